@@ -1,0 +1,131 @@
+#include "Cli.h"
+
+#include <iostream>
+
+#include "app/Startup.h"
+#include "app/TextUtil.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define KV_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define KV_ISATTY(fd) isatty(fd)
+#endif
+
+namespace kestrova::cli {
+
+void TerminalPrompter::message(const std::string& text, app::Icon icon) {
+    if (icon == app::Icon::Warning || icon == app::Icon::Critical) {
+        warnings.push_back(text);
+        err_ << text << "\n";
+    } else {
+        out_ << text << "\n";
+    }
+}
+
+app::Answer TerminalPrompter::ask(const std::string& text, app::Buttons buttons, app::Answer def, app::Icon) {
+    app::Answer yes = buttons == app::Buttons::OkCancel ? app::Answer::Ok : app::Answer::Yes;
+    app::Answer no = buttons == app::Buttons::OkCancel ? app::Answer::Cancel : app::Answer::No;
+    if (preset != 0) {
+        err_ << text << " -> " << (preset > 0 ? "Yes" : "No") << "\n";
+        return preset > 0 ? yes : no;
+    }
+    if (KV_ISATTY(0)) {
+        err_ << text << (def == yes ? " [Y/n] " : " [y/N] ");
+        std::string line;
+        if (std::getline(std::cin, line)) {
+            std::string l = app::toLower(app::trim(line));
+            if (l == "y" || l == "yes") return yes;
+            if (l == "n" || l == "no") return no;
+        }
+        return def;
+    }
+    err_ << text << " -> " << (def == yes ? "Yes" : "No") << " (default)\n";
+    return def;
+}
+
+int TerminalPrompter::messBox(const std::string& text, const std::string& first, const std::string& second) {
+    app::Answer a = ask(text + " (" + first + "/" + second + ")", app::Buttons::YesNo, app::Answer::Yes,
+                        app::Icon::Question);
+    return a == app::Answer::Yes ? 6 : 7;
+}
+
+std::optional<std::string> TerminalPrompter::chooseFile(const std::string&, const std::string&, const std::string&,
+                                                        bool) {
+    if (chosenPaths.empty()) return std::nullopt;
+    std::string p = chosenPaths.front();
+    chosenPaths.erase(chosenPaths.begin());
+    return p;
+}
+
+std::optional<std::string> TerminalPrompter::chooseFolder(const std::string& title, const std::string& start) {
+    return chooseFile(title, "", start, false);
+}
+
+void TerminalPrompter::progress(const std::string&, int, int) {}
+
+World& Env::world() {
+    if (!world_) {
+        std::filesystem::path folder = home.empty() ? app::defaultProgramFolder() : app::withoutTrailingSeparator(home);
+        std::filesystem::path settingsFolder;
+        if (const char* c = std::getenv("KESTROVA_CONFIG"); c && *c)
+            settingsFolder = c;
+        else if (!home.empty())
+            settingsFolder = folder / "settings";  // a --home run keeps its settings with its data
+        else
+            settingsFolder = app::defaultSettingsFolder();
+        world_ = std::make_unique<World>(std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder);
+    }
+    return *world_;
+}
+
+int toInt(const std::string& text, const std::string& name) {
+    auto v = app::parseInt(text);
+    if (!v) throw Refused(name + " must be a whole number");
+    return static_cast<int>(*v);
+}
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    Env env(out, err);
+    CLI::App app{"Kestrova: Swiss Teams scoring from the command line", "kestrova-cli"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)");
+    auto* y = app.add_flag_callback("--yes", [&] { env.prompter.preset = 1; }, "Answer every question Yes");
+    app.add_flag_callback("--no", [&] { env.prompter.preset = -1; }, "Answer every question No")->excludes(y);
+
+    registerAppCommands(app, env);
+    registerEventCommands(app, env);
+    registerScoringCommands(app, env);
+    registerResultsCommands(app, env);
+    registerDrawCommands(app, env);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp& e) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e, out, err);
+        return code == 0 ? 0 : 2;
+    } catch (const Refused& e) {
+        err << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<const char*> argv{"kestrova-cli"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    return run(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+}  // namespace kestrova::cli

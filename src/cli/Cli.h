@@ -1,0 +1,76 @@
+#pragma once
+// kestrova-cli: the core behind a command line. Exit codes: 0 success, 1 refused (message on
+// stderr), 2 bad usage.
+#include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "World.h"
+#include "app/Prompter.h"
+
+namespace kestrova::cli {
+
+/// Thrown by a command to refuse: the message goes to stderr and the exit code is 1.
+class Refused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Talks to the user on the terminal; questions are answered by --yes/--no, else at the terminal,
+/// else with their preselected answer.
+class TerminalPrompter : public app::Prompter {
+public:
+    TerminalPrompter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    void message(const std::string& text, app::Icon icon) override;
+    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer, app::Icon icon) override;
+    int messBox(const std::string& text, const std::string& first, const std::string& second) override;
+    std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
+                                          const std::string& startFolder, bool forSaving) override;
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder) override;
+    void progress(const std::string& label, int done, int total) override;
+
+    /// 1 answers every question Yes, -1 No, 0 asks.
+    int preset = 0;
+    /// Files and folders the choosers answer with, in order (from command options).
+    std::vector<std::string> chosenPaths;
+    /// Messages shown with a warning or critical icon, in order (a command may turn the last into its refusal).
+    std::vector<std::string> warnings;
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+/// What every command sees: the output streams, the options of the top level, and the world.
+struct Env {
+    Env(std::ostream& o, std::ostream& e) : out(o), err(e), prompter(o, e) {}
+    std::ostream& out;
+    std::ostream& err;
+    TerminalPrompter prompter;
+    std::string home;
+    /// The world, built on first use (start-up runs then).
+    World& world();
+
+private:
+    std::unique_ptr<World> world_;
+};
+
+/// Each subsystem adds its commands to the top-level app.
+void registerAppCommands(CLI::App& app, Env& env);
+void registerEventCommands(CLI::App& app, Env& env);
+void registerScoringCommands(CLI::App& app, Env& env);
+void registerResultsCommands(CLI::App& app, Env& env);
+void registerDrawCommands(CLI::App& app, Env& env);
+
+/// Runs the command line; returns the exit code.
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// Parses a whole number argument or refuses with "NAME must be a whole number".
+int toInt(const std::string& text, const std::string& name);
+
+}  // namespace kestrova::cli

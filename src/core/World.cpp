@@ -1,0 +1,22 @@
+#include "World.h"
+
+namespace kestrova {
+
+app::StartupTables startupTables() {
+    app::StartupTables t;
+    return t;
+}
+
+World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
+             const std::filesystem::path& programFolder, const std::string& commandLine)
+    : settings_(std::move(settings)), ctx_(*settings_, prompter) {
+    started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
+    store_ = std::make_unique<events::EventStore>(
+        events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
+}
+
+void World::reopenStore() {
+    store_->setPaths({ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
+}
+
+}  // namespace kestrova

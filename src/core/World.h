@@ -1,0 +1,41 @@
+#pragma once
+// Everything one run of the program works on: settings, prompter, start-up values, event store.
+// The desktop program, the command line and tests each build one.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Context.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "events/EventStore.h"
+
+namespace kestrova {
+
+/// The start-up tables of every subsystem that has one, in the order start-up runs them.
+app::StartupTables startupTables();
+
+class World {
+public:
+    /// Builds the world over `settings` and runs start-up for `programFolder`.
+    World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
+          const std::filesystem::path& programFolder, const std::string& commandLine = "");
+
+    app::SettingsStore& settings() { return *settings_; }
+    app::Context& ctx() { return ctx_; }
+    events::EventStore& store() { return *store_; }
+    app::Prompter& prompter() { return ctx_.prompter; }
+    /// False when start-up asked to end the program (the partner-suite question answered No).
+    bool started() const { return started_; }
+
+    /// Points the event store at the data file names of the context (after they changed).
+    void reopenStore();
+
+private:
+    std::unique_ptr<app::SettingsStore> settings_;
+    app::Context ctx_;
+    std::unique_ptr<events::EventStore> store_;
+    bool started_ = true;
+};
+
+}  // namespace kestrova

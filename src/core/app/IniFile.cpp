@@ -1,0 +1,151 @@
+#include "app/IniFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+
+namespace kestrova::app {
+
+namespace fs = std::filesystem;
+
+IniFile IniFile::parse(const std::string& text) {
+    IniFile ini;
+    std::istringstream in(text);
+    std::string line;
+    Section* current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string t = trim(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (t.front() == '[' && t.back() == ']') {
+            std::string name = trim(t.substr(1, t.size() - 2));
+            current = ini.find(name);
+            if (!current) {
+                ini.sections_.push_back({name, {}});
+                current = &ini.sections_.back();
+            }
+            continue;
+        }
+        auto eq = t.find('=');
+        if (eq == std::string::npos || !current) continue;
+        std::string key = trim(t.substr(0, eq));
+        std::string value = trim(t.substr(eq + 1));
+        auto it = std::find_if(current->entries.begin(), current->entries.end(),
+                               [&](const auto& e) { return iequals(e.first, key); });
+        if (it != current->entries.end())
+            it->second = value;
+        else
+            current->entries.emplace_back(key, value);
+    }
+    return ini;
+}
+
+IniFile IniFile::load(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError("Cannot read settings file " + path.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str());
+}
+
+IniFile::Section* IniFile::find(const std::string& name) {
+    for (auto& s : sections_)
+        if (iequals(s.name, name)) return &s;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::find(const std::string& name) const {
+    for (auto& s : sections_)
+        if (iequals(s.name, name)) return &s;
+    return nullptr;
+}
+
+std::optional<std::string> IniFile::get(const std::string& section, const std::string& key) const {
+    const Section* s = find(section);
+    if (!s) return std::nullopt;
+    for (auto& [k, v] : s->entries)
+        if (iequals(k, key)) return v;
+    return std::nullopt;
+}
+
+void IniFile::set(const std::string& section, const std::string& key, const std::string& value) {
+    Section* s = find(section);
+    if (!s) {
+        sections_.push_back({section, {}});
+        s = &sections_.back();
+    }
+    for (auto& [k, v] : s->entries)
+        if (iequals(k, key)) {
+            v = value;
+            return;
+        }
+    s->entries.emplace_back(key, value);
+}
+
+bool IniFile::removeKey(const std::string& section, const std::string& key) {
+    Section* s = find(section);
+    if (!s) return false;
+    auto it = std::find_if(s->entries.begin(), s->entries.end(), [&](const auto& e) { return iequals(e.first, key); });
+    if (it == s->entries.end()) return false;
+    s->entries.erase(it);
+    return true;
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    for (auto& s : sections_) {
+        out += "[" + s.name + "]\n";
+        for (auto& [k, v] : s.entries) out += k + "=" + v + "\n";
+        out += "\n";
+    }
+    return out;
+}
+
+void writeFileAtomically(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    fs::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw FileError("Cannot write file " + path.string());
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) throw FileError("Cannot write file " + path.string());
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        throw FileError("Cannot replace file " + path.string());
+    }
+}
+
+void IniFile::save(const fs::path& path) const { writeFileAtomically(path, text()); }
+
+std::string INIRead(const std::string& section, const std::string& key, const fs::path& file) {
+    try {
+        auto v = IniFile::load(file).get(section, key);
+        if (!v) return {};
+        return v->substr(0, 255);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool INIWrite(const std::string& section, const std::string& key, const std::string& value, const fs::path& file) {
+    try {
+        IniFile ini = IniFile::load(file);
+        ini.set(section, key, value);
+        ini.save(file);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace kestrova::app

@@ -1,0 +1,48 @@
+#pragma once
+// A plain INI file: [section] headers and key=value lines. Section and key names compare without
+// regard to case; the order of sections and keys is kept when the file is written back.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrova::app {
+
+class IniFile {
+public:
+    IniFile() = default;
+
+    /// Loads `path`; a missing file gives an empty document. Throws FileError when it cannot be read.
+    static IniFile load(const std::filesystem::path& path);
+    static IniFile parse(const std::string& text);
+
+    std::optional<std::string> get(const std::string& section, const std::string& key) const;
+    void set(const std::string& section, const std::string& key, const std::string& value);
+    bool removeKey(const std::string& section, const std::string& key);
+    bool empty() const { return sections_.empty(); }
+
+    std::string text() const;
+    /// Writes the whole file through a temporary beside it; throws FileError on failure.
+    void save(const std::filesystem::path& path) const;
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    std::vector<Section> sections_;
+    Section* find(const std::string& name);
+    const Section* find(const std::string& name) const;
+};
+
+/// Value of `key` in `section` of the INI file `file`, or empty when missing; at most 255 characters.
+std::string INIRead(const std::string& section, const std::string& key, const std::filesystem::path& file);
+/// Writes `key`=`value` into `section` of `file`; true on success.
+bool INIWrite(const std::string& section, const std::string& key, const std::string& value,
+              const std::filesystem::path& file);
+
+/// Writes `bytes` to `path` through a temporary file and a rename, so a reader never sees half of it.
+void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace kestrova::app

@@ -1,0 +1,51 @@
+#pragma once
+// How the core talks to the user: messages, questions, choosers and progress. The desktop program
+// answers with dialogs, the command line on the terminal, tests from a script.
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace kestrova::app {
+
+enum class Icon { None, Information, Question, Warning, Critical };
+
+/// The buttons of a question. Answers use the classic dialog numbers.
+enum class Buttons { YesNo, YesNoCancel, OkCancel };
+enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7 };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    /// Shows a message with one OK button.
+    virtual void message(const std::string& text, Icon icon = Icon::Information) = 0;
+
+    /// Asks a question; `defaultAnswer` is preselected (questions that could lose data preselect No).
+    virtual Answer ask(const std::string& text, Buttons buttons = Buttons::YesNo,
+                       Answer defaultAnswer = Answer::No, Icon icon = Icon::Question) = 0;
+
+    /// Two-button message box with captions of the caller's choosing: 6 first button, 7 second, 3 closed.
+    virtual int messBox(const std::string& text, const std::string& firstCaption = "Yes",
+                        const std::string& secondCaption = "No") = 0;
+
+    /// A file chooser; nullopt when cancelled. `filter` uses the "Label|*.ext|Label|*.*" form.
+    virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
+                                                  const std::string& startFolder, bool forSaving = false) = 0;
+
+    /// A folder chooser; nullopt when cancelled.
+    virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder) = 0;
+
+    /// Progress of long work: `done` of `total` steps. The default ignores it.
+    virtual void progress(const std::string& /*label*/, int /*done*/, int /*total*/) {}
+
+    /// Convenience: a Yes/No question, true on Yes.
+    bool yes(const std::string& text, bool defaultYes = false, Icon icon = Icon::Question) {
+        return ask(text, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No, icon) == Answer::Yes;
+    }
+
+    /// Shows the standard error report for an exception caught at a procedure boundary.
+    void reportError(const std::exception& e, const std::string& procedure, const std::string& owner,
+                     bool isForm = false);
+};
+
+}  // namespace kestrova::app

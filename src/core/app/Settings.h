@@ -1,0 +1,65 @@
+#pragma once
+// The per-user settings store: text values addressed by application, section and key.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace kestrova::app {
+
+/// The two fixed application names; the third is the program folder's path itself.
+inline constexpr const char* kVortell = "Vortell";
+inline constexpr const char* kWex = "Wex";
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    /// The stored text, or `defaultValue` when the key is missing.
+    virtual std::string get(const std::string& app, const std::string& section, const std::string& key,
+                            const std::string& defaultValue = "") const = 0;
+    virtual void save(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) = 0;
+    /// Removes every setting of `app`.
+    virtual void deleteApplication(const std::string& app) = 0;
+
+    // Typed conveniences over the text forms.
+    int getInt(const std::string& app, const std::string& section, const std::string& key, int defaultValue) const;
+    double getDouble(const std::string& app, const std::string& section, const std::string& key,
+                     double defaultValue) const;
+    bool getBool(const std::string& app, const std::string& section, const std::string& key, bool defaultValue) const;
+    void saveInt(const std::string& app, const std::string& section, const std::string& key, long value);
+    void saveBool(const std::string& app, const std::string& section, const std::string& key, bool value);
+};
+
+/// One INI file per application in a folder: "<folder>/<app>.ini". The program folder's path, used as
+/// an application name, is turned into a safe file name.
+class IniSettingsStore : public SettingsStore {
+public:
+    explicit IniSettingsStore(std::filesystem::path folder);
+    std::string get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& defaultValue = "") const override;
+    void save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override;
+    void deleteApplication(const std::string& app) override;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path fileFor(const std::string& app) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+/// Settings kept in memory only (tests and throw-away runs).
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::string get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& defaultValue = "") const override;
+    void save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override;
+    void deleteApplication(const std::string& app) override;
+
+private:
+    std::map<std::string, std::string> values_;
+    static std::string fullKey(const std::string& app, const std::string& section, const std::string& key);
+};
+
+}  // namespace kestrova::app

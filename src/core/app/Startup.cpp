@@ -1,0 +1,294 @@
+#include "app/Startup.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "app/Errors.h"
+#include "app/IniFile.h"
+#include "app/TextUtil.h"
+#include "platform/Platform.h"
+
+namespace kestrova::app {
+
+namespace fs = std::filesystem;
+
+std::string programVersion() {
+    return std::to_string(KESTROVA_VERSION_MAJOR) + "." + std::to_string(KESTROVA_VERSION_MINOR) + "." +
+           std::to_string(KESTROVA_VERSION_PATCH);
+}
+
+fs::path defaultProgramFolder() {
+    if (const char* h = std::getenv("KESTROVA_HOME"); h && *h) return withoutTrailingSeparator(h);
+    return platform::userDataFolder() / "kestrova";
+}
+
+fs::path defaultSettingsFolder() {
+    if (const char* h = std::getenv("KESTROVA_CONFIG"); h && *h) return withoutTrailingSeparator(h);
+    return platform::userConfigFolder() / "kestrova";
+}
+
+fs::path withoutTrailingSeparator(const std::string& folder) {
+    std::string f = folder;
+    while (f.size() > 1 && (f.back() == '\\' || f.back() == '/')) f.pop_back();
+    return fs::path(f);
+}
+
+std::vector<std::string> settingsApplications(const Context& ctx) { return {ctx.programApp(), kWex, kVortell}; }
+
+fs::path nboListFileFor(const std::string& nbo) {
+    fs::path temp = platform::tempFolder();
+    static const char* wbuGroup[] = {"ABF", "ACBL", "CBAI", "FVB", "PBF", "SAF", "WBU"};
+    for (auto* n : wbuGroup)
+        if (nbo == n) return temp / "WBUMembersList.csv";
+    if (nbo == "CBF") return temp / "CBFMembersList.csv";
+    // The EBU's list keeps the name the EBU gives it; it is a setting so that it can follow the EBU.
+    if (nbo == "EBU") return temp / "EBUMembersList.csv";
+    if (nbo == "FSB") return temp / "FSB-Mitglieder.csv";
+    if (nbo == "SBU") return temp / "SBUMembersList.csv";
+    if (nbo == "SCBA") return temp / "SCBAMembersList.csv";
+    return {};
+}
+
+namespace {
+
+const char* kDataKeys[4] = {"EventsFile", "BoardsFile", "ContractsFile", "NamesFile"};
+const char* kDataDefaults[4] = {"Events.dat", "Boards.dat", "Contracts.dat", "Names.dat"};
+
+fs::path* dataFile(Context& ctx, int i) {
+    fs::path* files[4] = {&ctx.eventsFileName, &ctx.boardsFileName, &ctx.contractsFileName, &ctx.namesFileName};
+    return files[i];
+}
+
+template <class F>
+void guarded(Context& ctx, const char* procedure, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ctx.prompter.reportError(e, procedure, "modMain");
+    }
+}
+
+void writeVersionFile(Context& ctx) {
+    fs::create_directories(ctx.programFolder);
+    std::ofstream out(ctx.programFolder / "WexVersion.txt", std::ios::trunc);
+    if (!out) throw FileError("Cannot write " + (ctx.programFolder / "WexVersion.txt").string());
+    out << ctx.versionString << "\r\n";
+}
+
+void settleDataFiles(Context& ctx) {
+    std::string missing;
+    for (int i = 0; i < 4; ++i) {
+        std::string v = ctx.settings.get(ctx.programApp(), "ChangeData", kDataKeys[i], "");
+        if (trim(v).empty()) {
+            *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
+        } else {
+            *dataFile(ctx, i) = fs::path(v);
+            std::error_code ec;
+            if (!fs::exists(v, ec)) missing = v;
+        }
+    }
+    if (!missing.empty()) {
+        ctx.prompter.message("Data File " + missing + " no longer exists. \n\nAll Data Files will be reset to their "
+                             "default names in " + ctx.programFolder.string() +
+                                 "\nYou can change them by using Change Data Files button (Administration screen)",
+                             Icon::Warning);
+        for (int i = 0; i < 4; ++i) *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
+        saveDataFileNames(ctx);
+    }
+}
+
+void settleMembersFile(Context& ctx) {
+    fs::path def = ctx.programFolder / (std::string(kWex) + "Members.dat");
+    std::string stored = ctx.settings.get(ctx.programApp(), "Members", "MembersFile", "");
+    std::error_code ec;
+    bool reset = trim(stored).empty();
+    if (!reset && !fs::exists(stored, ec)) {
+        ctx.prompter.message("Player Database " + stored + " no longer exists. \n\nIt will be reset to the default " +
+                                 def.string() + "\nYou can change it using Change Database on Player Database screen",
+                             Icon::Warning);
+        reset = true;
+    }
+    if (reset) {
+        ctx.membersFileName = def;
+        ctx.settings.save(ctx.programApp(), "Members", "MembersFile", def.string());
+        if (!fs::exists(def, ec)) {
+            // An empty file of 263-byte records holds no record at all.
+            std::ofstream out(def, std::ios::binary | std::ios::trunc);
+            if (!out) throw FileError("Cannot create " + def.string());
+        }
+    } else {
+        ctx.membersFileName = stored;
+    }
+}
+
+void settleFolders(Context& ctx) {
+    ctx.reportsFolder = ctx.programFolder / "Reports";
+    ctx.backupsFolder = ctx.programFolder / "Backups";
+    ctx.databasesFolder = ctx.programFolder / "Databases";
+    ctx.bridgeWebsFolder = ctx.programFolder / "BridgeWebs";
+    for (auto* f : {&ctx.reportsFolder, &ctx.backupsFolder, &ctx.databasesFolder, &ctx.bridgeWebsFolder})
+        fs::create_directories(*f);
+    if (ctx.kobarMode) {
+        ctx.reportsFolder = ctx.kobarFolder / ctx.kobarEventName / "Data";
+        fs::create_directories(ctx.reportsFolder);
+    }
+}
+
+}  // namespace
+
+void saveDataFileNames(Context& ctx) {
+    for (int i = 0; i < 4; ++i) ctx.settings.save(ctx.programApp(), "ChangeData", kDataKeys[i], dataFile(ctx, i)->string());
+}
+
+KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
+    if (trim(commandLine).empty()) return KobarOutcome::Normal;
+    std::string line = toLower(commandLine);
+    for (const char* key : {"event=", "session=", "kobar="}) line = replaceAll(line, key, std::string("#") + key);
+    std::vector<std::string> parts = split(line, '#');
+    if (parts.size() != 4 || !trim(parts[0]).empty()) {
+        bool go = ctx.prompter.ask("Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?",
+                                   Buttons::YesNo, Answer::No, Icon::Warning) == Answer::Yes;
+        return go ? KobarOutcome::Normal : KobarOutcome::EndProgram;
+    }
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::string part = trim(parts[i]);
+        if (part.rfind("event=", 0) == 0) {
+            ctx.kobarEventName = part.substr(6);
+        } else if (part.rfind("session=", 0) == 0) {
+            std::string rest = part.substr(8);
+            if (!isNumeric(rest)) {
+                ctx.prompter.message("NonNumeric Session specified?", Icon::Warning);
+                return KobarOutcome::Normal;
+            }
+            ctx.kobarSession = static_cast<int>(*parseDouble(rest));
+        } else if (part.rfind("kobar=", 0) == 0) {
+            ctx.kobarFolder = withoutTrailingSeparator(part.substr(6));
+            fs::path data = ctx.kobarFolder / ctx.kobarEventName / "data";
+            std::error_code ec;
+            if (!fs::exists(data, ec)) {
+                if (ctx.prompter.yes("Folder " + data.string() + " does not exist - Create it now ?"))
+                    fs::create_directories(data, ec);
+            }
+        } else {
+            ctx.prompter.message("Invalid argument: " + part, Icon::Warning);
+        }
+    }
+    ctx.kobarMode = true;
+    // The partner suite reads where our preset scoring program lives from its own settings key.
+    ctx.settings.save("Software\\Tremark Forlag AB\\Kobar", "Settings", "PresetScoring",
+                      "C:\\Kobar\\Brindlow\\Brindlow.exe");
+    return KobarOutcome::Kobar;
+}
+
+bool CommonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine,
+                      const StartupTables& tables) {
+    ctx.programFolder = withoutTrailingSeparator(programFolder);
+    KobarOutcome kobar = KobarOutcome::Normal;
+    guarded(ctx, "KobarInitialise", [&] { kobar = KobarInitialise(ctx, commandLine); });
+    if (kobar == KobarOutcome::EndProgram) return false;
+
+    bool ok = true;
+    auto step = [&](const char* proc, auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ok = false;
+            ctx.prompter.reportError(e, proc, "modMain");
+        }
+    };
+    step("CommonInitialise", [&] {
+        ctx.versionString = programVersion();
+        writeVersionFile(ctx);
+    });
+    step("CommonInitialise", [&] {
+        ctx.programFilesFolder = platform::programFilesFolder();
+        const char* common = std::getenv("KESTROVA_COMMON_DATA");
+        ctx.commonDataFolder = (common && *common) ? fs::path(common) : platform::machineDataFolder() / "Vortell";
+    });
+    if (tables.initialiseScores) step("InitialiseScores", [&] { tables.initialiseScores(); });
+    if (tables.initialiseEventCodes) step("InitialiseEventCodes", [&] { tables.initialiseEventCodes(ctx); });
+    if (tables.initialiseMPRanks) step("InitialiseMPRanks", [&] { tables.initialiseMPRanks(ctx); });
+    step("CommonInitialise", [&] {
+        ctx.letters.clear();
+        for (char c = 'A'; c <= 'Z'; ++c) ctx.letters.emplace_back(1, c);
+        ctx.letters.emplace_back();
+        ctx.nbo = ctx.settings.get(kVortell, "Members", "NBO", "EBU");
+        ctx.nboListFile = nboListFileFor(ctx.nbo);
+        ctx.htmTable = ctx.settings.get(kVortell, "Printer", "HTMTable", "#FFB0B0");
+        ctx.htmRow = ctx.settings.get(kVortell, "Printer", "HTMRow", "#EFEFEF");
+        ctx.htmCol = ctx.settings.get(kVortell, "Printer", "HTMCol", "#CFCFCF");
+        ctx.htmBgd = ctx.settings.get(kVortell, "Printer", "HTMBgd", "#FFFFFF");
+        ctx.moveCardColor = ctx.settings.get(kVortell, "Printer", "MoveCardColor", "#96F5FF");
+        ctx.bridgeUnit = ctx.settings.get(kVortell, "Bridgemate", "BridgeUnit", "Bridgemate");
+    });
+    step("CommonInitialise", [&] { settleDataFiles(ctx); });
+    step("CommonInitialise", [&] { settleMembersFile(ctx); });
+    step("CommonInitialise", [&] { settleFolders(ctx); });
+    step("CommonInitialise", [&] {
+        std::string x = ctx.settings.get(kWex, "XMLFolder", "InitDirX", (ctx.programFolder / "P2P").string());
+        ctx.xmlFolder = withoutTrailingSeparator(x);
+        ctx.unitLogFile = ctx.reportsFolder / ("BMLog" + ctx.isoDate() + ".txt");
+    });
+    (void)ok;
+    return true;
+}
+
+fs::path BackupData(Context& ctx) {
+    fs::create_directories(ctx.backupsFolder);
+    std::time_t t = std::chrono::system_clock::to_time_t(ctx.now());
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &tm);
+    fs::path folder = ctx.backupsFolder / (std::string("Backup") + stamp);
+    // Two backups in one second go to distinct folders.
+    for (int i = 2; fs::exists(folder); ++i) folder = ctx.backupsFolder / (std::string("Backup") + stamp + "-" + std::to_string(i));
+    fs::create_directories(folder);
+    struct Item {
+        fs::path from;
+        std::string name;
+    };
+    std::string wex = kWex;
+    Item items[] = {{ctx.eventsFileName, wex + "Events.dat"},   {ctx.boardsFileName, wex + "Boards.dat"},
+                    {ctx.contractsFileName, wex + "Contracts.dat"}, {ctx.namesFileName, wex + "Names.dat"},
+                    {ctx.membersFileName, wex + "Members.dat"},   {ctx.unitLogFile, "BMLog.txt"}};
+    for (auto& it : items) {
+        std::error_code ec;
+        if (it.from.empty() || !fs::exists(it.from, ec)) continue;
+        fs::copy_file(it.from, folder / it.name, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw FileError("Cannot copy " + it.from.string() + " to " + folder.string() + ": " + ec.message());
+    }
+    return folder;
+}
+
+namespace {
+// Days since 1970-01-01 of an ISO date "yyyy-mm-dd"; nullopt when it is not one.
+std::optional<long> isoDays(const std::string& iso) {
+    auto parts = split(trim(iso), '-');
+    if (parts.size() != 3) return std::nullopt;
+    auto y = parseInt(parts[0]), m = parseInt(parts[1]), d = parseInt(parts[2]);
+    if (!y || !m || !d) return std::nullopt;
+    using namespace std::chrono;
+    year_month_day ymd{year(static_cast<int>(*y)), month(static_cast<unsigned>(*m)), day(static_cast<unsigned>(*d))};
+    if (!ymd.ok()) return std::nullopt;
+    return sys_days(ymd).time_since_epoch().count();
+}
+}  // namespace
+
+fs::path exitBackupCheck(Context& ctx) {
+    auto today = isoDays(ctx.isoDate());
+    auto last = isoDays(ctx.settings.get(kWex, "MainMenu", "BackupDate", ""));
+    long since = (today && last) ? *today - *last : 32;
+    if (since <= 31) return {};
+    fs::path folder = BackupData(ctx);
+    ctx.settings.save(kWex, "MainMenu", "BackupDate", ctx.isoDate());
+    return folder;
+}
+
+}  // namespace kestrova::app

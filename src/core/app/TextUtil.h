@@ -1,0 +1,33 @@
+#pragma once
+// Small text helpers shared by the whole core.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::app {
+
+std::string trim(std::string_view s);
+std::string trimRight(std::string_view s);
+std::string toLower(std::string_view s);
+std::string toUpper(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+bool startsWithI(std::string_view s, std::string_view prefix);
+std::vector<std::string> split(std::string_view s, char sep);
+std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+
+/// True when `s` is a number in the loose sense of a typed field ("12", " -3.5 ").
+bool isNumeric(std::string_view s);
+/// The whole number in `s`, or nullopt when it is not one.
+std::optional<long> parseInt(std::string_view s);
+std::optional<double> parseDouble(std::string_view s);
+
+/// The stored text forms of settings: "True"/"False" for yes/no values.
+std::string boolText(bool b);
+/// Reads "True", "False", "-1", "1", "0" and the like; anything else gives `fallback`.
+bool textBool(std::string_view s, bool fallback = false);
+
+/// A number with `decimals` places, halves away from zero ("12.50").
+std::string formatFixed(double v, int decimals);
+
+}  // namespace kestrova::app

@@ -1,0 +1,241 @@
+#pragma once
+// The four fixed-length records of one event slot, as plain data. The byte layout lives in
+// RecordLayout.h; RecordCodec.h turns bytes into these structs and back.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "events/Arrays.h"
+
+namespace kestrova::events {
+
+inline constexpr int kMaxSlots = 250;
+inline constexpr size_t kEventRecordLength = 32690;
+inline constexpr size_t kBoardsRecordLength = 28785;
+inline constexpr size_t kContractsRecordLength = 28785;
+inline constexpr size_t kNamesRecordLength = 32767;
+
+/// Yes/no values in records: -1 yes, 0 no.
+inline constexpr int16_t kTrue = -1;
+inline constexpr int16_t kFalse = 0;
+
+/// Values of `EventKind`.
+enum EventKindCode : uint8_t {
+    kKindComponent = 1,
+    kKindMultiSection = 9,
+    kKindMultiSession = 10,
+    kKindCreated = 99,
+};
+
+struct SPScaleRow {
+    int16_t LowPlace = 0;
+    float Top = 0;
+    float Decrement = 0;
+    bool operator==(const SPScaleRow&) const = default;
+};
+
+struct EBUScaleRow {
+    float LowestAward = 0;
+    float PercentOfField = 0;
+    float TopAward = 0;
+    bool operator==(const EBUScaleRow&) const = default;
+};
+
+struct PrizeEntry {
+    std::string Kind;  ///< Text 1
+    uint8_t Value = 0;
+    bool operator==(const PrizeEntry&) const = default;
+};
+
+struct SplitPart {
+    uint8_t Pct = 0;      ///< weight in percent; 0 = empty row
+    int16_t Score = 0;    ///< a legal score
+    std::string Side;     ///< "Both", "NS" or "EW" (Text 4)
+    bool operator==(const SplitPart&) const = default;
+};
+
+struct SplitScoreEntry {
+    int16_t InUse = 0;
+    uint8_t Board = 0;
+    uint8_t Table = 0;
+    Vec<SplitPart, 0, 5> Parts;  ///< sub-scores 1..5 used
+    bool operator==(const SplitScoreEntry&) const = default;
+};
+
+struct MatchAdjustEntry {
+    int16_t InUse = 0;
+    int16_t Table = 0;
+    uint8_t Round = 0;
+    float NSAdj = 0;
+    float EWAdj = 0;
+    bool operator==(const MatchAdjustEntry&) const = default;
+};
+
+/// The events-file record of one slot (32690 bytes on disk).
+struct EventRecord {
+    uint8_t SlotNo = 0;
+    std::string EventName;    // Text 30
+    std::string EventDate;    // Text 10
+    int16_t SessionNo = 0;
+    std::string SectionName;  // Text 30
+    std::string ClubName;     // Text 30
+    std::string Country;      // Text 30
+    std::string ClubNumber;   // Text 6
+    std::string ContactName;  // Text 30
+    std::string MPScale;      // Text 2
+    std::string ContactPhone; // Text 30
+    std::string ContactEmail; // Text 50
+    std::string Director;     // Text 30
+    std::string Scorer;       // Text 30
+    uint8_t EventKind = 0;
+    uint8_t NumSessions = 0;
+    uint8_t NumComponents = 0;
+    uint8_t NumBoards = 0;
+    int16_t NumTables = 0;
+    int16_t NumTeams = 0;
+    uint8_t NumRounds = 0;
+    uint8_t FirstRound = 0;
+    uint8_t LastRound = 0;
+    uint8_t FirstBoard = 0;
+    uint8_t BoardsPerRound = 0;
+    int16_t FirstTableNo = 0;
+    int16_t FirstTeamNo = 0;
+    /// (table 1..100, round 1..15, item 1..3): 1 NS team, 2 EW team, 3 first board (0 = not in play).
+    Cube<int16_t, 1, 100, 1, 15, 1, 3> TableAssign;
+    Vec<SPScaleRow, 0, 20> SPScale;
+    float MatchWonGreen = 0;
+    float MatchDrawnGreen = 0;
+    int16_t MatchWonLocal = 0;
+    int16_t MatchDrawnLocal = 0;
+    int16_t LowestLocalAward = 0;
+    int16_t TopLocalAward = 0;
+    int16_t NumberOfAwards = 0;
+    int16_t DeductGreen = 0;
+    uint8_t GreenAfterMatch = 0;
+    std::string BWClub;       // Text 25
+    std::string BWPassword;   // Text 15
+    std::string DealFile;     // Text 34
+    int16_t CompCode = 0;
+    uint8_t NGSExempt1 = 0;
+    uint8_t NGSExempt2 = 0;
+    std::array<uint8_t, 97> Reserved9637{};
+    Vec<std::string, 0, 100> TeamStrat;  // Text 1 each
+    Vec<EBUScaleRow, 0, 3> EBUScale;     // rows A..D
+    std::array<uint8_t, 16> Reserved9883{};
+    Vec<int16_t, 0, 15> TripleTable;
+    Vec<PrizeEntry, 0, 12> Prizes;
+    std::array<uint8_t, 67> Reserved9957{};
+    /// (table 0..100, round 0..15): VPs x 100 of the NS team; 99 = none.
+    Grid<int16_t, 0, 100, 0, 15> TeamVPResult;
+    /// (table 0..100, round 0..15): IMPs of the NS team entered as match results; 29999 = none.
+    Grid<int16_t, 0, 100, 0, 15> TeamIMPResult;
+    Vec<int16_t, 0, 56> BoardReceived;
+    Vec<int16_t, 0, 56> BoardScoredCount;
+    std::array<uint8_t, 2> Reserved16716{};
+    /// Stored seat fastest: (seat 1..4, round 1..15, team 1..100). Use lineup(team, round, seat).
+    Cube<uint8_t, 1, 4, 1, 15, 1, 100> Lineup;
+    Vec<float, 0, 100> CarryForwardVPs;
+    std::array<uint8_t, 7734> Reserved23122{};
+    Vec<SplitScoreEntry, 0, 5> SplitScores;
+    Vec<std::string, 0, 100> TeamCategory;  // Text 4 each
+    Vec<float, 0, 100> TeamAdjustVPs;
+    Vec<uint8_t, 0, 40> Components;
+    uint8_t CurrentRound = 0;
+    Vec<uint8_t, 0, 15> RoundDrawn;
+    int16_t Stratified = 0;
+    Vec<int16_t, 0, 40> SitterTeam;
+    Vec<int16_t, 0, 40> SitterSetting;
+    uint8_t T1LowBoard = 0;
+    uint8_t MPWinAward = 0;
+    Vec<int16_t, 0, 100> MissingTeams;
+    int16_t P2PSent = 0;
+    Vec<uint8_t, 0, 15> RoundTriple;
+    uint8_t ShortSetBoards = 0;
+    uint8_t ResultsMode = 0;
+    uint8_t UnitsRound = 0;
+    uint8_t ScoringMethod = 0;
+    std::array<uint8_t, 2> Reserved32390{};
+    uint8_t T3LowBoard = 0;
+    int16_t USAStyle = 0;
+    Vec<MatchAdjustEntry, 0, 14> MatchAdjusts;
+    int16_t LongTriple = 0;
+    uint8_t MPEventType = 0;
+    int16_t MPOriginalTables = 0;
+    uint8_t Reserved32595 = 0;
+    uint8_t VPScale = 0;
+    uint8_t EventCode = 0;
+    int16_t Australian = 0;
+    std::string RanksNote;    // Text 54
+    uint8_t ClubFactor = 0;
+    uint8_t HighBoard = 0;
+    int16_t AustMulti = 0;
+    int16_t BluePointed = 0;
+    int16_t StratLevelSet = 0;
+    std::array<uint8_t, 4> Reserved32662{};
+    int16_t AllowTeamNames = 0;
+    uint8_t MaxPlayers = 0;
+    uint8_t LinePart = 0;
+    std::string P2PEventCode; // Text 6
+    std::array<uint8_t, 8> Reserved32676{};
+    int16_t RoundUpQuarter = 0;
+    int16_t BWUploaded = 0;
+    int16_t Reserved32688 = 0;
+
+    uint8_t& lineup(int team, int round, int seat) { return Lineup(seat, round, team); }
+    uint8_t lineup(int team, int round, int seat) const { return Lineup(seat, round, team); }
+    bool isControl() const { return EventKind == kKindMultiSection || EventKind == kKindMultiSession; }
+
+    bool operator==(const EventRecord&) const = default;
+};
+
+/// Who sat where on a board at a table.
+struct BoardCell {
+    int16_t NSTeam = 0;
+    int16_t EWTeam = 0;
+    uint8_t ResultFlag = 0;
+    bool operator==(const BoardCell&) const = default;
+};
+
+/// The result of a board at a table.
+struct ContractCell {
+    uint8_t Contract = 0;
+    std::string Declarer;  // Text 1: "N", "S", "E" or "W"
+    uint8_t Lead = 0;
+    int16_t NSScore = 0;   ///< 1 = not scored
+    bool operator==(const ContractCell&) const = default;
+};
+
+/// Boards-file record: cell (table 0..100, board 0..56), table fastest.
+struct BoardsRecord {
+    Grid<BoardCell, 0, 100, 0, 56> Cells;
+    BoardCell& at(int board, int table) { return Cells(table, board); }
+    const BoardCell& at(int board, int table) const { return Cells(table, board); }
+    bool operator==(const BoardsRecord&) const = default;
+};
+
+/// Contracts-file record: cell (table 0..100, board 0..56), table fastest.
+struct ContractsRecord {
+    Grid<ContractCell, 0, 100, 0, 56> Cells;
+    ContractCell& at(int board, int table) { return Cells(table, board); }
+    const ContractCell& at(int board, int table) const { return Cells(table, board); }
+    bool operator==(const ContractsRecord&) const = default;
+};
+
+/// Names-file record.
+struct NamesRecord {
+    Vec<std::string, 0, 100> TeamName;          // Text 25 each
+    Grid<std::string, 0, 100, 0, 8> PlayerName;  // (team, member), Text 28 each
+    std::array<uint8_t, 4790> Reserved27977{};
+    bool operator==(const NamesRecord&) const = default;
+};
+
+/// The four records of one slot.
+struct SlotRecords {
+    EventRecord event;
+    BoardsRecord boards;
+    ContractsRecord contracts;
+    NamesRecord names;
+    bool operator==(const SlotRecords&) const = default;
+};
+
+}  // namespace kestrova::events

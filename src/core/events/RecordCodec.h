@@ -1,0 +1,32 @@
+#pragma once
+// Turns the four slot records into their exact on-disk bytes and back.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "events/EventRecord.h"
+
+namespace kestrova::events {
+
+using Bytes = std::vector<uint8_t>;
+
+/// Decoders expect a span of exactly the record length (throw std::invalid_argument otherwise).
+EventRecord decodeEvent(std::span<const uint8_t> bytes);
+BoardsRecord decodeBoards(std::span<const uint8_t> bytes);
+ContractsRecord decodeContracts(std::span<const uint8_t> bytes);
+NamesRecord decodeNames(std::span<const uint8_t> bytes);
+
+/// Encoders give exactly the record length; text is cut to its field and padded with spaces.
+Bytes encode(const EventRecord& r);
+Bytes encode(const BoardsRecord& r);
+Bytes encode(const ContractsRecord& r);
+Bytes encode(const NamesRecord& r);
+
+/// Every field of an event record as "Field = value", one a line, arrays by index.
+std::vector<std::string> dumpEvent(const EventRecord& r);
+
+/// Checks that a layout covers its record exactly once, field after field; returns the problems found.
+std::vector<std::string> checkLayouts();
+
+}  // namespace kestrova::events

@@ -1,0 +1,152 @@
+#include "platform/Platform.h"
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace kestrova::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path envPath(const char* name) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? fs::path(v) : fs::path();
+}
+fs::path home() {
+    fs::path h = envPath("HOME");
+    if (h.empty()) h = envPath("USERPROFILE");
+    if (h.empty()) h = tempFolder();
+    return h;
+}
+}  // namespace
+
+fs::path userDataFolder() {
+#ifdef _WIN32
+    if (auto p = envPath("APPDATA"); !p.empty()) return p;
+#elif defined(__APPLE__)
+    return home() / "Library" / "Application Support";
+#else
+    if (auto p = envPath("XDG_DATA_HOME"); !p.empty()) return p;
+#endif
+    return home() / ".local" / "share";
+}
+
+fs::path userConfigFolder() {
+#ifdef _WIN32
+    if (auto p = envPath("APPDATA"); !p.empty()) return p;
+#elif defined(__APPLE__)
+    return home() / "Library" / "Preferences";
+#else
+    if (auto p = envPath("XDG_CONFIG_HOME"); !p.empty()) return p;
+#endif
+    return home() / ".config";
+}
+
+fs::path machineDataFolder() {
+#ifdef _WIN32
+    if (auto p = envPath("PROGRAMDATA"); !p.empty()) return p;
+#endif
+    // Elsewhere the machine-wide folders are not writable by a user: keep the lists per user.
+    return userDataFolder();
+}
+
+fs::path programFilesFolder() {
+#ifdef _WIN32
+    std::error_code ec;
+    if (fs::exists("C:\\Program Files (x86)", ec)) return "c:\\Program Files (x86)";
+    return "c:\\Program Files";
+#else
+    return "/opt";
+#endif
+}
+
+fs::path tempFolder() {
+    std::error_code ec;
+    fs::path p = fs::temp_directory_path(ec);
+    return ec ? fs::path(".") : p;
+}
+
+bool syncFile(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return ::fsync(fileno(f)) == 0;
+#endif
+}
+
+void syncFolder(const fs::path& folder) {
+#ifndef _WIN32
+    int fd = ::open(folder.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
+}
+
+namespace {
+class FileInstanceLock : public InstanceLock {
+public:
+#ifdef _WIN32
+    explicit FileInstanceLock(HANDLE h) : h_(h) {}
+    ~FileInstanceLock() override { CloseHandle(h_); }
+    HANDLE h_;
+#else
+    explicit FileInstanceLock(int fd) : fd_(fd) {}
+    ~FileInstanceLock() override { ::close(fd_); }
+    int fd_;
+#endif
+};
+}  // namespace
+
+std::unique_ptr<InstanceLock> acquireInstanceLock(const fs::path& path) {
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+#ifdef _WIN32
+    HANDLE h = CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<FileInstanceLock>(h);
+#else
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileInstanceLock>(fd);
+#endif
+}
+
+bool openWithAssociatedProgram(const std::string& target) {
+#ifdef _WIN32
+    auto r = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return r > 32;
+#else
+#ifdef __APPLE__
+    const char* opener = "open";
+#else
+    const char* opener = "xdg-open";
+#endif
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        execlp(opener, opener, target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return true;
+#endif
+}
+
+}  // namespace kestrova::platform
