@@ -1,0 +1,26 @@
+#include "events/EventMenu.h"
+
+#include "app/TextUtil.h"
+
+namespace kestrova::events {
+
+EventMenuState eventMenuState(const EventRecord& e, const std::string& bridgeUnit) {
+    EventMenuState s;
+    bool control = e.isControl();
+    s.playerNames = e.EventKind != kKindCreated;
+    s.assignments = control;
+    s.enterScores = control && e.ResultsMode == 0;
+    s.matchResults = control && (e.ResultsMode == 1 || e.ResultsMode == 2);
+    s.unitScoring = s.enterScores;
+    s.properties = control;
+    s.reports = control;
+    s.unitScoringCaption = bridgeUnit + " Scoring";
+    return s;
+}
+
+std::string eventHeader(int slot, const EventRecord& e) {
+    return "Event " + std::to_string(slot) + ": " + app::trim(e.ClubName) + " " + app::trim(e.EventName) + " " +
+           app::trim(e.EventDate);
+}
+
+}  // namespace kestrova::events

@@ -1,0 +1,87 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QStackedWidget>
+
+#include "World.h"
+
+namespace kestrova::ui {
+
+bool screenAvailable(const std::string& name) { return screenFactories().count(name) != 0; }
+
+MainWindow::MainWindow(World& world, app::Prompter& prompter) : world_(world), prompter_(prompter) {
+    setObjectName("mainWindow");
+    stack_ = new QStackedWidget(this);
+    setCentralWidget(stack_);
+    if (auto* qt = dynamic_cast<QtPrompter*>(&prompter_)) qt->setParent(this);
+    resize(900, 640);
+    restorePosition();
+}
+
+void MainWindow::savePosition() {
+    auto& s = world_.settings();
+    s.saveInt(app::kWex, "FormPosition", "Left", x());
+    s.saveInt(app::kWex, "FormPosition", "Top", y());
+}
+
+void MainWindow::restorePosition() {
+    auto& s = world_.settings();
+    move(s.getInt(app::kWex, "FormPosition", "Left", 0), s.getInt(app::kWex, "FormPosition", "Top", 0));
+}
+
+void MainWindow::showScreen(Screen* screen) {
+    savePosition();
+    Screen* old = current_;
+    stack_->addWidget(screen);
+    stack_->setCurrentWidget(screen);
+    current_ = screen;
+    setWindowTitle(screen->caption());
+    if (old) {
+        stack_->removeWidget(old);
+        old->deleteLater();
+    }
+    screen->activated();
+}
+
+bool MainWindow::openScreen(const std::string& name) {
+    auto it = screenFactories().find(name);
+    if (it == screenFactories().end()) return false;
+    Screen* s = nullptr;
+    try {
+        s = it->second(*this);
+    } catch (const std::exception& e) {
+        prompter_.reportError(e, "Form_Load", name, true);
+        return false;
+    }
+    if (!s) return false;
+    showScreen(s);
+    return true;
+}
+
+void MainWindow::unloadAll() {
+    unloading_ = true;
+    savePosition();
+    close();
+    QApplication::closeAllWindows();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (unloading_ || !confirmOnClose) {
+        savePosition();
+        event->accept();
+        return;
+    }
+    bool yes = prompter_.ask("Confirm you wish to exit the program?", app::Buttons::YesNo, app::Answer::No,
+                             app::Icon::Critical) == app::Answer::Yes;
+    if (!yes) {
+        event->ignore();
+        return;
+    }
+    unloading_ = true;
+    savePosition();
+    event->accept();
+    QApplication::closeAllWindows();
+}
+
+}  // namespace kestrova::ui

@@ -1,0 +1,25 @@
+// Every screen of the desktop program by name. A screen that is not listed here is not built yet:
+// the menus keep its command disabled.
+#include "MainWindow.h"
+#include "frmEventMenu.h"
+#include "frmMainMenu.h"
+
+namespace kestrova::ui {
+
+template <class T>
+static ScreenFactory make() {
+    return [](MainWindow& w) -> Screen* { return new T(w); };
+}
+
+const std::map<std::string, ScreenFactory>& screenFactories() {
+    static const std::map<std::string, ScreenFactory> factories = {
+        {"MainMenu", make<frmMainMenu>()},
+        {"EventMenu", make<frmEventMenu>()},
+        // Screens add their line here, by the names the menus use:
+        // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
+        // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.
+    };
+    return factories;
+}
+
+}  // namespace kestrova::ui

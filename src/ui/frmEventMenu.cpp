@@ -1,0 +1,81 @@
+#include "frmEventMenu.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "MainWindow.h"
+#include "World.h"
+#include "app/UnitLog.h"
+#include "events/EventMenu.h"
+
+namespace kestrova::ui {
+
+frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(80, 20, 80, 20);
+    layout->setSpacing(8);
+    auto* title = new QLabel("EVENT MENU");
+    title->setObjectName("titleLabel");
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+    auto* header = new QLabel(caption());
+    header->setObjectName("headerLabel");
+    header->setAlignment(Qt::AlignCenter);
+    layout->addWidget(header);
+
+    auto& store = world().store();
+    events::EventRecord none;
+    none.EventKind = events::kKindCreated;
+    const events::EventRecord& event = store.currentEvent > 0 ? store.slot(store.currentEvent).event : none;
+    events::EventMenuState s = events::eventMenuState(event, world().ctx().bridgeUnit);
+
+    addCommand("Event Details", "eventDetailsButton", "EventDetails", s.eventDetails);
+    addCommand("Player Names", "playerNamesButton", "Names", s.playerNames);
+    addCommand("Seating Lineup", "seatingLineupButton", "Lineup", s.seatingLineup);
+    addCommand("Assignments", "assignmentsButton", "Assignments", s.assignments);
+    addCommand("Enter Scores", "enterScoresButton", "Scores", s.enterScores);
+    addCommand("Match Results", "matchResultsButton", "MatchResults", s.matchResults);
+    auto* units = addCommand(QString::fromStdString(s.unitScoringCaption), "unitScoringButton", "Units", s.unitScoring);
+    disconnect(units, nullptr, nullptr, nullptr);
+    connect(units, &QPushButton::clicked, this, [this] { unitScoring(); });
+    addCommand("Properties", "propertiesButton", "Properties", s.properties);
+    addCommand("Reports", "reportsButton", "Reports", s.reports);
+    auto* exit = new QPushButton("Exit Event");
+    exit->setObjectName("exitEventButton");
+    exit->setMinimumHeight(32);
+    layout->addWidget(exit);
+    connect(exit, &QPushButton::clicked, this, [this] { exitEvent(); });
+    layout->addStretch();
+}
+
+QString frmEventMenu::caption() const {
+    return QString::fromStdString(const_cast<frmEventMenu*>(this)->world().ctx().eventHeader);
+}
+
+QPushButton* frmEventMenu::addCommand(const QString& text, const char* objectName, const std::string& screen,
+                                      bool allowed) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setMinimumHeight(32);
+    b->setEnabled(allowed && screenAvailable(screen));
+    static_cast<QVBoxLayout*>(layout())->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, screen] { shell().openScreen(screen); });
+    return b;
+}
+
+void frmEventMenu::unitScoring() {
+    app::unitLog(world().ctx(), "Command Bridge Unit clicked");
+    shell().openScreen("Units");
+}
+
+void frmEventMenu::exitEvent() {
+    app::unitLog(world().ctx(), "Command Exit Event " + std::to_string(world().store().currentEvent) + " clicked");
+    if (!shell().openScreen("EventList")) shell().showMainMenu();
+}
+
+}  // namespace kestrova::ui

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for screen tests: a world in a temporary folder and a prompter that answers from a script.
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "World.h"
+#include "app/Prompter.h"
+#include "app/Settings.h"
+
+namespace kestrova::uitest {
+
+/// Records every message and question; answers from the queue; an unscripted question fails the test
+/// (it answers No so the code under test goes on).
+class ScriptedPrompter : public app::Prompter {
+public:
+    std::vector<std::string> messages, questions;
+    std::deque<app::Answer> answers;
+    std::deque<std::optional<std::string>> paths;
+    bool unscripted = false;
+
+    void message(const std::string& text, app::Icon) override { messages.push_back(text); }
+    app::Answer ask(const std::string& text, app::Buttons, app::Answer, app::Icon) override {
+        questions.push_back(text);
+        if (answers.empty()) {
+            unscripted = true;
+            qWarning("Unscripted question: %s", text.c_str());
+            return app::Answer::No;
+        }
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int messBox(const std::string& text, const std::string&, const std::string&) override {
+        return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6 : 7;
+    }
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+        if (paths.empty()) return std::nullopt;
+        auto p = paths.front();
+        paths.pop_front();
+        return p;
+    }
+    std::optional<std::string> chooseFolder(const std::string& t, const std::string& s) override {
+        return chooseFile(t, "", s, false);
+    }
+};
+
+/// A world over a temporary data folder, with in-memory settings.
+struct TestWorld {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<World> world;
+    TestWorld() {
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
+                                        dir.path().toStdString());
+    }
+};
+
+/// Saves a picture of `w` as <build>/screens/<name>.png for review.
+inline void savePng(QWidget* w, const QString& name) {
+    QDir().mkpath(KESTROVA_PNG_DIR);
+    w->grab().save(QString(KESTROVA_PNG_DIR) + "/" + name + ".png");
+}
+
+}  // namespace kestrova::uitest
