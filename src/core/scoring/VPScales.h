@@ -1,0 +1,149 @@
+#pragma once
+// Victory point scales: the conversion of a match's IMP margin into VPs for both teams, the eight
+// scales with the short-match (triple) forms of four of them, the rules that build their tables
+// from the number of boards, and the printable scale grid.
+//
+// Nothing is cached: every conversion builds its table from the board count. Failures (no table
+// for 0 boards, a WBF 2013 table longer than 201 entries) are reported through the optional
+// prompter with the program's standard error report naming the procedure and modScores; the team
+// then gets the even score.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/Grid.h"
+
+namespace kestrova::app {
+class Prompter;
+}
+namespace kestrova::events {
+struct EventRecord;
+}
+
+namespace kestrova::scoring {
+
+/// Codes of the event's VPScale byte.
+enum VPScaleCode : int {
+    ScaleEBU = 0,     ///< "EBU VPs", 20 points
+    ScaleSBU = 1,     ///< "SBU VPs", 20 points
+    ScaleWBF = 2,     ///< "WBF VPs" (pre-2013), 25 points
+    ScaleIRL = 3,     ///< "IRL VPs", 25 points
+    ScaleACBL20 = 4,  ///< "ACBL20VPs", 20 points
+    ScaleACBL30 = 5,  ///< "ACBL30VPs", 30 points
+    ScaleWBFC = 6,    ///< "WBF-C VPs", WBF 2013 continuous, 20 points
+    ScaleWBFD = 7,    ///< "WBF-D VPs", WBF 2013 discrete, 20 points
+};
+
+/// Values of the event's ScoringMethod byte.
+enum ScoringMethodCode : int { MethodImps = 0, MethodPointABoard = 1, MethodCrossImps = 2 };
+
+/// The short name of a scale on the grid ("EBU", "SBU", "WBF", "IRL", "ACBL20", "ACBL30", "WBF-C",
+/// "WBF-D"), "" for an unknown code.
+std::string vpScaleShortName(int scale);
+/// The full score of a scale (20, 25 or 30), 0 for an unknown code.
+int vpScaleFullScore(int scale);
+
+/// The VPs of the team whose margin was converted and of its opponents.
+struct VPPair {
+    double team = 0;
+    double opponents = 0;
+    bool operator==(const VPPair&) const = default;
+};
+
+/// Converts one team's IMP margin (a real number) of a match of `boards` boards. A margin of
+/// +-29999 (NoResult) gives 0 to both. Point-a-board (`scoringMethod` 1) gives margin and -margin
+/// unchanged. With IMPs (`scoringMethod` 0) the event's scale decides; band scales give whole
+/// numbers, the WBF 2013 scales two decimals. A short (triple) match uses the 10-point short forms
+/// that the EBU, SBU and the two WBF 2013 scales have. Returns nullopt when the scale gives nothing
+/// (a short match on another scale, or an unknown method or scale): the caller keeps what it had.
+std::optional<VPPair> ImpsToVPs(double margin, int boards, bool shortMatch, int scoringMethod, int vpScale,
+                                app::Prompter* report = nullptr);
+/// The same with the ScoringMethod and VPScale of `event`.
+std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
+                                app::Prompter* report = nullptr);
+
+// ---- One function per scale: the VPs of the team whose margin it is ----
+
+int ImpsToEBUVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToSBUVPs(double margin, int boards, app::Prompter* report = nullptr);
+/// 25-point scales: capped at 25; the loser's VPs come from its own (negative) margin.
+int ImpsToWBFVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToIRLVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToACBL20VPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToACBL30VPs(double margin, int boards, app::Prompter* report = nullptr);
+/// WBF 2013 continuous, 0.00..20.00.
+double ImpsToWBFCVPs(double margin, int boards, app::Prompter* report = nullptr);
+/// WBF 2013 discrete, 0..20.
+int ImpsToWBFDVPs(double margin, int boards, app::Prompter* report = nullptr);
+/// Short-match forms, 0..10 (even score 5).
+int ImpsToEBUVPTriple(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToSBUVPTriple(double margin, int boards, app::Prompter* report = nullptr);
+/// WBF 2013 continuous short match: half the boards, 0.00..10.00.
+double ImpsToWBFCTVPs(double margin, int boards, app::Prompter* report = nullptr);
+/// WBF 2013 discrete short match: half the boards, 0..10.
+int ImpsToWBFDTVPs(double margin, int boards, app::Prompter* report = nullptr);
+
+// ---- Band tables ----
+
+/// T[0..k-1]: T[i] is the largest margin that earns the even score + i. Empty for 0 (or fewer)
+/// boards; a larger board count than the scale's last row uses that row.
+using BandTable = std::vector<int>;
+
+BandTable SetEBUScale(int boards);        ///< 10 steps, rows up to 55 boards
+BandTable SetTripleEBUScale(int boards);  ///< 5 steps, rows up to 27 boards
+BandTable SetSBUScale(int boards);        ///< 10 steps, rows up to 55 boards
+BandTable SetSBUTripleScale(int boards);  ///< 5 steps, rows up to 19 boards
+BandTable SetWBFScale(int boards);        ///< 15 steps, rows up to 48 boards
+BandTable SetIRLScale(int boards);        ///< 15 steps, rows up to 60 boards
+BandTable SetACBL20Scale(int boards);     ///< 10 steps, rows up to 36 boards
+BandTable SetACBL30Scale(int boards);     ///< 15 steps, rows up to 36 boards
+
+/// The first i in 0..k-1 with margin <= T[i] (compared as a real number), or k when none. An empty
+/// table is an error: it is reported through `report` and 0 is returned.
+int VPIndex(const BandTable& table, double margin, int k, app::Prompter* report = nullptr);
+
+// ---- WBF 2013 scales ----
+
+/// ((sqrt 5 - 1) / 2)^3.
+double wbfTau();
+/// The continuous VPs at margin m for `boards` boards (a real number for short matches) and half
+/// score `half` (10 for a full match, 5 for a short one).
+double WBFContinuousVP(double margin, double boards, int half);
+/// The margin at which the continuous scale reaches v VPs.
+double WBFContinuousImps(double vps, double boards, int half);
+
+/// The continuous table: V[0..n] in hundredths of a VP, n = integer part of 15 x sqrt(boards) + 1.
+struct WBFContinuousTable {
+    std::vector<int> V;
+    int n = 0;
+};
+/// Builds the table, corrected by WBFContinuousCC. Throws app::KestrovaError when `boards` is not
+/// above 0 or the table would have more than 201 entries.
+WBFContinuousTable WBFContinuous(double boards, int half);
+/// Makes the table concave: raises V[i] by 1 wherever the next step is larger than the previous.
+void WBFContinuousCC(std::vector<int>& V);
+
+/// The discrete table: D[0..half-1], the upper margins of the bands above the even score, corrected
+/// by WBFDiscreteCC. Throws app::KestrovaError when `boards` is not above 0.
+BandTable WBFDiscrete(double boards, int half);
+/// Makes the band widths non-decreasing (band 0 spans -D[0]..D[0]).
+void WBFDiscreteCC(BandTable& D);
+
+// ---- The scale grid ----
+
+/// The printable scale, or the message that refuses it.
+struct VPScaleGrid {
+    std::optional<reports::Grid> grid;
+    /// "Pls specify Number of Boards per Match", "VP Scales not applicable to Point A Board?" or
+    /// "No VP Scale Set" when there is no grid.
+    std::string message;
+    bool ok() const { return grid.has_value(); }
+};
+
+/// The grid of a scale for matches of `boards` boards, and when `shortBoards` > 0 and the scale has
+/// a short form (EBU, SBU, WBF-C, WBF-D) a second block for short matches of that many boards.
+/// `scoringText` is shown after "Scoring: ". The grid's save name is "VPScale".
+VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shortBoards,
+                              const std::string& scoringText = "");
+
+}  // namespace kestrova::scoring
