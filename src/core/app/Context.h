@@ -38,6 +38,8 @@ struct Context {
     std::vector<std::string> letters;
 
     std::string eventHeader;
+    /// The open event's club name, event name and date, for report titles.
+    std::string eventHeaderShort;
 
     bool kobarMode = false;
     std::string kobarEventName;

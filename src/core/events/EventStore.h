@@ -71,6 +71,10 @@ public:
 
     /// Slot of the open event, 0 when none.
     int currentEvent = 0;
+    /// The full `Components` list of an open multi-session control event ([1..40] used), kept while
+    /// screens narrow the open event to one session; `allComponentCount` 0 when none is kept.
+    std::array<uint8_t, 41> allComponents{};
+    int allComponentCount = 0;
 
     /// Path of the journal beside the events file.
     std::filesystem::path journalPath() const;

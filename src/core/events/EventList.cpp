@@ -1,0 +1,649 @@
+#include "events/EventList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/Startup.h"
+#include "app/TextUtil.h"
+#include "app/UnitLog.h"
+#include "events/FileIo.h"
+#include "events/MultiEvent.h"
+#include "events/RecordCodec.h"
+
+namespace kestrova::events {
+
+namespace fs = std::filesystem;
+using app::trim;
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+std::optional<std::chrono::year_month_day> parseEventDate(const std::string& eventDate) {
+    std::string t = eventDate;
+    if (t.size() < 10) return std::nullopt;
+    auto d = app::parseInt(t.substr(0, 2)), m = app::parseInt(t.substr(3, 2)), y = app::parseInt(t.substr(6, 4));
+    if (!d || !m || !y || *y < 1 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+    std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(*y)),
+                                    std::chrono::month(static_cast<unsigned>(*m)),
+                                    std::chrono::day(static_cast<unsigned>(*d))};
+    if (!ymd.ok()) return std::nullopt;
+    return ymd;
+}
+
+namespace {
+std::string two(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02u", v % 100);
+    return b;
+}
+std::string four(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04d", v);
+    return b;
+}
+std::string padLeft(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+}  // namespace
+
+std::string formatEventDate(std::chrono::year_month_day d) {
+    return two(static_cast<unsigned>(d.day())) + "/" + two(static_cast<unsigned>(d.month())) + "/" +
+           four(static_cast<int>(d.year()));
+}
+
+std::string listDate(const std::string& eventDate) {
+    auto d = parseEventDate(eventDate);
+    if (!d) return trim(eventDate);
+    return two(static_cast<unsigned>(d->day())) + "/" + two(static_cast<unsigned>(d->month())) + "/" +
+           two(static_cast<unsigned>(static_cast<int>(d->year()) % 100));
+}
+
+std::string revDate(const std::string& eventDate) {
+    auto d = parseEventDate(eventDate);
+    if (!d) return "";
+    return four(static_cast<int>(d->year())) + two(static_cast<unsigned>(d->month())) +
+           two(static_cast<unsigned>(d->day()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Summary tables
+
+int SlotSummary::usedCount() const {
+    int n = 0;
+    for (int s = 1; s <= kMaxSlots; ++s) n += SlotInUse[s] != 0;
+    return n;
+}
+
+int SlotSummary::firstFree() const {
+    for (int s = 1; s <= kMaxSlots; ++s)
+        if (SlotInUse[s] == 0 && !damaged[s]) return s;
+    return 0;
+}
+
+int SlotSummary::freeCount() const {
+    int n = 0;
+    for (int s = 1; s <= kMaxSlots; ++s) n += SlotInUse[s] == 0 && !damaged[s];
+    return n;
+}
+
+SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, const EventRecord&)>& each) {
+    SlotSummary s;
+    s.SlotKind.fill(kKindCreated);
+    s.SlotSession.fill(1);
+    ScanResult scan = store.scan([&](int n, const EventRecord& e) {
+        s.SlotKind[n] = e.EventKind;
+        s.SlotSession[n] = e.SessionNo;
+        s.SlotTables[n] = e.NumTables;
+        s.SlotRounds[n] = e.NumRounds;
+        s.SlotBoards[n] = e.NumBoards;
+        if (each) each(n, e);
+    });
+    s.SlotInUse = scan.slotInUse;
+    s.damaged = scan.damaged;
+    s.problems = scan.problems;
+    for (int n = 1; n <= kMaxSlots; ++n) {
+        if (!s.SlotInUse[n]) continue;
+        uint8_t kind = s.SlotKind[n];
+        if (kind != kKindMultiSection && kind != kKindMultiSession) continue;
+        s.ComponentTable[n] = scan.componentTable[n];
+        // A control event shows the figures of its components.
+        int tables = 0, boards = 0;
+        std::array<int, 256> sessionBoards{};
+        bool multiSession = kind == kKindMultiSession;
+        for (int i = 1; i <= kMaxComponents; ++i) {
+            int c = s.ComponentTable[n][i];
+            if (c < 1 || c > kMaxSlots || !s.SlotInUse[c]) continue;
+            int session = s.SlotSession[c];
+            if (multiSession && session >= 13) {
+                s.messages.push_back("Multisession has invalid Session in Event " + std::to_string(c));
+                continue;
+            }
+            if (!multiSession || session == 1) tables += s.SlotTables[c];
+            if (multiSession) {
+                int k = std::clamp(session, 0, 255);
+                sessionBoards[k] = std::max(sessionBoards[k], s.SlotBoards[c]);
+            } else {
+                boards = std::max(boards, s.SlotBoards[c]);
+            }
+        }
+        if (multiSession)
+            for (int b : sessionBoards) boards += b;
+        s.SlotTables[n] = tables;
+        s.SlotBoards[n] = boards;
+    }
+    return s;
+}
+
+bool MultiComponent(const SlotSummary& summary, int slot, int& owner) {
+    for (int n = 1; n <= kMaxSlots; ++n)
+        for (int i = 1; i <= kMaxComponents; ++i)
+            if (summary.ComponentTable[n][i] == slot && slot != 0) {
+                owner = n;
+                return true;
+            }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-event operations
+
+namespace {
+
+void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
+    auto& set = w.settings();
+    const std::string prog = w.ctx().programApp();
+    auto progSetting = [&](const char* key) { return trim(set.get(prog, "Event Details", key, "")); };
+    EventRecord& e = r.event;
+
+    for (int t = 1; t <= 100; ++t) {
+        e.TeamAdjustVPs[t] = 0;
+        e.CarryForwardVPs[t] = 0;
+        e.TeamCategory[t] = "";  // four spaces on disk
+        e.TeamStrat[t] = "A";
+        e.MissingTeams[t] = 0;
+    }
+    e.BoardsPerRound = 0;
+    e.NumBoards = 0;
+    e.NumTeams = 0;
+    e.NumTables = 0;
+    e.NumRounds = 0;
+    e.BWClub = progSetting("BridgeWebsClub");
+    e.BWPassword = progSetting("BridgeWebsCode");
+    e.ClubNumber = e.ClubName = e.EventName = e.EventDate = e.SectionName = e.DealFile = e.RanksNote = "";
+    e.Components.fill(0);
+    e.Components[1] = static_cast<uint8_t>(slot);
+    e.ContactEmail = progSetting("ContactEmail");
+    e.ContactName = progSetting("ContactName");
+    e.ContactPhone = progSetting("ContactPhone");
+    e.Director = progSetting("Director");
+    e.Scorer = progSetting("Scorer");
+    e.Country = trim(set.get(app::kVortell, "Event Details", "Country", "England"));
+    for (int i = 0; i <= 3; ++i) e.EBUScale[i] = EBUScaleRow{};
+    for (int i = 1; i <= 20; ++i) e.SPScale[i] = SPScaleRow{};
+    e.EventCode = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "P2PCharged", 0), 0, 255));
+    e.P2PEventCode = "FFFF";
+    e.DeductGreen = e.RoundUpQuarter = e.LongTriple = kTrue;
+    e.MatchWonGreen = e.MatchDrawnGreen = 0;
+    e.MatchWonLocal = e.MatchDrawnLocal = e.TopLocalAward = e.LowestLocalAward = e.NumberOfAwards = 0;
+    e.GreenAfterMatch = 0;
+    e.BluePointed = 0;
+    e.MPEventType = 0;
+    e.MPOriginalTables = 0;
+    e.MPWinAward = 0;
+    e.CompCode = 0;
+    e.NGSExempt1 = e.NGSExempt2 = 0;
+    e.StratLevelSet = 0;
+    e.FirstBoard = e.NumSessions = e.NumComponents = e.FirstRound = 1;
+    e.FirstTableNo = e.FirstTeamNo = e.SessionNo = 1;
+    e.T1LowBoard = 1;
+    e.EventKind = kKindCreated;
+    e.ClubFactor = static_cast<uint8_t>(std::clamp(set.getInt(app::kVortell, "MasterPoints", "ClubFactor", 5), 0, 255));
+    e.MPScale = trim(set.get(app::kWex, "Event Details", "MPScale", "A"));
+    for (int i = 1; i <= 5; ++i) e.SplitScores[i].InUse = 0;
+    for (int i = 1; i <= 14; ++i) e.MatchAdjusts[i].InUse = 0;
+    e.Stratified = set.getBool(app::kWex, "MasterPoints", "Stratified", false) ? kTrue : kFalse;
+    e.BWUploaded = e.P2PSent = e.USAStyle = e.Australian = e.AustMulti = 0;
+    e.UnitsRound = e.CurrentRound = e.ResultsMode = e.T3LowBoard = 0;
+    e.AllowTeamNames = 0;
+    for (int i = 1; i <= 15; ++i) e.RoundDrawn[i] = e.RoundTriple[i] = 0;
+    for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
+    e.MaxPlayers = 4;
+    e.ScoringMethod = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "Scoring", 0), 0, 255));
+    e.VPScale = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "VPScale", 7), 0, 255));
+    e.Reserved9957.fill(0);
+    e.Reserved23122.fill(0);
+    for (int t = 1; t <= 100; ++t)
+        for (int rd = 1; rd <= 15; ++rd)
+            for (int p = 1; p <= 4; ++p) e.lineup(t, rd, p) = static_cast<uint8_t>(p);
+    for (int t = 1; t <= 100; ++t) {
+        r.names.TeamName[t] = "";  // a single space on disk
+        for (int m = 1; m <= 8; ++m) r.names.PlayerName(t, m) = "";
+    }
+}
+
+const char* kScaleSuffix[8] = {"->EBUVPs", "->SBUVPs", "->WBFVPs", "->CBAIVPs",
+                               "->ACBL20VPs", "->ACBL30VPs", "->WBF-CVPs", "->WBF-DVPs"};
+
+}  // namespace
+
+bool CreateEvent(World& w) {
+    completeUnfinishedCompress(w);
+    SlotSummary s = buildSlotSummary(w.store());
+    int slot = s.firstFree();
+    if (slot == 0) return false;
+    EventStore& store = w.store();
+    store.currentEvent = slot;
+    store.allComponentCount = 0;
+    w.ctx().eventHeader = "Event " + std::to_string(slot);
+    // A fresh record: a slot used before must not hand stale data to the new event.
+    SlotRecords& r = store.slot(slot);
+    r = SlotRecords{};
+    initialiseNewEvent(w, slot, r);
+    return true;
+}
+
+void LoadEvent(World& w, int slot) {
+    EventStore& store = w.store();
+    SlotRecords& r = store.load(slot);
+    if (r.event.isControl())
+        for (int i = 1; i <= std::min<int>(r.event.NumComponents, kMaxComponents); ++i) {
+            int c = r.event.Components[i];
+            if (c >= 1 && c <= kMaxSlots && c != slot) store.load(c);
+        }
+    store.currentEvent = slot;
+    const EventRecord& e = store.slot(slot).event;
+    store.allComponents.fill(0);
+    store.allComponentCount = 0;
+    if (e.EventKind == kKindMultiSession) {
+        for (int i = 0; i <= kMaxComponents; ++i) store.allComponents[i] = e.Components[i];
+        store.allComponentCount = std::min<int>(e.NumComponents, kMaxComponents);
+    }
+}
+
+void LoadNewEvent(World& w, int slot) {
+    LoadEvent(w, slot);
+    SetEventHeaders(w, slot);
+}
+
+Outcome RetrieveEvent(World& w, int slot) {
+    completeUnfinishedCompress(w);
+    SlotRecords rec = w.store().readSlot(slot);
+    const EventRecord& e = rec.event;
+    if (e.SlotNo == 0) return Outcome::refused("Event " + std::to_string(slot) + " is not in use");
+    if (e.isControl()) {
+        SlotSummary s = buildSlotSummary(w.store());
+        std::vector<int> list;
+        for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i)
+            list.push_back(s.ComponentTable[slot][i]);
+        Outcome v = ValidComponents(w.prompter(), s, false, list, e.EventKind, e.NumSessions, e.NumComponents,
+                                    e.NumTables, e.NumRounds);
+        if (!v.ok) return v;
+    }
+    LoadNewEvent(w, slot);
+    return Outcome::done("", slot);
+}
+
+void BackupEvent(World& w, int slot) {
+    EventStore& store = w.store();
+    EventRecord& e = store.slot(slot).event;
+    if (e.EventKind == kKindMultiSession && store.allComponentCount > 0 && store.currentEvent == slot) {
+        for (int i = 0; i <= kMaxComponents; ++i) e.Components[i] = store.allComponents[i];
+        e.NumComponents = static_cast<uint8_t>(store.allComponentCount);
+    }
+    store.save(slot);
+}
+
+void DeleteEvent(World& w, int slot, SlotSummary* summary) {
+    w.store().freeSlot(slot);
+    if (summary) {
+        summary->SlotInUse[slot] = 0;
+        summary->SlotKind[slot] = kKindCreated;
+        summary->SlotSession[slot] = 1;
+        summary->ComponentTable[slot].fill(0);
+    }
+}
+
+std::string scoringText(const EventRecord& e) {
+    std::string s;
+    if (e.ScoringMethod == 0)
+        s = std::string("Imps") + (e.VPScale <= 7 ? kScaleSuffix[e.VPScale] : "");
+    else if (e.ScoringMethod == 1)
+        s = "Point a Board";
+    else
+        s = "???";
+    switch (e.ResultsMode) {
+        case 0: s += " Board"; break;
+        case 1: s += " Match IMP"; break;
+        case 2: s += " Match VP"; break;
+        default: s += "???";
+    }
+    return s;
+}
+
+void SetEventHeaders(World& w, int n) {
+    const EventRecord& e = w.store().slot(w.store().currentEvent ? w.store().currentEvent : n).event;
+    auto d = parseEventDate(e.EventDate);
+    std::string date = d ? formatEventDate(*d) : trim(e.EventDate);
+    std::string club = trim(e.ClubName), name = trim(e.EventName);
+    std::string h = "Event " + std::to_string(n) + "   " + club + " " + name + " " + date;
+    w.ctx().eventHeaderShort = club + " " + name + " " + date;
+    if (e.EventKind == kKindMultiSession)
+        h += " MultiSession";
+    else if (e.EventKind == kKindMultiSection)
+        h += " MultiSection Session " + std::to_string(e.SessionNo);
+    else
+        h += " Section " + trim(e.SectionName) + " Session " + std::to_string(e.SessionNo);
+    if (e.USAStyle == kTrue)
+        h += " American ";
+    else if (e.Australian == kTrue)
+        h += std::string(" Australian ") + (e.AustMulti ? "(Groups) " : "");
+    else
+        h += " UK ";
+    w.ctx().eventHeader = h + " " + scoringText(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The event list
+
+const std::array<std::string, kEventListColumns>& eventListCaptions() {
+    static const std::array<std::string, kEventListColumns> c = {
+        "No", "Event Name", "Date", "Session", "Section", "Tables", "Rounds",
+        "Bpr", "Scoring", "AtR", "Typ", "Upl", "Components", "RevDate"};
+    return c;
+}
+
+namespace {
+
+EventListRow makeRow(int n, const EventRecord& e) {
+    EventListRow r;
+    r.slot = n;
+    r.kind = e.EventKind;
+    auto& c = r.cells;
+    c[kColNo] = padLeft(std::to_string(e.SlotNo), 3);
+    c[kColEventName] = trim(e.EventName);
+    c[kColDate] = listDate(e.EventDate);
+    c[kColSession] = e.EventKind == kKindMultiSession ? "M" : std::to_string(e.SessionNo);
+    c[kColSection] = trim(e.SectionName);
+    c[kColTables] = std::to_string(e.NumTables);
+    c[kColRounds] = padLeft(std::to_string(e.NumRounds), 2);
+    c[kColBpr] = padLeft(std::to_string(e.BoardsPerRound), 2);
+    c[kColScoring] = e.ScoringMethod == 0 ? "Imps" : e.ScoringMethod == 1 ? "P-a-b" : "";
+    c[kColAtR] = std::to_string(e.CurrentRound);
+    std::string typ = e.USAStyle == kTrue ? "Us" : e.Australian == kTrue ? "Au" : "En";
+    typ += e.ResultsMode == 1 ? "I" : e.ResultsMode == 2 ? "V" : "B";
+    c[kColTyp] = typ;
+    c[kColUpl] = std::string(e.BWUploaded ? "B" : "") + (e.P2PSent ? "P" : "");
+    if (e.isControl())
+        for (int i = 1; i <= kMaxComponents; ++i)
+            if (e.Components[i]) c[kColComponents] += " " + std::to_string(e.Components[i]);
+    c[kColRevDate] = revDate(e.EventDate);
+    return r;
+}
+
+/// Numbers compare as numbers, other texts without regard to case.
+int compareCells(const std::string& a, const std::string& b) {
+    auto x = app::parseDouble(a), y = app::parseDouble(b);
+    if (x && y) return *x < *y ? -1 : *x > *y ? 1 : 0;
+    std::string la = app::toLower(trim(a)), lb = app::toLower(trim(b));
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+}  // namespace
+
+void EventList::sort() {
+    int col = sortColumn == kColDate ? kColRevDate : sortColumn;
+    if (col < 0 || col >= kEventListColumns) col = kColNo;
+    std::stable_sort(rows.begin(), rows.end(), [&](const EventListRow& a, const EventListRow& b) {
+        int c = compareCells(a.cells[col], b.cells[col]);
+        if (c == 0) return ascending ? a.slot < b.slot : a.slot > b.slot;
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+void EventList::clickColumn(int column) {
+    sortColumn = column;
+    ascending = !ascending;
+    sort();
+}
+
+int EventList::rowOf(int slot) const {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].slot == slot) return static_cast<int>(i);
+    return -1;
+}
+
+EventList loadEventList(World& w, int sortColumn, bool ascending) {
+    completeUnfinishedCompress(w);
+    w.ctx().eventHeader.clear();
+    w.ctx().eventHeaderShort.clear();
+    EventList list;
+    list.sortColumn = sortColumn;
+    list.ascending = ascending;
+    list.summary = buildSlotSummary(w.store(), [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
+    list.sort();
+    return list;
+}
+
+Outcome createNewEventCommand(World& w, const EventList& list) {
+    if (list.rows.size() >= static_cast<size_t>(kMaxSlots) || list.summary.firstFree() == 0) {
+        app::unitLog(w.ctx(), "Error - Event list full!");
+        return Outcome::refused("Error - Event List is Full!");
+    }
+    if (!CreateEvent(w)) {
+        app::unitLog(w.ctx(), "Error - Event list full!");
+        return Outcome::refused("Error - Event List is Full!");
+    }
+    int slot = w.store().currentEvent;
+    app::unitLog(w.ctx(), "Created Event " + std::to_string(slot));
+    return Outcome::done("", slot);
+}
+
+Outcome retrieveEventCommand(World& w, const EventList& list, const std::vector<int>& selectedRows) {
+    int bottom = -1;
+    for (int r : selectedRows)
+        if (r >= 0 && r < static_cast<int>(list.rows.size())) bottom = std::max(bottom, r);
+    if (bottom < 0) return Outcome::refused("Please select an Event Record");
+    int slot = list.rows[static_cast<size_t>(bottom)].slot;
+    Outcome o = RetrieveEvent(w, slot);
+    if (o.ok) app::unitLog(w.ctx(), "Retrieved Event " + std::to_string(slot));
+    return o;
+}
+
+Outcome deleteEventCommand(World& w, EventList& list, const std::vector<int>& selectedRows) {
+    std::vector<int> rows;
+    for (int r : selectedRows)
+        if (r >= 0 && r < static_cast<int>(list.rows.size())) rows.push_back(r);
+    if (rows.empty()) return Outcome::refused("Please select an Event Record");
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<int> slots;
+    for (int r : rows) slots.push_back(list.rows[static_cast<size_t>(r)].slot);
+    Outcome o = Outcome::done();
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        int slot = *it, owner = 0;
+        if (MultiComponent(list.summary, slot, owner)) {
+            Outcome refused = Outcome::refused("Cannot delete Event " + std::to_string(slot) +
+                                               " as it is used by Event " + std::to_string(owner));
+            refused.slots = o.slots;
+            return refused;
+        }
+        if (!w.prompter().yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
+        DeleteEvent(w, slot, &list.summary);
+        int row = list.rowOf(slot);
+        if (row >= 0) list.rows.erase(list.rows.begin() + row);
+        o.slots.push_back(slot);
+    }
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compression
+
+namespace {
+
+std::vector<uint8_t> readWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return {};
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw app::FileError("Cannot read file " + p.string());
+    return bytes;
+}
+
+fs::path markerPath(const EventStore& store) {
+    fs::path p = store.paths().events;
+    p += ".compress";
+    return p;
+}
+
+/// Puts `temp` in place of `data`: a rename when both are on one file system, else a copy beside
+/// the data file renamed over it. Either way a reader sees the old file or the new one.
+void replaceFileWith(const fs::path& temp, const fs::path& data) {
+    std::error_code ec;
+    fs::rename(temp, data, ec);
+    if (!ec) return;
+    FileIo io;
+    io.replaceWhole(data, readWhole(temp));
+    fs::remove(temp, ec);
+}
+
+constexpr size_t kComponentsOffset = 31940;
+
+}  // namespace
+
+bool completeUnfinishedCompress(World& w) {
+    EventStore& store = w.store();
+    fs::path marker = markerPath(store);
+    std::error_code ec;
+    if (!fs::exists(marker, ec)) return false;
+    std::ifstream in(marker);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    in.close();
+    if (lines.size() == 9 && lines[0] == "KCMP1") {
+        for (int f = 0; f < 4; ++f) {
+            fs::path temp = lines[static_cast<size_t>(1 + f)], data = lines[static_cast<size_t>(5 + f)];
+            if (fs::exists(temp, ec)) replaceFileWith(temp, data);
+        }
+    }
+    fs::remove(marker, ec);
+    store.clearMemory();
+    store.currentEvent = 0;
+    store.allComponentCount = 0;
+    return true;
+}
+
+Outcome compressEventList(World& w, bool backupFirst) {
+    app::Context& ctx = w.ctx();
+    EventStore& store = w.store();
+    completeUnfinishedCompress(w);
+    SlotSummary summary = buildSlotSummary(store);
+    if (!summary.problems.empty()) return Outcome::refused(summary.problems.front(), app::Icon::Critical);
+
+    fs::path backupFolder;
+    if (backupFirst) backupFolder = app::BackupData(ctx);
+
+    const EventFilePaths& paths = store.paths();
+    const fs::path data[4] = {paths.events, paths.boards, paths.contracts, paths.names};
+    const char* tempNames[4] = {"TempEvent", "TempBoards", "TempContracts", "TempNames"};
+    fs::path temps[4];
+    for (int f = 0; f < 4; ++f) temps[f] = ctx.reportsFolder / tempNames[f];
+
+    std::vector<uint8_t> events = readWhole(paths.events);
+    const size_t len = kEventRecordLength;
+    int records = static_cast<int>(std::min<size_t>(events.size() / len, kMaxSlots));
+
+    // Sort key yyyymmddsss: the date's year, month and day as stored, then the old slot.
+    struct Used {
+        long long key;
+        int old;
+    };
+    std::vector<Used> used;
+    for (int n = 1; n <= records; ++n) {
+        const uint8_t* rec = events.data() + static_cast<size_t>(n - 1) * len;
+        if (rec[0] == 0) continue;
+        std::string date(reinterpret_cast<const char*>(rec + 31), 10);
+        auto part = [&](size_t at, size_t count) -> long long {
+            // The leading digits of the part, as a lenient number reader takes them.
+            long long v = 0;
+            for (size_t i = at; i < at + count && i < date.size(); ++i) {
+                if (date[i] < '0' || date[i] > '9') break;
+                v = v * 10 + (date[i] - '0');
+            }
+            return v;
+        };
+        long long key = ((part(6, 4) * 100 + part(3, 2) % 100) * 100 + part(0, 2) % 100) * 1000 + n;
+        used.push_back({key, n});
+    }
+    if (used.empty()) return Outcome::refused("Event Data Empty", app::Icon::Information);
+    std::stable_sort(used.begin(), used.end(), [](const Used& a, const Used& b) { return a.key < b.key; });
+    std::array<uint8_t, 256> newSlot{};
+    for (size_t i = 0; i < used.size(); ++i) newSlot[static_cast<size_t>(used[i].old)] = static_cast<uint8_t>(i + 1);
+
+    std::error_code ec;
+    fs::create_directories(ctx.reportsFolder, ec);
+    for (auto& t : temps) fs::remove(t, ec);
+
+    const int total = static_cast<int>(used.size()) * 4;
+    int done = 0;
+    FileIo io;
+    for (int f = 0; f < 4; ++f) {
+        size_t rl = recordLength(f);
+        std::vector<uint8_t> source = f == 0 ? std::move(events) : readWhole(data[f]);
+        std::vector<uint8_t> out(used.size() * rl, 0);
+        for (size_t i = 0; i < used.size(); ++i) {
+            size_t from = static_cast<size_t>(used[i].old - 1) * rl;
+            uint8_t* to = out.data() + i * rl;
+            if (from + rl <= source.size())
+                std::memcpy(to, source.data() + from, rl);
+            else if (from < source.size())
+                std::memcpy(to, source.data() + from, source.size() - from);
+            if (f == 0) {
+                to[0] = static_cast<uint8_t>(i + 1);
+                for (int c = 1; c <= kMaxComponents; ++c) {
+                    uint8_t& entry = to[kComponentsOffset + static_cast<size_t>(c)];
+                    if (entry == 0) break;
+                    entry = newSlot[entry];
+                }
+            }
+            ctx.prompter.progress("Compress Event List", ++done, total);
+        }
+        io.replaceWhole(temps[f], out);
+    }
+
+    // The temporary files are complete: record that, so that an interrupted replacement is finished
+    // next time rather than leaving the four files out of step.
+    std::string marker = "KCMP1\n";
+    for (auto& t : temps) marker += t.string() + "\n";
+    for (auto& d : data) marker += d.string() + "\n";
+    io.replaceWhole(markerPath(store), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()),
+                                                                marker.size()));
+    for (int f = 0; f < 4; ++f) replaceFileWith(temps[f], data[f]);
+    fs::remove(markerPath(store), ec);
+    for (auto& t : temps) fs::remove(t, ec);
+
+    store.clearMemory();
+    store.currentEvent = 0;
+    store.allComponentCount = 0;
+    std::string text = "Compression complete. ";
+    if (!backupFolder.empty()) text += "Backup in " + backupFolder.string();
+    Outcome o = Outcome::done(text);
+    for (auto& u : used) o.slots.push_back(u.old);
+    return o;
+}
+
+Outcome compressEventListCommand(World& w) {
+    app::Answer a = w.prompter().ask("Compress the Scorer Data File in date order. Make a Backup first?",
+                                     app::Buttons::YesNoCancel, app::Answer::Yes, app::Icon::Question);
+    if (a == app::Answer::Cancel) return Outcome::refused();
+    return compressEventList(w, a == app::Answer::Yes);
+}
+
+}  // namespace kestrova::events

@@ -1,0 +1,151 @@
+#pragma once
+// Operations on whole events: create one in a free slot, load it with its components, save it,
+// delete it, build its header line; the per-slot summary tables; the event list with its commands
+// and the compression of the event files into date order.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "events/EventRecord.h"
+#include "events/EventStore.h"
+#include "events/Outcome.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::events {
+
+// ---------------------------------------------------------------------------------------------
+// Event dates. `EventDate` is stored as "dd/mm/yyyy": day in characters 1-2, month in 4-5, year in 7-10.
+
+/// The date held in an `EventDate` text, or nullopt when it is not a valid date.
+std::optional<std::chrono::year_month_day> parseEventDate(const std::string& eventDate);
+/// A date in the stored and shown form "dd/mm/yyyy".
+std::string formatEventDate(std::chrono::year_month_day date);
+/// The list's date column: "dd/mm/yy" for a valid date, else the trimmed text as stored.
+std::string listDate(const std::string& eventDate);
+/// The hidden sort key of the list: "yyyymmdd" for a valid date, else empty.
+std::string revDate(const std::string& eventDate);
+
+// ---------------------------------------------------------------------------------------------
+// Per-slot summary tables, built from the events file.
+
+struct SlotSummary {
+    /// [slot 1..250] the slot's own number when used, 0 when free.
+    std::array<uint8_t, kMaxSlots + 1> SlotInUse{};
+    /// [slot] `EventKind`, 99 for a free slot.
+    std::array<uint8_t, kMaxSlots + 1> SlotKind{};
+    /// [slot] `SessionNo`, 1 for a free slot.
+    std::array<int, kMaxSlots + 1> SlotSession{};
+    /// [slot] `NumTables`, `NumRounds`, `NumBoards`; a control event holds the figures of its components.
+    std::array<int, kMaxSlots + 1> SlotTables{}, SlotRounds{}, SlotBoards{};
+    /// [slot][1..40] the `Components` of every control event (zero for other slots).
+    std::array<std::array<uint8_t, 41>, kMaxSlots + 1> ComponentTable{};
+    /// Slots whose record could not be trusted; never offered as free.
+    std::array<bool, kMaxSlots + 1> damaged{};
+    /// One clear message per damaged record.
+    std::vector<std::string> problems;
+    /// "Multisession has invalid Session in Event n", one per offending component.
+    std::vector<std::string> messages;
+
+    int usedCount() const;
+    /// The lowest free slot, 0 when every slot is used.
+    int firstFree() const;
+    /// The number of free slots.
+    int freeCount() const;
+};
+
+/// Reads the events file (records 1..250, to its end) into the summary tables. `each`, when given,
+/// sees every used record in slot order.
+SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, const EventRecord&)>& each = {});
+
+/// True, with the owner's slot, when a control event of `summary` lists `slot` (first match).
+bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
+
+// ---------------------------------------------------------------------------------------------
+// Whole-event operations on the world's store. Each throws app::KestrovaError on a file failure.
+
+/// Allocates the lowest free slot, makes it the open event and gives its in-memory records their
+/// initial values (`EventKind` 99). Nothing is written. False, with `currentEvent` unchanged, when
+/// all 250 slots are used.
+bool CreateEvent(World& world);
+/// Reads the slot's four records (and those of every component of a control event) into memory and
+/// makes it the open event; a multi-session control event's component list is kept in full.
+void LoadEvent(World& world, int slot);
+/// `LoadEvent` then `SetEventHeaders`.
+void LoadNewEvent(World& world, int slot);
+/// Opens an event from the list: a control event must have valid components. Refused with the
+/// components' message (nothing loaded) otherwise.
+Outcome RetrieveEvent(World& world, int slot);
+/// Saves the event in memory at `slot`, and every component of a control event, as one save.
+/// A multi-session control event narrowed to one session is saved with its full component list.
+void BackupEvent(World& world, int slot);
+/// Marks the slot free in the events file (the other three files keep their records) and clears
+/// its rows of `summary` when given.
+void DeleteEvent(World& world, int slot, SlotSummary* summary = nullptr);
+/// Builds `EventHeader` and `EventHeaderShort` of the open event, showing `n` as its number.
+void SetEventHeaders(World& world, int n);
+/// The scoring part of the header: "Imps->EBUVPs Board" and the like.
+std::string scoringText(const EventRecord& e);
+
+// ---------------------------------------------------------------------------------------------
+// The event list ("Event History").
+
+enum EventListColumn {
+    kColNo, kColEventName, kColDate, kColSession, kColSection, kColTables, kColRounds, kColBpr,
+    kColScoring, kColAtR, kColTyp, kColUpl, kColComponents, kColRevDate, kEventListColumns
+};
+
+/// The column captions, left to right ("RevDate" is hidden).
+const std::array<std::string, kEventListColumns>& eventListCaptions();
+
+struct EventListRow {
+    int slot = 0;
+    uint8_t kind = 0;
+    std::array<std::string, kEventListColumns> cells;
+};
+
+struct EventList {
+    SlotSummary summary;
+    std::vector<EventListRow> rows;
+    /// The remembered sort: column and direction (start: "No", ascending).
+    int sortColumn = kColNo;
+    bool ascending = true;
+
+    /// Sorts by the remembered column; the date column sorts by the hidden "RevDate" key.
+    void sort();
+    /// A click on a column header: sort by it, reversing the direction.
+    void clickColumn(int column);
+    /// Index of the slot's row, -1 when not listed.
+    int rowOf(int slot) const;
+};
+
+/// Loads the list: clears the headers, builds the summary and one row per used slot, sorted by
+/// `sortColumn`/`ascending`.
+EventList loadEventList(World& world, int sortColumn = kColNo, bool ascending = true);
+
+/// "Create New Event": allocates a slot for a new event; refused when the list is full.
+Outcome createNewEventCommand(World& world, const EventList& list);
+/// "Retrieve Event": opens the selected row nearest the bottom of the list. `selectedRows` are row
+/// indexes of `list`.
+Outcome retrieveEventCommand(World& world, const EventList& list, const std::vector<int>& selectedRows);
+/// "Delete Event": deletes every selected row from the bottom up, asking for each; stops at a
+/// component of a control event. The deleted slots come back in `slots` and their rows are removed.
+Outcome deleteEventCommand(World& world, EventList& list, const std::vector<int>& selectedRows);
+
+/// Renumbers every used event into slots 1..k in date order (ties in slot order), rewriting the
+/// four files through temporary files in the reports folder. With `backupFirst` the data backup
+/// runs first. Progress goes to the prompter.
+Outcome compressEventList(World& world, bool backupFirst);
+/// "Compress Event List": asks whether to back up first (Cancel stops), then compresses.
+Outcome compressEventListCommand(World& world);
+/// Finishes a compression that was interrupted after its temporary files were complete; true when
+/// one was finished. Called by every list operation before it reads the files.
+bool completeUnfinishedCompress(World& world);
+
+}  // namespace kestrova::events

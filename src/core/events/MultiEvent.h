@@ -1,0 +1,47 @@
+#pragma once
+// Control events: several component events (one per section line and session) tied together by a
+// control event in a slot of its own. Forming one from the event list, checking a component list,
+// narrowing an open multi-session event to one session.
+#include <string>
+#include <vector>
+
+#include "app/Prompter.h"
+#include "events/EventList.h"
+#include "events/Outcome.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::events {
+
+inline constexpr int kMaxComponents = 40;
+inline constexpr int kMaxSessions = 12;
+inline constexpr int kMaxRounds = 15;
+inline constexpr int kMaxEventTables = 500;
+
+/// Checks that `list` can form (or still forms) a control event of `kind` (9 or 10). With
+/// `checkMembership` no component may already belong to another control event. Questions about
+/// uneven rounds or board sets go to `prompter`; a refusal comes back with its message (empty when
+/// the user answered No).
+Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& summary, bool checkMembership,
+                        const std::vector<int>& list, int kind, int sessions, int count, int tables, int rounds);
+
+/// Creates the control event of `list` in the first free slot and writes it; the first component
+/// becomes the open event. Returns the new slot, 0 when no slot is free (nothing written).
+int CombineEvents(World& world, const std::vector<int>& list, int kind, int sessions, int count, int tables,
+                  int boards, int rounds, int teams);
+
+/// "Merge Sections" (kind 9) and "Combine Sessions" (kind 10) on the selected rows of the list
+/// (row indexes in list order). Asks for confirmation; on success `slot` is the new control event.
+Outcome MultiValid(World& world, const EventList& list, const std::vector<int>& selectedRows, int kind);
+
+/// Narrows the open control event's `Components` to the components of `session`, in order.
+/// Saving the event (`BackupEvent`) restores the full list.
+void SetSession(World& world, int session);
+
+/// True, with the owner, when a control event other than `slot` lists `slot` in its components;
+/// reads the events file itself.
+bool MultiPart(World& world, int slot, int& owner);
+
+}  // namespace kestrova::events
