@@ -1,0 +1,83 @@
+// Writes then reads back all 250 slots of the four event files through the event store, and the same
+// bytes with plain sequential file I/O, in one run. Run: make bench && build-bench/bench/bench_event_store
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "events/EventStore.h"
+#include "events/RecordCodec.h"
+
+using namespace kestrova::events;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path benchFolder(const char* name) {
+    fs::path p = fs::temp_directory_path() / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+EventFilePaths pathsIn(const fs::path& dir) {
+    return {dir / "WexEvents.dat", dir / "WexBoards.dat", dir / "WexContracts.dat", dir / "WexNames.dat"};
+}
+
+constexpr double kSlotBytes =
+    double(kEventRecordLength + kBoardsRecordLength + kContractsRecordLength + kNamesRecordLength);
+
+void fillSlot(SlotRecords& s, int n) {
+    s.event.EventName = "Event " + std::to_string(n);
+    for (auto& v : s.event.TableAssign.a) v = static_cast<int16_t>(n);
+    for (auto& c : s.contracts.Cells.a) c.NSScore = static_cast<int16_t>(n * 10);
+    for (int t = 1; t <= 100; ++t) s.names.TeamName[t] = "Team " + std::to_string(t);
+}
+
+void BM_EventStoreWriteRead250(benchmark::State& state) {
+    fs::path dir = benchFolder("kestrova-bench-store");
+    for (auto _ : state) {
+        EventStore store(pathsIn(dir));
+        for (int n = 1; n <= kMaxSlots; ++n) {
+            fillSlot(store.slot(n), n);
+            store.save(n);
+        }
+        store.clearMemory();
+        for (int n = 1; n <= kMaxSlots; ++n) benchmark::DoNotOptimize(store.load(n).event.SlotNo);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kSlotBytes * kMaxSlots));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_EventStoreWriteRead250)->Unit(benchmark::kMillisecond);
+
+// The same bytes written record by record and read back, with no codec, no journal and no sync.
+void BM_PlainWriteRead250(benchmark::State& state) {
+    fs::path dir = benchFolder("kestrova-bench-plain");
+    std::vector<std::vector<uint8_t>> records;
+    SlotRecords s;
+    fillSlot(s, 1);
+    records = {encode(s.event), encode(s.boards), encode(s.contracts), encode(s.names)};
+    const char* names[4] = {"e", "b", "c", "n"};
+    for (auto _ : state) {
+        for (int f = 0; f < 4; ++f) {
+            std::FILE* out = std::fopen((dir / names[f]).c_str(), "wb");
+            for (int n = 1; n <= kMaxSlots; ++n) std::fwrite(records[f].data(), 1, records[f].size(), out);
+            std::fclose(out);
+        }
+        for (int f = 0; f < 4; ++f) {
+            std::FILE* in = std::fopen((dir / names[f]).c_str(), "rb");
+            std::vector<uint8_t> buf(records[f].size());
+            for (int n = 1; n <= kMaxSlots; ++n) benchmark::DoNotOptimize(std::fread(buf.data(), 1, buf.size(), in));
+            std::fclose(in);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kSlotBytes * kMaxSlots));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_PlainWriteRead250)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "app/FormResize.h"
+#include "app/TextUtil.h"
+#include "support/TestSupport.h"
+
+using namespace kestrova;
+using namespace kestrova::app;
+namespace fs = std::filesystem;
+
+TEST(Settings, IniStoreKeepsTextFormsPerApplicationAndDeletesWholeApplications) {
+    test::TempDir dir;
+    IniSettingsStore s(dir.path());
+    s.saveBool(kWex, "Assigns", "Danish", true);
+    s.saveInt(kVortell, "Printer", "ScrollLines", 2);
+    s.save("/home/club/kestrova", "ChangeData", "EventsFile", "/data/a=b.dat");
+    EXPECT_EQ(s.get(kWex, "Assigns", "Danish"), "True");
+    EXPECT_TRUE(s.getBool(kWex, "assigns", "DANISH", false));  // names compare without case
+    EXPECT_EQ(s.getInt(kVortell, "Printer", "ScrollLines", 0), 2);
+    EXPECT_EQ(s.get("/home/club/kestrova", "ChangeData", "EventsFile"), "/data/a=b.dat");
+    EXPECT_EQ(s.get(kWex, "Assigns", "Missing", "dflt"), "dflt");
+    EXPECT_EQ(s.getInt(kWex, "Assigns", "Danish", 0), -1);  // "True" reads back as the yes value
+
+    IniSettingsStore again(dir.path());
+    EXPECT_EQ(again.get(kWex, "Assigns", "Danish"), "True");
+    again.deleteApplication(kWex);
+    EXPECT_EQ(again.get(kWex, "Assigns", "Danish", "gone"), "gone");
+    EXPECT_EQ(again.getInt(kVortell, "Printer", "ScrollLines", 0), 2);
+}
+
+TEST(Settings, IniReadAndWrite) {
+    test::TempDir dir;
+    fs::path f = dir / "unit.ini";
+    EXPECT_EQ(INIRead("Section", "Key", f), "");
+    EXPECT_TRUE(INIWrite("Section", "Key", std::string(300, 'v'), f));
+    EXPECT_EQ(INIRead("section", "key", f).size(), 255u);
+    EXPECT_TRUE(INIWrite("Other", "K", "1", f));
+    EXPECT_EQ(INIRead("Other", "K", f), "1");
+}
+
+namespace {
+struct Started {
+    test::TempDir dir;
+    MemorySettingsStore settings;
+    test::ScriptedPrompter prompter;
+    Context ctx{settings, prompter};
+};
+}  // namespace
+
+TEST(Startup, SettlesFoldersFilesAndVersion) {
+    Started s;
+    std::string folder = s.dir.path().string();
+    ASSERT_TRUE(CommonInitialise(s.ctx, folder + "/"));
+    EXPECT_EQ(s.ctx.programFolder, s.dir.path());  // a trailing separator makes no difference
+    EXPECT_EQ(s.ctx.eventsFileName, s.dir / "WexEvents.dat");
+    EXPECT_EQ(s.ctx.namesFileName, s.dir / "WexNames.dat");
+    EXPECT_TRUE(fs::is_directory(s.dir / "Reports"));
+    EXPECT_TRUE(fs::is_directory(s.dir / "BridgeWebs"));
+    EXPECT_TRUE(fs::exists(s.dir / "WexMembers.dat"));
+    EXPECT_EQ(fs::file_size(s.dir / "WexMembers.dat"), 0u);
+    std::ifstream v(s.dir / "WexVersion.txt");
+    std::string line;
+    std::getline(v, line);
+    EXPECT_EQ(line.substr(0, s.ctx.versionString.size()), s.ctx.versionString);
+    EXPECT_EQ(s.ctx.letters.size(), 27u);
+    EXPECT_EQ(s.ctx.letters[26], "");
+    EXPECT_EQ(s.ctx.unitLogFile.filename().string(), "BMLog" + s.ctx.isoDate() + ".txt");
+    EXPECT_TRUE(s.prompter.shown.empty());
+}
+
+TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
+    Started s;
+    std::string app = s.dir.path().string();
+    std::ofstream(s.dir / "present.dat") << "";
+    s.settings.save(app, "ChangeData", "EventsFile", "/nowhere/ev.dat");
+    s.settings.save(app, "ChangeData", "BoardsFile", (s.dir / "present.dat").string());
+    s.settings.save(app, "ChangeData", "ContractsFile", "/nowhere/co.dat");
+    CommonInitialise(s.ctx, app);
+    ASSERT_EQ(s.prompter.messages().size(), 1u);
+    EXPECT_EQ(s.prompter.messages()[0].rfind("Data File /nowhere/co.dat no longer exists. \n\nAll Data Files will be "
+                                             "reset to their default names in " + app + "\n", 0), 0u);
+    EXPECT_EQ(s.ctx.boardsFileName, s.dir / "WexBoards.dat");
+    EXPECT_EQ(s.settings.get(app, "ChangeData", "EventsFile"), (s.dir / "WexEvents.dat").string());
+    EXPECT_EQ(s.settings.get(app, "ChangeData", "NamesFile"), (s.dir / "WexNames.dat").string());
+}
+
+TEST(Startup, AMissingPlayerDatabaseIsResetToTheDefaultAndCreated) {
+    Started s;
+    std::string app = s.dir.path().string();
+    s.settings.save(app, "Members", "MembersFile", "/gone/members.dat");
+    CommonInitialise(s.ctx, app);
+    ASSERT_EQ(s.prompter.messages().size(), 1u);
+    EXPECT_EQ(s.prompter.messages()[0].rfind("Player Database /gone/members.dat no longer exists. ", 0), 0u);
+    EXPECT_EQ(s.ctx.membersFileName, s.dir / "WexMembers.dat");
+    EXPECT_TRUE(fs::exists(s.dir / "WexMembers.dat"));
+    EXPECT_EQ(s.settings.get(app, "Members", "MembersFile"), (s.dir / "WexMembers.dat").string());
+}
+
+TEST(Startup, PartnerSuiteCommandLines) {
+    {
+        Started s;
+        std::string kobar = (s.dir / "Kobar").string();
+        s.prompter.yes();  // create the missing event folder
+        ASSERT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
+        EXPECT_TRUE(s.ctx.kobarMode);
+        EXPECT_EQ(s.ctx.kobarEventName, "club night");
+        EXPECT_EQ(s.ctx.kobarSession, 2);
+        EXPECT_EQ(s.ctx.kobarFolder.string(), app::toLower(kobar));
+        ASSERT_EQ(s.prompter.questions().size(), 1u);
+        EXPECT_EQ(s.prompter.questions()[0], "Folder " + (fs::path(app::toLower(kobar)) / "club night" / "data").string() +
+                                                 " does not exist - Create it now ?");
+        EXPECT_EQ(s.ctx.reportsFolder, s.ctx.kobarFolder / "club night" / "Data");
+        EXPECT_EQ(s.settings.get("Software\\Tremark Forlag AB\\Kobar", "Settings", "PresetScoring"),
+                  "C:\\Kobar\\Brindlow\\Brindlow.exe");
+    }
+    {
+        Started s;
+        s.prompter.no();
+        EXPECT_FALSE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_EQ(s.prompter.questions()[0], "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?");
+    }
+    {
+        Started s;
+        s.prompter.yes();
+        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_FALSE(s.ctx.kobarMode);
+    }
+    {
+        Started s;
+        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "event=x session=two kobar=/tmp"));
+        EXPECT_FALSE(s.ctx.kobarMode);
+        EXPECT_EQ(s.prompter.messages()[0], "NonNumeric Session specified?");
+    }
+}
+
+TEST(Startup, BackupCopiesWhatExistsAndExitBacksUpOnlyWhenDue) {
+    Started s;
+    CommonInitialise(s.ctx, s.dir.path().string());
+    std::ofstream(s.ctx.eventsFileName) << "events";
+    std::ofstream(s.ctx.unitLogFile) << "log";
+    fs::path b = BackupData(s.ctx);
+    EXPECT_EQ(b.parent_path(), s.ctx.backupsFolder);
+    EXPECT_EQ(b.filename().string().rfind("Backup" + s.ctx.isoDate() + "-", 0), 0u);
+    EXPECT_TRUE(fs::exists(b / "WexEvents.dat"));
+    EXPECT_TRUE(fs::exists(b / "WexMembers.dat"));
+    EXPECT_TRUE(fs::exists(b / "BMLog.txt"));
+    EXPECT_FALSE(fs::exists(b / "WexBoards.dat"));  // never written, so not copied
+
+    EXPECT_FALSE(exitBackupCheck(s.ctx).empty());  // no date stored: due
+    EXPECT_TRUE(exitBackupCheck(s.ctx).empty());   // the same day: not due
+    s.settings.save(kWex, "MainMenu", "BackupDate", "2000-01-01");
+    EXPECT_FALSE(exitBackupCheck(s.ctx).empty());
+}
+
+TEST(FormResize, HalfTheWidthHalvesWidthsAndLeftsAndFontsFollowTheHeight) {
+    std::vector<ControlGeometry> c = {{100, 50, 200, 30, 10}, {0, 0, 40, 40, 8}};
+    auto half = scaleControls(c, 800, 600, 400, 600);
+    EXPECT_EQ(half[0], (ControlGeometry{50, 50, 100, 30, 10}));
+    EXPECT_EQ(half[1], (ControlGeometry{0, 0, 20, 40, 8}));
+    auto tall = scaleControls(c, 800, 600, 800, 900);
+    EXPECT_EQ(tall[0], (ControlGeometry{100, 75, 200, 45, 15}));
+}
