@@ -9,6 +9,8 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "events/EventStore.h"
+#include "players/Names.h"
+#include "reports/Standings.h"
 
 namespace kestrova {
 
@@ -31,11 +33,18 @@ public:
     /// Points the event store at the data file names of the context (after they changed).
     void reopenStore();
 
+    /// The standings of the open event; one set of tables for the whole run.
+    reports::Standings& standings() { return standings_; }
+    /// Team and player names: the look-up tables and the event-wide name tables.
+    players::Names& names() { return names_; }
+
 private:
     std::unique_ptr<app::SettingsStore> settings_;
     app::Context ctx_;
     std::unique_ptr<events::EventStore> store_;
     bool started_ = true;
+    reports::Standings standings_;
+    players::Names names_{ctx_};
 };
 
 }  // namespace kestrova
