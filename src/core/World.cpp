@@ -1,9 +1,12 @@
 #include "World.h"
 
+#include "scoring/Scores.h"
+
 namespace kestrova {
 
 app::StartupTables startupTables() {
     app::StartupTables t;
+    t.initialiseScores = [] { scoring::InitialiseScores(); };
     return t;
 }
 

@@ -37,7 +37,7 @@ inline constexpr int AdjustedBase = 10000;
 inline constexpr int LastAdjusted = 19999;
 
 enum class ScoreKind {
-    Unscored,  ///< 1
+    NotScored,  ///< 1 (Unscored)
     Actual,    ///< -7600..7600 except 1 (0 is a passed-out board)
     Weighted,  ///< 8001..8005
     Adjusted,  ///< 10000..19999

@@ -1,0 +1,428 @@
+#include "scoring/VPScales.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Errors.h"
+#include "app/Prompter.h"
+#include "events/EventRecord.h"
+#include "scoring/Scores.h"
+
+namespace kestrova::scoring {
+
+namespace {
+
+constexpr const char* kModule = "modScores";
+/// The continuous table holds at most V[0..200].
+constexpr int kMaxContinuousEntries = 201;
+
+/// One row of a band scale: the largest board count it serves and its margins.
+struct BandRow {
+    int maxBoards;
+    std::array<int, 15> t;
+};
+
+// EBU, 10 steps.
+constexpr BandRow kEBU[] = {
+    {4, {0, 1, 2, 4, 6, 8, 10, 13, 16, 20}},       {6, {0, 2, 4, 6, 8, 10, 12, 15, 19, 24}},
+    {9, {0, 2, 4, 6, 9, 12, 15, 18, 23, 29}},      {13, {0, 3, 6, 9, 12, 15, 18, 22, 27, 35}},
+    {19, {1, 4, 7, 10, 14, 18, 22, 27, 33, 42}},   {27, {1, 4, 8, 12, 16, 21, 26, 32, 39, 50}},
+    {39, {1, 5, 10, 15, 20, 25, 31, 38, 47, 60}},  {55, {2, 7, 12, 18, 24, 30, 37, 46, 56, 72}},
+};
+// EBU short match, 5 steps.
+constexpr BandRow kEBUTriple[] = {
+    {3, {0, 2, 4, 6, 9}},    {4, {0, 2, 4, 7, 11}},    {6, {0, 2, 5, 9, 13}},    {9, {1, 4, 7, 11, 15}},
+    {13, {1, 4, 8, 13, 19}}, {19, {1, 5, 10, 16, 23}}, {27, {2, 7, 13, 20, 27}},
+};
+// SBU, 10 steps.
+constexpr BandRow kSBU[] = {
+    {4, {0, 2, 4, 6, 8, 10, 12, 14, 16, 19}},     {6, {0, 2, 4, 6, 8, 11, 14, 17, 20, 24}},
+    {9, {0, 2, 4, 6, 9, 12, 16, 20, 24, 29}},     {13, {0, 2, 5, 8, 11, 15, 19, 24, 29, 34}},
+    {19, {1, 4, 8, 12, 16, 20, 24, 28, 33, 39}},  {27, {1, 4, 8, 12, 17, 22, 28, 34, 41, 49}},
+    {39, {1, 4, 8, 13, 19, 25, 32, 40, 49, 59}},  {55, {1, 5, 10, 16, 23, 31, 39, 48, 58, 69}},
+};
+// SBU short match, 5 steps.
+constexpr BandRow kSBUTriple[] = {
+    {3, {0, 2, 4, 7, 11}},   {4, {0, 2, 5, 9, 13}},    {6, {1, 4, 7, 11, 15}},
+    {9, {1, 4, 8, 12, 17}},  {13, {1, 5, 10, 16, 23}}, {19, {2, 7, 13, 20, 27}},
+};
+// ACBL 20-point, 10 steps.
+constexpr BandRow kACBL20[] = {
+    {8, {0, 2, 4, 7, 10, 13, 16, 19, 23, 27}},    {11, {0, 2, 5, 9, 13, 17, 21, 25, 30, 35}},
+    {15, {0, 3, 6, 10, 14, 19, 24, 29, 35, 41}},  {20, {1, 4, 8, 13, 18, 24, 31, 38, 46, 55}},
+    {27, {2, 6, 11, 17, 24, 32, 41, 50, 60, 71}}, {36, {3, 8, 14, 21, 29, 38, 48, 59, 71, 84}},
+};
+// ACBL 30-point, 15 steps; the first three entries are equal, so 16 and 17 are never awarded.
+constexpr BandRow kACBL30[] = {
+    {8, {0, 0, 0, 1, 2, 3, 4, 6, 8, 10, 13, 16, 19, 23, 27}},
+    {11, {0, 0, 0, 1, 2, 4, 6, 8, 11, 14, 17, 21, 25, 30, 35}},
+    {15, {0, 0, 0, 2, 4, 6, 8, 11, 14, 18, 22, 26, 31, 36, 41}},
+    {20, {1, 1, 1, 3, 6, 9, 12, 16, 20, 24, 29, 34, 40, 47, 55}},
+    {27, {2, 2, 2, 5, 8, 12, 16, 21, 26, 31, 37, 44, 52, 61, 71}},
+    {36, {2, 2, 2, 6, 10, 15, 20, 26, 33, 41, 50, 60, 71, 83, 95}},
+};
+// The 25-point rows shared by the WBF (pre-2013) and IRL scales.
+constexpr std::array<int, 15> k25Row1to5 = {1, 4, 6, 8, 10, 12, 14, 16, 19, 22, 25, 29, 33, 37, 41};
+constexpr std::array<int, 15> k25Row6to8 = {1, 5, 8, 11, 14, 17, 20, 23, 26, 29, 33, 37, 41, 45, 50};
+constexpr std::array<int, 15> k25RowWBF9to10 = {1, 6, 9, 12, 15, 18, 21, 25, 29, 33, 37, 41, 45, 50, 55};
+constexpr std::array<int, 15> k25Row11to12 = {1, 6, 9, 12, 16, 20, 24, 28, 32, 36, 40, 45, 50, 55, 61};
+constexpr std::array<int, 15> k25Row13to14 = {2, 7, 10, 14, 18, 22, 26, 30, 34, 38, 43, 48, 54, 60, 66};
+constexpr std::array<int, 15> k25Row15to16 = {2, 7, 11, 15, 19, 23, 27, 31, 36, 41, 46, 52, 58, 64, 71};
+constexpr std::array<int, 15> k25Row17to20 = {2, 8, 12, 16, 21, 26, 31, 36, 41, 47, 53, 59, 65, 72, 79};
+constexpr std::array<int, 15> k25Row21to24 = {3, 9, 14, 19, 24, 29, 34, 39, 45, 51, 57, 64, 71, 79, 87};
+constexpr std::array<int, 15> k25Row25to28 = {3, 10, 15, 20, 25, 31, 37, 43, 49, 55, 61, 68, 76, 85, 94};
+constexpr std::array<int, 15> k25Row29to32 = {3, 10, 16, 22, 28, 34, 40, 46, 52, 58, 65, 73, 82, 91, 100};
+constexpr std::array<int, 15> k25Row33to36 = {3, 11, 17, 23, 29, 36, 43, 50, 57, 64, 71, 79, 88, 97, 106};
+constexpr std::array<int, 15> k25Row37to40 = {3, 11, 18, 25, 32, 39, 46, 53, 60, 68, 76, 84, 93, 102, 112};
+constexpr std::array<int, 15> k25Row41to48 = {4, 12, 20, 28, 36, 44, 52, 60, 68, 76, 84, 93, 102, 112, 123};
+constexpr std::array<int, 15> k25RowIRL49to60 = {4, 13, 21, 29, 37, 45, 53, 61, 70, 79, 89, 99, 110, 122, 135};
+
+constexpr BandRow kWBF[] = {
+    {5, k25Row1to5},     {8, k25Row6to8},     {10, k25RowWBF9to10}, {12, k25Row11to12}, {14, k25Row13to14},
+    {16, k25Row15to16},  {20, k25Row17to20},  {24, k25Row21to24},   {28, k25Row25to28}, {32, k25Row29to32},
+    {36, k25Row33to36},  {40, k25Row37to40},  {48, k25Row41to48},
+};
+constexpr BandRow kIRL[] = {
+    {5, k25Row1to5},     {8, k25Row6to8},     {12, k25Row11to12},   {14, k25Row13to14}, {16, k25Row15to16},
+    {20, k25Row17to20},  {24, k25Row21to24},  {28, k25Row25to28},   {32, k25Row29to32}, {36, k25Row33to36},
+    {40, k25Row37to40},  {48, k25Row41to48},  {60, k25RowIRL49to60},
+};
+
+template <size_t N>
+BandTable bandTable(const BandRow (&rows)[N], int boards, int steps) {
+    if (boards <= 0) return {};
+    if (boards > rows[N - 1].maxBoards) boards = rows[N - 1].maxBoards;
+    for (const BandRow& r : rows)
+        if (boards <= r.maxBoards) return BandTable(r.t.begin(), r.t.begin() + steps);
+    return {};
+}
+
+void report(app::Prompter* prompter, const std::exception& e, const char* procedure) {
+    if (prompter) prompter->reportError(e, procedure, kModule);
+}
+
+/// Whole number nearest to x, exact halves to the even neighbour.
+long long roundHalfEven(double x) {
+    const double f = std::floor(x);
+    const double diff = x - f;
+    long long r = static_cast<long long>(f);
+    if (diff > 0.5 || (diff == 0.5 && (r % 2 != 0))) ++r;
+    return r;
+}
+
+/// A band conversion: the even score +- the band index of |margin|.
+int bandVPs(const BandTable& table, int steps, int even, double margin, app::Prompter* prompter) {
+    const int c = VPIndex(table, std::fabs(margin), steps, prompter);
+    return margin >= 0 ? even + c : even - c;
+}
+
+/// A 25-point conversion: the winner is capped at 25.
+int band25VPs(const BandTable& table, double margin, app::Prompter* prompter) {
+    return std::min(25, bandVPs(table, 15, 15, margin, prompter));
+}
+
+double continuousVPs(double margin, double boards, int half, app::Prompter* prompter, const char* procedure) {
+    try {
+        const WBFContinuousTable table = WBFContinuous(boards, half);
+        if (std::isnan(margin)) return half;
+        if (margin > table.n) return 2 * half;
+        if (margin < -table.n) return 0;
+        const double v = table.V[static_cast<size_t>(roundHalfEven(std::fabs(margin)))] / 100.0;
+        return margin >= 0 ? RoundDecimal(v, 2) : RoundDecimal(2 * half - v, 2);
+    } catch (const std::exception& e) {
+        report(prompter, e, procedure);
+        return half;
+    }
+}
+
+int discreteVPs(double margin, double boards, int half, app::Prompter* prompter, const char* procedure) {
+    try {
+        const BandTable d = WBFDiscrete(boards, half);
+        if (std::isnan(margin)) return half;
+        return bandVPs(d, half, half, margin, prompter);
+    } catch (const std::exception& e) {
+        report(prompter, e, procedure);
+        return half;
+    }
+}
+
+}  // namespace
+
+std::string vpScaleShortName(int scale) {
+    static const char* names[] = {"EBU", "SBU", "WBF", "IRL", "ACBL20", "ACBL30", "WBF-C", "WBF-D"};
+    return scale >= 0 && scale <= 7 ? names[scale] : "";
+}
+
+int vpScaleFullScore(int scale) {
+    static const int full[] = {20, 20, 25, 25, 20, 30, 20, 20};
+    return scale >= 0 && scale <= 7 ? full[scale] : 0;
+}
+
+// ---- Band tables ----
+
+BandTable SetEBUScale(int boards) { return bandTable(kEBU, boards, 10); }
+BandTable SetTripleEBUScale(int boards) { return bandTable(kEBUTriple, boards, 5); }
+BandTable SetSBUScale(int boards) { return bandTable(kSBU, boards, 10); }
+BandTable SetSBUTripleScale(int boards) { return bandTable(kSBUTriple, boards, 5); }
+BandTable SetWBFScale(int boards) { return bandTable(kWBF, boards, 15); }
+BandTable SetIRLScale(int boards) { return bandTable(kIRL, boards, 15); }
+BandTable SetACBL20Scale(int boards) { return bandTable(kACBL20, boards, 10); }
+BandTable SetACBL30Scale(int boards) { return bandTable(kACBL30, boards, 15); }
+
+int VPIndex(const BandTable& table, double margin, int k, app::Prompter* prompter) {
+    if (table.empty() || static_cast<int>(table.size()) < k) {
+        report(prompter, app::KestrovaError("Subscript out of range", 9), "VPIndex");
+        return 0;
+    }
+    for (int i = 0; i < k; ++i)
+        if (margin <= table[static_cast<size_t>(i)]) return i;
+    return k;
+}
+
+// ---- Scale conversions ----
+
+int ImpsToEBUVPs(double m, int b, app::Prompter* p) { return bandVPs(SetEBUScale(b), 10, 10, m, p); }
+int ImpsToSBUVPs(double m, int b, app::Prompter* p) { return bandVPs(SetSBUScale(b), 10, 10, m, p); }
+int ImpsToWBFVPs(double m, int b, app::Prompter* p) { return band25VPs(SetWBFScale(b), m, p); }
+int ImpsToIRLVPs(double m, int b, app::Prompter* p) { return band25VPs(SetIRLScale(b), m, p); }
+int ImpsToACBL20VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL20Scale(b), 10, 10, m, p); }
+int ImpsToACBL30VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL30Scale(b), 15, 15, m, p); }
+double ImpsToWBFCVPs(double m, int b, app::Prompter* p) { return continuousVPs(m, b, 10, p, "ImpsToWBFCVPs"); }
+int ImpsToWBFDVPs(double m, int b, app::Prompter* p) { return discreteVPs(m, b, 10, p, "ImpsToWBFDVPs"); }
+int ImpsToEBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetTripleEBUScale(b), 5, 5, m, p); }
+int ImpsToSBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetSBUTripleScale(b), 5, 5, m, p); }
+double ImpsToWBFCTVPs(double m, int b, app::Prompter* p) {
+    return continuousVPs(m, b / 2.0, 5, p, "ImpsToWBFCTVPs");
+}
+int ImpsToWBFDTVPs(double m, int b, app::Prompter* p) { return discreteVPs(m, b / 2.0, 5, p, "ImpsToWBFDTVPs"); }
+
+std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scoringMethod, int vpScale,
+                                app::Prompter* p) {
+    if (std::fabs(m) == NoResult) return VPPair{0, 0};
+    // Board points are the match result as they are, in a short match too.
+    if (scoringMethod == MethodPointABoard) return VPPair{m, -m};
+    if (shortMatch) {
+        double team;
+        switch (vpScale) {
+            case ScaleSBU: team = ImpsToSBUVPTriple(m, boards, p); break;
+            case ScaleEBU: team = ImpsToEBUVPTriple(m, boards, p); break;
+            case ScaleWBFC: team = ImpsToWBFCTVPs(m, boards, p); break;
+            case ScaleWBFD: team = ImpsToWBFDTVPs(m, boards, p); break;
+            default: return std::nullopt;
+        }
+        return VPPair{team, RoundDecimal(10 - team, 2)};
+    }
+    if (scoringMethod != MethodImps) return std::nullopt;
+    switch (vpScale) {
+        case ScaleEBU: {
+            const int v = ImpsToEBUVPs(m, boards, p);
+            return VPPair{double(v), double(20 - v)};
+        }
+        case ScaleSBU: {
+            const int v = ImpsToSBUVPs(m, boards, p);
+            return VPPair{double(v), double(20 - v)};
+        }
+        case ScaleACBL20: {
+            const int v = ImpsToACBL20VPs(m, boards, p);
+            return VPPair{double(v), double(20 - v)};
+        }
+        case ScaleWBFD: {
+            const int v = ImpsToWBFDVPs(m, boards, p);
+            return VPPair{double(v), double(20 - v)};
+        }
+        case ScaleACBL30: {
+            const int v = ImpsToACBL30VPs(m, boards, p);
+            return VPPair{double(v), double(30 - v)};
+        }
+        // The loser's VPs come from its own margin: they may fall below 25 minus the capped winner.
+        case ScaleWBF: return VPPair{double(ImpsToWBFVPs(m, boards, p)), double(ImpsToWBFVPs(-m, boards, p))};
+        case ScaleIRL: return VPPair{double(ImpsToIRLVPs(m, boards, p)), double(ImpsToIRLVPs(-m, boards, p))};
+        case ScaleWBFC: {
+            const double v = ImpsToWBFCVPs(m, boards, p);
+            return VPPair{v, RoundDecimal(20 - v, 2)};
+        }
+        default: return std::nullopt;
+    }
+}
+
+std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
+                                app::Prompter* report) {
+    return ImpsToVPs(margin, boards, shortMatch, event.ScoringMethod, event.VPScale, report);
+}
+
+// ---- WBF 2013 ----
+
+double wbfTau() {
+    static const double tau = std::pow((std::sqrt(5.0) - 1) / 2, 3);
+    return tau;
+}
+
+double WBFContinuousVP(double margin, double boards, int half) {
+    const double tau = wbfTau();
+    const double b = 15 * std::sqrt(boards);
+    return half + half * (1 - std::pow(tau, margin / b)) / (1 - tau);
+}
+
+double WBFContinuousImps(double vps, double boards, int half) {
+    const double tau = wbfTau();
+    const double b = 15 * std::sqrt(boards);
+    return b * std::log(1 - (1 - tau) * (vps / half - 1)) / std::log(tau);
+}
+
+WBFContinuousTable WBFContinuous(double boards, int half) {
+    if (!(boards > 0)) throw app::KestrovaError("Division by zero", 11);
+    WBFContinuousTable t;
+    t.n = static_cast<int>(Ceiling(15 * std::sqrt(boards))) + 1;
+    if (t.n + 1 > kMaxContinuousEntries) throw app::KestrovaError("Subscript out of range", 9);
+    t.V.resize(static_cast<size_t>(t.n) + 1);
+    for (int i = 0; i <= t.n; ++i) {
+        const float hundredths = static_cast<float>(100 * WBFContinuousVP(i, boards, half));
+        t.V[static_cast<size_t>(i)] = static_cast<int>(std::min<long long>(roundHalfEven(hundredths), 200LL * half));
+    }
+    WBFContinuousCC(t.V);
+    return t;
+}
+
+void WBFContinuousCC(std::vector<int>& V) {
+    const size_t n = V.size() - 1;
+    if (V.size() < 3) return;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (size_t i = 1; i < n; ++i)
+            if (V[i + 1] - V[i] > V[i] - V[i - 1]) {
+                ++V[i];
+                changed = true;
+                break;
+            }
+    }
+}
+
+BandTable WBFDiscrete(double boards, int half) {
+    if (!(boards > 0) || half < 1) throw app::KestrovaError("Division by zero", 11);
+    BandTable d(static_cast<size_t>(half));
+    for (int i = 0; i < half; ++i)
+        d[static_cast<size_t>(i)] = static_cast<int>(Ceiling(WBFContinuousImps(half + 0.5 + i, boards, half)));
+    WBFDiscreteCC(d);
+    return d;
+}
+
+void WBFDiscreteCC(BandTable& D) {
+    const int h = static_cast<int>(D.size());
+    // Every step lowers one margin, and the margins cannot fall far below the last: the guard only
+    // stops a table that is not a scale at all.
+    long guard = 0;
+    int i = 0;
+    while (i <= h - 2) {
+        if (++guard > 1000000) throw app::KestrovaError("Overflow", 6);
+        const size_t u = static_cast<size_t>(i);
+        const bool narrower = i == 0 ? D[1] - D[0] < 2 * D[0] + 1 : D[u + 1] - D[u] < D[u] - D[u - 1];
+        if (narrower) {
+            --D[u];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ---- The scale grid ----
+
+namespace {
+
+using reports::Align;
+using reports::GridCell;
+
+/// Rows of a band scale: VPs "winner - loser" and the IMP band "lo - hi" (the last "lo +").
+void addBandRows(reports::Grid& g, const BandTable& t, int even, bool cap25, bool shortForm) {
+    const int k = static_cast<int>(t.size());
+    for (int i = 0; i <= k; ++i) {
+        if (i >= 1 && i < k && t[static_cast<size_t>(i - 1)] == t[static_cast<size_t>(i)]) continue;
+        std::string vps;
+        if (cap25 && i > 10)
+            vps = " 25 - " + std::to_string(even - i);
+        else
+            vps = std::to_string(even + i) + " - " + std::to_string(even - i);
+        if (shortForm) vps += "  ";
+        const int lo = i == 0 ? 0 : t[static_cast<size_t>(i - 1)] + 1;
+        std::string imps;
+        if (i == k)
+            imps = std::to_string(lo) + (shortForm ? " - + " : " + ");
+        else
+            imps = std::to_string(lo) + " - " + std::to_string(t[static_cast<size_t>(i)]);
+        g.addRow({GridCell{vps}, GridCell{imps}});
+    }
+}
+
+/// Rows of a continuous scale: the VPs at each whole margin up to the first that earns the full score.
+void addContinuousRows(reports::Grid& g, const WBFContinuousTable& t, int half) {
+    for (int j = 0; j <= t.n; ++j) {
+        const int v = t.V[static_cast<size_t>(j)];
+        const bool last = v >= 200 * half || j == t.n;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%8.2f", RoundDecimal(v / 100.0, 2));
+        g.addRow({GridCell{buf, Align::Right}, GridCell{std::to_string(j) + (last ? "+" : "")}});
+        if (last) break;
+    }
+}
+
+void addScaleBlock(reports::Grid& g, int scale, int boards, bool shortForm) {
+    const int even = shortForm ? 5 : vpScaleFullScore(scale) / 2;
+    switch (scale) {
+        case ScaleEBU: addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false, shortForm); break;
+        case ScaleSBU: addBandRows(g, shortForm ? SetSBUTripleScale(boards) : SetSBUScale(boards), even, false, shortForm); break;
+        case ScaleWBF: addBandRows(g, SetWBFScale(boards), even, true, false); break;
+        case ScaleIRL: addBandRows(g, SetIRLScale(boards), even, true, false); break;
+        case ScaleACBL20: addBandRows(g, SetACBL20Scale(boards), even, false, false); break;
+        case ScaleACBL30: addBandRows(g, SetACBL30Scale(boards), even, false, false); break;
+        case ScaleWBFC: addContinuousRows(g, WBFContinuous(shortForm ? boards / 2.0 : boards, even), even); break;
+        case ScaleWBFD: addBandRows(g, WBFDiscrete(shortForm ? boards / 2.0 : boards, even), even, false, shortForm); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shortBoards,
+                              const std::string& scoringText) {
+    VPScaleGrid out;
+    if (boards <= 0) {
+        out.message = "Pls specify Number of Boards per Match";
+        return out;
+    }
+    if (scoringMethod == MethodPointABoard) {
+        out.message = "VP Scales not applicable to Point A Board?";
+        return out;
+    }
+    if (scale < 0 || scale > 7) {
+        out.message = "No VP Scale Set";
+        return out;
+    }
+    try {
+        reports::Grid g;
+        g.title = "Victory Point Scale";
+        g.saveName = "VPScale";
+        g.addTitle("Victory Point Scale");
+        g.addTitle("VPScale : " + vpScaleShortName(scale));
+        g.addTitle("Scoring: " + scoringText);
+        g.addTitle("Matches of " + std::to_string(boards) + " Boards");
+        g.addRow({GridCell{"Victory Points", Align::Left, true}, GridCell{"Imp Difference", Align::Left, true}}, true);
+        addScaleBlock(g, scale, boards, false);
+        const bool hasShortForm = scale == ScaleEBU || scale == ScaleSBU || scale == ScaleWBFC || scale == ScaleWBFD;
+        if (shortBoards > 0 && hasShortForm) {
+            g.addTitle("Triple Matches of " + std::to_string(shortBoards) + " Boards");
+            g.addRow({GridCell{"Victory Points", Align::Left, true}, GridCell{"Imp Difference  ", Align::Left, true}},
+                     true);
+            addScaleBlock(g, scale, shortBoards, true);
+        }
+        out.grid = std::move(g);
+    } catch (const std::exception& e) {
+        int number = 0;
+        if (auto* k = dynamic_cast<const app::KestrovaError*>(&e)) number = k->number();
+        out.message = app::errorReport(number, e.what(), "DisplayVPScalesTM", kModule);
+    }
+    return out;
+}
+
+}  // namespace kestrova::scoring
