@@ -1,5 +1,6 @@
 #include "World.h"
 
+#include "events/EventCodes.h"
 #include "scoring/Scores.h"
 
 namespace kestrova {
@@ -7,6 +8,7 @@ namespace kestrova {
 app::StartupTables startupTables() {
     app::StartupTables t;
     t.initialiseScores = [] { scoring::InitialiseScores(); };
+    t.initialiseEventCodes = [](app::Context& ctx) { events::InitialiseEventCodes(ctx); };
     return t;
 }
 

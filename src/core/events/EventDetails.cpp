@@ -1,0 +1,690 @@
+#include "events/EventDetails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "events/MultiEvent.h"
+
+namespace kestrova::events {
+
+using app::trim;
+
+namespace {
+
+constexpr int kMaxBoards = 56;
+constexpr const char* kDetails = "Event Details";
+constexpr const char* kT3SameAsT1 = "=Triple Table 1";
+
+const char* kScaleLabel[8] = {"EBU VPs", "SBU VPs", "WBF VPs", "IRL VPs",
+                              "ACBL20VPs", "ACBL30VPs", "WBF-C VPs", "WBF-D VPs"};
+const char* kScaleConfirm[8] = {" EBU VP Scale",    " SBU VP Scale",    " WBF VP Scale",   " CBAI VP Scale",
+                                " ACBL20 VP Scale", " ACBL30 VP Scale", " WBF-C VP Scale", " WBF-D VP Scale"};
+const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string padLeft(const std::string& s, size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string withoutAngles(std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '<' || c == '>'; }), s.end());
+    return s;
+}
+
+/// A whole number typed in a field, nullopt when the text is not one.
+std::optional<int> wholeNumber(const std::string& text) {
+    auto v = app::parseDouble(trim(text));
+    if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+/// A board list's stored text as a number within the list, else `fallback`.
+int listValue(const std::string& text, int lo, int hi, int fallback) {
+    std::string t = trim(text);
+    if (t == kT3SameAsT1) return 0;
+    auto v = wholeNumber(t);
+    return v && *v >= lo && *v <= hi ? *v : fallback;
+}
+
+std::chrono::year_month_day today(World& w) {
+    if (auto d = parseEventDate(w.ctx().shortDate())) return *d;
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(w.ctx().now())};
+}
+
+EventRecord& openEvent(World& w) {
+    int cur = w.store().currentEvent;
+    if (cur < 1) throw app::KestrovaError("No event is open");
+    return w.store().slot(cur).event;
+}
+
+}  // namespace
+
+std::string styleName(MovementStyle style) {
+    switch (style) {
+        case MovementStyle::USA: return "USA Style";
+        case MovementStyle::Australian: return "AUSTRALIAN Style";
+        case MovementStyle::AustralianMulti: return "AUSTRALIAN Multi Style";
+        default: return "UK Style";
+    }
+}
+
+const std::array<std::string, 8>& vpScaleListItems() {
+    static const std::array<std::string, 8> items = {"WBF Discrete", "WBF Continuous", "SBU",
+                                                     "IRL",          "ACBL20",         "ACBL30",
+                                                     "EBU pre-1/9/13", "WBF pre-2013"};
+    return items;
+}
+
+const std::array<int, 8>& vpScaleListCodes() {
+    static const std::array<int, 8> codes = {7, 6, 1, 3, 4, 5, 0, 2};
+    return codes;
+}
+
+int vpScaleListIndex(int code) {
+    const auto& codes = vpScaleListCodes();
+    for (size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == code) return static_cast<int>(i);
+    return 0;
+}
+
+const std::array<std::string, 2>& scoringMethodItems() {
+    static const std::array<std::string, 2> items = {"Imps->VPs", "PointaBoard (BAM)"};
+    return items;
+}
+
+const std::array<std::string, 3>& resultsModeItems() {
+    static const std::array<std::string, 3> items = {"Board Scores", "Imps", "VPs"};
+    return items;
+}
+
+const std::vector<std::string>& countryList() {
+    static const std::vector<std::string> list = {
+        "Australia", "Canada",       "Cyprus",       "England",   "Ireland",   "Northern Ireland", "Portugal",
+        "Scotland",  "Singapore",    "South Africa", "Switzerland", "USA",     "Venezuela",        "Wales"};
+    return list;
+}
+
+void reloadChargeCodes(EventDetailsForm& form) {
+    form.chargeCodes = LoadEventCode(eventCodeTables(), form.country, form.clubName);
+    form.chargeCodeIndex = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading the screen
+
+EventDetailsForm loadEventDetails(World& w) {
+    EventDetailsForm f;
+    EventStore& store = w.store();
+    EventRecord& e = openEvent(w);
+    app::SettingsStore& set = w.settings();
+    const std::string prog = w.ctx().programApp();
+    f.kind = e.EventKind;
+
+    // The movement style and board lists the scorer used last.
+    if (set.getBool(app::kWex, kDetails, "optAustMulti", false))
+        f.style = MovementStyle::AustralianMulti;
+    else if (set.getBool(app::kWex, kDetails, "optAust", false))
+        f.style = MovementStyle::Australian;
+    else if (set.getBool(app::kWex, kDetails, "optAmerican", false))
+        f.style = MovementStyle::USA;
+    f.highBoard = listValue(set.get(app::kWex, kDetails, "cboHighBoard", "35"), 20, 56, 35);
+    f.normalSet = listValue(set.get(app::kWex, kDetails, "cboBoardSet", "7"), 1, 16, 7);
+    f.shortSet = listValue(set.get(app::kWex, kDetails, "cboShortSet", "3"), 1, 16, 3);
+    f.t3LowBoard = listValue(set.get(app::kWex, kDetails, "cboT3LowBoard", "49"), 0, 53, 49);
+    f.t1LowBoard = listValue(set.get(app::kWex, kDetails, "cboT1LowBoard", "1"), 1, 48, 1);
+
+    if (e.EventKind == kKindCreated) f.laterScreensEnabled = false;
+
+    if (e.isControl()) {
+        f.movementEnabled = false;
+        f.style = e.USAStyle == kTrue        ? MovementStyle::USA
+                  : e.AustMulti == kTrue     ? MovementStyle::AustralianMulti
+                  : e.Australian == kTrue    ? MovementStyle::Australian
+                                             : MovementStyle::UK;
+        bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
+        for (int i = 1; i + 1 <= std::min<int>(e.NumComponents, kMaxComponents); i += 2) {
+            int c1 = e.Components[i], c2 = e.Components[i + 1];
+            if (c1 < 1 || c1 > kMaxSlots) continue;
+            const EventRecord& first = store.slot(c1).event;
+            if (first.SessionNo >= 1 && first.SessionNo <= 12)
+                f.sessionRounds[static_cast<size_t>(first.SessionNo - 1)] = std::to_string(first.NumRounds);
+            if (first.SessionNo == 1) {
+                std::string mirror = c2 >= 1 && c2 <= kMaxSlots ? trim(store.slot(c2).event.SectionName) : "";
+                f.sections.push_back({trim(first.SectionName), mirror,
+                                      std::to_string(first.NumTables * (aust ? 2 : 1))});
+            }
+        }
+        f.normalSet = e.BoardsPerRound;
+        f.shortSet = e.ShortSetBoards;
+        f.t3LowBoard = e.T3LowBoard;
+        f.t1LowBoard = e.T1LowBoard;
+        if (e.HighBoard >= 20 && e.HighBoard <= 56) f.highBoard = e.HighBoard;
+    } else if (e.EventKind == kKindComponent) {
+        f.movementEnabled = false;
+        f.sectionDetails = true;
+        f.numTables = e.NumTables;
+    }
+
+    // Club details: the event's, else the installation's defaults.
+    auto orDefault = [&](const std::string& value, const char* key) {
+        std::string v = trim(value);
+        return v.empty() ? trim(set.get(prog, kDetails, key, "")) : v;
+    };
+    f.clubName = orDefault(e.ClubName, "ClubName");
+    f.clubNumber = orDefault(e.ClubNumber, "ClubEBUNumber");
+    f.contactName = orDefault(e.ContactName, "ContactName");
+    f.contactPhone = orDefault(e.ContactPhone, "ContactPhone");
+    f.contactEmail = withoutAngles(orDefault(e.ContactEmail, "ContactEmail"));
+    f.country = trim(e.Country);
+    if (f.country.empty()) f.country = trim(set.get(app::kVortell, kDetails, "Country", "England"));
+    const auto& countries = countryList();
+    if (std::find(countries.begin(), countries.end(), f.country) == countries.end()) f.country = "England";
+    f.webSite = set.get(app::kVortell, kDetails, "WebSite", "");
+
+    // Event details.
+    auto d = parseEventDate(e.EventDate);
+    f.date = d ? *d : today(w);
+    f.eventName = trim(e.EventName);
+    if (f.eventName.empty()) {
+        std::chrono::weekday wd{std::chrono::sys_days{f.date}};
+        f.eventName = std::string(kWeekdays[wd.c_encoding()]) + " Swiss Teams";
+    }
+    f.sectionName = trim(e.SectionName);
+    if (f.sectionName.empty()) f.sectionName = trim(set.get(prog, kDetails, "SectionName", ""));
+    f.director = trim(e.Director);
+    f.scorer = trim(e.Scorer);
+    f.chargeCodes = LoadEventCode(eventCodeTables(), f.country, f.clubName);
+    EventCodeChoice choice = SetEventCode(eventCodeTables(), e, f.country);
+    f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
+
+    f.resultsMode = e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0) : e.ResultsMode;
+    if (f.resultsMode < 0 || f.resultsMode > 2) f.resultsMode = 0;
+    f.scoringMethod = e.ScoringMethod <= 1 ? e.ScoringMethod : 0;
+    f.vpScale = vpScaleListCodes()[static_cast<size_t>(vpScaleListIndex(e.VPScale))];
+    f.bwClub = trim(e.BWClub);
+    f.bwPassword = trim(e.BWPassword);
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std::string& sectionName) {
+    EventRecord& e = openEvent(w);
+    int slot = w.store().currentEvent;
+    app::SettingsStore& set = w.settings();
+
+    e.ClubName = trim(f.clubName);
+    e.ClubNumber = trim(f.clubNumber).substr(0, 6);
+    e.Country = trim(f.country);
+    e.ContactName = trim(f.contactName);
+    e.ContactPhone = trim(f.contactPhone);
+    e.ContactEmail = withoutAngles(trim(f.contactEmail));
+    set.save(app::kVortell, kDetails, "WebSite", trim(f.webSite));
+
+    std::string date = formatEventDate(f.date);
+    e.EventDate = date;
+    e.SectionName = trim(sectionName);
+    e.SessionNo = static_cast<int16_t>(session);
+
+    e.EventName = trim(f.eventName);
+    e.Director = trim(f.director);
+    e.Scorer = trim(f.scorer);
+    int index = std::clamp(f.chargeCodeIndex, 0, std::max<int>(0, static_cast<int>(f.chargeCodes.entries.size()) - 1));
+    int entry = index < static_cast<int>(f.chargeCodes.entries.size()) ? f.chargeCodes.entries[static_cast<size_t>(index)]
+                                                                       : -1;
+    const CodeTable* table = eventCodeTables().forCountry(f.country);
+    e.EventCode = static_cast<uint8_t>(table ? std::max(entry, 0) : index);
+    if (table && entry >= 0 && entry < static_cast<int>(table->codes.size()))
+        e.P2PEventCode = table->codes[static_cast<size_t>(entry)];
+
+    std::string club = trim(f.clubName), name = trim(f.eventName);
+    std::string header = "Event " + std::to_string(slot) + ": " + club + " " + name + " " + date;
+    if (e.EventKind == kKindMultiSection)
+        header += " MultiSection Session " + std::to_string(e.SessionNo);
+    else if (e.EventKind == kKindMultiSession)
+        header += " MultiSession";
+    else
+        header += " Session " + std::to_string(e.SessionNo) + " Section " + trim(e.SectionName);
+    w.ctx().eventHeaderShort = club + "   " + name + " " + date;
+
+    e.ScoringMethod = static_cast<uint8_t>(f.scoringMethod);
+    e.VPScale = static_cast<uint8_t>(f.vpScale);
+    set.saveInt(app::kWex, kDetails, "Scoring", f.scoringMethod);
+    set.saveInt(app::kWex, kDetails, "VPScale", f.vpScale);
+
+    e.ResultsMode = static_cast<uint8_t>(f.resultsMode);
+    set.saveInt(app::kWex, kDetails, "MatchResults", f.resultsMode);
+    std::string label = f.scoringMethod == 0 ? (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleLabel[f.vpScale] : "???")
+                        : f.scoringMethod == 1 ? "Point a Board"
+                                               : "???";
+    header += " " + label + " Scoring";
+    header += f.resultsMode == 0 ? " Board" : f.resultsMode == 1 ? " Match IMPs" : " Match VPs";
+    w.ctx().eventHeader = header;
+
+    e.BWClub = trim(f.bwClub);
+    e.BWPassword = trim(f.bwPassword);
+    return true;
+}
+
+void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rounds, int highBoard, int firstTable,
+                        int firstTeam, int firstRound, int linePart) {
+    int slot = w.store().currentEvent;
+    SlotRecords& r = w.store().slot(slot);
+    EventRecord& e = r.event;
+    bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
+    e.Australian = aust ? kTrue : kFalse;
+    e.AustMulti = f.style == MovementStyle::AustralianMulti ? kTrue : kFalse;
+    e.USAStyle = f.style == MovementStyle::USA ? kTrue : kFalse;
+
+    e.CurrentRound = 0;
+    e.LinePart = static_cast<uint8_t>(linePart);
+    e.T3LowBoard = static_cast<uint8_t>(f.t3LowBoard);
+    e.T1LowBoard = static_cast<uint8_t>(f.t1LowBoard);
+    e.ShortSetBoards = static_cast<uint8_t>(f.shortSet);
+    e.EventKind = kKindComponent;
+
+    e.NumTables = static_cast<int16_t>(tables);
+    e.NumTeams = static_cast<int16_t>(tables - 2);
+    e.FirstTableNo = static_cast<int16_t>(firstTable);
+    e.FirstTeamNo = static_cast<int16_t>(firstTeam);
+    e.NumRounds = static_cast<uint8_t>(rounds);
+    e.FirstRound = static_cast<uint8_t>(firstRound);
+    e.LastRound = static_cast<uint8_t>(rounds + firstRound - 1);
+
+    e.BoardsPerRound = static_cast<uint8_t>(f.normalSet);
+    e.NumBoards = static_cast<uint8_t>(rounds * f.normalSet);
+    e.FirstBoard = 1;
+    e.HighBoard = static_cast<uint8_t>(std::clamp(highBoard, 0, 255));
+
+    for (int b = 1; b <= kMaxBoards; ++b)
+        for (int t = 1; t <= 100; ++t) {
+            r.boards.at(b, t) = BoardCell{};
+            ContractCell& c = r.contracts.at(b, t);
+            c.Contract = 0;
+            c.Declarer = "";
+            c.Lead = 0;
+            c.NSScore = 1;
+        }
+    for (int t = 1; t <= 100; ++t)
+        for (int rd = 1; rd <= 15; ++rd) {
+            e.TeamIMPResult(t, rd) = 29999;
+            e.TeamVPResult(t, rd) = 99;
+            for (int k = 1; k <= 3; ++k) e.TableAssign(t, rd, k) = 0;
+        }
+    for (int b = 1; b <= kMaxBoards; ++b) e.BoardScoredCount[b] = 0;
+    for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
+    for (int t = 1; t <= 100; ++t) e.MissingTeams[t] = 0;
+}
+
+void SetRoundRobin(World& w, const std::vector<int>& slots, int n, int count) {
+    EventStore& store = w.store();
+    std::vector<int> comps(slots.begin(), slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
+    for (int c : comps) {
+        SlotRecords& r = store.slot(c);
+        for (int t = 1; t <= 100; ++t)
+            for (int rd = 1; rd <= 15; ++rd)
+                for (int k = 1; k <= 3; ++k) r.event.TableAssign(t, rd, k) = 0;
+        for (int b = 1; b <= kMaxBoards; ++b)
+            for (int t = 1; t <= 100; ++t) {
+                r.boards.at(b, t).NSTeam = 0;
+                r.boards.at(b, t).EWTeam = 0;
+                r.contracts.at(b, t).NSScore = 1;
+            }
+    }
+    for (int round = 1; round <= n - 1 && round <= 15; ++round) {
+        for (size_t i = 0; i + 1 < comps.size(); i += 2) {
+            SlotRecords& c = store.slot(comps[i]);
+            SlotRecords& m = store.slot(comps[i + 1]);
+            if (round < c.event.FirstRound || round > c.event.LastRound) continue;
+            for (int t = 1; t <= n / 2 && t <= 100; ++t) {
+                int ns = t == 1 ? n : round < t ? round + n - t : round - t + 1;
+                int ew = round + t - 1;
+                if (ew >= n) ew = round + t - n;
+                int first = (round - c.event.FirstRound) * c.event.BoardsPerRound + 1;
+                c.event.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
+                c.event.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
+                c.event.TableAssign(t, round, 3) = static_cast<int16_t>(first);
+                m.event.TableAssign(t, round, 1) = static_cast<int16_t>(ew);
+                m.event.TableAssign(t, round, 2) = static_cast<int16_t>(ns);
+                m.event.TableAssign(t, round, 3) = static_cast<int16_t>(first);
+                for (int b = first; b < first + c.event.BoardsPerRound && b <= kMaxBoards; ++b) {
+                    if (b < 1) continue;
+                    c.boards.at(b, t).NSTeam = static_cast<int16_t>(ns);
+                    c.boards.at(b, t).EWTeam = static_cast<int16_t>(ew);
+                    m.boards.at(b, t).NSTeam = static_cast<int16_t>(ew);
+                    m.boards.at(b, t).EWTeam = static_cast<int16_t>(ns);
+                }
+            }
+            c.event.TripleTable[round] = 0;
+            c.event.RoundTriple[round] = 0;
+        }
+    }
+    for (int c : comps) {
+        store.slot(c).event.CurrentRound = static_cast<uint8_t>(std::max(0, n - 1));
+        BackupEvent(w, c);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// OK on a new event
+
+MovementCheck validateNewEvent(const EventDetailsForm& f) {
+    MovementCheck check;
+    MovementPlan& p = check.plan;
+    auto fail = [&](std::string text) {
+        check.error = std::move(text);
+        return check;
+    };
+    if (f.shortSet * 2 > f.normalSet) return fail("Error - Short Triple Set > half Normal Board Set");
+
+    for (int s = 1; s <= 12; ++s) {
+        std::string text = trim(f.sessionRounds[static_cast<size_t>(s - 1)]);
+        if (text.empty()) break;
+        auto rounds = wholeNumber(text);
+        if (!rounds || *rounds < 1 || *rounds > kMaxRounds)
+            return fail("Pls set Rounds (Max 15) in Session " + std::to_string(s));
+        if (*rounds * f.normalSet > kMaxBoards) return fail("Too many boards (> 56) in Session " + std::to_string(s));
+        p.totalRounds += *rounds;
+        if (p.totalRounds > kMaxRounds) return fail("Exceeded Max Round " + std::to_string(kMaxRounds));
+        p.sessionRounds.push_back(*rounds);
+    }
+    if (p.sessionRounds.empty()) return fail("Please set Rounds for Session 1");
+
+    bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
+    size_t rows = f.style == MovementStyle::Australian ? std::min<size_t>(1, f.sections.size()) : f.sections.size();
+    for (size_t i = 0; i < rows; ++i) {
+        const SectionRow& row = f.sections[i];
+        std::string name = trim(row.primary);
+        if (name.empty()) break;
+        auto value = wholeNumber(row.tables);
+        if (!value) return fail("NonNumeric Number of Tables");
+        if (aust && (*value > 196 || *value < 4))
+            return fail("Pls set Number of Teams between 4 and 196 in Section " + name);
+        if (!aust && (*value > 99 || *value < 2))
+            return fail("Pls set Number of Teams between 2 and " + std::to_string(99) + " in Section " + name);
+        p.sections.push_back({name, aust ? name : trim(row.mirror), *value});
+    }
+    if (p.sections.empty()) return fail("Please set at least one Primary Section Name");
+    if (f.style == MovementStyle::AustralianMulti && p.sections.size() == 1)
+        return fail("Pls set as normal Australian movement with only one section!");
+
+    for (auto& s : p.sections) {
+        if (aust) s.value = (s.value + 1) / 2;  // rounded up to even, then one line's share
+        p.maxTeams += s.value * 2;
+    }
+    if (f.style == MovementStyle::AustralianMulti && p.maxTeams > 196) return fail("Max Tables (196) exceeded");
+    if (f.style != MovementStyle::AustralianMulti && p.maxTeams > 500) return fail("Max Tables (500) exceeded");
+    if (p.components() > 39) return fail("Too many Sections Needed - more than " + std::to_string(40));
+
+    if (f.style == MovementStyle::USA) {
+        if (f.t1LowBoard + 3 * f.normalSet - 1 > kMaxBoards)
+            return fail("Triple Table 1 Low Board too large (Max Board = 56)");
+        if (f.normalSet <= 0 || f.highBoard % f.normalSet != 0)
+            return fail("American Swiss Teams - High Board must be an exact multiple of BoardSet");
+        p.highBoard = f.highBoard;
+    } else {
+        p.highBoard = p.totalRounds * f.normalSet;
+        if (f.t3LowBoard + f.normalSet - 1 > kMaxBoards)
+            return fail("Triple Table 3 Low Board too large (Max Board = 56)");
+    }
+
+    if (f.roundRobin) {
+        int teams = p.maxTeams;
+        if (teams % 2 != 0) return fail("Round Robin must have even number of teams");
+        if (p.totalRounds < teams - 1)
+            return fail(std::to_string(teams) + " Team Round Robin must have at least " + std::to_string(teams - 1) +
+                        " Rounds");
+        if (p.sessionRounds.size() > 1) return fail("Round Robin can only be run as a one session event");
+        if (p.sections.size() >= 2 && aust)
+            return fail("Round Robin can only be run in an Australian single section event");
+        if (p.sections.size() >= 2) return fail("Round Robin can only be run in a two section event");
+    }
+    if (f.scoringMethod == 1 && f.resultsMode == 1)
+        return fail("Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or "
+                    "VP Scores");
+    return check;
+}
+
+std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& p) {
+    std::vector<std::string> lines = {"Pls confirm the movement:", "", styleName(f.style), ""};
+    lines.push_back(f.resultsMode == 0   ? "Bridge Score Entry (by Table Top Unit)"
+                    : f.resultsMode == 1 ? "Manual IMP Entry"
+                                         : "Manual VP Entry");
+    if (f.scoringMethod == 0)
+        lines.push_back(std::string("Imps->VPs") + (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleConfirm[f.vpScale] : ""));
+    else
+        lines.push_back("Point a Board (BAM)");
+    if (f.style == MovementStyle::AustralianMulti) {
+        std::string groups = "- Aust Multi Groups = ";
+        for (auto& s : p.sections) groups += padLeft(std::to_string(s.value * 2), 4) + " ";
+        lines.push_back(groups);
+    }
+    lines.push_back("- Maximum Teams = " + std::to_string(p.maxTeams));
+    lines.push_back("- " + std::to_string(f.normalSet) + " Board Matches");
+    lines.push_back("- " + std::to_string(f.shortSet) + " Board Matches in Short Triple");
+    if (f.style == MovementStyle::USA) {
+        int t = static_cast<int>(std::lround(static_cast<double>(p.highBoard) / f.normalSet + 1));
+        int low = f.t1LowBoard, set = f.normalSet;
+        lines.push_back("- Triple Tables " + std::to_string(t) + "," + std::to_string(t + 1) + "," +
+                        std::to_string(t + 2) + " use BoardSets starting " + std::to_string(low) + "," +
+                        std::to_string(low + set) + "," + std::to_string(low + 2 * set));
+    } else {
+        lines.push_back("- Triple Table 3 uses Boards " +
+                        (f.t3LowBoard ? std::to_string(f.t3LowBoard) + " onwards" : std::string(" as Triple Table 1")));
+    }
+    for (size_t s = 0; s < p.sessionRounds.size(); ++s) {
+        std::string line = "- Session " + std::to_string(s + 1) + ": " + std::to_string(p.sessionRounds[s]) +
+                           " Rounds, " + "Boards 1 - ";
+        if (f.style == MovementStyle::USA)
+            line += std::to_string(p.highBoard) + " in play each round";
+        else
+            line += std::to_string(p.sessionRounds[s] * f.normalSet) + " in use";
+        lines.push_back(line);
+    }
+    if (f.roundRobin) lines.push_back("- Round Robin Assigned");
+    lines.push_back("");
+    lines.push_back("(You may adjust for Missing Teams on the Assignments Screen later)");
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    return text;
+}
+
+Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& confirm) {
+    MovementCheck check = validateNewEvent(f);
+    if (!check.ok()) return Outcome::refused(check.error);
+    const MovementPlan& p = check.plan;
+    std::string text = movementConfirmation(f, p);
+    bool yes = confirm ? confirm(text) : w.prompter().yes(text, true);
+    if (!yes) return Outcome::refused();
+
+    const int count = p.components();
+    // Every slot the event needs must be free before anything is written.
+    if (buildSlotSummary(w.store()).freeCount() < count + 1) return Outcome::refused("Error - Event List Full! ");
+
+    std::vector<int> slots;
+    auto rollBack = [&] {
+        for (int s : slots) {
+            try {
+                DeleteEvent(w, s);
+            } catch (...) {
+            }
+        }
+    };
+    int control = 0;
+    try {
+        int firstRound = 1;
+        for (size_t s = 0; s < p.sessionRounds.size(); ++s) {
+            int session = static_cast<int>(s) + 1, rounds = p.sessionRounds[s];
+            int firstTable = 1, firstTeam = 1;
+            for (const auto& section : p.sections) {
+                for (int line = 1; line <= 2; ++line) {
+                    if (!CreateEvent(w)) throw app::KestrovaError("Error - Event List Full! ");
+                    int slot = w.store().currentEvent;
+                    SetEventDetails(w, f, session, line == 1 ? section.primary : section.mirror);
+                    SetMovementDetails(w, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam, firstRound,
+                                       line);
+                    BackupEvent(w, slot);
+                    slots.push_back(slot);
+                    firstTeam += section.value + 1;
+                }
+                firstTable += section.value + 1;
+            }
+            firstRound += rounds;
+        }
+
+        app::SettingsStore& set = w.settings();
+        set.saveBool(app::kWex, kDetails, "optAmerican", f.style == MovementStyle::USA);
+        set.saveBool(app::kWex, kDetails, "optAust", f.style == MovementStyle::Australian);
+        set.saveBool(app::kWex, kDetails, "optAustMulti", f.style == MovementStyle::AustralianMulti);
+        set.save(app::kWex, kDetails, "cboHighBoard", std::to_string(f.highBoard));
+        set.save(app::kWex, kDetails, "cboBoardSet", std::to_string(f.normalSet));
+        set.save(app::kWex, kDetails, "cboShortSet", std::to_string(f.shortSet));
+        set.save(app::kWex, kDetails, "cboT1LowBoard", std::to_string(f.t1LowBoard));
+        set.save(app::kWex, kDetails, "cboT3LowBoard", f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
+
+        if (f.roundRobin) SetRoundRobin(w, slots, p.maxTeams, count);
+
+        int sessions = static_cast<int>(p.sessionRounds.size());
+        int boards = 0;
+        for (int rounds : p.sessionRounds) boards = std::max(boards, rounds * f.normalSet);
+        control = CombineEvents(w, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions, count,
+                                p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards, p.totalRounds,
+                                p.maxTeams);
+        if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
+    } catch (...) {
+        rollBack();
+        throw;
+    }
+    std::string message = "Events ";
+    for (int s : slots) message += std::to_string(s) + " ";
+    message += "combined to Multi Event " + std::to_string(control) + " which will control the Event";
+    Outcome o = Outcome::done(message, control);
+    o.slots = slots;
+    return o;
+}
+
+Outcome okExistingEvent(World& w, const EventDetailsForm& f) {
+    EventRecord& e = openEvent(w);
+    int slot = w.store().currentEvent;
+    SetEventDetails(w, f, e.SessionNo, f.sectionName);
+    std::string message;
+    if (e.EventKind == kKindComponent) {
+        e.NumTables = static_cast<int16_t>(std::clamp(f.numTables, 0, 100));
+        message = "Event Details updated. You may need to recreate the Multi(Control) Event";
+    }
+    BackupEvent(w, slot);
+    StoreDefaults(w, f, kDetails);
+    return Outcome::done(message, slot);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Club defaults
+
+void StoreDefaults(World& w, const EventDetailsForm& f, const std::string& section) {
+    app::SettingsStore& set = w.settings();
+    const std::string prog = w.ctx().programApp();
+    set.save(prog, section, "ClubName", trim(f.clubName));
+    set.save(prog, section, "ClubEBUNumber", trim(f.clubNumber));
+    set.save(prog, section, "ContactName", trim(f.contactName));
+    set.save(prog, section, "ContactPhone", trim(f.contactPhone));
+    set.save(prog, section, "ContactEmail", trim(f.contactEmail));
+    set.save(prog, section, "EventName", trim(f.eventName));
+    set.save(prog, section, "Director", trim(f.director));
+    set.save(prog, section, "Scorer", trim(f.scorer));
+    set.save(prog, section, "BridgeWebsClub", trim(f.bwClub));
+    set.save(prog, section, "BridgeWebsCode", trim(f.bwPassword));
+    set.save(app::kVortell, section, "Country", trim(f.country));
+    set.save(app::kVortell, section, "WebSite", trim(f.webSite));
+    set.saveInt(app::kWex, section, "P2PCharged", f.chargeCodeIndex);
+    set.saveInt(app::kWex, section, "Scoring", f.scoringMethod);
+}
+
+bool StoreClubDefaults(World& w, const EventDetailsForm& f) {
+    if (!w.prompter().yes("Confirm you wish to store these as the Normal default Club/Event Details?")) return false;
+    StoreDefaults(w, f, kDetails);
+    StoreDefaults(w, f, "Club Defaults");
+    return true;
+}
+
+bool RestoreClubDefaults(World& w, EventDetailsForm& f) {
+    if (!w.prompter().yes("Confirm you wish to restore Club Defaults?")) return false;
+    app::SettingsStore& set = w.settings();
+    const std::string prog = w.ctx().programApp();
+    const char* section = "Club Defaults";
+    f.clubName = trim(set.get(prog, section, "ClubName", ""));
+    f.clubNumber = trim(set.get(prog, section, "ClubEBUNumber", ""));
+    f.contactName = trim(set.get(prog, section, "ContactName", ""));
+    f.contactPhone = trim(set.get(prog, section, "ContactPhone", ""));
+    f.contactEmail = trim(set.get(prog, section, "ContactEmail", ""));
+    f.director = trim(set.get(prog, section, "Director", ""));
+    f.scorer = trim(set.get(prog, section, "Scorer", ""));
+    f.bwClub = trim(set.get(prog, section, "BridgeWebsClub", ""));
+    f.bwPassword = trim(set.get(prog, section, "BridgeWebsCode", ""));
+    f.country = trim(set.get(app::kVortell, section, "Country", "England"));
+    f.webSite = trim(set.get(app::kVortell, section, "WebSite", ""));
+    reloadChargeCodes(f);
+    int index = set.getInt(app::kWex, section, "P2PCharged", 0);
+    f.chargeCodeIndex = index >= 0 && index < static_cast<int>(f.chargeCodes.items.size()) ? index : 0;
+    int scoring = set.getInt(app::kWex, section, "Scoring", 0);
+    f.scoringMethod = scoring == 1 ? 1 : 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building without the screen
+
+Outcome createNewEvent(World& w, const NewEventSpec& spec, const ConfirmMovement& confirm) {
+    EventDetailsForm f;
+    std::optional<std::chrono::year_month_day> date;
+    if (!trim(spec.date).empty()) {
+        date = parseEventDate(trim(spec.date));
+        if (!date) return Outcome::refused("Invalid date " + trim(spec.date) + " (dd/mm/yyyy)");
+    }
+    if (!CreateEvent(w)) return Outcome::refused("Error - Event List is Full!");
+    f = loadEventDetails(w);
+    f.eventName = spec.name;
+    if (date) f.date = *date;
+    if (!trim(spec.club).empty()) f.clubName = trim(spec.club);
+    if (!trim(spec.country).empty()) f.country = trim(spec.country);
+    reloadChargeCodes(f);
+    f.style = spec.style;
+    f.sessionRounds.fill("");
+    for (size_t i = 0; i < spec.sessionRounds.size() && i < f.sessionRounds.size(); ++i)
+        f.sessionRounds[i] = std::to_string(spec.sessionRounds[i]);
+    f.sections = spec.sections;
+    f.normalSet = spec.boardsPerRound;
+    f.shortSet = spec.shortSet;
+    f.t3LowBoard = spec.t3LowBoard;
+    f.highBoard = spec.highBoard;
+    f.t1LowBoard = spec.t1LowBoard;
+    f.roundRobin = spec.roundRobin;
+    f.scoringMethod = spec.scoringMethod;
+    f.vpScale = spec.vpScale;
+    f.resultsMode = spec.resultsMode;
+    Outcome o = okNewEvent(w, f, confirm ? confirm : [](const std::string&) { return true; });
+    if (o.ok) LoadNewEvent(w, o.slot);
+    return o;
+}
+
+int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, int resultsMode) {
+    NewEventSpec spec;
+    spec.name = "Test Swiss";
+    spec.date = "01/06/2024";
+    spec.club = "Test Club";
+    spec.country = "England";
+    spec.sessionRounds = {rounds};
+    spec.sections = {{"A", "B", std::to_string((teams + 1) / 2)}};
+    spec.boardsPerRound = boardsPerRound;
+    spec.shortSet = std::max(1, std::min(3, boardsPerRound / 2));
+    spec.resultsMode = resultsMode;
+    Outcome o = createNewEvent(w, spec);
+    if (!o.ok) throw app::KestrovaError("Cannot build the test event: " + o.message);
+    return o.slot;
+}
+
+}  // namespace kestrova::events

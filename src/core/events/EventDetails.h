@@ -1,0 +1,160 @@
+#pragma once
+// Event details and movement set-up: the values of the event details screen, loading them from the
+// open event, checking a new event's movement, building its component events and control event,
+// saving an existing event's details, and the club defaults.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "events/EventCodes.h"
+#include "events/Outcome.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::events {
+
+enum class MovementStyle { UK = 0, USA = 1, Australian = 2, AustralianMulti = 3 };
+
+/// The style's name in the movement confirmation ("UK Style", ...).
+std::string styleName(MovementStyle style);
+
+/// The "VP Scale" list in screen order and the scale code of each entry.
+const std::array<std::string, 8>& vpScaleListItems();
+const std::array<int, 8>& vpScaleListCodes();
+/// The list entry of a scale code; a code with no entry gives 0 ("WBF Discrete").
+int vpScaleListIndex(int code);
+
+/// The "Method" list: "Imps->VPs" and "PointaBoard (BAM)".
+const std::array<std::string, 2>& scoringMethodItems();
+/// The "Results Mode" options: "Board Scores", "Imps", "VPs".
+const std::array<std::string, 3>& resultsModeItems();
+/// The country list of the club tab.
+const std::vector<std::string>& countryList();
+
+/// One row of the section grid. For the Australian styles the mirror column is not used.
+struct SectionRow {
+    std::string primary, mirror, tables;
+};
+
+/// The values of the event details screen.
+struct EventDetailsForm {
+    // Club
+    std::string clubName, clubNumber, country = "England", contactName, contactPhone, contactEmail, webSite;
+    // Event
+    std::string eventName;
+    std::chrono::year_month_day date{};
+    std::string sectionName, director, scorer;
+    ChargeCodeList chargeCodes;
+    int chargeCodeIndex = 0;  ///< selected item of `chargeCodes`
+    int scoringMethod = 0;    ///< 0 IMPs to VPs, 1 point-a-board
+    int vpScale = 7;          ///< scale code 0..7
+    int resultsMode = 0;      ///< 0 board scores, 1 match IMPs, 2 match VPs
+    std::string bwClub, bwPassword;
+    // Movement
+    MovementStyle style = MovementStyle::UK;
+    std::array<std::string, 12> sessionRounds{};  ///< rounds typed per session column
+    std::vector<SectionRow> sections;
+    int normalSet = 7, shortSet = 3;
+    int t3LowBoard = 49;  ///< first board of triple table 3, 0 = as triple table 1
+    int highBoard = 35;   ///< USA style
+    int t1LowBoard = 1;   ///< USA style
+    bool roundRobin = false;
+    int numTables = 0;  ///< "No. of Tables" of a component event
+    // What the screen allows for the open event
+    int kind = kKindCreated;
+    bool movementEnabled = true;    ///< false for a control event: the stored movement is shown
+    bool sectionDetails = false;    ///< a component event: section name and tables only
+    bool laterScreensEnabled = true;  ///< deal import, masterpoints and prizes need a movement
+};
+
+/// Loads the screen from the open event (`currentEvent`) and the settings.
+EventDetailsForm loadEventDetails(World& world);
+/// Refills the charge-code list for the form's country and club (country change, club look-up).
+void reloadChargeCodes(EventDetailsForm& form);
+
+/// Stores the screen's club, event, scoring and BridgeWebs values into the open event with
+/// `session` and `sectionName`, and rebuilds the headers.
+bool SetEventDetails(World& world, const EventDetailsForm& form, int session, const std::string& sectionName);
+
+/// Fills the movement fields of the open component and clears its draw and results.
+void SetMovementDetails(World& world, const EventDetailsForm& form, int tables, int rounds, int highBoard,
+                        int firstTable, int firstTeam, int firstRound, int linePart);
+
+/// Writes a complete round-robin draw of `teams` teams into the first `count` components of `slots`
+/// (in line pairs) and saves them. The components must be in memory.
+void SetRoundRobin(World& world, const std::vector<int>& slots, int teams, int count);
+
+/// A new event's movement as checked.
+struct MovementPlan {
+    struct Section {
+        std::string primary, mirror;
+        int value = 0;  ///< tables per line
+    };
+    std::vector<int> sessionRounds;
+    int totalRounds = 0;
+    std::vector<Section> sections;
+    int maxTeams = 0;
+    int highBoard = 0;
+    int components() const { return static_cast<int>(sessionRounds.size() * sections.size() * 2); }
+};
+
+struct MovementCheck {
+    std::string error;  ///< the first failed check's message, empty when the movement is valid
+    MovementPlan plan;
+    bool ok() const { return error.empty(); }
+};
+
+/// Every check of a new event's movement, in order.
+MovementCheck validateNewEvent(const EventDetailsForm& form);
+/// The confirmation text of a valid movement, lines joined with "\n".
+std::string movementConfirmation(const EventDetailsForm& form, const MovementPlan& plan);
+
+/// Asks the movement confirmation; true on Yes. The default asks through the world's prompter.
+using ConfirmMovement = std::function<bool(const std::string& text)>;
+
+/// OK on a new event (the open event, kind 99): checks the movement, confirms it, builds one
+/// component per line of every section in every session and the control event. On success `slot`
+/// is the control event and `slots` the components. A refusal leaves the event files as they were;
+/// a failure while building removes the components it had written before the error goes on.
+Outcome okNewEvent(World& world, const EventDetailsForm& form, const ConfirmMovement& confirm = {});
+
+/// OK on an existing event: saves the details (and a component's number of tables).
+Outcome okExistingEvent(World& world, const EventDetailsForm& form);
+
+/// Saves the screen's club and event values as defaults under `section`.
+void StoreDefaults(World& world, const EventDetailsForm& form, const std::string& section);
+/// "Store as Club Defaults": asks, then stores under "Event Details" and "Club Defaults".
+bool StoreClubDefaults(World& world, const EventDetailsForm& form);
+/// "Restore Club Defaults": asks, then fills the form from the "Club Defaults" settings.
+bool RestoreClubDefaults(World& world, EventDetailsForm& form);
+
+// ---------------------------------------------------------------------------------------------
+// Building events without the screen (command line, tests, the partner-suite start).
+
+/// A new event's details and movement as plain values.
+struct NewEventSpec {
+    std::string name = "Swiss Teams";
+    std::string date;  ///< "dd/mm/yyyy"; empty = today
+    std::string club, country;  ///< empty = the defaults the screen would show
+    MovementStyle style = MovementStyle::UK;
+    std::vector<int> sessionRounds{7};
+    std::vector<SectionRow> sections{{"A", "B", "6"}};
+    int boardsPerRound = 7, shortSet = 3, t3LowBoard = 0, highBoard = 35, t1LowBoard = 1;
+    bool roundRobin = false;
+    int scoringMethod = 0, vpScale = 7, resultsMode = 0;
+};
+
+/// Creates a new event and runs "OK on a new event" with `spec` (the confirmation answered by
+/// `confirm`, Yes when empty). On success the control event is open.
+Outcome createNewEvent(World& world, const NewEventSpec& spec, const ConfirmMovement& confirm = {});
+
+/// Builds a small event for tests through the real path: one UK section with room for `teams`
+/// teams, one session of `rounds` rounds of `boardsPerRound` boards. Returns the control event's
+/// slot (open and loaded); throws app::KestrovaError when it cannot be built.
+int makeTestEvent(World& world, int teams = 8, int rounds = 5, int boardsPerRound = 4, int resultsMode = 0);
+
+}  // namespace kestrova::events

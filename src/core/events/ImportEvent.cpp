@@ -1,0 +1,176 @@
+#include "events/ImportEvent.h"
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "events/EventStore.h"
+
+namespace kestrova::events {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+EventFilePaths otherPaths(const fs::path& folder) {
+    auto n = importFileNames();
+    return {folder / n[0], folder / n[1], folder / n[2], folder / n[3]};
+}
+
+std::string namesText() {
+    auto n = importFileNames();
+    return n[0] + ", " + n[1] + ", " + n[2] + ", " + n[3];
+}
+
+FileSetRow makeRow(int n, const EventRecord& e) {
+    FileSetRow r;
+    r.slot = n;
+    r.kind = e.EventKind;
+    std::string no = std::to_string(n);
+    r.no = std::string(no.size() < 3 ? 3 - no.size() : 0, ' ') + no;
+    r.eventName = app::trim(e.EventName);
+    r.date = listDate(e.EventDate);
+    r.session = e.EventKind == kKindMultiSession ? "Multi" : std::to_string(e.SessionNo);
+    r.section = app::trim(e.SectionName);
+    r.revDate = revDate(e.EventDate);
+    return r;
+}
+
+/// The lowest slot not used in the current files, 0 past 250.
+int lowestMissing(World& w) {
+    SlotSummary s = buildSlotSummary(w.store());
+    return s.firstFree();
+}
+
+}  // namespace
+
+std::array<std::string, 4> importFileNames() {
+    std::string wex = app::kWex;
+    return {wex + "Events.dat", wex + "Boards.dat", wex + "Contracts.dat", wex + "Names.dat"};
+}
+
+std::string importFolderHint() { return "Folder must contain files " + namesText(); }
+
+std::vector<std::string> copiesChoices() {
+    std::vector<std::string> c{"1 copy"};
+    for (int n = 2; n <= 30; ++n) c.push_back(std::to_string(n) + " copies");
+    return c;
+}
+
+std::vector<FileSetRow> currentEventRows(World& w) {
+    completeUnfinishedCompress(w);
+    std::vector<FileSetRow> rows;
+    w.store().scan([&](int n, const EventRecord& e) { rows.push_back(makeRow(n, e)); });
+    return rows;
+}
+
+Outcome listSelectedEvents(World& w, const fs::path& folder, std::vector<FileSetRow>& rows) {
+    rows.clear();
+    std::error_code ec;
+    for (auto& name : importFileNames())
+        if (!fs::is_regular_file(folder / name, ec))
+            return Outcome::refused("Error - Selected Folder must contain files " + namesText());
+    w.settings().save(app::kWex, "ImportEvent", "InitDirE", folder.string());
+    EventStore other(otherPaths(folder));
+    ScanResult scan = other.scan([&](int n, const EventRecord& e) {
+        if (!e.isControl()) rows.push_back(makeRow(n, e));
+    });
+    if (!scan.problems.empty()) {
+        rows.clear();
+        return Outcome::refused(scan.problems.front(), app::Icon::Critical);
+    }
+    if (rows.empty()) return Outcome::refused("No Events found in imported file(s)?");
+    return Outcome::done();
+}
+
+Outcome chooseSelectedEventsFolder(World& w, fs::path& folder, std::vector<FileSetRow>& rows) {
+    std::string start = w.settings().get(app::kWex, "ImportEvent", "InitDirE", w.ctx().programFolder.string());
+    auto chosen = w.prompter().chooseFolder("Select a Folder containing Files\n" + namesText(), start);
+    if (!chosen) return Outcome::refused();
+    Outcome o = listSelectedEvents(w, *chosen, rows);
+    if (o.ok) folder = *chosen;
+    return o;
+}
+
+Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
+    if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused("Please select an Event");
+    SlotRecords r;
+    {
+        EventStore other(otherPaths(folder));
+        r = other.readSlot(a);
+    }
+    if (r.event.SlotNo == 0) return Outcome::refused("Please select an Event");
+    r.event.SlotNo = static_cast<uint8_t>(b);
+    r.event.Components[1] = static_cast<uint8_t>(b);
+    EventStore& store = w.store();
+    store.slot(b) = std::move(r);
+    store.saveSlots({b});
+    Outcome o = Outcome::done("Selected Event " + std::to_string(a) + " copied to Current Event " + std::to_string(b), b);
+    o.slots = {b};
+    return o;
+}
+
+Outcome addEventCommand(World& w, const fs::path& folder, int a, int copies) {
+    if (folder.empty()) return Outcome::refused("Please select Events File");
+    if (a <= 0) return Outcome::refused("Please select an Event");
+    copies = std::clamp(copies, 1, 30);
+    std::string text = "Add " + (copies > 1 ? std::to_string(copies) + " copies of" : std::string()) +
+                       " Selected Event " + std::to_string(a) + " to the current Events File?";
+    if (!w.prompter().yes(text)) return Outcome::refused();
+    Outcome all = Outcome::done();
+    for (int i = 0; i < copies; ++i) {
+        int b = lowestMissing(w);
+        if (b == 0) break;
+        Outcome o;
+        try {
+            o = MoveEvent(w, folder, a, b);
+        } catch (const app::KestrovaError& e) {
+            Outcome failed = Outcome::refused(e.what(), app::Icon::Critical);
+            failed.slots = all.slots;
+            return failed;
+        }
+        if (!o.ok) return o;
+        all.slots.push_back(b);
+        all.slot = b;
+        all.message += (all.message.empty() ? "" : "\n") + o.message;
+    }
+    return all;
+}
+
+Outcome replaceEventCommand(World& w, const fs::path& folder, int a, int b) {
+    if (folder.empty()) return Outcome::refused("Please select Events File");
+    if (a <= 0) return Outcome::refused("Please select an Event");
+    if (b <= 0) return Outcome::refused("Please select the Current Events File to be replaced");
+    if (!w.prompter().yes("Confirm you want Selected Event " + std::to_string(a) + " to replace Current Event " +
+                          std::to_string(b) + "?"))
+        return Outcome::refused();
+    if (a != b && !w.prompter().yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?", false,
+                                    app::Icon::Warning))
+        return Outcome::refused();
+    try {
+        return MoveEvent(w, folder, a, b);
+    } catch (const app::KestrovaError& e) {
+        return Outcome::refused(e.what(), app::Icon::Critical);
+    }
+}
+
+Outcome exportEventData(World& w, const fs::path& folder) {
+    const EventFilePaths& p = w.store().paths();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const fs::path& f : {p.events, p.boards, p.contracts, p.names}) {
+        if (!fs::exists(f, ec)) continue;
+        fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) throw app::FileError("Cannot copy " + f.string() + " to " + folder.string() + ": " + ec.message());
+    }
+    return Outcome::done("Events, Boards, Contracts, Names Files have been exported to " + folder.string());
+}
+
+Outcome exportEventDataCommand(World& w) {
+    auto chosen = w.prompter().chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
+                                            (w.ctx().programFolder / "Backups").string());
+    if (!chosen) return Outcome::refused();
+    return exportEventData(w, *chosen);
+}
+
+}  // namespace kestrova::events

@@ -1,0 +1,57 @@
+#pragma once
+// Copying single events between the current event files and another set of the four files in a
+// chosen folder, and exporting the current files.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "events/Outcome.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::events {
+
+/// A row of the current or the selected events list.
+struct FileSetRow {
+    int slot = 0;
+    uint8_t kind = 0;
+    std::string no, eventName, date, session, section, revDate;
+};
+
+/// The file names another set must hold: "WexEvents.dat", "WexBoards.dat", "WexContracts.dat",
+/// "WexNames.dat".
+std::array<std::string, 4> importFileNames();
+/// "Folder must contain files WexEvents.dat, WexBoards.dat, WexContracts.dat, WexNames.dat".
+std::string importFolderHint();
+/// The copies chooser: "1 copy", "2 copies" ... "30 copies".
+std::vector<std::string> copiesChoices();
+
+/// "CURRENT EVENTS": every used slot of the current events file, in slot order.
+std::vector<FileSetRow> currentEventRows(World& world);
+
+/// Lists the events of the set in `folder` that are not control events ("SELECTED EVENTS") and
+/// remembers the folder. Refused when the folder lacks one of the four files, when its events file
+/// is damaged or not an event file, and when it holds no event.
+Outcome listSelectedEvents(World& world, const std::filesystem::path& folder, std::vector<FileSetRow>& rows);
+/// "Set Selected Events Folder": asks for the folder (a cancelled chooser is silent), then lists it.
+Outcome chooseSelectedEventsFolder(World& world, std::filesystem::path& folder, std::vector<FileSetRow>& rows);
+
+/// Copies event `a` of the set in `folder` to slot `b` of the current files (its `SlotNo` and first
+/// component entry become `b`).
+Outcome MoveEvent(World& world, const std::filesystem::path& folder, int a, int b);
+
+/// "Add Event": asks, then copies event `a` `copies` times, each into the lowest slot missing from
+/// the current list (stopping past slot 250). `folder` empty = no file listed; `a` 0 = none selected.
+Outcome addEventCommand(World& world, const std::filesystem::path& folder, int a, int copies);
+/// "Replace Event": asks (twice when the numbers differ), then copies event `a` over current slot `b`.
+Outcome replaceEventCommand(World& world, const std::filesystem::path& folder, int a, int b);
+
+/// Copies the four current event files into `folder` under their own names.
+Outcome exportEventData(World& world, const std::filesystem::path& folder);
+/// "Export Event Data": asks for the folder (a cancelled chooser is silent), then exports.
+Outcome exportEventDataCommand(World& world);
+
+}  // namespace kestrova::events
