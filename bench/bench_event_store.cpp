@@ -36,10 +36,13 @@ void fillSlot(SlotRecords& s, int n) {
     for (int t = 1; t <= 100; ++t) s.names.TeamName[t] = "Team " + std::to_string(t);
 }
 
+// Argument 1: every save forced to the disk (the program's setting); 0: safe against the program
+// dying but left to the system's cache.
 void BM_EventStoreWriteRead250(benchmark::State& state) {
     fs::path dir = benchFolder("kestrova-bench-store");
     for (auto _ : state) {
         EventStore store(pathsIn(dir));
+        store.io().sync = state.range(0) != 0;
         for (int n = 1; n <= kMaxSlots; ++n) {
             fillSlot(store.slot(n), n);
             store.save(n);
@@ -50,7 +53,25 @@ void BM_EventStoreWriteRead250(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kSlotBytes * kMaxSlots));
     fs::remove_all(dir);
 }
-BENCHMARK(BM_EventStoreWriteRead250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventStoreWriteRead250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// All 250 slots written as one save (one journal), as a compression of the event list does.
+void BM_EventStoreBatchWriteRead250(benchmark::State& state) {
+    fs::path dir = benchFolder("kestrova-bench-batch");
+    std::vector<int> all;
+    for (int n = 1; n <= kMaxSlots; ++n) all.push_back(n);
+    for (auto _ : state) {
+        EventStore store(pathsIn(dir));
+        store.io().sync = state.range(0) != 0;
+        for (int n = 1; n <= kMaxSlots; ++n) fillSlot(store.slot(n), n);
+        store.saveSlots(all);
+        store.clearMemory();
+        for (int n = 1; n <= kMaxSlots; ++n) benchmark::DoNotOptimize(store.load(n).event.SlotNo);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kSlotBytes * kMaxSlots));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_EventStoreBatchWriteRead250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same bytes written record by record and read back, with no codec, no journal and no sync.
 void BM_PlainWriteRead250(benchmark::State& state) {
@@ -77,6 +98,23 @@ void BM_PlainWriteRead250(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_PlainWriteRead250)->Unit(benchmark::kMillisecond);
+
+// The codec alone: encode and decode the four records of one slot.
+void BM_CodecOneSlot(benchmark::State& state) {
+    SlotRecords s;
+    fillSlot(s, 1);
+    for (auto _ : state) {
+        auto e = encode(s.event);
+        auto b = encode(s.boards);
+        auto c = encode(s.contracts);
+        auto n = encode(s.names);
+        benchmark::DoNotOptimize(decodeEvent(e).SlotNo);
+        benchmark::DoNotOptimize(decodeBoards(b).at(1, 1).NSTeam);
+        benchmark::DoNotOptimize(decodeContracts(c).at(1, 1).NSScore);
+        benchmark::DoNotOptimize(decodeNames(n).TeamName[1]);
+    }
+}
+BENCHMARK(BM_CodecOneSlot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -178,10 +178,7 @@ void EventStore::freeSlot(int n) {
 void EventStore::commit(const std::vector<PendingWrite>& writes) {
     if (writes.empty()) return;
     for (int f = 0; f < 4; ++f) io_->touch(fileOf(f));
-    if (writes.size() == 1) {
-        // One record in one file: nothing can disagree, but a torn record could. A single record
-        // still goes through the journal so that it is never left half written.
-    }
+    // Even a single record goes through the journal so that it is never left half written.
     std::vector<uint8_t> j;
     size_t total = 0;
     for (auto& w : writes) total += w.bytes.size() + 7;
@@ -199,11 +196,18 @@ void EventStore::commit(const std::vector<PendingWrite>& writes) {
     j.insert(j.end(), kJournalEnd, kJournalEnd + 4);
     io_->replaceWhole(journalPath(), j);
 
-    for (auto& w : writes)
-        io_->writeAt(fileOf(w.file), static_cast<uint64_t>(w.slot - 1) * w.bytes.size(), w.bytes);
-
+    applyWrites(writes);
     std::error_code ec;
     fs::remove(journalPath(), ec);
+}
+
+void EventStore::applyWrites(const std::vector<PendingWrite>& writes) {
+    for (int f = 0; f < 4; ++f) {
+        std::vector<FileIo::Piece> pieces;
+        for (auto& w : writes)
+            if (w.file == f) pieces.push_back({static_cast<uint64_t>(w.slot - 1) * w.bytes.size(), w.bytes});
+        io_->writePieces(fileOf(f), pieces);
+    }
 }
 
 bool EventStore::recover() {
@@ -248,8 +252,7 @@ bool EventStore::recover() {
                                                              j.begin() + static_cast<long>(p + len))});
         p += len;
     }
-    for (auto& w : writes)
-        io_->writeAt(fileOf(w.file), static_cast<uint64_t>(w.slot - 1) * w.bytes.size(), w.bytes);
+    applyWrites(writes);
     fs::remove(jp, ec);
     return true;
 }

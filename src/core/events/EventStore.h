@@ -69,6 +69,9 @@ public:
     /// Reads the events file from record 1 to 250 or its end; `each` sees every slot in use.
     ScanResult scan(const std::function<void(int, const EventRecord&)>& each = {});
 
+    /// The file access in use (tests and benchmarks may turn its syncing off).
+    FileIo& io() { return *io_; }
+
     /// Slot of the open event, 0 when none.
     int currentEvent = 0;
     /// The full `Components` list of an open multi-session control event ([1..40] used), kept while
@@ -89,6 +92,7 @@ private:
     };
     const std::filesystem::path& fileOf(int file) const;
     void commit(const std::vector<PendingWrite>& writes);
+    void applyWrites(const std::vector<PendingWrite>& writes);
     void readRecord(int file, int n, std::span<uint8_t> out, bool allowMissing);
 
     EventFilePaths paths_;

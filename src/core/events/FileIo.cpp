@@ -47,7 +47,19 @@ void FileIo::writeAt(const fs::path& file, uint64_t offset, std::span<const uint
     FilePtr f = openFile(file, "r+b");
     if (!f) throw app::FileError("Cannot open file " + file.string() + " for writing");
     if (!seekTo(f.get(), offset) || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-        !platform::syncFile(f.get()))
+        std::fflush(f.get()) != 0 || (sync && !platform::syncFile(f.get())))
+        throw app::FileError("Cannot write file " + file.string());
+}
+
+void FileIo::writePieces(const fs::path& file, const std::vector<Piece>& pieces) {
+    if (pieces.empty()) return;
+    touch(file);
+    FilePtr f = openFile(file, "r+b");
+    if (!f) throw app::FileError("Cannot open file " + file.string() + " for writing");
+    for (auto& p : pieces)
+        if (!seekTo(f.get(), p.offset) || std::fwrite(p.bytes.data(), 1, p.bytes.size(), f.get()) != p.bytes.size())
+            throw app::FileError("Cannot write file " + file.string());
+    if (std::fflush(f.get()) != 0 || (sync && !platform::syncFile(f.get())))
         throw app::FileError("Cannot write file " + file.string());
 }
 
@@ -75,12 +87,13 @@ void FileIo::replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) 
     {
         FilePtr f = openFile(tmp, "wb");
         if (!f) throw app::FileError("Cannot write file " + tmp.string());
-        if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || !platform::syncFile(f.get()))
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || std::fflush(f.get()) != 0 ||
+            (sync && !platform::syncFile(f.get())))
             throw app::FileError("Cannot write file " + tmp.string());
     }
     fs::rename(tmp, file, ec);
     if (ec) throw app::FileError("Cannot replace file " + file.string());
-    platform::syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    if (sync) platform::syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
 }
 
 }  // namespace kestrova::events

@@ -4,15 +4,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 namespace kestrova::events {
 
 class FileIo {
 public:
     virtual ~FileIo() = default;
+    /// When true (the default) every write is forced to the disk before it returns, so a save also
+    /// survives a power cut; when false only a crash of the program itself is covered.
+    bool sync = true;
     /// Writes `bytes` at `offset`, creating the file when missing and extending it as needed.
     /// Throws app::FileError naming the file on failure.
     virtual void writeAt(const std::filesystem::path& file, uint64_t offset, std::span<const uint8_t> bytes);
+    /// Writes several pieces into one file, opening it once; the default calls writeAt for each.
+    struct Piece {
+        uint64_t offset;
+        std::span<const uint8_t> bytes;
+    };
+    virtual void writePieces(const std::filesystem::path& file, const std::vector<Piece>& pieces);
     /// Reads up to `out.size()` bytes at `offset`; returns how many were there.
     virtual size_t readAt(const std::filesystem::path& file, uint64_t offset, std::span<uint8_t> out);
     /// Size of the file, 0 when missing.

@@ -1,5 +1,6 @@
 #include "events/RecordCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <sstream>
@@ -42,7 +43,15 @@ struct Decoder {
     }
     template <class N>
     void text(size_t off, size_t width, std::string& f, N&&) {
-        f = cp1252ToUtf8(app::trimRight(std::string_view(reinterpret_cast<const char*>(p + off), width)));
+        const char* b = reinterpret_cast<const char*>(p + off);
+        size_t n = width;
+        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0')) --n;
+        bool ascii = true;
+        for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(b[i]) < 0x80;
+        if (ascii)
+            f.assign(b, n);
+        else
+            f = cp1252ToUtf8(std::string_view(b, n));
     }
     template <size_t S, class N>
     void raw(size_t off, std::array<uint8_t, S>& f, N&&) {
@@ -58,10 +67,18 @@ struct Encoder {
     }
     template <class N>
     void text(size_t off, size_t width, const std::string& f, N&&) {
-        std::string b = utf8ToCp1252(f);
-        if (b.size() > width) b.resize(width);
-        std::memcpy(p + off, b.data(), b.size());
-        std::memset(p + off + b.size(), ' ', width - b.size());
+        bool ascii = true;
+        for (char c : f) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        size_t n;
+        if (ascii) {
+            n = std::min(f.size(), width);
+            std::memcpy(p + off, f.data(), n);
+        } else {
+            std::string b = utf8ToCp1252(f);
+            n = std::min(b.size(), width);
+            std::memcpy(p + off, b.data(), n);
+        }
+        std::memset(p + off + n, ' ', width - n);
     }
     template <size_t S, class N>
     void raw(size_t off, const std::array<uint8_t, S>& f, N&&) {

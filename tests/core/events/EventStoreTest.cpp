@@ -27,6 +27,9 @@ public:
         FileIo::writeAt(file, offset, bytes.first(take(bytes.size())));
         if (crashed_) throw Crash{};
     }
+    void writePieces(const fs::path& file, const std::vector<Piece>& pieces) override {
+        for (auto& p : pieces) writeAt(file, p.offset, p.bytes);
+    }
     void replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) override {
         size_t n = take(bytes.size());
         if (!crashed_) return FileIo::replaceWhole(file, bytes);
