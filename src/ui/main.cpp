@@ -7,6 +7,7 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "events/Kobar.h"
 #include "platform/Platform.h"
 
 using namespace kestrova;
@@ -32,7 +33,13 @@ int main(int argc, char** argv) {
     if (!world.started()) return 0;
 
     ui::MainWindow window(world, prompter);
-    window.showMainMenu();
+    auto first = world.ctx().kobarMode ? events::KobarStart(world) : events::KobarScreen::MainMenu;
+    if (first == events::KobarScreen::EventDetails && window.openScreen("EventDetails")) {
+    } else if (first != events::KobarScreen::MainMenu) {
+        window.showEventMenu();
+    } else {
+        window.showMainMenu();
+    }
     window.show();
     return qapp.exec();
 }

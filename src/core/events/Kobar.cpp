@@ -1,0 +1,48 @@
+#include "events/Kobar.h"
+
+#include "World.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "events/EventMenu.h"
+
+namespace kestrova::events {
+
+KobarScreen KobarStart(World& world) {
+    auto& ctx = world.ctx();
+    auto& store = world.store();
+    std::string wanted = app::trim(ctx.kobarEventName);
+
+    int found = 0;
+    SlotSummary summary = buildSlotSummary(store, [&](int slot, const EventRecord& e) {
+        if (found == 0 && app::trim(e.EventName) == wanted) found = slot;
+    });
+
+    int slot = 0;
+    if (found != 0) {
+        int owner = 0;
+        slot = MultiComponent(summary, found, owner) ? owner : found;
+        LoadNewEvent(world, slot);
+        ctx.prompter.message("Retrieved Kobar Event", app::Icon::Information);
+    } else {
+        if (!CreateEvent(world)) {
+            ctx.prompter.message("Unable to create Kobar Event - Scorer Event list is probably full?",
+                                 app::Icon::Warning);
+            return KobarScreen::MainMenu;
+        }
+        slot = store.currentEvent;
+        auto& e = store.slot(slot).event;
+        e.EventName = ctx.kobarEventName;
+        e.EventDate = ctx.shortDate();
+        e.SessionNo = static_cast<int16_t>(ctx.kobarSession);
+        e.SectionName = "Red";
+        ctx.prompter.message("New Kobar Event created in Scorer", app::Icon::Information);
+    }
+
+    const EventRecord& e = store.slot(slot).event;
+    ctx.eventHeader = eventHeader(slot, e);
+    ctx.bridgeUnit = "BridgeTab";
+    ctx.settings.save(app::kVortell, "Bridgemate", "BridgeUnit", ctx.bridgeUnit);
+    return e.EventKind == kKindCreated ? KobarScreen::EventDetails : KobarScreen::EventMenu;
+}
+
+}  // namespace kestrova::events

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "World.h"
+#include "events/EventList.h"
+#include "events/Kobar.h"
+#include "support/TestSupport.h"
+
+using namespace kestrova;
+using namespace kestrova::events;
+
+TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
+    test::TempDir dir;
+    test::ScriptedPrompter p;
+    std::string line = "event=Club Night session=2 kobar=" + (dir / "kobar").string();
+    p.yes();  // create the partner suite's event folder
+    {
+        World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
+        ASSERT_TRUE(w.ctx().kobarMode);
+        EXPECT_EQ(KobarStart(w), KobarScreen::EventDetails);
+        int slot = w.store().currentEvent;
+        ASSERT_EQ(slot, 1);
+        auto& e = w.store().slot(slot).event;
+        EXPECT_EQ(e.EventName, "club night");
+        EXPECT_EQ(e.SessionNo, 2);
+        EXPECT_EQ(e.SectionName, "Red");
+        EXPECT_EQ(e.EventDate, w.ctx().shortDate());
+        EXPECT_EQ(p.messages().back(), "New Kobar Event created in Scorer");
+        EXPECT_EQ(w.ctx().eventHeader, "Event 1:  club night " + w.ctx().shortDate());
+        EXPECT_EQ(w.settings().get("Vortell", "Bridgemate", "BridgeUnit"), "BridgeTab");
+        BackupEvent(w, slot);
+    }
+    World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
+    EXPECT_EQ(KobarStart(w), KobarScreen::EventDetails);
+    EXPECT_EQ(w.store().currentEvent, 1);
+    EXPECT_EQ(p.messages().back(), "Retrieved Kobar Event");
+}
