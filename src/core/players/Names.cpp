@@ -112,7 +112,18 @@ std::string EventNames::playerName(int t, int m) const {
     return displayNames[static_cast<size_t>(t)][static_cast<size_t>(m)];
 }
 
-int eventTeamNumber(const events::EventRecord& component, int t) { return t + component.FirstTeamNo - 1; }
+std::vector<TeamPlace> eventTeamPlaces(events::EventStore& store, int eventSlot) {
+    std::vector<TeamPlace> out;
+    int offset = 0;
+    for (int slot : nameComponents(store, eventSlot)) {
+        const auto& c = store.slot(slot).event;
+        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        for (int t = 1; t <= tables; ++t)
+            if (offset + t <= 1000) out.push_back({slot, t, offset + t});
+        offset += tables;
+    }
+    return out;
+}
 
 std::vector<int> nameComponents(events::EventStore& store, int eventSlot) {
     std::vector<int> out;
@@ -328,36 +339,26 @@ MemberRecord Names::GetNameDetails(const std::string& text) {
 
 const EventNames& Names::CombineNames(events::EventStore& store, int eventSlot) {
     EventNames n;
-    auto comps = nameComponents(store, eventSlot);
-    int teams = 0;
-    for (int slot : comps) {
-        const auto& c = store.slot(slot).event;
-        teams = std::max(teams, eventTeamNumber(c, std::min<int>(c.NumTables, 100)));
-    }
-    teams = std::clamp(teams, 0, 1000);
+    auto places = eventTeamPlaces(store, eventSlot);
+    int teams = places.empty() ? 0 : places.back().team;
     n.teams = teams;
     n.teamNames.assign(static_cast<size_t>(teams) + 1, "");
     n.entries.assign(static_cast<size_t>(teams) + 1, {});
     n.numbers.assign(static_cast<size_t>(teams) + 1, {});
     n.displayNames.assign(static_cast<size_t>(teams) + 1, {});
-    for (int slot : comps) {
-        auto& rec = store.slot(slot);
-        int tables = std::min<int>(rec.event.NumTables, 100);
-        for (int t = 1; t <= tables; ++t) {
-            int team = eventTeamNumber(rec.event, t);
-            if (team < 1 || team > teams) continue;
-            auto i = static_cast<size_t>(team);
-            n.teamNames[i] = app::trim(rec.names.TeamName[t]);
-            for (int m = 1; m <= 8; ++m) {
-                std::string e = app::trim(removeNuls(rec.names.PlayerName(t, m)));
-                n.entries[i][m] = e;
-                long num = 0;
-                if (isNumberEntry(e)) {
-                    if (auto v = app::parseInt(e)) num = *v;
-                }
-                n.numbers[i][m] = num;
-                n.displayNames[i][m] = e.empty() ? "" : DecodeNumber(e);
+    for (const auto& p : places) {
+        const auto& rec = store.slot(p.slot);
+        auto i = static_cast<size_t>(p.team);
+        n.teamNames[i] = app::trim(rec.names.TeamName[p.t]);
+        for (int m = 1; m <= 8; ++m) {
+            std::string e = app::trim(removeNuls(rec.names.PlayerName(p.t, m)));
+            n.entries[i][static_cast<size_t>(m)] = e;
+            long num = 0;
+            if (isNumberEntry(e)) {
+                if (auto v = app::parseInt(e)) num = *v;
             }
+            n.numbers[i][static_cast<size_t>(m)] = num;
+            n.displayNames[i][static_cast<size_t>(m)] = e.empty() ? "" : DecodeNumber(e);
         }
     }
     event_ = std::move(n);

@@ -60,8 +60,16 @@ struct DecodedName {
 /// or for a multi-session event those of session 1 (from the full list even while it is narrowed).
 std::vector<int> nameComponents(events::EventStore& store, int eventSlot);
 
-/// The event team number of team t of a component, and back: (component slot, team within it).
-int eventTeamNumber(const events::EventRecord& component, int t);
+/// Where an event team's names and properties are held: team t of component `slot`.
+struct TeamPlace {
+    int slot = 0;
+    int t = 0;
+    int team = 0;  ///< the event team number
+};
+/// Every team of the name components in order. The teams of a later component are numbered after
+/// those of the earlier ones (offset by their tables), so the numbering holds for sections merged
+/// from separately created events too.
+std::vector<TeamPlace> eventTeamPlaces(events::EventStore& store, int eventSlot);
 
 class Names {
 public:

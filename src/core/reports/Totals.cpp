@@ -29,20 +29,10 @@ double drawValue(const events::EventRecord& ev) {
     return 10;
 }
 
-/// Event team numbers of the components that hold the team properties (session 1 of a multi-session
-/// event): each component's team j is the sum of the tables of the components before it, plus j.
+/// Every team of the components that hold the team properties (session 1 of a multi-session event).
 template <class F>
 void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
-    int offset = 0;
-    for (int c : players::nameComponents(store, slot)) {
-        const auto& rec = store.slot(c).event;
-        int tables = std::min<int>(rec.NumTables, 100);
-        for (int j = 1; j <= tables; ++j) {
-            int team = offset + j;
-            if (team >= 1 && team <= kMaxTeams) f(rec, j, team);
-        }
-        offset += std::max<int>(rec.NumTables, 0);
-    }
+    for (const auto& p : players::eventTeamPlaces(store, slot)) f(store.slot(p.slot).event, p.t, p.team);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+// The "Enter Names" screen as a model: the name grid (team names and squads, one or two rows per
+// team), the stored entry kept beside each player cell, look-up on finishing an edit, cell colours,
+// the player list, the duplicate check and storing the names into the event.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "players/Names.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::players {
+
+/// A player cell: what it shows and the entry stored for it (a number stays a number while the cell
+/// shows the number's name).
+struct NameCell {
+    std::string text;
+    std::string entry;
+};
+
+/// One grid row: a team, or the second row of a team (members 5..8).
+struct NamesRow {
+    std::string no;  ///< the event team number, empty on a team's second row
+    int team = 0;    ///< event team number
+    int slot = 0;    ///< component holding the names
+    int t = 0;       ///< team within that component
+    int firstMember = 1;
+    std::string teamName;
+    std::array<NameCell, 4> cells;  ///< columns "N", "S", "E", "W"
+};
+
+enum class CellColour { White, Yellow, Cyan };
+
+class NamesSheet {
+public:
+    /// Grid columns: 0 "No", 1 "TEAMNAME", 2..5 "N", "S", "E", "W".
+    static constexpr int kFirstPlayerColumn = 2;
+    static constexpr int kColumns = 6;
+    static const std::array<const char*, kColumns>& headings();
+
+    /// Opens the screen on the world's open event: saves the event once, reads the settings and
+    /// builds the grid.
+    explicit NamesSheet(World& world);
+
+    const std::vector<NamesRow>& rows() const { return rows_; }
+    int maxPlayers() const { return maxPlayers_; }
+    bool allowTeamNames() const { return allowTeamNames_; }
+    /// "Proper Case" and "A-Z order" (saved by OK).
+    bool properCase = true;
+    bool azOrder = false;
+    /// "PID Check Disabled" or "PID Check Enabled".
+    std::string pidCheckLabel() const;
+
+    /// The text of a cell (column 0..5).
+    std::string cellText(int row, int col) const;
+    /// Ends the edit of a cell (Enter, Up or Down): a player cell's text goes through the look-up
+    /// (proper case as chosen, unknown numbers from the NBO list added to the database); the team name
+    /// column takes the text as typed. Gives the text the cell now shows.
+    std::string finishEdit(int row, int col, const std::string& text);
+    /// Delete: clears the cell.
+    void clearCell(int row, int col);
+    /// A player chosen in the list (or the partner box text) goes into the cell; a player with an NBO
+    /// number keeps that number as the cell's entry.
+    void pickPlayer(int row, int col, const MemberRecord& player);
+    void pickText(int row, int col, const std::string& text);
+    /// The cell Enter moves to: the next column, or the first player column of the next row.
+    std::pair<int, int> nextCell(int row, int col) const;
+
+    /// The cell's colour: empty cells and club members white, players not in the database yellow,
+    /// players found but not club members cyan.
+    CellColour colour(int row, int col);
+    /// The database record of the cell's player (PID 0 when not found).
+    MemberRecord details(int row, int col);
+    /// The details panel: headings and values.
+    std::vector<std::pair<std::string, std::string>> detailLines(int row, int col);
+    /// The player's usual partner (the partner box).
+    std::string partner(int row, int col);
+
+    /// The player list: players in use whose surname starts with `letter` ("" = all), by surname.
+    std::vector<MemberRecord> playerList(const std::string& letter);
+    /// The letter the list starts with: "A" for a database of more than 40000 records, else "" (all).
+    std::string startLetter();
+
+    /// The first duplicated player name (rows top to bottom, columns left to right, compared trimmed in
+    /// capitals) as the warning text, or nothing.
+    std::optional<std::string> duplicateWarning() const;
+    /// Writes the grid into the names records: unchanged cells keep their stored entry.
+    void storeNames();
+    /// "OK": duplicate check (Cancel stops), store, save the event and the settings. False when stopped.
+    bool ok();
+    /// "Cancel": after "Confirm you wish to Cancel... All changes will be lost ?" reloads the event.
+    bool cancel();
+    /// "Max Players per Team": stores the names, sets MaxPlayers (4..8) and rebuilds the grid.
+    void setMaxPlayers(int n);
+    /// "Allow Team Names".
+    void setAllowTeamNames(bool allow);
+    /// "Set Team Names": the first player's cell becomes the team name (after the question).
+    bool setTeamNames();
+    /// "Clear Names": empties every player cell (after the question, No preselected).
+    bool clearNames();
+    /// "Import Names": first name, surname pairs from a CSV file into the player cells. Gives the number
+    /// imported, or nothing when cancelled.
+    std::optional<int> importNames();
+    /// Imports from a file already chosen.
+    int importNamesFrom(const std::string& path);
+
+private:
+    void build();
+    NameCell& cell(int row, int col);
+    const NameCell& cell(int row, int col) const;
+    events::EventRecord& openEvent();
+
+    World& world_;
+    Names& names_;
+    int maxPlayers_ = 4;
+    bool allowTeamNames_ = false;
+    std::vector<NamesRow> rows_;
+};
+
+}  // namespace kestrova::players
