@@ -3,7 +3,12 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <algorithm>
+
+#include "app/FormResize.h"
 
 #include "MainWindow.h"
 
@@ -19,8 +24,65 @@ void Screen::reportError(const std::exception& e, const char* procedure) {
     shell_.prompter().reportError(e, procedure, formName_.toStdString(), true);
 }
 
+namespace {
+// A screen is recorded once it has its working size, not the tiny size of a widget not yet laid out.
+bool workingSize(const QSize& s) { return s.width() >= 200 && s.height() >= 150; }
+}  // namespace
+
+void Screen::FormSaveSizes() {
+    recorded_.clear();
+    recordedSize_ = size();
+    for (auto* w : findChildren<QWidget*>()) {
+        QWidget* parent = w->parentWidget();
+        bool managed = parent && parent->layout() && parent->layout()->indexOf(w) >= 0;
+        if (parent != this && !managed && parent && parent->layout()) managed = true;
+        recorded_.push_back({w, w->geometry(), w->font().pointSizeF(), managed});
+    }
+}
+
+void Screen::FormResize() {
+    if (recordedSize_.isEmpty()) return;
+    std::vector<app::ControlGeometry> from;
+    for (auto& r : recorded_)
+        from.push_back({double(r.geometry.x()), double(r.geometry.y()), double(r.geometry.width()),
+                        double(r.geometry.height()), r.fontSize});
+    auto to = app::scaleControls(from, recordedSize_.width(), recordedSize_.height(), width(), height());
+    setUpdatesEnabled(false);
+    for (size_t i = 0; i < recorded_.size(); ++i) {
+        QWidget* w = recorded_[i].widget;
+        if (!w) continue;  // a control that went away is skipped
+        if (!recorded_[i].managed && w->parentWidget() == this)
+            w->setGeometry(qRound(to[i].left), qRound(to[i].top), qRound(to[i].width), qRound(to[i].height));
+        if (to[i].fontSize > 0) {
+            QFont f = w->font();
+            f.setPointSizeF(std::max(4.0, to[i].fontSize));
+            w->setFont(f);
+        }
+    }
+    setUpdatesEnabled(true);
+}
+
+void Screen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!scalesOnResize_ || !isVisible()) return;
+    if (recordedSize_.isEmpty()) {
+        if (workingSize(event->oldSize())) {
+            // Record what the screen looked like before this first change of size.
+            QSize now = size();
+            resize(event->oldSize());
+            FormSaveSizes();
+            resize(now);
+        } else if (workingSize(size())) {
+            FormSaveSizes();
+            return;
+        }
+    }
+    FormResize();
+}
+
 void Screen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (scalesOnResize_ && recordedSize_.isEmpty() && workingSize(size())) FormSaveSizes();
     if (enterMovesFocus_ && !filterInstalled_) {
         for (auto* w : findChildren<QLineEdit*>()) w->installEventFilter(this);
         for (auto* w : findChildren<QAbstractSpinBox*>()) w->installEventFilter(this);

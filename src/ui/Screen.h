@@ -2,7 +2,10 @@
 // A full-window screen of the desktop program. Exactly one is shown at a time inside the main
 // window. A screen holds widgets and wiring; decisions live in the core.
 #include <QString>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <vector>
 
 namespace kestrova {
 class World;
@@ -27,6 +30,16 @@ public:
     /// Called after the screen became the current one.
     virtual void activated() {}
 
+    /// Records every control's geometry and font size and the screen's inner size (`FormSaveSizes`);
+    /// done on first show when not called before.
+    void FormSaveSizes();
+    /// Scales every recorded control to the screen's current inner size (`FormResize`): left and width
+    /// by the width factor, top, height and font size by the height factor. Controls placed by a layout
+    /// keep the layout's geometry and get the font size only.
+    void FormResize();
+    /// Turns the scaling on resize off (screens that size their own controls).
+    void setScalesOnResize(bool on) { scalesOnResize_ = on; }
+
     /// In line edits and spin boxes of set-up screens, Enter moves to the next field.
     void setEnterMovesFocus(bool on) { enterMovesFocus_ = on; }
 
@@ -47,12 +60,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     MainWindow& shell_;
     QString formName_;
     bool enterMovesFocus_ = false;
     bool filterInstalled_ = false;
+    bool scalesOnResize_ = true;
+    struct Recorded {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        qreal fontSize;
+        bool managed;
+    };
+    std::vector<Recorded> recorded_;
+    QSize recordedSize_;
 };
 
 }  // namespace kestrova::ui

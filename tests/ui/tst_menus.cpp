@@ -88,6 +88,27 @@ private slots:
         }
     }
 
+    void resizingScalesPlacedControlsAndFonts() {
+        uitest::TestWorld tw;
+        ui::MainWindow w(*tw.world, tw.prompter);
+        ui::Screen screen(w, "frmTest");
+        screen.resize(800, 600);
+        auto* box = new QPushButton("x", &screen);
+        box->setGeometry(100, 60, 200, 40);
+        QFont f = box->font();
+        f.setPointSizeF(10);
+        box->setFont(f);
+        screen.FormSaveSizes();
+        screen.resize(400, 600);
+        screen.FormResize();
+        QCOMPARE(box->geometry(), QRect(50, 60, 100, 40));
+        QCOMPARE(box->font().pointSizeF(), 10.0);  // fonts follow the height only
+        screen.resize(400, 300);
+        screen.FormResize();
+        QCOMPARE(box->geometry(), QRect(50, 30, 100, 20));
+        QCOMPARE(box->font().pointSizeF(), 5.0);
+    }
+
     void closeBoxAnsweredNoKeepsTheWindow() {
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);

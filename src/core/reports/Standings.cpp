@@ -17,7 +17,7 @@ uint32_t hashOf(uint32_t key) {
 }  // namespace
 
 ScoreMatrix::ScoreMatrix() {
-    for (auto& b : boards_) b.slots.resize(64);
+    for (auto& b : boards_) b.cells.resize(64);
 }
 
 void ScoreMatrix::clearBoard(int board) {
@@ -25,7 +25,7 @@ void ScoreMatrix::clearBoard(int board) {
     ++b.gen;
     b.used = 0;
     if (b.gen == 0) {  // the stamp wrapped: wipe for real
-        for (auto& e : b.slots) e = Entry{};
+        for (auto& e : b.cells) e = Entry{};
         b.gen = 1;
     }
 }
@@ -36,41 +36,41 @@ void ScoreMatrix::clearAll() {
 
 void ScoreMatrix::grow(Board& b) {
     std::vector<Entry> old;
-    old.swap(b.slots);
-    b.slots.assign(old.size() * 2, Entry{});
-    size_t mask = b.slots.size() - 1;
+    old.swap(b.cells);
+    b.cells.assign(old.size() * 2, Entry{});
+    size_t mask = b.cells.size() - 1;
     for (auto& e : old) {
         if (e.gen != b.gen) continue;
         size_t i = hashOf(e.key) & mask;
-        while (b.slots[i].gen == b.gen) i = (i + 1) & mask;
-        b.slots[i] = e;
+        while (b.cells[i].gen == b.gen) i = (i + 1) & mask;
+        b.cells[i] = e;
     }
 }
 
 void ScoreMatrix::set(int ew, int ns, int board, int16_t score) {
     auto& b = boards_.at(static_cast<size_t>(board));
-    if ((b.used + 1) * 2 > b.slots.size()) grow(b);
+    if ((b.used + 1) * 2 > b.cells.size()) grow(b);
     uint32_t key = pairKey(ew, ns);
-    size_t mask = b.slots.size() - 1;
+    size_t mask = b.cells.size() - 1;
     size_t i = hashOf(key) & mask;
-    while (b.slots[i].gen == b.gen) {
-        if (b.slots[i].key == key) {
-            b.slots[i].score = score;
+    while (b.cells[i].gen == b.gen) {
+        if (b.cells[i].key == key) {
+            b.cells[i].score = score;
             return;
         }
         i = (i + 1) & mask;
     }
-    b.slots[i] = Entry{key, b.gen, score};
+    b.cells[i] = Entry{key, b.gen, score};
     ++b.used;
 }
 
 int16_t ScoreMatrix::get(int ew, int ns, int board) const {
     const auto& b = boards_.at(static_cast<size_t>(board));
     uint32_t key = pairKey(ew, ns);
-    size_t mask = b.slots.size() - 1;
+    size_t mask = b.cells.size() - 1;
     size_t i = hashOf(key) & mask;
-    while (b.slots[i].gen == b.gen) {
-        if (b.slots[i].key == key) return b.slots[i].score;
+    while (b.cells[i].gen == b.gen) {
+        if (b.cells[i].key == key) return b.cells[i].score;
         i = (i + 1) & mask;
     }
     return 1;

@@ -123,7 +123,7 @@ private:
         int16_t score = 1;
     };
     struct Board {
-        std::vector<Entry> slots;
+        std::vector<Entry> cells;  // not "slots": a Qt keyword where the desktop program includes this
         uint32_t gen = 1;
         size_t used = 0;
     };
