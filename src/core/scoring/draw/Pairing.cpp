@@ -28,17 +28,26 @@ std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g) {
     int top = 0;
     while (m.presentCount() > 0) {
         while (!m.present(top)) ++top;
-        // Every partner that keeps the rest pairable; the best-ranked of them is the one the
-        // depth-first search settles on at this position.
-        std::vector<uint8_t> ok = m.partnersKeepingPerfect(top);
-        int partner = -1;
-        for (int v = top + 1; v < n; ++v) {
-            if (m.present(v) && ok[v] && g.allowed(top, v)) {
-                partner = v;
-                break;
+        int first = -1;
+        for (int v = top + 1; v < n && first < 0; ++v)
+            if (m.present(v) && g.allowed(top, v)) first = v;
+        // Most of the time the next team down can be taken: try it directly, which costs one search.
+        int partner = first;
+        const Matcher::State before = m.state();
+        if (first < 0 || !m.removePair(top, first)) {
+            m.setState(before);
+            // Every partner that keeps the rest pairable; the best-ranked of them is the one the
+            // depth-first search settles on at this position.
+            std::vector<uint8_t> ok = m.partnersKeepingPerfect(top);
+            partner = -1;
+            for (int v = top + 1; v < n; ++v) {
+                if (m.present(v) && ok[v] && g.allowed(top, v)) {
+                    partner = v;
+                    break;
+                }
             }
+            if (partner < 0 || !m.removePair(top, partner)) return std::nullopt;  // cannot happen
         }
-        if (partner < 0 || !m.removePair(top, partner)) return std::nullopt;  // cannot happen
         pairs.push_back({top, partner});
     }
     return pairs;

@@ -1,0 +1,240 @@
+// Timings of the Swiss draw's pairing on late rounds whose history leaves few legal opponents, beside
+// the plain depth-first search on the same input (stopped after a minute).
+//
+//   make bench && build-bench/bench/bench_draw            (all cases, plain search included)
+//   build-bench/bench/bench_draw --no-plain               (the matching method only)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scoring/draw/Pairing.h"
+
+using namespace kestrova::scoring::draw;
+
+namespace {
+
+struct Case {
+    std::string name;
+    int teams;
+    int rounds;
+    PairingGraph graph;  // places in ranked order
+    std::string note;
+};
+
+// Met pairs among team numbers 0..n-1; the graph is built over a ranking at the end.
+struct History {
+    int n;
+    std::vector<uint8_t> met;
+    explicit History(int teams) : n(teams), met(static_cast<size_t>(teams) * teams, 0) {}
+    void meet(int a, int b) {
+        met[static_cast<size_t>(a) * n + b] = 1;
+        met[static_cast<size_t>(b) * n + a] = 1;
+    }
+    bool hasMet(int a, int b) const { return met[static_cast<size_t>(a) * n + b] != 0; }
+    PairingGraph graph(const std::vector<int>& ranking) const {
+        PairingGraph g(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (hasMet(ranking[i], ranking[j])) g.forbid(i, j);
+        return g;
+    }
+};
+
+// Teams a[0..na) and b[0..nb) (na >= nb): every team of b meets every team of a over na rounds, the
+// two teams of a left over in each round meeting each other. Afterwards the two groups can no longer
+// be paired among themselves when both are odd.
+void crossRounds(History& h, const std::vector<int>& a, const std::vector<int>& b) {
+    const int na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
+    for (int k = 0; k < na; ++k) {
+        std::vector<uint8_t> busy(na, 0);
+        for (int j = 0; j < nb; ++j) {
+            int i = (j + k) % na;
+            h.meet(a[i], b[j]);
+            busy[i] = 1;
+        }
+        std::vector<int> left;
+        for (int i = 0; i < na; ++i)
+            if (!busy[i]) left.push_back(a[i]);
+        for (size_t i = 0; i + 1 < left.size(); i += 2) h.meet(left[i], left[i + 1]);
+    }
+}
+
+// A Swiss run of `rounds` rounds among `teams` (numbers), with random match scores, drawn with the
+// draw's own pairing (re-matches allowed only when nothing else is possible). Returns the ranking.
+std::vector<int> swissRounds(History& h, std::vector<int> teams, int rounds, std::mt19937& rng) {
+    const int n = static_cast<int>(teams.size());
+    std::vector<double> score(h.n, 0.0);
+    std::uniform_real_distribution<double> vp(0.0, 20.0);
+    for (int r = 0; r < rounds; ++r) {
+        std::stable_sort(teams.begin(), teams.end(), [&](int x, int y) { return score[x] > score[y]; });
+        PairingGraph g(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (h.hasMet(teams[i], teams[j])) g.forbid(i, j);
+        auto pairs = pairTopDown(g);
+        if (!pairs) pairs = pairTopDown(PairingGraph(n));
+        for (auto& p : *pairs) {
+            int x = teams[p.top], y = teams[p.partner];
+            h.meet(x, y);
+            double s = vp(rng);
+            score[x] += s;
+            score[y] += 20.0 - s;
+        }
+    }
+    std::stable_sort(teams.begin(), teams.end(), [&](int x, int y) { return score[x] > score[y]; });
+    return teams;
+}
+
+// Reorders `teams` (best first) until pairing each with the first team below it that it has not met
+// pairs them all: a top half that pairs among itself without any going back, so that the plain
+// search meets the stranded foot only after settling the whole top.
+void topPairsAmongItself(const History& h, std::vector<int>& teams, std::mt19937& rng) {
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        std::vector<uint8_t> used(teams.size(), 0);
+        bool ok = true;
+        for (size_t i = 0; i < teams.size() && ok; ++i) {
+            if (used[i]) continue;
+            ok = false;
+            for (size_t j = i + 1; j < teams.size(); ++j)
+                if (!used[j] && !h.hasMet(teams[i], teams[j])) {
+                    used[i] = used[j] = 1;
+                    ok = true;
+                    break;
+                }
+        }
+        if (ok) return;
+        std::shuffle(teams.begin(), teams.end(), rng);
+    }
+}
+
+std::vector<int> range(int from, int count) {
+    std::vector<int> v(count);
+    std::iota(v.begin(), v.end(), from);
+    return v;
+}
+
+std::vector<Case> buildCases() {
+    std::vector<Case> cases;
+    std::mt19937 rng(42);
+
+    {  // 20 teams after 11 rounds: 11 and 9 teams that have met all of the other group.
+        History h(20);
+        crossRounds(h, range(0, 11), range(11, 9));
+        auto ranking = range(0, 20);
+        std::shuffle(ranking.begin(), ranking.end(), rng);
+        cases.push_back({"no-draw/20 teams/11 rounds", 20, 11, h.graph(ranking), "no draw without a repeat"});
+    }
+    {  // 26 teams after 13 rounds: two groups of 13 that have met all of the other group.
+        History h(26);
+        crossRounds(h, range(0, 13), range(13, 13));
+        auto ranking = range(0, 26);
+        std::shuffle(ranking.begin(), ranking.end(), rng);
+        cases.push_back({"no-draw/26 teams/13 rounds", 26, 13, h.graph(ranking), "no draw without a repeat"});
+    }
+    {  // 16 teams after 14 rounds of a complete round robin: exactly one draw is left.
+        History h(16);
+        for (int r = 0; r < 14; ++r) {
+            h.meet(15, r);
+            for (int i = 1; i < 8; ++i) h.meet((r + i) % 15, (r + 15 - i) % 15);
+        }
+        auto ranking = range(0, 16);
+        std::shuffle(ranking.begin(), ranking.end(), rng);
+        cases.push_back({"one-draw/16 teams/14 rounds", 16, 14, h.graph(ranking), "exactly one draw"});
+    }
+    // Mid-size fields whose foot cannot be paired among itself: the draw exists only by reaching
+    // across from the upper half, which the plain search finds only after undoing the whole top.
+    {
+        History h(40);
+        auto top = swissRounds(h, range(0, 20), 11, rng);
+        topPairsAmongItself(h, top, rng);
+        crossRounds(h, range(20, 11), range(31, 9));
+        auto foot = range(20, 20);
+        std::shuffle(foot.begin(), foot.end(), rng);
+        top.insert(top.end(), foot.begin(), foot.end());
+        cases.push_back({"stranded-foot/40 teams/11 rounds", 40, 11, h.graph(top),
+                         "draws exist; the foot's 20 teams have no draw among themselves"});
+    }
+    {
+        History h(60);
+        auto top = swissRounds(h, range(0, 34), 13, rng);
+        topPairsAmongItself(h, top, rng);
+        crossRounds(h, range(34, 13), range(47, 13));
+        auto foot = range(34, 26);
+        std::shuffle(foot.begin(), foot.end(), rng);
+        top.insert(top.end(), foot.begin(), foot.end());
+        cases.push_back({"stranded-foot/60 teams/13 rounds", 60, 13, h.graph(top),
+                         "draws exist; the foot's 26 teams have no draw among themselves"});
+    }
+    {  // 60 teams, 14 rounds of the draw itself.
+        History h(60);
+        auto ranking = swissRounds(h, range(0, 60), 14, rng);
+        cases.push_back({"swiss/60 teams/14 rounds", 60, 14, h.graph(ranking), "ordinary late round"});
+    }
+    {  // The last round of a 500-team event (14 rounds played), drawn as one field.
+        History h(500);
+        auto ranking = swissRounds(h, range(0, 500), 14, rng);
+        cases.push_back({"swiss/500 teams/14 rounds", 500, 14, h.graph(ranking), "last round, one field"});
+    }
+    return cases;
+}
+
+std::vector<Case>& cases() {
+    static std::vector<Case> c = buildCases();
+    return c;
+}
+
+void runPlainSearches() {
+    std::printf("\nPlain depth-first search on the same inputs (stopped after 60 s):\n");
+    for (auto& c : cases()) {
+        auto start = std::chrono::steady_clock::now();
+        auto r = pairByPlainSearch(c.graph, 0, start + std::chrono::seconds(60));
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (r.finished)
+            std::printf("  %-36s %12.3f ms  %s, %lld steps\n", c.name.c_str(), ms,
+                        r.pairs ? "draw found" : "no draw", r.steps);
+        else
+            std::printf("  %-36s did not finish in a minute (%lld steps)\n", c.name.c_str(), r.steps);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool plain = true;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-plain") == 0)
+            plain = false;
+        else
+            args.push_back(argv[i]);
+    }
+    for (auto& c : cases()) {
+        auto result = pairTopDown(c.graph);
+        std::printf("%-36s %s (%s)\n", c.name.c_str(), result ? "draw found" : "no draw", c.note.c_str());
+        benchmark::RegisterBenchmark(("pairTopDown/" + c.name).c_str(),
+                                     [&c](benchmark::State& st) {
+                                         for (auto _ : st) benchmark::DoNotOptimize(pairTopDown(c.graph));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("nextRoundCheck/" + c.name).c_str(),
+                                     [&c](benchmark::State& st) {
+                                         std::vector<uint8_t> eligible(c.graph.size(), 1);
+                                         for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (plain) runPlainSearches();
+    return 0;
+}

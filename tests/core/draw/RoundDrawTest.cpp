@@ -1,0 +1,313 @@
+// The draw of a round over a real event: what it writes into both lines and the board cells, its
+// questions and refusals, triples, missing teams and sections.
+#include <gtest/gtest.h>
+
+#include "DrawWorld.h"
+
+using namespace kestrova;
+using namespace kestrova::scoring::draw;
+using kestrova::test::DrawWorld;
+using Pairs = std::vector<std::pair<int, int>>;
+
+TEST(RoundDraw, FirstRoundWritesBothLinesAndTheSeatsAndIsSaved) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    EXPECT_EQ(d.line1(1), (Pairs{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
+    EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {4, 3}, {6, 5}, {8, 7}}));
+    auto& a = d.comp(1);
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(a.event.TableAssign(t, 1, 3), 1);
+        for (int b = 1; b <= 4; ++b) {
+            EXPECT_EQ(a.boards.at(b, t).NSTeam, 2 * t - 1);
+            EXPECT_EQ(d.comp(2).boards.at(b, t).NSTeam, 2 * t);
+        }
+        EXPECT_EQ(a.boards.at(5, t).NSTeam, 0);  // the next round's boards are untouched
+    }
+    EXPECT_EQ(d.prompter.messages().back(), "Round 1 drawn (Over All Sections)");
+    for (int s : eventComponents(d.store(), d.event)) {
+        auto stored = d.store().readSlot(s);
+        EXPECT_EQ(stored.event.CurrentRound, 1);
+        EXPECT_EQ(stored.event.RoundDrawn[1], 1);
+        EXPECT_EQ(stored.event.TableAssign(1, 1, 1), s == d.ev().Components[1] ? 1 : 2);
+    }
+    EXPECT_EQ(d.store().readSlot(d.event).event.CurrentRound, 1);
+}
+
+TEST(RoundDraw, LaterRoundsFollowTheRankingWithoutRepeats) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);
+    // Winners 1, 3, 5, 7 then losers 2, 4, 6, 8, each group in number order.
+    EXPECT_EQ(d.line1(2), (Pairs{{1, 3}, {5, 7}, {2, 4}, {6, 8}}));
+    for (int r = 2; r <= 4; ++r) {
+        d.scoreLowerWins(r);
+        d.draw(r + 1);
+    }
+    auto met = d.meetings(5);
+    for (auto& m : met) EXPECT_EQ(met.count(m), 1u) << m.first << "-" << m.second;
+    EXPECT_EQ(met.size(), 20u);
+}
+
+TEST(RoundDraw, OutstandingResultsAreAskedAboutFirst) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1, 4);
+    d.prompter.no();
+    EXPECT_FALSE(DrawRound(d.w(), 2, {}));
+    ASSERT_EQ(d.prompter.questions().size(), 1u);
+    EXPECT_EQ(d.prompter.questions()[0], "4 results outstanding: Are you sure you want to Assign?");
+    EXPECT_EQ(d.ev().CurrentRound, 1);
+    EXPECT_TRUE(d.line1(2).empty());
+    d.prompter.yes();
+    EXPECT_TRUE(DrawRound(d.w(), 2, {}));
+    EXPECT_EQ(d.ev().CurrentRound, 2);
+}
+
+TEST(RoundDraw, OddFieldGetsATripleAtTheFootWithShortBlocks) {
+    DrawWorld d;
+    d.build(8, 5, 4);  // short set 2
+    d.setMissing({8});
+    d.prompter.no();
+    EXPECT_FALSE(DrawRound(d.w(), 1, {}));  // the triple is declined: nothing drawn
+    EXPECT_TRUE(d.line1(1).empty());
+    d.draw(1);
+    EXPECT_EQ(d.line1(1), (Pairs{{1, 2}, {3, 4}, {5, 7}, {6, 5}, {7, 6}}));
+    EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {4, 3}, {5, 6}, {6, 7}, {7, 5}}));
+    auto& a = d.comp(1).event;
+    EXPECT_EQ(a.TripleTable[1], 3);
+    EXPECT_EQ(a.RoundTriple[1], 2);
+    EXPECT_EQ(d.ev().RoundTriple[1], 2);
+    EXPECT_EQ(d.comp(1).boards.at(2, 3).NSTeam, 5);
+    EXPECT_EQ(d.comp(1).boards.at(3, 3).NSTeam, 0);  // a short triple plays 2 boards
+    EXPECT_EQ(d.comp(1).boards.at(3, 2).NSTeam, 3);
+    EXPECT_EQ(d.prompter.messages().back(), "Round 1 drawn (Over All Sections), Short Triple");
+}
+
+TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) {
+    DrawWorld d;
+    d.build(8, 3, 4);
+    d.setMissing({8});
+    DrawChoices lng;
+    lng.longTriple = true;
+    d.draw(1, lng);
+    EXPECT_EQ(d.comp(1).event.RoundTriple[1], 1);
+    EXPECT_EQ(d.comp(1).boards.at(4, 3).NSTeam, 5);  // a long triple plays the whole set
+    d.scoreLowerWins(1);
+    d.draw(2);  // SHORT isn't needed: 4 teams left after the triple's teams are left out
+    auto texts = d.prompter.messages();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "A Long Triple Part 2 Teams 5, 6, 7 excluded from this assignment"),
+              texts.end());
+    for (auto [x, y] : d.line1(2)) EXPECT_TRUE(x < 5 && y < 5 && x != 7 && y != 7);
+    d.scoreLowerWins(2);
+    d.prompter.shown.clear();
+    EXPECT_FALSE(DrawRound(d.w(), 3, lng));
+    EXPECT_EQ(d.prompter.messages().back(), kLongTripleLastRound);
+    EXPECT_TRUE(d.prompter.questions().empty());
+}
+
+TEST(RoundDraw, TeamsThatPlayedATripleAreSkippedForTheNextOne) {
+    DrawWorld d;
+    d.build(10, 4, 4);
+    d.setMissing({10});
+    d.draw(1);  // triple 7, 8, 9
+    d.scoreLowerWins(1);
+    d.draw(2);
+    auto& a = d.comp(1).event;
+    ASSERT_GT(a.TripleTable[2], 0);
+    for (int t = a.TripleTable[2]; t < a.TripleTable[2] + 3; ++t) {
+        EXPECT_LT(a.TableAssign(t, 2, 1), 7);
+        EXPECT_LT(a.TableAssign(t, 2, 2), 7);
+    }
+}
+
+TEST(RoundDraw, MissingTeamsAreNotDrawn) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.setMissing({3, 6});
+    d.draw(2);
+    auto pairs = d.line1(2);
+    EXPECT_EQ(pairs.size(), 3u);
+    for (auto [x, y] : pairs) {
+        EXPECT_NE(x, 3);
+        EXPECT_NE(y, 6);
+        EXPECT_NE(x, 6);
+        EXPECT_NE(y, 3);
+    }
+}
+
+TEST(RoundDraw, RedrawingARoundClearsItsOldBlocksAndTheNextRound) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);
+    d.scoreLowerWins(2, 12);  // round 2 has started
+    d.draw(3);
+    d.prompter.yes();
+    EXPECT_TRUE(DrawSelectedRound(d.w(), 2, {}));
+    auto& a = d.comp(1);
+    EXPECT_TRUE(d.line1(3).empty());
+    for (int t = 1; t <= 4; ++t)
+        for (int b = 5; b <= 8; ++b) EXPECT_EQ(a.contracts.at(b, t).NSScore, 1);
+    EXPECT_EQ(d.ev().CurrentRound, 2);
+}
+
+TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
+    DrawWorld d;
+    d.build(8, 2, 4);
+    auto details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.roundToDraw, 1);
+    EXPECT_EQ(details.status, "Round 1 Draw over all Sections (New Session)");
+    d.draw(1);
+    details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.roundToDraw, 1);  // not started: it can be drawn again
+    d.scoreLowerWins(1, 3);
+    details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.roundToDraw, 2);
+    EXPECT_EQ(details.status, "Round 1 in progress: 3 results outstanding");
+    EXPECT_EQ(details.lastCompletedRound, 0);
+    EXPECT_EQ(details.lastAssignedRound, 1);
+    EXPECT_EQ(details.numberOfTeams, 8);
+    EXPECT_FALSE(details.longTriple);  // the last round is never LONG
+    d.scoreLowerWins(1);
+    d.draw(2);
+    d.scoreLowerWins(2);
+    details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.roundToDraw, 0);
+    EXPECT_EQ(details.status, "Competition Complete");
+    EXPECT_EQ(details.lastCompletedRound, 2);
+}
+
+TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
+    DrawWorld d;
+    d.build(4, 4, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);
+    d.scoreLowerWins(2);
+    auto out = SetAssignDetails(d.w(), {}).outlook;
+    EXPECT_EQ(out.round, 3);
+    EXPECT_TRUE(out.possible);
+    d.draw(3);
+    d.scoreLowerWins(3);
+    out = SetAssignDetails(d.w(), {}).outlook;
+    EXPECT_EQ(out.round, 4);
+    EXPECT_FALSE(out.possible);
+    EXPECT_EQ(out.text, "Round 4 cannot be drawn without a repeat meeting");
+    // The draw itself refuses, and Danish pairs 1-2, 3-4 whatever has met.
+    d.prompter.shown.clear();
+    EXPECT_FALSE(DrawRound(d.w(), 4, {}));
+    EXPECT_EQ(d.prompter.messages().back(), unableToAssignMessage());
+    DrawChoices danish;
+    danish.danish = true;
+    EXPECT_TRUE(SetAssignDetails(d.w(), danish).outlook.possible);
+    d.draw(4, danish);
+}
+
+namespace {
+
+events::NewEventSpec twoSections(std::vector<int> sessions) {
+    events::NewEventSpec spec;
+    spec.date = "01/06/2024";
+    spec.club = "Test Club";
+    spec.country = "England";
+    spec.sessionRounds = sessions;
+    spec.sections = {{"A", "B", "3"}, {"C", "D", "3"}};  // 6 teams each: 1..6 and 7..12
+    spec.boardsPerRound = 4;
+    spec.shortSet = 2;
+    spec.t3LowBoard = 0;
+    return spec;
+}
+
+std::set<int> teamsOf(const Pairs& pairs) {
+    std::set<int> s;
+    for (auto [x, y] : pairs) {
+        s.insert(x);
+        s.insert(y);
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(RoundDraw, SectionsAcrossTheFieldAndWithin) {
+    DrawWorld d;
+    d.build(twoSections({4}));
+    d.draw(1);
+    EXPECT_EQ(d.line1(1, 1), (Pairs{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(d.line1(1, 3), (Pairs{{7, 8}, {9, 10}, {11, 12}}));
+    EXPECT_EQ(d.comp(3).event.TableAssign(1, 1, 3), 1);
+    // Higher numbers win: the top six of the ranking are the six winners, 8..12 and 2..6 even.
+    d.score(1, [](int ns, int ew) { return ns > ew; });
+    d.draw(2);  // across the field
+    EXPECT_EQ(teamsOf(d.line1(2, 1)), (std::set<int>{2, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(teamsOf(d.line1(2, 3)), (std::set<int>{1, 3, 5, 7, 9, 11}));
+    d.score(2, [](int ns, int ew) { return ns > ew; });
+    DrawChoices within;
+    within.withinSection = true;
+    d.draw(3, within);
+    EXPECT_EQ(teamsOf(d.line1(3, 1)), (std::set<int>{2, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(d.ev().RoundDrawn[3], 2);
+    EXPECT_EQ(d.prompter.messages().back(), "Round 3 drawn (Within Sections)");
+    // Keeping start sections: the blocks of round 1 whatever the ranking.
+    d.score(3, [](int ns, int ew) { return ns > ew; });
+    DrawChoices keep = within;
+    keep.keepStartSection = true;
+    d.draw(4, keep);
+    EXPECT_EQ(teamsOf(d.line1(4, 1)), (std::set<int>{1, 2, 3, 4, 5, 6}));
+    DrawChoices keepAcross;
+    keepAcross.keepStartSection = true;
+    d.prompter.shown.clear();
+    EXPECT_FALSE(DrawRound(d.w(), 4, keepAcross));
+    EXPECT_EQ(d.prompter.messages().back(), kAcrossWithStartSection);
+}
+
+TEST(RoundDraw, NewSessionRefusesWithinSections) {
+    DrawWorld d;
+    d.build(twoSections({2, 2}));
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);
+    d.scoreLowerWins(2);
+    DrawChoices within;
+    within.withinSection = true;
+    d.prompter.shown.clear();
+    EXPECT_FALSE(DrawRound(d.w(), 3, within));
+    EXPECT_EQ(d.prompter.messages().back(), kWithinAtNewSession);
+    EXPECT_FALSE(DrawSelectedRound(d.w(), 3, within));
+    EXPECT_EQ(d.prompter.messages().back(), kSelectedWithinAtNewSession);
+    auto details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.roundToDraw, 3);
+    EXPECT_TRUE(details.newSession);
+    EXPECT_FALSE(details.withinSectionEnabled);
+    d.draw(3);
+    auto s2 = componentsOfRound(d.store(), d.event, 3);
+    ASSERT_EQ(s2.size(), 4u);
+    EXPECT_EQ(d.store().slot(s2[0]).event.TableAssign(1, 3, 3), 1);  // the session's own first board set
+}
+
+TEST(RoundDraw, RematchesAcrossSessionsOnlyWhenAllowed) {
+    auto spec = twoSections({2, 2});
+    spec.sections = {{"A", "B", "2"}};  // 4 teams
+    for (bool allow : {false, true}) {
+        DrawWorld d;
+        d.build(spec);
+        d.draw(1);  // 1-2, 3-4
+        d.scoreLowerWins(1);
+        d.draw(2);  // 1-3, 2-4
+        d.scoreLowerWins(2);
+        DrawChoices ch;
+        ch.allowRematch = allow;
+        d.draw(3, ch);
+        auto s2 = componentsOfRound(d.store(), d.event, 3);
+        const auto& c = d.store().slot(s2[0]).event;
+        EXPECT_EQ(c.TableAssign(1, 3, 1), 1);
+        EXPECT_EQ(c.TableAssign(1, 3, 2), allow ? 2 : 4) << "allow " << allow;
+    }
+}
