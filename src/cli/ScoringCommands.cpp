@@ -1,7 +1,195 @@
+// calc, imps, legal, vps, vpscale: the scoring engine from the command line. None of them needs the
+// data folder.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
 #include "Cli.h"
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
 
 namespace kestrova::cli {
 
-void registerScoringCommands(CLI::App&, Env&) {}
+namespace {
+
+/// Collects the error reports of a conversion so the command can refuse with them.
+class ReportCollector : public app::Prompter {
+public:
+    void message(const std::string& text, app::Icon) override { reports.push_back(text); }
+    app::Answer ask(const std::string&, app::Buttons, app::Answer def, app::Icon) override { return def; }
+    int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::vector<std::string> reports;
+};
+
+const std::map<std::string, int>& scaleNames() {
+    static const std::map<std::string, int> names{{"ebu", scoring::ScaleEBU},       {"sbu", scoring::ScaleSBU},
+                                                  {"wbf", scoring::ScaleWBF},       {"irl", scoring::ScaleIRL},
+                                                  {"acbl20", scoring::ScaleACBL20}, {"acbl30", scoring::ScaleACBL30},
+                                                  {"wbf-c", scoring::ScaleWBFC},    {"wbf-d", scoring::ScaleWBFD}};
+    return names;
+}
+
+/// A scale by name, or by its code number (any byte; codes beyond 7 are no scale).
+int scaleCode(const std::string& text) {
+    auto it = scaleNames().find(app::toLower(app::trim(text)));
+    if (it != scaleNames().end()) return it->second;
+    auto n = app::parseInt(text);
+    if (!n || *n < 0 || *n > 255)
+        throw Refused("SCALE must be one of wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu, wbf");
+    return static_cast<int>(*n);
+}
+
+int boardsArg(const std::string& text, const std::string& name) {
+    int b = toInt(text, name);
+    if (b < 0 || b > 255) throw Refused(name + " must be from 0 to 255");
+    return b;
+}
+
+std::string number(double v, int decimals) {
+    if (decimals > 0) return app::formatFixed(v, decimals);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v == 0 ? 0.0 : v);
+    return buf;
+}
+
+/// The grid as text: each column as wide as its longest trimmed cell, `gap` blanks between columns;
+/// right-aligned cells are right-aligned, others trimmed; a title row is written once.
+void printText(std::ostream& out, const reports::Grid& g, int gap) {
+    std::vector<size_t> width(static_cast<size_t>(g.columnCount()), 0);
+    for (const auto& r : g.rows)
+        if (!r.merged)
+            for (size_t c = 0; c < r.cells.size(); ++c) width[c] = std::max(width[c], app::trim(r.cells[c].text).size());
+    for (const auto& r : g.rows) {
+        std::string line;
+        if (r.merged) {
+            line = r.cells.empty() ? "" : app::trim(r.cells[0].text);
+        } else {
+            size_t start = 0;
+            for (size_t c = 0; c < r.cells.size(); ++c) {
+                std::string t = app::trim(r.cells[c].text);
+                if (r.cells[c].align == reports::Align::Right && t.size() < width[c])
+                    t = std::string(width[c] - t.size(), ' ') + t;
+                if (line.size() < start) line.append(start - line.size(), ' ');
+                line += t;
+                start += width[c] + static_cast<size_t>(gap);
+            }
+        }
+        out << app::trimRight(line) << "\n";
+    }
+}
+
+/// The grid as CSV: cells joined by ","; a title row writes its first cell only.
+void printCsv(std::ostream& out, const reports::Grid& g) {
+    for (const auto& r : g.rows) {
+        std::string line;
+        for (size_t c = 0; c < r.cells.size() && (!r.merged || c == 0); ++c) {
+            if (c) line += ",";
+            line += r.cells[c].text;
+        }
+        out << line << "\n";
+    }
+}
+
+}  // namespace
+
+void registerScoringCommands(CLI::App& app, Env& env) {
+    {
+        auto* cmd = app.add_subcommand("calc", "Score a contract entry as the board score screen reads it");
+        auto board = std::make_shared<std::string>();
+        auto entry = std::make_shared<std::string>();
+        auto us = std::make_shared<bool>(false);
+        cmd->add_option("BOARD", *board, "Board number as shown at the table")->required();
+        cmd->add_option("ENTRY", *entry, "The typed entry, e.g. 4S=N or 3NX-2E")->required();
+        cmd->add_flag("--us", *us, "US style: a trick count is tricks above book");
+        cmd->callback([&env, board, entry, us] {
+            const int b = toInt(*board, "BOARD");
+            const scoring::ContractEntry e = scoring::scoreContractEntry(b, *entry, *us);
+            if (!e.message.empty()) throw Refused(e.message);
+            env.out << "score=" << e.score << " contract=" << scoring::contractText(e.contractCode)
+                    << " declarer=" << e.decoded.declarer << " result=" << e.decoded.result
+                    << " lead=" << app::trim(scoring::leadText(e.leadCode)) << "\n";
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("imps", "IMPs for a score difference");
+        auto diff = std::make_shared<std::string>();
+        cmd->add_option("DIFF", *diff, "Score difference")->required();
+        cmd->callback([&env, diff] { env.out << scoring::Imps(toInt(*diff, "DIFF")) << "\n"; });
+    }
+    {
+        auto* cmd = app.add_subcommand("legal", "Whether a score is a legal duplicate score on a board");
+        auto score = std::make_shared<std::string>();
+        auto board = std::make_shared<std::string>();
+        auto anyVul = std::make_shared<bool>(false);
+        cmd->add_option("SCORE", *score, "North-South score")->required();
+        cmd->add_option("BOARD", *board, "Board number")->required();
+        cmd->add_flag("--any-vul", *anyVul, "Allow any vulnerability (Omit Vulny Check)");
+        cmd->callback([&env, score, board, anyVul] {
+            const bool ok = scoring::Legal(toInt(*score, "SCORE"), toInt(*board, "BOARD"), *anyVul);
+            env.out << (ok ? "yes" : "no") << "\n";
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("vps", "Victory points of a match margin: the team's, then its opponents'");
+        auto scale = std::make_shared<std::string>();
+        auto boards = std::make_shared<std::string>();
+        auto margin = std::make_shared<std::string>();
+        auto shortMatch = std::make_shared<bool>(false);
+        auto bam = std::make_shared<bool>(false);
+        cmd->add_option("--scale", *scale, "wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu or wbf")->required();
+        cmd->add_option("--boards", *boards, "Boards in the match")->required();
+        cmd->add_flag("--short", *shortMatch, "A short (triple) match");
+        cmd->add_flag("--bam", *bam, "Point-a-board scoring: the margin is in board points");
+        cmd->add_option("MARGIN", *margin, "The team's IMP margin")->required();
+        cmd->callback([&env, scale, boards, margin, shortMatch, bam] {
+            const int code = scaleCode(*scale);
+            const int b = boardsArg(*boards, "BOARDS");
+            const auto m = app::parseDouble(app::trim(*margin));
+            if (!m) throw Refused("MARGIN must be a number");
+            ReportCollector reports;
+            const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
+            const auto vps = scoring::ImpsToVPs(*m, b, *shortMatch, method, code, &reports);
+            if (!vps) {
+                if (*shortMatch) throw Refused("The " + scoring::vpScaleShortName(code) + " scale has no short-match form");
+                throw Refused("No VP Scale Set");
+            }
+            int decimals = code == scoring::ScaleWBFC || code == scoring::ScaleWBFD ? 2 : 0;
+            if (*bam) decimals = -1;
+            env.out << number(vps->team, decimals) << " " << number(vps->opponents, decimals) << "\n";
+            if (!reports.reports.empty()) throw Refused(reports.reports.front());
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("vpscale", "Print a VP scale");
+        auto scale = std::make_shared<std::string>();
+        auto boards = std::make_shared<std::string>();
+        auto shortBoards = std::make_shared<std::string>("0");
+        auto format = std::make_shared<std::string>("text");
+        auto bam = std::make_shared<bool>(false);
+        cmd->add_option("--scale", *scale, "wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu or wbf")->required();
+        cmd->add_option("--boards", *boards, "Boards per match")->required();
+        cmd->add_option("--short-boards", *shortBoards, "Boards per short (triple) match");
+        cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+        cmd->add_flag("--bam", *bam, "Point-a-board scoring");
+        cmd->callback([&env, scale, boards, shortBoards, format, bam] {
+            const int code = scaleCode(*scale);
+            const int b = boardsArg(*boards, "BOARDS");
+            const int s = boardsArg(*shortBoards, "SHORT-BOARDS");
+            const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
+            const scoring::VPScaleGrid result = scoring::DisplayVPScalesTM(method, code, b, s);
+            if (!result.ok()) throw Refused(result.message);
+            if (*format == "csv")
+                printCsv(env.out, *result.grid);
+            else
+                printText(env.out, *result.grid, 2);
+        });
+    }
+}
 
 }  // namespace kestrova::cli

@@ -368,7 +368,7 @@ void addContinuousRows(reports::Grid& g, const WBFContinuousTable& t, int half) 
 }
 
 void addScaleBlock(reports::Grid& g, int scale, int boards, bool shortForm) {
-    const int even = shortForm ? 5 : vpScaleFullScore(scale) / 2;
+    const int even = shortForm ? 5 : (vpScaleFullScore(scale) == 20 ? 10 : 15);
     switch (scale) {
         case ScaleEBU: addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false, shortForm); break;
         case ScaleSBU: addBandRows(g, shortForm ? SetSBUTripleScale(boards) : SetSBUScale(boards), even, false, shortForm); break;
