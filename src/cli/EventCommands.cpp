@@ -1,7 +1,305 @@
+// events list/delete/compress/merge/combine/copy/export/create and event show: the event store
+// and the set-up of new events from the command line.
+#include <algorithm>
+#include <map>
+
 #include "Cli.h"
+#include "app/TextUtil.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/ImportEvent.h"
+#include "events/MultiEvent.h"
 
 namespace kestrova::cli {
 
-void registerEventCommands(CLI::App&, Env&) {}
+namespace {
+
+using events::Outcome;
+
+int slotArg(const std::string& text) {
+    int s = toInt(text, "SLOT");
+    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    return s;
+}
+
+/// The message of a finished command on stdout; a refusal becomes the command's refusal.
+void finish(Env& env, const Outcome& o) {
+    if (!o.ok) throw Refused(o.message.empty() ? "Cancelled" : o.message);
+    if (!o.message.empty()) env.out << o.message << "\n";
+}
+
+/// The rows of `list` holding `slots`, in list order; refuses a slot that is not listed.
+std::vector<int> rowsOf(const events::EventList& list, const std::vector<std::string>& slots) {
+    std::vector<int> rows;
+    for (auto& text : slots) {
+        int s = slotArg(text);
+        int row = list.rowOf(s);
+        if (row < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+events::EventList loadList(Env& env, int column = events::kColNo) {
+    events::EventList list = events::loadEventList(env.world(), column, true);
+    for (auto& p : list.summary.problems) env.err << p << "\n";
+    for (auto& m : list.summary.messages) env.err << m << "\n";
+    return list;
+}
+
+void printList(Env& env, const events::EventList& list) {
+    const auto& captions = events::eventListCaptions();
+    std::array<size_t, events::kEventListColumns> width{};
+    for (int c = 0; c < events::kColRevDate; ++c) {
+        width[static_cast<size_t>(c)] = captions[static_cast<size_t>(c)].size();
+        for (auto& r : list.rows) width[static_cast<size_t>(c)] = std::max(width[static_cast<size_t>(c)], r.cells[static_cast<size_t>(c)].size());
+    }
+    auto line = [&](auto cell) {
+        std::string s;
+        for (int c = 0; c < events::kColRevDate; ++c) {
+            std::string v = cell(c);
+            if (c) s += "  ";
+            s += v + std::string(width[static_cast<size_t>(c)] - v.size(), ' ');
+        }
+        env.out << app::trimRight(s) << "\n";
+    };
+    line([&](int c) { return captions[static_cast<size_t>(c)]; });
+    for (auto& r : list.rows) line([&](int c) { return r.cells[static_cast<size_t>(c)]; });
+}
+
+void printMovement(Env& env, int slot, const events::EventRecord& e) {
+    std::string comps;
+    for (int i = 1; i <= std::min<int>(e.NumComponents, events::kMaxComponents); ++i)
+        comps += (comps.empty() ? "" : ",") + std::to_string(e.Components[i]);
+    auto& o = env.out;
+    o << "slot " << slot << ": EventKind=" << int(e.EventKind) << " SessionNo=" << e.SessionNo
+      << " SectionName=\"" << e.SectionName << "\" NumSessions=" << int(e.NumSessions)
+      << " NumComponents=" << int(e.NumComponents) << " Components=" << comps << " NumTables=" << e.NumTables
+      << " NumTeams=" << e.NumTeams << " FirstTableNo=" << e.FirstTableNo << " FirstTeamNo=" << e.FirstTeamNo
+      << " NumRounds=" << int(e.NumRounds) << " FirstRound=" << int(e.FirstRound)
+      << " LastRound=" << int(e.LastRound) << " NumBoards=" << int(e.NumBoards)
+      << " BoardsPerRound=" << int(e.BoardsPerRound) << " ShortSetBoards=" << int(e.ShortSetBoards)
+      << " HighBoard=" << int(e.HighBoard) << " T1LowBoard=" << int(e.T1LowBoard)
+      << " T3LowBoard=" << int(e.T3LowBoard) << " USAStyle=" << e.USAStyle << " Australian=" << e.Australian
+      << " AustMulti=" << e.AustMulti << " LinePart=" << int(e.LinePart) << " CurrentRound=" << int(e.CurrentRound)
+      << "\n";
+}
+
+template <class Map>
+int choice(const Map& names, const std::string& text, const std::string& option) {
+    auto it = names.find(app::toLower(app::trim(text)));
+    if (it != names.end()) return it->second;
+    std::string all;
+    for (auto& [k, v] : names) all += (all.empty() ? "" : "|") + k;
+    throw Refused(option + " must be one of " + all);
+}
+
+struct CreateOptions {
+    std::string name, date, club, country, style = "uk", rounds, scoring = "imps", scale = "wbf-d",
+                                                          results = "board";
+    std::vector<std::string> sections;
+    int boards = 7, shortSet = 3, t3Low = 0, highBoard = 35, t1Low = 1;
+    bool roundRobin = false;
+};
+
+events::NewEventSpec specOf(const CreateOptions& c) {
+    events::NewEventSpec s;
+    s.name = c.name;
+    s.date = c.date;
+    s.club = c.club;
+    if (!c.country.empty()) {
+        const auto& countries = events::countryList();
+        auto it = std::find_if(countries.begin(), countries.end(),
+                               [&](const std::string& k) { return app::iequals(k, app::trim(c.country)); });
+        if (it == countries.end()) {
+            std::string all;
+            for (auto& k : countries) all += (all.empty() ? "" : ", ") + k;
+            throw Refused("--country must be one of " + all);
+        }
+        s.country = *it;
+    }
+    s.style = static_cast<events::MovementStyle>(choice(
+        std::map<std::string, int>{{"uk", 0}, {"usa", 1}, {"aus", 2}, {"aus-multi", 3}}, c.style, "--style"));
+    bool aust = s.style == events::MovementStyle::Australian || s.style == events::MovementStyle::AustralianMulti;
+
+    // Rounds per session: the session grid's columns, as typed.
+    s.sessionRounds.clear();
+    std::vector<std::string> typed = app::split(c.rounds, ',');
+    if (typed.size() > 12) throw Refused("--rounds takes at most 12 sessions");
+    // The grid holds text; a column the checks refuse must reach them as typed.
+    for (auto& r : typed) {
+        auto n = app::parseInt(r);
+        s.sessionRounds.push_back(n ? static_cast<int>(*n) : -1);
+    }
+
+    s.sections.clear();
+    for (auto& text : c.sections) {
+        size_t colon = text.rfind(':');
+        if (colon == std::string::npos) throw Refused("--section must be PRIMARY/MIRROR:TABLES (NAME:TABLES)");
+        std::string names = text.substr(0, colon), tables = text.substr(colon + 1);
+        events::SectionRow row;
+        size_t slash = names.find('/');
+        if (aust || slash == std::string::npos) {
+            if (!aust) throw Refused("--section must be PRIMARY/MIRROR:TABLES for the uk and usa styles");
+            row.primary = names;
+        } else {
+            row.primary = names.substr(0, slash);
+            row.mirror = names.substr(slash + 1);
+        }
+        row.tables = tables;
+        s.sections.push_back(row);
+    }
+    s.boardsPerRound = c.boards;
+    s.shortSet = c.shortSet;
+    s.t3LowBoard = c.t3Low;
+    s.highBoard = c.highBoard;
+    s.t1LowBoard = c.t1Low;
+    s.roundRobin = c.roundRobin;
+    s.scoringMethod = choice(std::map<std::string, int>{{"imps", 0}, {"bam", 1}}, c.scoring, "--scoring");
+    s.vpScale = choice(std::map<std::string, int>{{"wbf-d", 7},
+                                                  {"wbf-c", 6},
+                                                  {"sbu", 1},
+                                                  {"irl", 3},
+                                                  {"acbl20", 4},
+                                                  {"acbl30", 5},
+                                                  {"ebu", 0},
+                                                  {"wbf", 2}},
+                       c.scale, "--scale");
+    s.resultsMode = choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results");
+    return s;
+}
+
+}  // namespace
+
+void registerEventCommands(CLI::App& app, Env& env) {
+    auto* events = app.add_subcommand("events", "The event list: list, create, delete, compress, merge, copy");
+    events->require_subcommand(1);
+
+    {
+        auto* list = events->add_subcommand("list", "List the events (by slot, or by date)");
+        auto byDate = std::make_shared<bool>(false);
+        list->add_flag("--by-date", *byDate, "Sort by the events' dates");
+        list->callback([&env, byDate] {
+            printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo));
+        });
+    }
+    {
+        auto* del = events->add_subcommand("delete", "Delete events (a control event before its components)");
+        auto slots = std::make_shared<std::vector<std::string>>();
+        del->add_option("SLOT", *slots, "Slots to delete")->required();
+        del->callback([&env, slots] {
+            events::EventList list = loadList(env);
+            std::vector<int> rows = rowsOf(list, *slots);
+            Outcome o = events::deleteEventCommand(env.world(), list, rows);
+            for (int s : o.slots) env.out << "Deleted Event " << s << "\n";
+            finish(env, o);
+        });
+    }
+    {
+        auto* compress = events->add_subcommand("compress", "Renumber the events into slots 1.. in date order");
+        auto backup = std::make_shared<bool>(false);
+        compress->add_flag("--backup", *backup, "Back the data files up first");
+        compress->callback([&env, backup] { finish(env, events::compressEventList(env.world(), *backup)); });
+    }
+    for (auto [name, kind, help] : {std::tuple{"merge", int(events::kKindMultiSection), "Merge sections into a "
+                                                                                          "multi-section event"},
+                                    std::tuple{"combine", int(events::kKindMultiSession),
+                                               "Combine sessions into a multi-session event"}}) {
+        auto* cmd = events->add_subcommand(name, help);
+        auto slots = std::make_shared<std::vector<std::string>>();
+        cmd->add_option("SLOT", *slots, "Component events")->required();
+        int k = kind;
+        cmd->callback([&env, slots, k] {
+            events::EventList list = loadList(env);
+            finish(env, events::MultiValid(env.world(), list, rowsOf(list, *slots), k));
+        });
+    }
+    {
+        auto* copy = events->add_subcommand("copy", "Copy an event from another set of event files");
+        auto from = std::make_shared<std::string>();
+        auto slot = std::make_shared<std::string>();
+        auto to = std::make_shared<std::string>();
+        auto copies = std::make_shared<int>(1);
+        copy->add_option("--from", *from, "Folder holding WexEvents.dat, WexBoards.dat, WexContracts.dat, "
+                                          "WexNames.dat")
+            ->required();
+        copy->add_option("SLOT", *slot, "The event in that folder")->required();
+        copy->add_option("--to", *to, "Replace this current event (default: add into free slots)");
+        copy->add_option("--copies", *copies, "Number of copies to add (1..30)")->check(CLI::Range(1, 30));
+        copy->callback([&env, from, slot, to, copies] {
+            World& w = env.world();
+            std::vector<events::FileSetRow> rows;
+            finish(env, events::listSelectedEvents(w, *from, rows));
+            int a = slotArg(*slot);
+            if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
+                throw Refused("Please select an Event");
+            if (to->empty())
+                finish(env, events::addEventCommand(w, *from, a, *copies));
+            else
+                finish(env, events::replaceEventCommand(w, *from, a, slotArg(*to)));
+        });
+    }
+    {
+        auto* exp = events->add_subcommand("export", "Copy the four event files into a folder");
+        auto dir = std::make_shared<std::string>();
+        exp->add_option("DIR", *dir, "Target folder")->required();
+        exp->callback([&env, dir] { finish(env, events::exportEventData(env.world(), *dir)); });
+    }
+    {
+        auto* create = events->add_subcommand("create", "Create an event with its components and control event");
+        auto c = std::make_shared<CreateOptions>();
+        create->add_option("--name", c->name, "Event name (default: <weekday> Swiss Teams)");
+        create->add_option("--date", c->date, "Date dd/mm/yyyy (default: today)");
+        create->add_option("--club", c->club, "Club name");
+        create->add_option("--country", c->country, "Country (default: the club default)");
+        create->add_option("--style", c->style, "uk|usa|aus|aus-multi");
+        create->add_option("--rounds", c->rounds, "Rounds per session: R1[,R2...]")->required();
+        create->add_option("--section", c->sections, "PRIMARY/MIRROR:TABLES, or NAME:TABLES for aus styles")
+            ->required()
+            ->allow_extra_args(false);
+        create->add_option("--boards", c->boards, "Boards per match");
+        create->add_option("--short", c->shortSet, "Boards per match in a short triple");
+        create->add_option("--t3-low", c->t3Low, "First board of triple table 3 (0 = as triple table 1)");
+        create->add_option("--high-board", c->highBoard, "USA: highest board in play");
+        create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1");
+        create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");
+        create->add_option("--scoring", c->scoring, "imps|bam");
+        create->add_option("--scale", c->scale, "wbf-d|wbf-c|sbu|irl|acbl20|acbl30|ebu|wbf");
+        create->add_option("--results", c->results, "board|imps|vps");
+        create->callback([&env, c] {
+            events::NewEventSpec spec = specOf(*c);
+            World& w = env.world();
+            bool declined = env.prompter.preset < 0;
+            Outcome o = events::createNewEvent(w, spec, [&](const std::string& text) {
+                env.out << text << "\n";
+                return !declined;
+            });
+            finish(env, o);
+        });
+    }
+
+    auto* event = app.add_subcommand("event", "One event");
+    event->require_subcommand(1);
+    {
+        auto* show = event->add_subcommand("show", "The event's header line and the movement of it and its components");
+        auto slot = std::make_shared<std::string>();
+        show->add_option("SLOT", *slot)->required();
+        show->callback([&env, slot] {
+            int s = slotArg(*slot);
+            World& w = env.world();
+            events::EventList list = loadList(env);
+            if (list.rowOf(s) < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
+            events::LoadNewEvent(w, s);
+            env.out << w.ctx().eventHeader << "\n";
+            const events::EventRecord& e = w.store().slot(s).event;
+            printMovement(env, s, e);
+            if (e.isControl())
+                for (int i = 1; i <= std::min<int>(e.NumComponents, events::kMaxComponents); ++i) {
+                    int comp = e.Components[i];
+                    if (comp >= 1 && comp <= events::kMaxSlots) printMovement(env, comp, w.store().slot(comp).event);
+                }
+        });
+    }
+}
 
 }  // namespace kestrova::cli

@@ -647,7 +647,7 @@ Outcome createNewEvent(World& w, const NewEventSpec& spec, const ConfirmMovement
     }
     if (!CreateEvent(w)) return Outcome::refused("Error - Event List is Full!");
     f = loadEventDetails(w);
-    f.eventName = spec.name;
+    if (!trim(spec.name).empty()) f.eventName = trim(spec.name);
     if (date) f.date = *date;
     if (!trim(spec.club).empty()) f.clubName = trim(spec.club);
     if (!trim(spec.country).empty()) f.country = trim(spec.country);

@@ -137,7 +137,7 @@ bool RestoreClubDefaults(World& world, EventDetailsForm& form);
 
 /// A new event's details and movement as plain values.
 struct NewEventSpec {
-    std::string name = "Swiss Teams";
+    std::string name;  ///< empty = the screen's default ("<weekday> Swiss Teams")
     std::string date;  ///< "dd/mm/yyyy"; empty = today
     std::string club, country;  ///< empty = the defaults the screen would show
     MovementStyle style = MovementStyle::UK;

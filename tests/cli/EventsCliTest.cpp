@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/CliRun.h"
+
+using namespace kestrova;
+using kestrova::test::CliResult;
+namespace fs = std::filesystem;
+
+namespace {
+CliResult runIn(const test::TempDir& home, std::vector<std::string> args) { return test::runCli(home.path(), args); }
+
+CliResult createUk(const test::TempDir& home, const std::string& date, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"events", "create", "--name", "Swiss", "--club", "Club", "--date", date,
+                                     "--rounds", "7", "--section", "A/B:6", "--boards", "7", "--short", "3"};
+    args.insert(args.end(), more.begin(), more.end());
+    return runIn(home, args);
+}
+}  // namespace
+
+TEST(EventsCli, CreateShowAndRefusedMovement) {
+    test::TempDir home;
+    auto refused = runIn(home, {"events", "create", "--rounds", "8,8", "--section", "A/B:6"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Exceeded Max Round 15\n");
+    EXPECT_TRUE(!fs::exists(home / "WexEvents.dat") || fs::file_size(home / "WexEvents.dat") == 0);
+    EXPECT_EQ(runIn(home, {"events", "create", "--rounds", "7", "--section", "A:6"}).err,
+              "--section must be PRIMARY/MIRROR:TABLES for the uk and usa styles\n");
+
+    auto made = createUk(home, "05/03/2024");
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.out.rfind("Pls confirm the movement:\n\nUK Style\n", 0), 0u) << made.out;
+    EXPECT_NE(made.out.find("- Session 1: 7 Rounds, Boards 1 - 49 in use\n"), std::string::npos);
+    EXPECT_NE(made.out.find("\nEvents 1 2 combined to Multi Event 3 which will control the Event\n"), std::string::npos);
+
+    auto show = runIn(home, {"event", "show", "3"});
+    ASSERT_EQ(show.code, 0) << show.err;
+    EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
+              "Event 3   Club Swiss 05/03/2024 MultiSection Session 1 UK  Imps->WBF-DVPs Board");
+    EXPECT_NE(show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
+                            "Components=1,2 NumTables=14 NumTeams=12"),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("slot 2: EventKind=1 SessionNo=1 SectionName=\"B\" NumSessions=1 NumComponents=1 "
+                            "Components=2 NumTables=7 NumTeams=5 FirstTableNo=1 FirstTeamNo=8 NumRounds=7"),
+              std::string::npos)
+        << show.out;
+    EXPECT_EQ(runIn(home, {"event", "show", "9"}).code, 1);
+
+    // The Australian styles name a section once; the round robin and the scale come through.
+    auto aus = runIn(home, {"events", "create", "--style", "aus", "--rounds", "9", "--section", "Blue:9", "--boards", "6",
+                          "--round-robin", "--scale", "ebu", "--results", "vps"});
+    ASSERT_EQ(aus.code, 0) << aus.err;
+    EXPECT_NE(aus.out.find("AUSTRALIAN Style\n\nManual VP Entry\nImps->VPs EBU VP Scale\n- Maximum Teams = 10\n"),
+              std::string::npos)
+        << aus.out;
+    EXPECT_NE(aus.out.find("- Round Robin Assigned\n"), std::string::npos);
+}
+
+TEST(EventsCli, ListDeleteMergeCompress) {
+    test::TempDir home;
+    ASSERT_EQ(createUk(home, "05/01/2018").code, 0);
+    ASSERT_EQ(createUk(home, "01/01/2018").code, 0);
+
+    auto list = runIn(home, {"events", "list", "--by-date"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n')),
+              "No   Event Name  Date      Session  Section  Tables  Rounds  Bpr  Scoring  AtR  Typ  Upl  Components");
+    EXPECT_NE(list.out.find("\n  6  Swiss       01/01/18  1        Multi    14       7       7   Imps     0    EnB  "
+                            "      4 5\n"),
+              std::string::npos)
+        << list.out;
+
+    auto refused = runIn(home, {"--yes", "events", "delete", "1"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Cannot delete Event 1 as it is used by Event 3\n");
+    auto deleted = runIn(home, {"--yes", "events", "delete", "3"});
+    ASSERT_EQ(deleted.code, 0) << deleted.err;
+    EXPECT_EQ(deleted.out, "Deleted Event 3\n");
+
+    auto merged = runIn(home, {"--yes", "events", "merge", "1", "2"});
+    ASSERT_EQ(merged.code, 0) << merged.err;
+    EXPECT_EQ(merged.out, "Combined to Multi-Event 3\n");
+    EXPECT_EQ(runIn(home, {"--yes", "events", "combine", "4", "5"}).err,
+              "Error - Event 4 already part of Multi Event 6\n");
+
+    auto compressed = runIn(home, {"events", "compress"});
+    ASSERT_EQ(compressed.code, 0) << compressed.err;
+    EXPECT_EQ(compressed.out, "Compression complete. \n");
+    auto show = runIn(home, {"event", "show", "3"});  // the control event of 01/01/2018 comes third
+    EXPECT_NE(show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
+                            "Components=1,2"),
+              std::string::npos)
+        << show.out;
+}
+
+TEST(EventsCli, CopyAndExport) {
+    test::TempDir home, other;
+    ASSERT_EQ(createUk(other, "01/01/2018").code, 0);
+    ASSERT_EQ(createUk(home, "02/02/2018").code, 0);
+    auto copied = runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "2", "--copies", "2"});
+    ASSERT_EQ(copied.code, 0) << copied.err;
+    EXPECT_EQ(copied.out, "Selected Event 2 copied to Current Event 4\nSelected Event 2 copied to Current Event 5\n");
+    EXPECT_EQ(runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "3"}).err,
+              "Please select an Event\n");  // control events are not offered
+    auto replaced = runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "1", "--to", "5"});
+    ASSERT_EQ(replaced.code, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "Selected Event 1 copied to Current Event 5\n");
+
+    fs::path out = home / "export";
+    auto exported = runIn(home, {"events", "export", out.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(fs::file_size(out / "WexEvents.dat"), 5 * 32690u);
+}
