@@ -177,6 +177,17 @@ std::vector<Case> buildCases() {
         auto ranking = swissRounds(h, range(0, 60), 14, rng);
         cases.push_back({"swiss/60 teams/14 rounds", 60, 14, h.graph(ranking), "ordinary late round"});
     }
+    {  // 500 teams whose foot of 26 cannot be paired among itself.
+        History h(500);
+        auto top = swissRounds(h, range(0, 474), 13, rng);
+        topPairsAmongItself(h, top, rng);
+        crossRounds(h, range(474, 13), range(487, 13));
+        auto foot = range(474, 26);
+        std::shuffle(foot.begin(), foot.end(), rng);
+        top.insert(top.end(), foot.begin(), foot.end());
+        cases.push_back({"stranded-foot/500 teams/13 rounds", 500, 13, h.graph(top),
+                         "draws exist; the foot's 26 teams have no draw among themselves"});
+    }
     {  // The last round of a 500-team event (14 rounds played), drawn as one field.
         History h(500);
         auto ranking = swissRounds(h, range(0, 500), 14, rng);

@@ -47,7 +47,8 @@ struct PlacePair {
 
 /// The top-down pairing of all n places (n even), in the order the pairs are made (pair q takes table
 /// position q of the section), or nullopt when the places cannot all be paired.
-/// Cost: O(n) searches of O(n^2) each.
+/// Cost: O(n^2) when each team can simply take the first free team below it; otherwise O(n) matching
+/// searches of O(n^2) each.
 std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g);
 
 /// The plain depth-first search. It stops after `stepLimit` steps (0 = no limit) or at `deadline`
