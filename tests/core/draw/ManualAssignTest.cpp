@@ -1,0 +1,210 @@
+// Changing a round by hand, missing teams and sitters on a real event.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DrawWorld.h"
+#include "scoring/draw/ManualAssign.h"
+
+using namespace kestrova;
+using namespace kestrova::scoring::draw;
+using kestrova::test::DrawWorld;
+using Pairs = std::vector<std::pair<int, int>>;
+
+namespace {
+
+std::vector<RowEntry> entriesOf(const std::vector<AssignRow>& rows) {
+    std::vector<RowEntry> e;
+    for (auto& r : rows) e.push_back({r.ns ? std::to_string(r.ns) : "", r.ew ? std::to_string(r.ew) : ""});
+    return e;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+}  // namespace
+
+TEST(ManualAssign, GridShowsLineOneAndTheShortTriple) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.setMissing({8});
+    d.draw(1);
+    auto rows = assignmentGrid(d.w(), 1);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].label, "A/B - Table 1");
+    EXPECT_EQ(rows[2].label, "A/B - Table 3 SHORT");
+    EXPECT_EQ(rows[3].ns, 6);
+    EXPECT_EQ(rows[3].ew, 5);
+    EXPECT_TRUE(rows[4].triple);
+}
+
+TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);  // 1-3, 5-7, 2-4, 6-8
+    auto rows = assignmentGrid(d.w(), 2);
+    auto e = entriesOf(rows);
+    e[1].ns = "1";  // team 1 at tables 1 and 2; team 5 left out
+    d.prompter.shown.clear();
+    d.prompter.yes();
+    auto r = SetManualAssignments(d.w(), 2, e);
+    ASSERT_TRUE(r.stored);
+    ASSERT_EQ(r.report.size(), 3u);
+    EXPECT_EQ(r.report[0], "A/B - Table 1                      Team 1 (20 VPs) v Team 3 (20 VPs)");
+    EXPECT_EQ(r.report[1], "A/B - Table 2                      Team 1 (20 VPs) v Team 7 (20 VPs)");
+    EXPECT_EQ(r.report[2], std::string("Team 5 (20 VPs)") + kNotAssigned);
+    std::ifstream f(r.reportFile);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_EQ(text.str().rfind("Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple "
+                               "in these changes\r\n\r\n",
+                               0),
+              0u);
+    EXPECT_NE(text.str().find("Team 5 (20 VPs) - Not Assigned"), std::string::npos);
+    EXPECT_EQ(d.prompter.questions().back(), "Please confirm you wish to set these Assignments?");
+    EXPECT_EQ(d.line1(2), (Pairs{{1, 3}, {1, 7}, {2, 4}, {6, 8}}));
+    EXPECT_EQ(d.line1(2, 2), (Pairs{{3, 1}, {7, 1}, {4, 2}, {8, 6}}));
+    EXPECT_EQ(d.comp(2).boards.at(5, 2).NSTeam, 7);
+    EXPECT_EQ(d.prompter.messages().back(), "Assignments set OK");
+    EXPECT_EQ(d.store().readSlot(d.ev().Components[1]).event.TableAssign(2, 2, 1), 1);
+}
+
+TEST(ManualAssign, RepeatMeetingIsReportedAndScoresAreKept) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.draw(2);
+    d.comp(1).contracts.at(5, 1).NSScore = 420;
+    auto e = entriesOf(assignmentGrid(d.w(), 2));
+    e[2] = {"1", "2"};  // swap: 3-4 and 1-2 met in round 1
+    e[0] = {"3", "4"};
+    d.prompter.yes();
+    auto r = SetManualAssignments(d.w(), 2, e);
+    ASSERT_TRUE(r.stored);
+    EXPECT_TRUE(contains(r.report, "Team 3 (20 VPs) already played Team 4 (0 VPs)"));
+    EXPECT_TRUE(contains(r.report, "Team 1 (20 VPs) already played Team 2 (0 VPs)"));
+    EXPECT_EQ(d.comp(1).contracts.at(5, 1).NSScore, 420);
+}
+
+TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.setMissing({8});
+    d.draw(1);
+    auto rows = assignmentGrid(d.w(), 1);
+    auto before = d.line1(1);
+    auto e = entriesOf(rows);
+    e[3].ns = "4";  // the triple's second row no longer closes the cycle
+    d.prompter.shown.clear();
+    EXPECT_FALSE(SetManualAssignments(d.w(), 1, e).stored);
+    EXPECT_EQ(d.prompter.messages().back(), "The Triple must stay as a Triple - North-South Teams 5,4,7");
+    EXPECT_TRUE(d.prompter.questions().empty());
+    EXPECT_EQ(d.line1(1), before);
+
+    // Swapping two teams between a pair and the triple keeps the cycle and writes line 2 as the
+    // triple is laid out: A-B, B-C, C-A.
+    e = entriesOf(rows);
+    e[1] = {"3", "5"};
+    e[2] = {"4", "7"};
+    e[3] = {"6", "4"};
+    e[4] = {"7", "6"};
+    d.prompter.yes();
+    ASSERT_TRUE(SetManualAssignments(d.w(), 1, e).stored);
+    EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {5, 3}, {4, 6}, {6, 7}, {7, 4}}));
+}
+
+TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    auto rows = assignmentGrid(d.w(), 1);
+    struct Bad {
+        std::string cell, message;
+    };
+    for (const auto& b : std::vector<Bad>{{"x", kEntriesNumeric},
+                                          {"-3", "A/B - Table 1 NS: -3 entry invalid"},
+                                          {"40000", "A/B - Table 1 NS: 40000 entry invalid"},
+                                          {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
+        auto e = entriesOf(rows);
+        e[0].ns = b.cell;
+        d.prompter.shown.clear();
+        EXPECT_FALSE(SetManualAssignments(d.w(), 1, e).stored);
+        EXPECT_EQ(d.prompter.messages().back(), b.message);
+    }
+    d.prompter.shown.clear();
+    EXPECT_FALSE(SetManualAssignments(d.w(), 0, {}).stored);
+    EXPECT_EQ(d.prompter.messages().back(), "Pls set Round number");
+
+    auto e = entriesOf(assignmentGrid(d.w(), 5));
+    e[0] = {"1", "8"};
+    e[1] = {"2", "7"};
+    e[2] = {"3", "6"};
+    e[3] = {"4", "5"};
+    d.prompter.yes();
+    ASSERT_TRUE(SetManualAssignments(d.w(), 5, e).stored);
+    EXPECT_EQ(d.ev().CurrentRound, 5);
+    EXPECT_EQ(d.comp(1).event.TableAssign(1, 5, 3), 17);
+}
+
+TEST(ManualAssign, MissingTeamsListAndLimit) {
+    DrawWorld d;
+    d.build(102, 2, 4);
+    ASSERT_TRUE(markMissing(d.w(), 1));
+    std::vector<int> hundred;
+    for (int t = 100; t >= 1; --t) hundred.push_back(t);
+    SaveMissingDetails(d.w(), hundred);
+    EXPECT_FALSE(markMissing(d.w(), 101));
+    EXPECT_EQ(missingTeamList(d.w()).size(), 100u);
+    EXPECT_EQ(missingTeamList(d.w())[0].text, "   1  ");
+    EXPECT_TRUE(markPresent(d.w(), 7));
+    EXPECT_FALSE(markPresent(d.w(), 7));
+    auto present = presentTeamList(d.w());
+    ASSERT_EQ(present.size(), 3u);
+    EXPECT_EQ(present[0].team, 7);
+    auto stored = d.store().readSlot(d.ev().Components[2]).event;
+    EXPECT_EQ(stored.MissingTeams[7], 8);  // the list stays sorted, without 7
+    EXPECT_TRUE(d.w().standings().TeamMissing[8]);
+    EXPECT_FALSE(d.w().standings().TeamMissing[7]);
+}
+
+TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
+    DrawWorld d;
+    d.build(84, 2, 4);  // 42 tables a line: 43 table positions
+    EXPECT_TRUE(addSitter(d.w(), 9, 5));
+    EXPECT_FALSE(addSitter(d.w(), 10, 5));  // taken
+    EXPECT_FALSE(addSitter(d.w(), 9, 6));   // already sits
+    EXPECT_FALSE(addSitter(d.w(), 11, 44)); // no such table
+    EXPECT_TRUE(addSitter(d.w(), 3, 7));
+    EXPECT_EQ(sitterList(d.w()), (std::vector<Sitter>{{3, 7}, {9, 5}}));
+    auto stored = d.store().readSlot(d.ev().Components[1]).event;
+    EXPECT_EQ(stored.SitterTeam[1], 3);
+    EXPECT_EQ(stored.SitterSetting[2], 5);
+    EXPECT_EQ(freeTables(d.w())[4].label, "A/B - Table 6");
+    auto many = sitterList(d.w());
+    for (int t = 20; many.size() < 39; ++t) many.push_back({t, freeTables(d.w())[many.size() - 2].position});
+    SaveSitterDetails(d.w(), many);
+    ASSERT_TRUE(addSitter(d.w(), 70, freeTables(d.w()).back().position));
+    EXPECT_EQ(sitterList(d.w()).size(), 40u);
+    EXPECT_TRUE(sitterTeamChoices(d.w()).size() == 44u);
+    EXPECT_FALSE(addSitter(d.w(), 60, 1));
+    EXPECT_TRUE(removeSitter(d.w(), 9));
+    EXPECT_TRUE(addSitter(d.w(), 60, 5));  // 9's table is free again
+}
+
+TEST(ManualAssign, SittersTakeTheirTablesInTheDraw) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    ASSERT_TRUE(addSitter(d.w(), 6, 1));  // even: East-West in line 1
+    ASSERT_TRUE(addSitter(d.w(), 1, 4));  // odd: North-South in line 1
+    d.draw(2);
+    auto pairs = d.line1(2);
+    EXPECT_EQ(pairs[0].second, 6);
+    EXPECT_EQ(pairs[3].first, 1);
+}
