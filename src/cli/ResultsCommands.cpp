@@ -1,7 +1,298 @@
+// names, scores enter/show, standings: team and player names, board score entry and the standings
+// of an event from the command line.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
 #include "Cli.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "players/NamesSheet.h"
+#include "reports/Totals.h"
+#include "scoring/entry/ScoreEntry.h"
 
 namespace kestrova::cli {
 
-void registerResultsCommands(CLI::App&, Env&) {}
+namespace {
+
+int slotArg(const std::string& text) {
+    int s = toInt(text, "SLOT");
+    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    return s;
+}
+
+/// Opens event `slot` as the event list does (a control event's components must still be valid).
+events::EventRecord& openEvent(Env& env, int slot) {
+    World& w = env.world();
+    auto o = events::RetrieveEvent(w, slot);
+    if (!o.ok) throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
+    return w.store().slot(slot).event;
+}
+
+/// Columns padded to their widest cell, two spaces apart; `right` marks right-aligned columns.
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+    std::vector<size_t> width;
+    for (const auto& r : rows)
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (width.size() <= i) width.push_back(0);
+            width[i] = std::max(width[i], r[i].size());
+        }
+    for (const auto& r : rows) {
+        std::string line;
+        for (size_t i = 0; i < r.size(); ++i) {
+            std::string pad(width[i] - r[i].size(), ' ');
+            bool rt = i < right.size() && right[i];
+            line += (rt ? pad + r[i] : r[i] + pad) + (i + 1 < r.size() ? "  " : "");
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << "\n";
+    }
+}
+
+void printNames(Env& env, const players::NamesSheet& sheet) {
+    std::vector<std::vector<std::string>> rows{{"No", "TEAMNAME", "N", "S", "E", "W"}};
+    for (const auto& r : sheet.rows()) {
+        std::vector<std::string> row{r.no, r.firstMember == 1 ? r.teamName : ""};
+        for (const auto& c : r.cells) row.push_back(c.text);
+        rows.push_back(row);
+    }
+    printTable(env.out, rows, {true});
+}
+
+void printScores(Env& env, const scoring::ScoreEntry& se) {
+    env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table() << "\n";
+    std::vector<std::vector<std::string>> info{{"", "TEAM", "MPs", "VPs", "ADJ"}};
+    for (const auto& i : se.info()) info.push_back({i.side, i.team, i.mps, i.vps, i.adj});
+    printTable(env.out, info, {false, true, true, true, true});
+    if (se.scoreHeads().empty()) return;
+    env.out << "\n";
+    std::vector<std::vector<std::string>> rows{se.scoreHeads()};
+    for (const auto& r : se.rows())
+        rows.push_back({std::to_string(r.shownBoard), r.vul, r.contract, r.by, r.lead, r.nsPlus, r.nsMinus, r.nsImp,
+                        r.ewImp, r.score});
+    printTable(env.out, rows, {true, false, false, false, false, true, true, true, true, true});
+}
+
+struct TableChoice {
+    std::string section;
+    std::string round, table;
+};
+
+/// Chooses the session, section, round and table on the score screen model.
+void choose(scoring::ScoreEntry& se, const TableChoice& c) {
+    int round = toInt(c.round, "ROUND");
+    int table = toInt(c.table, "TABLE");
+    bool found = false;
+    for (int s : se.sessions()) {
+        if (se.sessions().size() > 1) se.selectSession(s);
+        auto names = se.sections();
+        for (size_t i = 0; i < names.size() && !found; ++i) {
+            if (!app::iequals(app::trim(names[i]), app::trim(c.section))) continue;
+            se.selectComponent(static_cast<int>(i) + 1);
+            auto rs = se.rounds();
+            found = std::find(rs.begin(), rs.end(), round) != rs.end();
+        }
+        if (found) break;
+    }
+    if (!found) throw Refused("Section " + c.section + " does not play round " + std::to_string(round));
+    auto ts = se.tables();
+    if (std::find(ts.begin(), ts.end(), table) == ts.end())
+        throw Refused("Section " + c.section + " has no table " + std::to_string(table));
+    se.selectRound(round);
+    se.selectTable(table);
+}
+
+void checkBoardScored(const events::EventRecord& e, int slot) {
+    if (!e.isControl() && e.EventKind != events::kKindComponent)
+        throw Refused("Event " + std::to_string(slot) + " has no movement yet");
+    if (e.ResultsMode != 0) throw Refused("Event " + std::to_string(slot) + " takes match results, not board scores");
+}
+
+}  // namespace
+
+void registerResultsCommands(CLI::App& app, Env& env) {
+    {
+        auto* cmd = app.add_subcommand("names", "Set a team's name and squad, or list the names of an event");
+        auto slot = std::make_shared<std::string>();
+        auto team = std::make_shared<std::string>();
+        auto teamName = std::make_shared<std::string>();
+        auto players = std::make_shared<std::vector<std::string>>();
+        auto list = std::make_shared<bool>(false);
+        cmd->add_option("SLOT", *slot, "The event")->required();
+        cmd->add_option("TEAM", *team, "Event team number");
+        cmd->add_option("PLAYER", *players, "Squad members 1.. as typed: a name, an NBO number or a tag");
+        cmd->add_option("--team-name", *teamName, "The team's name");
+        cmd->add_flag("--list", *list, "Print every team's name and squad");
+        cmd->callback([&env, slot, team, teamName, players, list] {
+            int s = slotArg(*slot);
+            auto& e = openEvent(env, s);
+            if (e.EventKind == events::kKindCreated) throw Refused("Event " + std::to_string(s) + " has no movement yet");
+            players::NamesSheet sheet(env.world());
+            if (*list) {
+                if (!team->empty()) throw Refused("--list takes no TEAM");
+                printNames(env, sheet);
+                return;
+            }
+            if (team->empty()) throw Refused("TEAM is required (or --list)");
+            int t = toInt(*team, "TEAM");
+            if (players->size() > 8) throw Refused("A squad holds at most 8 players");
+            if (static_cast<int>(players->size()) > sheet.maxPlayers()) sheet.setMaxPlayers(static_cast<int>(players->size()));
+            int row = -1;
+            for (size_t i = 0; i < sheet.rows().size(); ++i)
+                if (sheet.rows()[i].team == t && sheet.rows()[i].firstMember == 1) row = static_cast<int>(i);
+            if (row < 0) throw Refused("Event " + std::to_string(s) + " has no team " + std::to_string(t));
+            if (!teamName->empty()) sheet.setTeamName(row, *teamName);
+            for (size_t m = 0; m < players->size(); ++m) {
+                int r = row + static_cast<int>(m / 4);
+                int col = players::NamesSheet::kFirstPlayerColumn + static_cast<int>(m % 4);
+                const std::string& typed = (*players)[m];
+                if (app::trim(typed).empty())
+                    sheet.clearCell(r, col);
+                else
+                    sheet.finishEdit(r, col, typed);
+            }
+            if (!sheet.ok()) throw Refused("Names not stored");
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& r : sheet.rows()) {
+                if (r.team != t) continue;
+                std::vector<std::string> line{r.no, r.firstMember == 1 ? r.teamName : ""};
+                for (const auto& c : r.cells) line.push_back(c.text);
+                rows.push_back(line);
+            }
+            printTable(env.out, rows, {true});
+        });
+    }
+
+    auto* scores = app.add_subcommand("scores", "Board scores of a table");
+    scores->require_subcommand(1);
+    {
+        auto* enter = scores->add_subcommand("enter", "Enter board results row by row from the block's first board");
+        auto slot = std::make_shared<std::string>();
+        auto choice = std::make_shared<TableChoice>();
+        auto omit = std::make_shared<bool>(false);
+        auto anyVul = std::make_shared<bool>(false);
+        auto us = std::make_shared<bool>(false);
+        auto entries = std::make_shared<std::vector<std::string>>();
+        enter->add_option("SLOT", *slot, "The event")->required();
+        enter->add_option("--round", choice->round, "Round")->required();
+        enter->add_option("--section", choice->section, "Section name of the component (line)")->required();
+        enter->add_option("--table", choice->table, "Table")->required();
+        enter->add_flag("--omit-last-zero", *omit, "\"Omit LastZero\": a typed number is multiplied by 10");
+        enter->add_flag("--any-vul", *anyVul, "\"Omit Vulny Check\": any vulnerability is legal");
+        enter->add_flag("--us", *us, "\"US Style\": a trick count is tricks above book");
+        enter->add_option("ENTRY", *entries, "Entries as typed on the screen (420, 100-, 4S=N, 60/40, D, A, R...)")
+            ->required();
+        enter->callback([&env, slot, choice, omit, anyVul, us, entries] {
+            int s = slotArg(*slot);
+            checkBoardScored(openEvent(env, s), s);
+            World& w = env.world();
+            scoring::ScoreEntry se(w);
+            se.omitLastZero = *omit;
+            se.omitVulCheck = *anyVul;
+            se.usStyle = *us;
+            se.autoNextTable = false;
+            se.showRefusals = false;
+            std::set<int> touched;
+            se.save = [&touched](const std::vector<int>& slots) { touched.insert(slots.begin(), slots.end()); };
+            choose(se, *choice);
+            se.setCursorRow(0);
+            for (const auto& typed : *entries) {
+                auto r = se.typeEntry(typed);
+                if (!r.message.empty()) {
+                    // Nothing was written: reread what the entries before it changed in memory.
+                    for (int t : touched) w.store().load(t);
+                    throw Refused(r.message);
+                }
+            }
+            if (!touched.empty()) w.store().saveSlots(std::vector<int>(touched.begin(), touched.end()));
+            printScores(env, se);
+        });
+
+        auto* show = scores->add_subcommand("show", "The score and info grids of a table");
+        auto sslot = std::make_shared<std::string>();
+        auto schoice = std::make_shared<TableChoice>();
+        show->add_option("SLOT", *sslot, "The event")->required();
+        show->add_option("--round", schoice->round, "Round")->required();
+        show->add_option("--section", schoice->section, "Section name of the component (line)")->required();
+        show->add_option("--table", schoice->table, "Table")->required();
+        show->callback([&env, sslot, schoice] {
+            int s = slotArg(*sslot);
+            checkBoardScored(openEvent(env, s), s);
+            scoring::ScoreEntry se(env.world());
+            se.save = [](const std::vector<int>&) {};
+            choose(se, *schoice);
+            printScores(env, se);
+        });
+    }
+
+    {
+        auto* cmd = app.add_subcommand("standings", "The teams in ranking order with their totals and tie-breaks");
+        auto slot = std::make_shared<std::string>();
+        auto round = std::make_shared<std::string>();
+        auto excAdj = std::make_shared<bool>(false);
+        auto omit = std::make_shared<bool>(false);
+        auto format = std::make_shared<std::string>("text");
+        cmd->add_option("SLOT", *slot, "The event")->required();
+        cmd->add_option("--round", *round, "Standings after this round (default: the last assigned round)");
+        cmd->add_flag("--exclude-adjusts", *excAdj, "Leave the VP adjustments out");
+        cmd->add_flag("--omit-unfinished", *omit, "Leave matches with boards still unscored out");
+        cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+        cmd->callback([&env, slot, round, excAdj, omit, format] {
+            int s = slotArg(*slot);
+            auto& e = openEvent(env, s);
+            if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
+            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            int at = round->empty() ? std::min<int>(e.CurrentRound, e.NumRounds) : toInt(*round, "ROUND");
+            if (at < 1 || at > e.NumRounds) throw Refused("ROUND must be from 1 to " + std::to_string(e.NumRounds));
+            World& w = env.world();
+            reports::Totals totals(w);
+            totals.omitUnfinished = *omit;
+            if (!totals.GetTotals(1, at, *excAdj, true)) throw Refused("The standings could not be computed");
+            int teams = std::clamp<int>(e.NumTeams, 0, reports::kMaxTeams);
+            if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
+            auto& st = w.standings();
+            const auto& names = w.names().event();
+            auto fixed2 = [](double v) { return app::formatFixed(v, 2); };
+            std::vector<std::vector<std::string>> rows;
+            bool csv = *format == "csv";
+            if (csv)
+                env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
+            else
+                rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts",
+                                "ImpQuotn"});
+            for (int p = 1; p <= teams; ++p) {
+                int t = st.CompRanked[p];
+                if (t < 1 || st.TeamMissing[t]) continue;
+                int place = st.RankTied[t];
+                std::string placeText = (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
+                int boards = 0;
+                for (int r = 1; r <= at; ++r) boards += st.BoardsPlayed(r, t);
+                std::string vps = reports::formatRankVPs(st.RankVPs[t], e);
+                std::string cf = reports::formatRankVPs(st.CarryForward[t], e);
+                if (csv) {
+                    env.out << placeText << "," << t << "," << vps << "," << cf << "," << boards << ","
+                            << int(st.MatchWins[t]) << "," << int(st.MatchDraws[t]) << ","
+                            << fixed2(st.TieBreakPoints[t]) << "," << fixed2(st.ImpQuotient[t]) << "\n";
+                } else {
+                    std::string name = names.teamName(t);
+                    if (name.empty()) {
+                        for (int m = 1; m <= 4; ++m) {
+                            std::string n = names.playerName(t, m);
+                            if (n.empty()) continue;
+                            name += (name.empty() ? "" : ", ") + n;
+                        }
+                    }
+                    rows.push_back({placeText, std::to_string(t), name.substr(0, 70), vps,
+                                    st.CarryForward[t] != 0 ? cf : "",
+                                    reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
+                                    std::to_string(boards), std::to_string(st.MatchWins[t]),
+                                    std::to_string(st.MatchDraws[t]), fixed2(st.TieBreakPoints[t]),
+                                    fixed2(st.ImpQuotient[t])});
+                }
+            }
+            if (!csv) printTable(env.out, rows, {true, true, false, true, true, true, true, true, true, true, true});
+        });
+    }
+}
 
 }  // namespace kestrova::cli

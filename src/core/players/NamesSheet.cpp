@@ -98,6 +98,11 @@ std::string NamesSheet::finishEdit(int row, int col, const std::string& text) {
     return c.text;
 }
 
+void NamesSheet::setTeamName(int row, const std::string& text) {
+    auto& r = rows_.at(static_cast<size_t>(row));
+    if (r.firstMember == 1) r.teamName = app::trim(text);
+}
+
 void NamesSheet::clearCell(int row, int col) {
     if (col == 1) {
         if (allowTeamNames_) rows_.at(static_cast<size_t>(row)).teamName.clear();

@@ -61,6 +61,8 @@ public:
     /// (proper case as chosen, unknown numbers from the NBO list added to the database); the team name
     /// column takes the text as typed. Gives the text the cell now shows.
     std::string finishEdit(int row, int col, const std::string& text);
+    /// Sets the name of the team of `row` whatever "Allow Team Names" says (the command line).
+    void setTeamName(int row, const std::string& text);
     /// Delete: clears the cell.
     void clearCell(int row, int col);
     /// A player chosen in the list (or the partner box text) goes into the cell; a player with an NBO

@@ -372,7 +372,7 @@ void ScoreEntry::saveChosen() {
 }
 
 EntryResult ScoreEntry::refuse(const std::string& message) {
-    world_.prompter().message(message, app::Icon::Warning);
+    if (showRefusals) world_.prompter().message(message, app::Icon::Warning);
     EntryResult r;
     r.acted = true;
     r.message = message;

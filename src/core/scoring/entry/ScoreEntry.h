@@ -154,6 +154,9 @@ public:
     /// "Return to Event Menu": saves the settings, the chosen session and component, and the event.
     void returnToMenu();
 
+    /// Refusals are shown through the prompter; the command line reports them itself.
+    bool showRefusals = true;
+
     /// How an accepted change is saved (the component and its partner). The command line replaces it
     /// to save a whole batch of entries at once.
     std::function<void(const std::vector<int>& slots)> save;

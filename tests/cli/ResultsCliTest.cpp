@@ -1,0 +1,113 @@
+// names, scores and standings from the command line, and a whole small event scored by hand.
+#include <gtest/gtest.h>
+
+#include "core/results/ResultsWorld.h"
+#include "support/CliRun.h"
+
+using namespace kestrova;
+using kestrova::test::CliResult;
+using kestrova::test::ResultsWorld;
+
+namespace {
+
+/// Four teams, two rounds of two boards on the EBU scale, both rounds assigned and saved.
+struct ScoredEvent : ResultsWorld {
+    std::filesystem::path home;
+    ScoredEvent() {
+        home = dir.path() / "data";
+        build(4, 2, 2);
+        assign(1, {{1, 2}, {3, 4}});
+        assign(2, {{1, 3}, {2, 4}});
+        std::vector<int> slots{event};
+        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
+        store().saveSlots(slots);
+    }
+    CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
+    CliResult enter(int round, const std::string& section, int table, std::vector<std::string> entries,
+                    std::vector<std::string> flags = {}) {
+        std::vector<std::string> args{"scores", "enter", std::to_string(event), "--round", std::to_string(round),
+                                      "--section", section, "--table", std::to_string(table)};
+        args.insert(args.end(), flags.begin(), flags.end());
+        args.push_back("--");
+        args.insert(args.end(), entries.begin(), entries.end());
+        return run(args);
+    }
+};
+
+}  // namespace
+
+TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) {
+    ScoredEvent se;
+    // Round 1, table 1: team 1 North-South in line A, team 2 in line B.
+    ASSERT_EQ(se.enter(1, "A", 1, {"4S=N", "100-"}).code, 0);
+    ASSERT_EQ(se.enter(1, "B", 1, {"420", "50"}).code, 0);  // 0 and -4 IMPs for team 1: 7-13
+    // Round 1, table 2: an average-plus to team 4 at line B, and a lead given with the contract.
+    ASSERT_EQ(se.enter(1, "A", 2, {"3NT=S", "1N+1W6H"}).code, 0);
+    ASSERT_EQ(se.enter(1, "B", 2, {"60/40", "-90"}).code, 0);  // -3 and -1 IMPs for team 3: 7-13
+    // Round 2, table 1: numbers without their last zero; table 2 repeats with Enter on an empty box.
+    ASSERT_EQ(se.enter(2, "A", 1, {"42", "6H=N"}, {"--omit-last-zero"}).code, 0);
+    ASSERT_EQ(se.enter(2, "B", 1, {"45", "-1430"}, {"--omit-last-zero"}).code, 1) << "-14300 is not a score";
+    ASSERT_EQ(se.enter(2, "B", 1, {"450", "-1430"}).code, 0);  // -1 and +21 IMPs for team 1: 19-1
+    ASSERT_EQ(se.enter(2, "A", 2, {"110", ""}).code, 0);
+    ASSERT_EQ(se.enter(2, "B", 2, {"140", "140"}).code, 0);  // -2 IMPs for team 2: 8-12
+
+    auto r = se.run({"scores", "show", std::to_string(se.event), "--round", "2", "--section", "A", "--table", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("NS     2   -2    8"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("EW     4    2   12"), std::string::npos) << r.out;
+
+    r = se.run({"standings", std::to_string(se.event), "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n"
+              "1,1,26,0,4,1,0,29.00,4.20\n"
+              "2,4,25,0,4,2,0,29.00,0.00\n"
+              "3,2,21,0,4,1,0,51.00,2.00\n"
+              "4,3,8,0,4,0,0,51.00,0.04\n");
+
+    // After round 1 teams 2 and 4 share first place on 13, as do 1 and 3 on 7; never having met,
+    // they stand by tie-break points (each other's opponents' totals) and then number.
+    r = se.run({"standings", std::to_string(se.event), "--round", "1", "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n"
+              "=1,2,13,0,2,1,0,7.00,2.00\n"
+              "=1,4,13,0,2,1,0,7.00,0.00\n"
+              "=3,1,7,0,2,0,0,13.00,4.20\n"
+              "=3,3,7,0,2,0,0,13.00,0.04\n");
+
+    r = se.run({"standings", std::to_string(se.event)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Place  Team"), std::string::npos) << r.out;
+}
+
+TEST(ResultsCli, ARefusedEntryLeavesTheCellsAsTheyWere) {
+    ScoredEvent se;
+    auto r = se.enter(1, "A", 1, {"420", "42"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "42 is an Illegal Score\n");
+    r = se.run({"scores", "show", std::to_string(se.event), "--round", "1", "--section", "A", "--table", "1"});
+    EXPECT_EQ(r.out.find("420"), std::string::npos) << "the accepted entry before it was not kept either\n" << r.out;
+
+    EXPECT_EQ(se.enter(1, "C", 1, {"420"}).code, 1);
+    EXPECT_EQ(se.enter(1, "A", 9, {"420"}).code, 1);
+    EXPECT_EQ(se.enter(3, "A", 1, {"420"}).code, 1);
+    EXPECT_EQ(se.run({"standings", "200"}).code, 1);
+}
+
+TEST(ResultsCli, NamesOfATeam) {
+    ScoredEvent se;
+    auto r = se.run({"names", std::to_string(se.event), "3", "--team-name", "The Aces", "JOHN MCDONALD",
+                     "mary o'brien-smith", "Jan van der Berg", "Ann Lee", "Bob Ray"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = se.run({"names", std::to_string(se.event), "--list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(" 3  The Aces  John McDonald  Mary O'Brien-Smith  Jan Van Der Berg  Ann Lee"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Bob Ray"), std::string::npos) << "a fifth player opens the second row\n" << r.out;
+    r = se.run({"--no", "names", std::to_string(se.event), "4", "Ann Lee"});
+    EXPECT_EQ(r.code, 1) << "a duplicated name stops unless confirmed";
+    EXPECT_NE(r.err.find("Warning: The name ANN LEE (Team 4) has been duplicated ?"), std::string::npos) << r.err;
+    EXPECT_EQ(se.run({"names", std::to_string(se.event), "9", "X"}).code, 1);
+}
