@@ -1,0 +1,221 @@
+// Team and player names: splitting and capitalising, the look-up chain, the event-wide tables and
+// the names screen's grid.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/results/ResultsWorld.h"
+#include "players/Names.h"
+#include "players/NamesSheet.h"
+
+using namespace kestrova;
+using namespace kestrova::players;
+using kestrova::test::ResultsWorld;
+
+TEST(Names, SplitName) {
+    struct Case {
+        const char *full, *first, *surname;
+    };
+    for (auto c : std::vector<Case>{{"Jan van der Berg", "Jan", "van der Berg"},
+                                    {"van der berg", "van der", "berg"},
+                                    {"Smith", "", "Smith"},
+                                    {"  John   Paul  Smith ", "John Paul", "Smith"},
+                                    {"Maria DE LA Cruz", "Maria", "DE LA Cruz"},
+                                    {"", "", ""}}) {
+        auto [first, surname] = SplitName(c.full);
+        EXPECT_EQ(first, c.first) << c.full;
+        EXPECT_EQ(surname, c.surname) << c.full;
+    }
+}
+
+TEST(Names, ProperCelt) {
+    for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{{"JOHN MCDONALD", "John McDonald"},
+                                                                           {"mary o'brien-smith", "Mary O'Brien-Smith"},
+                                                                           {"d'arcy", "D'Arcy"},
+                                                                           {"mc", "Mc"},
+                                                                           {"x", "X"},
+                                                                           {"anne smith-jones", "Anne Smith-Jones"}})
+        EXPECT_EQ(ProperCelt(in), out) << in;
+}
+
+namespace {
+
+struct NamesWorld : ResultsWorld {
+    std::shared_ptr<MemoryPlayerLookup> db = std::make_shared<MemoryPlayerLookup>();
+    Names& names() { return w().names(); }
+
+    NamesWorld() {
+        build(4, 2, 2);
+        auto add = [&](const char* first, const char* surname, const char* number, const char* club,
+                       const char* tag = "") {
+            MemberRecord r = InitialiseMember();
+            r.FirstName = first;
+            r.Surname = surname;
+            r.NBONumber = number;
+            r.ClubMember = club;
+            r.Tag = tag;
+            r.Partner = "Mary Jones";
+            db->addMember(r);
+        };
+        add("John", "Smith", "12345", "Y", "JS");
+        add("Mary", "Jones", "", "N");
+        names().setDatabase(db);
+        w().ctx().nboListFile = dir.path() / "members.csv";
+        std::ofstream(w().ctx().nboListFile) << "012345,Peter,Pan\n54321,\"Ann\",Lee,extra,fields\n";
+        names().invalidate();
+    }
+};
+
+}  // namespace
+
+TEST(Names, NumbersBecomeNamesThroughTheDatabaseThenTheMemberList) {
+    NamesWorld nw;
+    auto& n = nw.names();
+    EXPECT_EQ(n.DecodeNumber("12345"), "John Smith");
+    EXPECT_EQ(n.DecodeNumber(" 12345 "), "John Smith");
+    EXPECT_EQ(n.DecodeNumber("012345"), "Peter Pan") << "looked up with its leading zero";
+    EXPECT_EQ(n.DecodeNumber("99999"), "99999");
+    EXPECT_EQ(n.DecodeNumber("fred bloggs"), "Fred Bloggs");
+    nw.w().settings().save("Vortell", "Names", "chkConvertPC", "0");
+    EXPECT_EQ(n.DecodeNumber("fred bloggs"), "fred bloggs");
+
+    // Typed text: a player id first, then an NBO number, the member list, a tag.
+    auto d = n.DecodeName("2", true, false);
+    EXPECT_EQ(d.name, "Mary Jones");
+    EXPECT_EQ(d.number, "");
+    d = n.DecodeName("012345", true, false);
+    EXPECT_EQ(d.name, "John Smith") << "the leading zero is dropped from typed numbers";
+    EXPECT_EQ(d.number, "12345");
+    EXPECT_EQ(n.DecodeName("js", true, false).name, "John Smith");
+    EXPECT_EQ(n.DecodeName("fred bloggs", false, false).name, "FRED BLOGGS");
+
+    nw.w().settings().save("Wex", "Names", "chkNBOInput", "1");
+    EXPECT_EQ(n.DecodeName("2", true, false).name, "2") << "with the id check off, 2 is an NBO number";
+
+    d = n.DecodeName("54321", true, true);
+    EXPECT_EQ(d.name, "Ann Lee");
+    EXPECT_EQ(d.number, "54321");
+    ASSERT_EQ(nw.db->recordCount(), 3) << "a member-list player is added to the database";
+    EXPECT_EQ(n.DecodeNumber("54321"), "Ann Lee");
+    EXPECT_EQ(n.GetNameDetails("54321").PID, 3) << "the tables follow the database";
+}
+
+TEST(Names, GetNameDetails) {
+    NamesWorld nw;
+    auto& n = nw.names();
+    EXPECT_EQ(n.GetNameDetails("john smith").PID, 1);
+    EXPECT_EQ(n.GetNameDetails("12345").PID, 1);
+    auto none = n.GetNameDetails("Nobody van Here");
+    EXPECT_EQ(none.PID, 0);
+    EXPECT_EQ(none.FirstName, "Nobody");
+    EXPECT_EQ(none.Surname, "van Here");
+    auto number = n.GetNameDetails("777");
+    EXPECT_EQ(number.PID, 0);
+    EXPECT_EQ(number.NBONumber, "777");
+}
+
+TEST(Names, EventTablesNumberTeamsAcrossTheComponents) {
+    NamesWorld nw;
+    // Line A holds teams 1..3, line B teams 4..6.
+    nw.comp(1).names.TeamName[2] = "Aces  ";
+    nw.comp(1).names.PlayerName(2, 1) = "12345";
+    nw.comp(2).names.PlayerName(1, 3) = std::string("kim\0", 4);
+    const auto& t = nw.names().CombineNames(nw.store(), nw.event);
+    EXPECT_EQ(t.teams, 6);
+    EXPECT_EQ(t.EventTeamNames(2), "Aces");
+    EXPECT_EQ(t.EventPlayerEntries(1, 2), "12345");
+    EXPECT_EQ(t.EventPlayerNumbers(1, 2), 12345);
+    EXPECT_EQ(t.EventPlayerNames(1, 2), "John Smith");
+    EXPECT_EQ(t.EventPlayerEntries(3, 4), "kim");
+    EXPECT_EQ(t.EventPlayerNumbers(3, 4), 0);
+    EXPECT_EQ(t.EventPlayerNames(3, 4), "Kim");
+}
+
+TEST(NamesSheet, NumbersStayNumbersUntilTheCellIsEdited) {
+    NamesWorld nw;
+    nw.comp(1).names.PlayerName(1, 1) = "12345";
+    nw.comp(1).names.PlayerName(1, 2) = "12345";
+    NamesSheet sheet(nw.w());
+    ASSERT_EQ(sheet.rows().size(), 4u);
+    EXPECT_EQ(sheet.cellText(0, 2), "John Smith");
+    sheet.finishEdit(0, 3, "Jack Smith");
+    sheet.finishEdit(0, 4, "2");  // a player id
+    sheet.finishEdit(0, 5, "54321");
+    EXPECT_EQ(sheet.cellText(0, 5), "Ann Lee");
+    ASSERT_TRUE(sheet.ok());
+    const auto& names = nw.comp(1).names;
+    EXPECT_EQ(names.PlayerName(1, 1), "12345");
+    EXPECT_EQ(names.PlayerName(1, 2), "Jack Smith");
+    EXPECT_EQ(names.PlayerName(1, 3), "Mary Jones");
+    EXPECT_EQ(names.PlayerName(1, 4), "54321");
+    auto onDisk = nw.store().readSlot(nw.ev().Components[1]);
+    EXPECT_EQ(onDisk.names.PlayerName(1, 1), "12345") << "OK saves the event";
+}
+
+TEST(NamesSheet, ColoursDuplicatesAndTheTeamCommands) {
+    NamesWorld nw;
+    NamesSheet sheet(nw.w());
+    sheet.pickPlayer(0, 2, *nw.db->readRecord(1));
+    sheet.finishEdit(0, 3, "mary jones");
+    sheet.finishEdit(0, 4, "Someone Else");
+    EXPECT_EQ(sheet.colour(0, 2), CellColour::White);
+    EXPECT_EQ(sheet.colour(0, 3), CellColour::Cyan) << "in the database, not a club member";
+    EXPECT_EQ(sheet.colour(0, 4), CellColour::Yellow);
+    EXPECT_EQ(sheet.colour(0, 5), CellColour::White);
+    EXPECT_EQ(sheet.partner(0, 2), "Mary Jones");
+    EXPECT_EQ(sheet.detailLines(0, 2)[2], (std::pair<std::string, std::string>{"EBU No", "12345"}));
+
+    sheet.finishEdit(2, 5, "JOHN SMITH");
+    ASSERT_TRUE(sheet.duplicateWarning());
+    EXPECT_EQ(*sheet.duplicateWarning(), "Warning: The name JOHN SMITH (Team 3) has been duplicated ?");
+    nw.prompter.answer(app::Answer::Cancel);
+    EXPECT_FALSE(sheet.ok());
+    nw.prompter.answer(app::Answer::Ok);
+    EXPECT_TRUE(sheet.ok());
+
+    nw.prompter.yes();
+    ASSERT_TRUE(sheet.setTeamNames());
+    EXPECT_EQ(sheet.rows()[0].teamName, "John Smith");
+    nw.prompter.yes();
+    ASSERT_TRUE(sheet.clearNames());
+    EXPECT_EQ(sheet.cellText(0, 2), "");
+    EXPECT_EQ(sheet.rows()[0].teamName, "John Smith") << "team names stay";
+
+    sheet.setMaxPlayers(5);
+    EXPECT_EQ(sheet.rows().size(), 8u) << "two rows per team";
+    EXPECT_EQ(sheet.rows()[1].no, "");
+    EXPECT_EQ(sheet.rows()[1].firstMember, 5);
+    EXPECT_EQ(nw.ev().MaxPlayers, 5);
+}
+
+TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
+    NamesWorld nw;
+    NamesSheet sheet(nw.w());
+    auto file = nw.dir.path() / "names.csv";
+    std::ofstream(file) << "\"Ann\",\"Lee\"\nBob,Ray,Cy,Dee\n";
+    nw.prompter.answer(app::Answer::Ok).choose(file.string());
+    auto n = sheet.importNames();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 3);
+    EXPECT_EQ(sheet.cellText(0, 2), "Ann Lee");
+    EXPECT_EQ(sheet.cellText(0, 4), "Cy Dee");
+    EXPECT_EQ(nw.prompter.messages().back(), "3 names have been imported");
+
+    std::string many;
+    for (int i = 0; i < 17; ++i) many += "F" + std::to_string(i) + ",S\n";
+    std::ofstream(file) << many;
+    EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
+    EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2], "Too many Names (17) supplied in csv file?");
+}
+
+TEST(NamesSheet, PlayerListBySurname) {
+    NamesWorld nw;
+    NamesSheet sheet(nw.w());
+    auto all = sheet.playerList("");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].Surname, "Jones");
+    auto s = sheet.playerList("s");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].Surname, "Smith");
+    EXPECT_EQ(sheet.startLetter(), "");
+}
