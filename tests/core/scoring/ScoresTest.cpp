@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "events/EventRecord.h"
@@ -334,4 +335,30 @@ TEST(Rounding, DecimalUpDownAndCeiling) {
     EXPECT_EQ(Ceiling(60), 60);
     EXPECT_EQ(Ceiling(-2.5), -2);
     EXPECT_EQ(Ceiling(0.99), 0);
+}
+
+// Whatever the scorer types, decoding and scoring never fail and a score that comes out is legal.
+TEST(ContractEntry, ArbitraryTypingNeverBreaksDecoding) {
+    const std::string alphabet = "1234567890NSEWCDHTXx*=+-? AKQJ";
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<size_t> len(0, 12), pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> board(-3, 60);
+    int scored = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string typed;
+        for (size_t n = len(rng); n > 0; --n) typed += alphabet[pick(rng)];
+        const int b = board(rng);
+        for (bool us : {false, true}) {
+            ContractEntry e = scoreContractEntry(b, typed, us);
+            if (e.message.empty()) {
+                ++scored;
+                EXPECT_TRUE(Legal(e.score, b)) << typed;
+                EXPECT_NE(e.contractCode, 0) << typed;
+                EXPECT_NE(e.resultCode, 0) << typed;
+            } else {
+                EXPECT_EQ(e.score, Unscored) << typed;
+            }
+        }
+    }
+    EXPECT_GT(scored, 0);
 }

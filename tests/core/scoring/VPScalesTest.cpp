@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "app/Errors.h"
 #include "events/EventRecord.h"
@@ -384,4 +385,28 @@ TEST(DisplayVPScales, EmptyBandsTwentyFivePointsAndTheWBF2013Scales) {
     // Scales without a short form show no second block.
     auto irl = rows(ScaleIRL, 16, 8);
     EXPECT_EQ(std::count_if(irl.begin(), irl.end(), [](auto& r) { return r.rfind("Triple", 0) == 0; }), 0);
+}
+
+// Any margin and board count, on every scale and form, gives VPs within the scale without failing.
+TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
+    const double margins[] = {0, 0.5, -0.5, 3, -3, 17.25, 100, -100, 1e6, -1e6, 29997, 32767, -32768,
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int scale = 0; scale <= 7; ++scale)
+        for (int boards : {0, 1, 2, 3, 7, 16, 55, 56, 100, 176, 177, 178, 255})
+            for (bool shortMatch : {false, true})
+                for (double m : margins) {
+                    ScriptedPrompter p;
+                    auto r = ImpsToVPs(m, boards, shortMatch, MethodImps, scale, &p);
+                    if (!r) continue;
+                    const double full = shortMatch ? 10 : vpScaleFullScore(scale);
+                    EXPECT_GE(r->team, 0) << scale << " " << boards << " " << m;
+                    EXPECT_LE(r->team, full) << scale << " " << boards << " " << m;
+                    EXPECT_GE(r->opponents, 0) << scale << " " << boards << " " << m;
+                    EXPECT_LE(r->opponents, full) << scale << " " << boards << " " << m;
+                    // A bigger margin never earns fewer VPs.
+                    auto more = ImpsToVPs(m + 1, boards, shortMatch, MethodImps, scale, &p);
+                    if (std::isfinite(m)) {
+                        EXPECT_GE(more->team, r->team) << scale << " " << boards << " " << m;
+                    }
+                }
 }
