@@ -23,6 +23,7 @@ std::string fmt(std::chrono::system_clock::time_point tp, const char* f) {
 }
 }  // namespace
 
+std::string Context::localTime(const char* format) const { return fmt(now(), format); }
 std::string Context::isoDate() const { return fmt(now(), "%Y-%m-%d"); }
 std::string Context::shortDate() const { return fmt(now(), "%d/%m/%Y"); }
 

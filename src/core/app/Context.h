@@ -46,6 +46,8 @@ struct Context {
     int kobarSession = 0;
     std::filesystem::path kobarFolder;
 
+    /// The current local time in a strftime format ("%d/%m/%Y %H:%M:%S").
+    std::string localTime(const char* format) const;
     /// Today's date as yyyy-mm-dd.
     std::string isoDate() const;
     /// Today's date in the short form dd/mm/yyyy.

@@ -237,15 +237,7 @@ bool CommonInitialise(Context& ctx, const std::string& programFolder, const std:
 
 fs::path BackupData(Context& ctx) {
     fs::create_directories(ctx.backupsFolder);
-    std::time_t t = std::chrono::system_clock::to_time_t(ctx.now());
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &tm);
+    std::string stamp = ctx.localTime("%Y-%m-%d-%H%M%S");
     fs::path folder = ctx.backupsFolder / (std::string("Backup") + stamp);
     // Two backups in one second go to distinct folders.
     for (int i = 2; fs::exists(folder); ++i) folder = ctx.backupsFolder / (std::string("Backup") + stamp + "-" + std::to_string(i));
