@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "frmEventMenu.h"
 #include "frmMainMenu.h"
+#include "frmMatchResults.h"
 
 namespace kestrova::ui {
 
@@ -15,6 +16,7 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
     static const std::map<std::string, ScreenFactory> factories = {
         {"MainMenu", make<frmMainMenu>()},
         {"EventMenu", make<frmEventMenu>()},
+        {"MatchResults", make<frmMatchResults>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.
