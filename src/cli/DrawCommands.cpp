@@ -1,7 +1,443 @@
+// draw, assign, missing, sitters, show-draw, demo: the Swiss draw of an event from the command line,
+// and a whole event run from the first round to the last.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
 #include "Cli.h"
+#include "app/TextUtil.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "reports/Totals.h"
+#include "scoring/draw/EventRounds.h"
+#include "scoring/draw/ManualAssign.h"
+#include "scoring/draw/RoundDraw.h"
+#include "scoring/entry/MatchComputation.h"
+#include "scoring/entry/ScoreEntry.h"
 
 namespace kestrova::cli {
 
-void registerDrawCommands(CLI::App&, Env&) {}
+namespace {
+
+namespace draw = scoring::draw;
+
+int slotArg(const std::string& text) {
+    int s = toInt(text, "SLOT");
+    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    return s;
+}
+
+/// Opens event `slot` as the event list does; the draw works on control events.
+events::EventRecord& openControl(Env& env, int slot) {
+    World& w = env.world();
+    auto o = events::RetrieveEvent(w, slot);
+    if (!o.ok) throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
+    auto& e = w.store().slot(slot).event;
+    if (!e.isControl()) throw Refused("Event " + std::to_string(slot) + " is not a control event");
+    return e;
+}
+
+int roundArg(Env& env, const std::string& text, int slot) {
+    int r = toInt(text, "ROUND");
+    int rounds = env.world().store().slot(slot).event.NumRounds;
+    if (r < 1 || r > rounds) throw Refused("ROUND must be from 1 to " + std::to_string(rounds));
+    return r;
+}
+
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> width;
+    for (const auto& r : rows)
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (width.size() <= i) width.push_back(0);
+            width[i] = std::max(width[i], r[i].size());
+        }
+    for (const auto& r : rows) {
+        std::string line;
+        for (size_t i = 0; i < r.size(); ++i) {
+            std::string pad(width[i] - r[i].size(), ' ');
+            line += (i == 0 ? r[i] + pad : pad + r[i]) + (i + 1 < r.size() ? "  " : "");
+        }
+        out << app::trimRight(line) << "\n";
+    }
+}
+
+/// The round's tables: every table of every line-1 component, as the assignment grid shows them.
+void printRound(Env& env, int round, bool csv) {
+    World& w = env.world();
+    auto rows = draw::assignmentGrid(w, round);
+    std::vector<std::vector<std::string>> table{{"Section - Table", "NS", "EW", "Boards"}};
+    if (csv) env.out << "Section,Table,NS,EW,FirstBoard,Boards\n";
+    for (const auto& r : rows) {
+        const auto& c = w.store().slot(r.line1).event;
+        auto block = scoring::boardBlock(c, r.table, round);
+        if (csv) {
+            env.out << app::trim(c.SectionName) << "," << r.table << "," << std::max(r.ns, 0) << "," << std::max(r.ew, 0)
+                    << "," << block.first << "," << block.count << "\n";
+        } else {
+            std::string boards = block.first > 0 ? std::to_string(block.first) + "-" +
+                                                       std::to_string(block.first + block.count - 1)
+                                                 : "";
+            table.push_back({r.label, r.ns > 0 ? std::to_string(r.ns) : "", r.ew > 0 ? std::to_string(r.ew) : "", boards});
+        }
+    }
+    if (!csv) {
+        env.out << "Round " << round << "\n";
+        printTable(env.out, table);
+    }
+}
+
+struct DrawFlags {
+    std::string round;
+    bool within = false, across = false, longTriple = false, shortTriple = false, danish = false;
+    bool rematch = false, retriple = false, sittersInTriple = false, keepStart = false, zigzag = false,
+         noZigzag = false;
+};
+
+/// The screen's choices: its defaults for the round (and the remembered ticks), then the flags.
+draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDetails& details) {
+    auto& s = env.world().settings();
+    draw::DrawChoices ch;
+    ch.withinSection = details.withinSection;
+    ch.longTriple = details.longTriple;
+    ch.danish = s.getInt(app::kWex, "Assigns", "Danish", 0) != 0;
+    ch.keepStartSection = s.getInt(app::kWex, "Assigns", "InSection", 0) != 0;
+    ch.zigzag = s.getInt(app::kWex, "Assigns", "ZigZag", 1) != 0;
+    if (f.within) ch.withinSection = true;
+    if (f.across) ch.withinSection = false;
+    if (f.longTriple) ch.longTriple = true;
+    if (f.shortTriple) ch.longTriple = false;
+    if (f.danish) ch.danish = true;
+    if (f.rematch) ch.allowRematch = true;
+    if (f.retriple) ch.retriple = true;
+    if (f.sittersInTriple) ch.sittersInTriple = true;
+    if (f.keepStart) ch.keepStartSection = true;
+    if (f.zigzag) ch.zigzag = true;
+    if (f.noZigzag) ch.zigzag = false;
+    return ch;
+}
+
+void printStatus(Env& env, const draw::AssignDetails& d) {
+    if (!d.status.empty()) env.out << d.status << "\n";
+    if (d.outlook.round > 0) env.out << d.outlook.text << "\n";
+}
+
+// ---- demo ----------------------------------------------------------------------------------------
+
+/// A random contract entry as a scorer types it ("4H=S", "3N-2E", "2S+1W"); always a legal result.
+std::string randomContract(std::mt19937& rng) {
+    static const char* denominations = "CDHSN";
+    static const char* seats = "NSEW";
+    int level = std::uniform_int_distribution<int>(1, 7)(rng);
+    // Most contracts make; part scores and games more often than slams.
+    if (level >= 6 && std::uniform_int_distribution<int>(0, 3)(rng) != 0) level -= 3;
+    std::string e = std::to_string(level) + denominations[std::uniform_int_distribution<int>(0, 4)(rng)];
+    int roll = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (roll < 6) {
+        int over = std::min(7 - level, std::uniform_int_distribution<int>(0, 2)(rng));
+        e += over == 0 ? "=" : "+" + std::to_string(over);
+    } else {
+        e += "-" + std::to_string(std::uniform_int_distribution<int>(1, std::min(3, level + 6))(rng));
+    }
+    return e + seats[std::uniform_int_distribution<int>(0, 3)(rng)];
+}
+
+/// Enters a random result for every board of every table of `round` through the board score screen.
+void scoreRound(World& w, int round, std::mt19937& rng) {
+    scoring::ScoreEntry se(w);
+    se.autoNextTable = false;
+    se.showRefusals = false;
+    std::set<int> touched;
+    se.save = [&touched](const std::vector<int>& slots) { touched.insert(slots.begin(), slots.end()); };
+    for (int session : se.sessions()) {
+        if (se.sessions().size() > 1) se.selectSession(session);
+        for (size_t k = 1; k <= se.sections().size(); ++k) {
+            se.selectComponent(static_cast<int>(k));
+            auto rounds = se.rounds();
+            if (std::find(rounds.begin(), rounds.end(), round) == rounds.end()) continue;
+            se.selectRound(round);
+            for (int t : se.tables()) {
+                se.selectTable(t);
+                for (size_t row = 0; row < se.rows().size(); ++row) {
+                    se.setCursorRow(static_cast<int>(row));
+                    bool stored = false;
+                    for (int attempt = 0; attempt < 5 && !stored; ++attempt) stored = se.typeEntry(randomContract(rng)).stored;
+                    if (!stored) se.typeEntry("0");
+                }
+            }
+        }
+    }
+    if (!touched.empty()) w.store().saveSlots(std::vector<int>(touched.begin(), touched.end()));
+}
+
+void printStandings(Env& env, int slot, int round, const std::string& title) {
+    World& w = env.world();
+    const auto& e = w.store().slot(slot).event;
+    reports::Totals totals(w);
+    if (!totals.GetTotals(1, round, false, true)) throw Refused("The standings could not be computed");
+    auto& st = w.standings();
+    env.out << title << "\n";
+    std::vector<std::vector<std::string>> rows{{"Place", "Team", "VPs", "Won", "Drawn"}};
+    for (int p = 1; p <= std::clamp<int>(std::max<int>(e.NumTables, e.NumTeams), 0, reports::kMaxTeams); ++p) {
+        int t = st.CompRanked[p];
+        if (t < 1 || t > draw::drawTeamCount(w.store(), slot) || st.TeamMissing[t]) continue;
+        int place = st.RankTied[t];
+        rows.push_back({(st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place), std::to_string(t),
+                        reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e), std::to_string(st.MatchWins[t]),
+                        std::to_string(st.MatchDraws[t])});
+    }
+    printTable(env.out, rows);
+    env.out << "\n";
+}
+
+struct DemoOptions {
+    int teams = 16, sections = 1, rounds = 7, boards = 4, scale = 7;
+    unsigned seed = 1;
+};
+
+void runDemo(Env& env, const DemoOptions& o) {
+    if (o.teams < 4 || o.teams > 500) throw Refused("--teams must be from 4 to 500");
+    if (o.sections < 1 || o.sections > 9) throw Refused("--sections must be from 1 to 9");
+    if (o.rounds < 1 || o.rounds > 15) throw Refused("--rounds must be from 1 to 15");
+    if (o.boards < 1 || o.boards > 56) throw Refused("--boards must be from 1 to 56");
+    if (o.scale < 0 || o.scale > 7) throw Refused("--scale must be from 0 to 7");
+    if (env.home.empty()) {
+        auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+        env.home = (std::filesystem::temp_directory_path() / ("kestrova-demo-" + std::to_string(stamp))).string();
+    }
+    env.prompter.preset = 1;  // the demonstration answers every question Yes
+    World& w = env.world();
+    env.out << "Demonstration data in " << env.home << "\n";
+
+    // The movement: sections of equal size holding every team, sessions short enough for the boards.
+    int perSection = (o.teams + o.sections - 1) / o.sections;
+    int tablesPerLine = (perSection + 1) / 2;
+    if (tablesPerLine * 2 * o.sections - o.teams >= perSection) throw Refused("Too many sections for the teams");
+    int perSession = std::max(1, 56 / o.boards);
+    events::NewEventSpec spec;
+    spec.name = "Demonstration Swiss";
+    spec.club = "Demonstration Club";
+    spec.country = "England";
+    spec.boardsPerRound = o.boards;
+    spec.shortSet = std::max(1, o.boards / 2);
+    spec.t3LowBoard = 0;
+    spec.vpScale = o.scale;
+    spec.sessionRounds.clear();
+    int sessions = (o.rounds + perSession - 1) / perSession;
+    for (int k = 0; k < sessions; ++k) spec.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
+    spec.sections.clear();
+    for (int k = 0; k < o.sections; ++k) {
+        std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
+        spec.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
+    }
+    auto created = events::createNewEvent(w, spec);
+    if (!created.ok) throw Refused(created.message);
+    const int slot = created.slot;
+    env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), " << o.rounds
+            << " rounds of " << o.boards << " boards in " << spec.sessionRounds.size() << " session(s)\n";
+    int capacity = draw::drawTeamCount(w.store(), slot);
+    std::vector<int> missing;
+    for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);
+    if (!missing.empty()) draw::SaveMissingDetails(w, missing);
+
+    std::mt19937 rng(o.seed);
+    std::vector<int> danishRounds;
+    for (int r = 1; r <= o.rounds; ++r) {
+        auto details = draw::SetAssignDetails(w, {});
+        draw::DrawChoices ch = choicesOf(env, {}, details);
+        if (!draw::DrawRound(w, r, ch)) {
+            // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
+            ch.danish = true;
+            if (!draw::DrawRound(w, r, ch)) throw Refused("Round " + std::to_string(r) + " could not be drawn");
+            danishRounds.push_back(r);
+        }
+        std::string pairs;
+        for (const auto& row : draw::assignmentGrid(w, r))
+            if (row.ns > 0 && row.ew > 0) pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
+        env.out << "Round " << r << ":" << pairs << "\n";
+        scoreRound(w, r, rng);
+        printStandings(env, slot, r, "Standings after round " + std::to_string(r));
+        auto outlook = draw::SetAssignDetails(w, ch).outlook;
+        if (outlook.round > 0 && !outlook.possible) env.out << outlook.text << "\n";
+    }
+
+    // Every meeting of the event, to show that none was repeated where the draw could avoid it.
+    std::map<std::pair<int, int>, int> met;
+    for (int r = 1; r <= o.rounds; ++r) {
+        std::set<std::pair<int, int>> round;
+        for (int cs : draw::componentsOfRound(w.store(), slot, r)) {
+            const auto& c = w.store().slot(cs).event;
+            for (int t = 1; t <= c.NumTables; ++t) {
+                int a = c.TableAssign(t, r, 1), b = c.TableAssign(t, r, 2);
+                if (a > 0 && b > 0) round.insert({std::min(a, b), std::max(a, b)});
+            }
+        }
+        for (auto& p : round) ++met[p];
+    }
+    int repeats = 0;
+    for (auto& [p, n] : met) repeats += n - 1;
+    printStandings(env, slot, o.rounds, "Final standings");
+    env.out << "Repeat meetings: " << repeats;
+    if (!danishRounds.empty()) {
+        env.out << " (rounds drawn Danish, as no draw without a repeat existed:";
+        for (int r : danishRounds) env.out << " " << r;
+        env.out << ")";
+    }
+    env.out << "\n";
+}
+
+}  // namespace
+
+void registerDrawCommands(CLI::App& app, Env& env) {
+    {
+        auto* cmd = app.add_subcommand("draw", "Draw a round: the one the draw button offers, or --round N");
+        auto slot = std::make_shared<std::string>();
+        auto f = std::make_shared<DrawFlags>();
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("--round", f->round, "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
+        auto* within = cmd->add_flag("--within-section", f->within, "Draw within sections");
+        cmd->add_flag("--across", f->across, "Draw across the field")->excludes(within);
+        auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
+        cmd->add_flag("--short", f->shortTriple, "A SHORT triple")->excludes(lng);
+        cmd->add_flag("--danish", f->danish, "Danish draw: 1-2, 3-4, ... whatever has met");
+        cmd->add_flag("--allow-rematch", f->rematch, "Allow re-matches in different sessions");
+        cmd->add_flag("--allow-retriple", f->retriple, "Allow teams in a triple more than once");
+        cmd->add_flag("--sitters-in-triple", f->sittersInTriple, "Allow sitters to play in a triple");
+        cmd->add_flag("--keep-start-section", f->keepStart, "Ensure teams remain in their start section");
+        auto* zz = cmd->add_flag("--zigzag", f->zigzag, "Australian round 1 zigzag draw (the default)");
+        cmd->add_flag("--no-zigzag", f->noZigzag, "Australian round 1 in number order")->excludes(zz);
+        cmd->callback([&env, slot, f] {
+            int s = slotArg(*slot);
+            openControl(env, s);
+            World& w = env.world();
+            auto details = draw::SetAssignDetails(w, {});
+            auto ch = choicesOf(env, *f, details);
+            int round;
+            bool ok;
+            if (f->round.empty()) {
+                round = details.roundToDraw;
+                if (round == 0) throw Refused("Every round is drawn: " + details.status);
+                ok = draw::DrawRound(w, round, ch);
+            } else {
+                round = roundArg(env, f->round, s);
+                ok = draw::DrawSelectedRound(w, round, ch);
+            }
+            if (!ok) throw Refused("Round " + std::to_string(round) + " not drawn");
+            printRound(env, round, false);
+            printStatus(env, draw::SetAssignDetails(w, ch));
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("show-draw", "The tables of a round");
+        auto slot = std::make_shared<std::string>();
+        auto round = std::make_shared<std::string>();
+        auto format = std::make_shared<std::string>("text");
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("--round", *round, "The round")->required();
+        cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+        cmd->callback([&env, slot, round, format] {
+            int s = slotArg(*slot);
+            openControl(env, s);
+            printRound(env, roundArg(env, *round, s), *format == "csv");
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("assign", "Set a round's assignment by hand: TABLE-POSITION:NS-EW ...");
+        auto slot = std::make_shared<std::string>();
+        auto round = std::make_shared<std::string>();
+        auto changes = std::make_shared<std::vector<std::string>>();
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("--round", *round, "The round")->required();
+        cmd->add_option("CHANGE", *changes, "Table position, NS team and EW team, as 3:5-8 (0 for an empty seat)")
+            ->required();
+        cmd->callback([&env, slot, round, changes] {
+            int s = slotArg(*slot);
+            openControl(env, s);
+            int r = roundArg(env, *round, s);
+            World& w = env.world();
+            auto rows = draw::assignmentGrid(w, r);
+            std::vector<draw::RowEntry> entries;
+            for (const auto& row : rows)
+                entries.push_back({row.ns > 0 ? std::to_string(row.ns) : "", row.ew > 0 ? std::to_string(row.ew) : ""});
+            for (const auto& change : *changes) {
+                auto colon = change.find(':');
+                auto dash = change.find('-', colon == std::string::npos ? 0 : colon);
+                if (colon == std::string::npos || dash == std::string::npos)
+                    throw Refused("A change reads TABLE-POSITION:NS-EW, not " + change);
+                int pos = toInt(change.substr(0, colon), "TABLE-POSITION");
+                size_t i = 0;
+                while (i < rows.size() && draw::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos) ++i;
+                if (i == rows.size()) throw Refused("Round " + std::to_string(r) + " has no table position " + std::to_string(pos));
+                entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
+            }
+            auto result = draw::SetManualAssignments(w, r, entries);
+            if (!result.stored) throw Refused("Assignments not set");
+            printRound(env, r, false);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("missing", "Mark teams missing (add) or present again (remove)");
+        auto slot = std::make_shared<std::string>();
+        auto action = std::make_shared<std::string>();
+        auto teams = std::make_shared<std::vector<std::string>>();
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("ACTION", *action, "add, remove or list")->required()->check(CLI::IsMember({"add", "remove", "list"}));
+        cmd->add_option("TEAM", *teams, "Team numbers");
+        cmd->callback([&env, slot, action, teams] {
+            int s = slotArg(*slot);
+            openControl(env, s);
+            World& w = env.world();
+            for (const auto& text : *teams) {
+                int t = toInt(text, "TEAM");
+                if (*action == "add" && !draw::markMissing(w, t))
+                    throw Refused("Team " + text + " cannot be marked missing (not a present team, or 100 missing)");
+                if (*action == "remove" && !draw::markPresent(w, t)) throw Refused("Team " + text + " is not missing");
+            }
+            env.out << "Missing:\n";
+            for (const auto& item : draw::missingTeamList(w)) env.out << item.text << "\n";
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("sitters", "Give teams a fixed table (set), release them (clear), or list them");
+        auto slot = std::make_shared<std::string>();
+        auto args = std::make_shared<std::vector<std::string>>();
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("ARGS", *args, "set TEAM TABLE-POSITION | clear TEAM | list")->required();
+        cmd->callback([&env, slot, args] {
+            int s = slotArg(*slot);
+            openControl(env, s);
+            World& w = env.world();
+            const auto& a = *args;
+            if (a[0] == "set" && a.size() == 3) {
+                int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
+                if (!draw::addSitter(w, team, table))
+                    throw Refused("Team " + a[1] + " cannot sit at table " + a[2] +
+                                  " (a present team without a table, a free table of the event, at most 40 sitters)");
+            } else if (a[0] == "clear" && a.size() == 2) {
+                if (!draw::removeSitter(w, toInt(a[1], "TEAM"))) throw Refused("Team " + a[1] + " is not a sitter");
+            } else if (!(a[0] == "list" && a.size() == 1)) {
+                throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
+            }
+            for (const auto& note : draw::sitterNotes(w)) env.out << note << "\n";
+            std::vector<std::vector<std::string>> rows{{"Sitter", "Table"}};
+            for (const auto& sitter : draw::sitterList(w))
+                rows.push_back({std::to_string(sitter.team), std::to_string(sitter.table)});
+            printTable(env.out, rows);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("demo", "Create an event and run it: draw, score and rank every round");
+        auto o = std::make_shared<DemoOptions>();
+        cmd->add_option("--teams", o->teams, "Teams (default 16)");
+        cmd->add_option("--sections", o->sections, "Sections (default 1)");
+        cmd->add_option("--rounds", o->rounds, "Rounds (default 7)");
+        cmd->add_option("--boards", o->boards, "Boards per match (default 4)");
+        cmd->add_option("--scale", o->scale, "VP scale code 0..7 (default 7)");
+        cmd->add_option("--seed", o->seed, "Seed of the random results (default 1)");
+        cmd->callback([&env, o] { runDemo(env, *o); });
+    }
+}
 
 }  // namespace kestrova::cli

@@ -1,0 +1,89 @@
+// draw, show-draw, assign, missing, sitters and demo from the command line.
+#include <gtest/gtest.h>
+
+#include "support/CliRun.h"
+
+using kestrova::test::CliResult;
+using kestrova::test::TempDir;
+
+namespace {
+
+/// A fresh data folder with one UK section of 4 tables a line (8 teams), 3 rounds of 4 boards: the
+/// components are slots 1 and 2, the control event slot 3.
+struct DrawCli {
+    TempDir dir;
+    DrawCli() {
+        auto r = run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3", "--section",
+                      "A/B:4", "--boards", "4", "--short", "2"});
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    CliResult run(std::vector<std::string> args) { return kestrova::test::runCli(dir.path(), std::move(args)); }
+};
+
+}  // namespace
+
+TEST(DrawCli, DrawsTheOfferedRoundAndShowsIt) {
+    DrawCli c;
+    auto r = c.run({"draw", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A/B - Table 2     3   4     1-4"), std::string::npos) << r.out;
+    r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Section,Table,NS,EW,FirstBoard,Boards\n"
+              "A,1,1,2,1,4\nA,2,3,4,1,4\nA,3,5,6,1,4\nA,4,7,8,1,4\nA,5,0,0,0,0\n");
+
+    // Drawing a chosen round asks to confirm; without an answer the default is No.
+    r = c.run({"draw", "3", "--round", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Confirm you wish to do a Round 1 Draw ?"), std::string::npos) << r.err;
+    EXPECT_EQ(c.run({"draw", "3", "--within-section", "--across"}).code, 2);
+    EXPECT_EQ(c.run({"draw", "3", "--round", "9"}).code, 1);
+}
+
+TEST(DrawCli, MissingTeamsAndTheTripleQuestion) {
+    DrawCli c;
+    auto r = c.run({"missing", "3", "add", "8"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("   8  "), std::string::npos);
+    r = c.run({"--no", "draw", "3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Round 1 needs a Triple: confirm a LONG Triple? -> No"), std::string::npos) << r.err;
+    r = c.run({"--yes", "draw", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections), Long Triple"), std::string::npos) << r.out;
+    r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
+    EXPECT_NE(r.out.find("A,3,5,7,1,4\nA,4,6,5,1,4\nA,5,7,6,1,4\n"), std::string::npos) << r.out;
+    EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 0);
+    EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 1);
+}
+
+TEST(DrawCli, ManualAssignmentAndSitters) {
+    DrawCli c;
+    ASSERT_EQ(c.run({"draw", "3"}).code, 0);
+    auto r = c.run({"--yes", "assign", "3", "--round", "1", "1:1-3", "2:2-4"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Assignments set OK"), std::string::npos) << r.out;
+    r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
+    EXPECT_NE(r.out.find("A,1,1,3,1,4\nA,2,2,4,1,4\n"), std::string::npos) << r.out;
+    EXPECT_EQ(c.run({"--yes", "assign", "3", "--round", "1", "1:x-3"}).code, 1);
+    EXPECT_EQ(c.run({"--yes", "assign", "3", "--round", "1", "7:1-3"}).code, 1);
+
+    r = c.run({"sitters", "3", "set", "5", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Sitter  Table\n5           2"), std::string::npos) << r.out;
+    EXPECT_EQ(c.run({"sitters", "3", "set", "6", "2"}).code, 1);  // table taken
+    EXPECT_EQ(c.run({"sitters", "3", "clear", "5"}).code, 0);
+    EXPECT_EQ(c.run({"sitters", "3", "clear", "5"}).code, 1);
+}
+
+TEST(DrawCli, DemoRunsAnEventToTheEnd) {
+    TempDir dir;
+    auto r = kestrova::test::runCli(dir.path(), {"demo", "--teams", "9", "--rounds", "4", "--boards", "3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 4 drawn"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Standings after round 4"), std::string::npos);
+    EXPECT_NE(r.out.find("Final standings"), std::string::npos);
+    EXPECT_NE(r.out.find("Repeat meetings: 0\n"), std::string::npos) << r.out;
+}
