@@ -1,6 +1,7 @@
 #include "events/EventList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "events/FileIo.h"
 #include "events/MultiEvent.h"
 #include "events/RecordCodec.h"
+#include "platform/Platform.h"
 
 namespace kestrova::events {
 
@@ -505,16 +507,63 @@ fs::path markerPath(const EventStore& store) {
 
 /// Puts `temp` in place of `data`: a rename when both are on one file system, else a copy beside
 /// the data file renamed over it. Either way a reader sees the old file or the new one.
-void replaceFileWith(const fs::path& temp, const fs::path& data) {
+void replaceFileWith(FileIo& io, const fs::path& temp, const fs::path& data) {
     std::error_code ec;
     fs::rename(temp, data, ec);
-    if (!ec) return;
-    FileIo io;
+    if (!ec) {
+        if (io.sync) platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
+        return;
+    }
     io.replaceWhole(data, readWhole(temp));
     fs::remove(temp, ec);
 }
 
 constexpr size_t kComponentsOffset = 31940;
+
+/// Reads a whole file into `buf` (empty when the file is missing).
+void readInto(const fs::path& p, std::vector<uint8_t>& buf) {
+    std::ifstream in(p, std::ios::binary);
+    buf.clear();
+    if (!in) return;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size <= 0) return;
+    buf.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(buf.data()), size)) throw app::FileError("Cannot read file " + p.string());
+}
+
+/// Writes a new file record after record; `finish` flushes it (to the disk when asked) and closes it.
+class RecordWriter {
+public:
+    explicit RecordWriter(const fs::path& p) : path_(p) {
+#ifdef _WIN32
+        file_ = _wfopen(p.wstring().c_str(), L"wb");
+#else
+        file_ = std::fopen(p.c_str(), "wb");
+#endif
+        if (!file_) throw app::FileError("Cannot write file " + p.string());
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+    }
+    ~RecordWriter() {
+        if (file_) std::fclose(file_);
+    }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+    void write(const uint8_t* bytes, size_t n) {
+        if (std::fwrite(bytes, 1, n, file_) != n) throw app::FileError("Cannot write file " + path_.string());
+    }
+    void finish(bool sync) {
+        bool ok = std::fflush(file_) == 0 && (!sync || platform::syncFile(file_));
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        if (!ok) throw app::FileError("Cannot write file " + path_.string());
+    }
+
+private:
+    fs::path path_;
+    std::FILE* file_ = nullptr;
+};
 
 }  // namespace
 
@@ -530,7 +579,7 @@ bool completeUnfinishedCompress(World& w) {
     if (lines.size() == 9 && lines[0] == "KCMP1") {
         for (int f = 0; f < 4; ++f) {
             fs::path temp = lines[static_cast<size_t>(1 + f)], data = lines[static_cast<size_t>(5 + f)];
-            if (fs::exists(temp, ec)) replaceFileWith(temp, data);
+            if (fs::exists(temp, ec)) replaceFileWith(store.io(), temp, data);
         }
     }
     fs::remove(marker, ec);
@@ -593,29 +642,39 @@ Outcome compressEventList(World& w, bool backupFirst) {
 
     const int total = static_cast<int>(used.size()) * 4;
     int done = 0;
-    FileIo io;
+    FileIo& io = store.io();
+    static const std::array<uint8_t, kEventRecordLength> zeros{};
+    std::vector<uint8_t> source = std::move(events);  // one buffer, reused for each file
     for (int f = 0; f < 4; ++f) {
         size_t rl = recordLength(f);
-        std::vector<uint8_t> source = f == 0 ? std::move(events) : readWhole(data[f]);
-        std::vector<uint8_t> out(used.size() * rl, 0);
+        if (f > 0) readInto(data[f], source);
+        fs::path part = temps[f];
+        part += ".tmp";
+        RecordWriter out(part);
         for (size_t i = 0; i < used.size(); ++i) {
             size_t from = static_cast<size_t>(used[i].old - 1) * rl;
-            uint8_t* to = out.data() + i * rl;
-            if (from + rl <= source.size())
-                std::memcpy(to, source.data() + from, rl);
-            else if (from < source.size())
-                std::memcpy(to, source.data() + from, source.size() - from);
-            if (f == 0) {
-                to[0] = static_cast<uint8_t>(i + 1);
-                for (int c = 1; c <= kMaxComponents; ++c) {
-                    uint8_t& entry = to[kComponentsOffset + static_cast<size_t>(c)];
-                    if (entry == 0) break;
-                    entry = newSlot[entry];
+            if (from + rl > source.size()) {
+                // A record missing from a shorter file: what was there reads as zeros.
+                std::vector<uint8_t> rec(zeros.begin(), zeros.begin() + static_cast<long>(rl));
+                if (from < source.size()) std::memcpy(rec.data(), source.data() + from, source.size() - from);
+                out.write(rec.data(), rl);
+            } else {
+                uint8_t* rec = source.data() + from;
+                if (f == 0) {
+                    rec[0] = static_cast<uint8_t>(i + 1);
+                    for (int c = 1; c <= kMaxComponents; ++c) {
+                        uint8_t& entry = rec[kComponentsOffset + static_cast<size_t>(c)];
+                        if (entry == 0) break;
+                        entry = newSlot[entry];
+                    }
                 }
+                out.write(rec, rl);
             }
             ctx.prompter.progress("Compress Event List", ++done, total);
         }
-        io.replaceWhole(temps[f], out);
+        out.finish(io.sync);
+        fs::rename(part, temps[f], ec);
+        if (ec) throw app::FileError("Cannot write file " + temps[f].string());
     }
 
     // The temporary files are complete: record that, so that an interrupted replacement is finished
@@ -625,7 +684,7 @@ Outcome compressEventList(World& w, bool backupFirst) {
     for (auto& d : data) marker += d.string() + "\n";
     io.replaceWhole(markerPath(store), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()),
                                                                 marker.size()));
-    for (int f = 0; f < 4; ++f) replaceFileWith(temps[f], data[f]);
+    for (int f = 0; f < 4; ++f) replaceFileWith(io, temps[f], data[f]);
     fs::remove(markerPath(store), ec);
     for (auto& t : temps) fs::remove(t, ec);
 
