@@ -16,22 +16,25 @@ namespace {
 
 /// Collects the error reports of a conversion so the command can refuse with them.
 class ReportCollector : public app::Prompter {
-public:
+  public:
     void message(const std::string& text, app::Icon) override { reports.push_back(text); }
     app::Answer ask(const std::string&, app::Buttons, app::Answer def, app::Icon) override { return def; }
     int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
+                                          bool) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::vector<std::string> reports;
 };
 
 const std::map<std::string, int>& scaleNames() {
-    static const std::map<std::string, int> names{{"ebu", scoring::ScaleEBU},       {"sbu", scoring::ScaleSBU},
-                                                  {"wbf", scoring::ScaleWBF},       {"irl", scoring::ScaleIRL},
-                                                  {"acbl20", scoring::ScaleACBL20}, {"acbl30", scoring::ScaleACBL30},
-                                                  {"wbf-c", scoring::ScaleWBFC},    {"wbf-d", scoring::ScaleWBFD}};
+    static const std::map<std::string, int> names{
+        {"ebu", scoring::ScaleEBU},    {"sbu", scoring::ScaleSBU},       {"wbf", scoring::ScaleWBF},
+        {"irl", scoring::ScaleIRL},    {"acbl20", scoring::ScaleACBL20}, {"acbl30", scoring::ScaleACBL30},
+        {"wbf-c", scoring::ScaleWBFC}, {"wbf-d", scoring::ScaleWBFD}};
     return names;
 }
 
@@ -64,7 +67,8 @@ void printText(std::ostream& out, const reports::Grid& g, int gap) {
     std::vector<size_t> width(static_cast<size_t>(g.columnCount()), 0);
     for (const auto& r : g.rows)
         if (!r.merged)
-            for (size_t c = 0; c < r.cells.size(); ++c) width[c] = std::max(width[c], app::trim(r.cells[c].text).size());
+            for (size_t c = 0; c < r.cells.size(); ++c)
+                width[c] = std::max(width[c], app::trim(r.cells[c].text).size());
     for (const auto& r : g.rows) {
         std::string line;
         if (r.merged) {
@@ -136,7 +140,8 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = app.add_subcommand("vps", "Victory points of a match margin: the team's, then its opponents'");
+        auto* cmd =
+            app.add_subcommand("vps", "Victory points of a match margin: the team's, then its opponents'");
         auto scale = std::make_shared<std::string>();
         auto boards = std::make_shared<std::string>();
         auto margin = std::make_shared<std::string>();
@@ -156,7 +161,9 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
             const auto vps = scoring::ImpsToVPs(*m, b, *shortMatch, method, code, &reports);
             if (!vps) {
-                if (*shortMatch) throw Refused("The " + scoring::vpScaleShortName(code) + " scale has no short-match form");
+                if (*shortMatch)
+                    throw Refused("The " + scoring::vpScaleShortName(code) +
+                                  " scale has no short-match form");
                 throw Refused("No VP Scale Set");
             }
             int decimals = code == scoring::ScaleWBFC || code == scoring::ScaleWBFD ? 2 : 0;

@@ -6,7 +6,9 @@ using namespace kestrova;
 using kestrova::test::CliResult;
 
 namespace {
-CliResult runScoring(const test::TempDir& home, std::vector<std::string> args) { return test::runCli(home.path(), args); }
+CliResult runScoring(const test::TempDir& home, std::vector<std::string> args) {
+    return test::runCli(home.path(), args);
+}
 }  // namespace
 
 TEST(ScoringCli, CalcImpsAndLegal) {
@@ -101,7 +103,8 @@ TEST(ScoringCli, ScaleGridAsTextAndCsv) {
         std::string err;
     } refusals[] = {
         {{"vpscale", "--scale", "ebu", "--boards", "0"}, "Pls specify Number of Boards per Match\n"},
-        {{"vpscale", "--scale", "ebu", "--boards", "8", "--bam"}, "VP Scales not applicable to Point A Board?\n"},
+        {{"vpscale", "--scale", "ebu", "--boards", "8", "--bam"},
+         "VP Scales not applicable to Point A Board?\n"},
         {{"vpscale", "--scale", "9", "--boards", "8"}, "No VP Scale Set\n"},
     };
     for (const Refusal& r : refusals) {

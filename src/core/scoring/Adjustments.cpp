@@ -136,13 +136,15 @@ SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int t
     for (const WeightedRow& row : panel.rows) {
         const Side side = sideOf(row.side);
         const std::string typed = app::trim(row.score);
-        if (!row.percent || *row.percent < 0 || *row.percent > 100 || side == Side::None || !app::isNumeric(typed))
+        if (!row.percent || *row.percent < 0 || *row.percent > 100 || side == Side::None ||
+            !app::isNumeric(typed))
             continue;
         const auto value = app::parseDouble(typed);
         if (!value || *value != std::floor(*value) || std::fabs(*value) > MaxScore ||
             !Legal(static_cast<int>(*value), board, anyVulnerability)) {
             const bool whole = value && *value == std::floor(*value) && std::fabs(*value) < 1e9;
-            out.message = (whole ? std::to_string(static_cast<long long>(*value)) : typed) + " is an Illegal Score";
+            out.message =
+                (whole ? std::to_string(static_cast<long long>(*value)) : typed) + " is an Illegal Score";
             return out;
         }
         rows.push_back({*row.percent, static_cast<int>(*value), app::trim(row.side)});
@@ -188,7 +190,8 @@ int findSplitScore(const events::EventRecord& component, int board, int table) {
 }
 }  // namespace
 
-std::string SplitScoreShow(const events::EventRecord& component, int board, int table, WeightedScoresPanel& panel) {
+std::string SplitScoreShow(const events::EventRecord& component, int board, int table,
+                           WeightedScoresPanel& panel) {
     const int n = findSplitScore(component, board, table);
     if (n == 0) return "This is not an Assigned Score";
     const auto& e = component.SplitScores[n];
@@ -205,7 +208,8 @@ std::string SplitScoreShow(const events::EventRecord& component, int board, int 
 
 bool SplitScoreDelete(events::EventRecord& component, int board, int table) {
     bool freed = false;
-    for (int n = findSplitScore(component, board, table); n != 0; n = findSplitScore(component, board, table)) {
+    for (int n = findSplitScore(component, board, table); n != 0;
+         n = findSplitScore(component, board, table)) {
         component.SplitScores[n].InUse = events::kFalse;
         freed = true;
     }
@@ -219,13 +223,16 @@ std::optional<double> matchAdjustMax(int scoringMethod, int vpScale) {
     switch (vpScale) {
         case 2:
         case 3:
-        case 5: return 30.0;
+        case 5:
+            return 30.0;
         case 0:
         case 1:
         case 4:
         case 6:
-        case 7: return 20.0;
-        default: return std::nullopt;
+        case 7:
+            return 20.0;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -241,7 +248,8 @@ std::string matchAdjustText(double value) {
 
 std::vector<std::string> matchAdjustItems(double max) {
     std::vector<std::string> items{"0"};
-    for (int halves = static_cast<int>(std::floor(max * 2)); halves >= -static_cast<int>(std::floor(max * 2)); --halves)
+    for (int halves = static_cast<int>(std::floor(max * 2)); halves >= -static_cast<int>(std::floor(max * 2));
+         --halves)
         if (halves != 0) items.push_back(matchAdjustText(halves / 2.0));
     return items;
 }
@@ -289,7 +297,8 @@ MatchAdjustOutcome MatchAdjustSet(events::EventRecord& component, MatchAdjustPan
     for (int n = 1; n <= MaxMatchAdjusts && entry == 0; ++n)
         if (component.MatchAdjusts[n].InUse == 0) entry = n;
     if (entry == 0) {
-        out.messages.push_back("Exceeded maximum Match adjusts per Section - " + std::to_string(MaxMatchAdjusts));
+        out.messages.push_back("Exceeded maximum Match adjusts per Section - " +
+                               std::to_string(MaxMatchAdjusts));
         out.failed = true;
         return out;
     }
@@ -315,8 +324,8 @@ void MatchAdjustShow(const events::EventRecord& component, MatchAdjustPanel& pan
 
 // ---- Traveller lines ----
 
-std::vector<AssignedScore> assignedScores(const events::EventRecord& component, const events::BoardsRecord& boards,
-                                          int firstBoard, int lastBoard) {
+std::vector<AssignedScore> assignedScores(const events::EventRecord& component,
+                                          const events::BoardsRecord& boards, int firstBoard, int lastBoard) {
     std::vector<AssignedScore> list;
     for (int n = 1; n <= MaxSplitScores; ++n) {
         const auto& e = component.SplitScores[n];
@@ -339,15 +348,16 @@ std::vector<AssignedScore> assignedScores(const events::EventRecord& component, 
 }
 
 std::vector<std::string> PrintAssignedScores(const events::EventRecord& component,
-                                             const events::BoardsRecord& boards, int firstBoard, int lastBoard) {
+                                             const events::BoardsRecord& boards, int firstBoard,
+                                             int lastBoard) {
     std::vector<std::string> lines;
     for (const AssignedScore& a : assignedScores(component, boards, firstBoard, lastBoard)) {
         if (lines.empty()) lines.push_back("Assigned Scores: ");
         lines.push_back("Board " + std::to_string(a.board) + "  Table " + std::to_string(a.table) + "  " +
                         std::to_string(a.nsTeam) + "  NS  " + std::to_string(a.ewTeam) + "  EW");
         for (const auto& p : a.parts)
-            lines.push_back("  " + std::to_string(p.weight) + "% " + "Score = " + std::to_string(p.score) + " to " +
-                            p.side);
+            lines.push_back("  " + std::to_string(p.weight) + "% " + "Score = " + std::to_string(p.score) +
+                            " to " + p.side);
     }
     return lines;
 }

@@ -153,6 +153,7 @@ std::vector<AssignedScore> assignedScores(const events::EventRecord& component,
 /// "Board b  Table t  " + NS team + "  NS  " + EW team + "  EW" and for each sub-score
 /// "  " + weight + "% " + "Score = " + score + " to " + side. No lines when there is none.
 std::vector<std::string> PrintAssignedScores(const events::EventRecord& component,
-                                             const events::BoardsRecord& boards, int firstBoard, int lastBoard);
+                                             const events::BoardsRecord& boards, int firstBoard,
+                                             int lastBoard);
 
 }  // namespace kestrova::scoring

@@ -21,10 +21,10 @@ constexpr const char* kSuits[4] = {"C", "D", "H", "S"};
 constexpr const char* kRanks[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
 
 // Places of the cycle of 16 where each line is vulnerable.
-constexpr bool kNSVul[17] = {false, false, true, false, true, true, false, true, false,
-                             false, true, false, true, true, false, true, false};
-constexpr bool kEWVul[17] = {false, false, false, true, true, false, true, true, false,
-                             true, true, false, false, true, false, false, true};
+constexpr bool kNSVul[17] = {false, false, true,  false, true, true,  false, true, false,
+                             false, true,  false, true,  true, false, true,  false};
+constexpr bool kEWVul[17] = {false, false, false, true,  true, false, true,  true, false,
+                             true,  true,  false, false, true, false, false, true};
 
 enum class Strain { C, D, H, S, NT };
 
@@ -35,7 +35,8 @@ int madeScore(int level, Strain strain, int doubling, int overtricks, bool vul) 
     int over = trick;
     if (doubling == 1) over = vul ? 200 : 100;
     if (doubling == 2) over = vul ? 400 : 200;
-    const bool game = (strain != Strain::NT || k > 2) && ((strain != Strain::H && strain != Strain::S) || k > 3) &&
+    const bool game = (strain != Strain::NT || k > 2) &&
+                      ((strain != Strain::H && strain != Strain::S) || k > 3) &&
                       ((strain != Strain::C && strain != Strain::D) || k > 4);
     const int gameBonus = game ? (vul ? 500 : 300) : 0;
     const int partBonus = game ? 0 : 50;
@@ -128,8 +129,10 @@ Tables buildTables() {
     }
 
     // Lookups go by the blank-free text; code 0 is reached by the empty text.
-    for (size_t i = 1; i < t.ContractTexts.size(); ++i) x.contractCodes.emplace(t.ContractTexts[i], static_cast<int>(i));
-    for (size_t i = 1; i < t.ResultTexts.size(); ++i) x.resultCodes.emplace(t.ResultTexts[i], static_cast<int>(i));
+    for (size_t i = 1; i < t.ContractTexts.size(); ++i)
+        x.contractCodes.emplace(t.ContractTexts[i], static_cast<int>(i));
+    for (size_t i = 1; i < t.ResultTexts.size(); ++i)
+        x.resultCodes.emplace(t.ResultTexts[i], static_cast<int>(i));
     for (size_t i = 1; i < t.LeadTexts.size(); ++i) x.leadCodes.emplace(t.LeadTexts[i], static_cast<int>(i));
     return x;
 }
@@ -174,7 +177,9 @@ const ScoreTables& scoreTables() { return tables().t; }
 int vulPlace(int board) { return ((board - 1) % 16 + 16) % 16 + 1; }
 bool nsVulnerable(int board) { return kNSVul[vulPlace(board)]; }
 bool ewVulnerable(int board) { return kEWVul[vulPlace(board)]; }
-const std::string& vulShort(int board) { return scoreTables().VulShort[static_cast<size_t>(vulPlace(board))]; }
+const std::string& vulShort(int board) {
+    return scoreTables().VulShort[static_cast<size_t>(vulPlace(board))];
+}
 const std::string& vulLong(int board) { return scoreTables().VulLong[static_cast<size_t>(vulPlace(board))]; }
 
 std::string contractText(int code) { return codeText(scoreTables().ContractTexts, code); }
@@ -227,15 +232,24 @@ ContractScore CalculateScore(int board, std::string_view contract, std::string_v
     size_t pos = 2;
     Strain strain;
     switch (c[1]) {
-        case 'C': strain = Strain::C; break;
-        case 'D': strain = Strain::D; break;
-        case 'H': strain = Strain::H; break;
-        case 'S': strain = Strain::S; break;
+        case 'C':
+            strain = Strain::C;
+            break;
+        case 'D':
+            strain = Strain::D;
+            break;
+        case 'H':
+            strain = Strain::H;
+            break;
+        case 'S':
+            strain = Strain::S;
+            break;
         case 'N':
             strain = Strain::NT;
             if (pos < c.size() && c[pos] == 'T') ++pos;
             break;
-        default: return out;
+        default:
+            return out;
     }
     const std::string dbl = c.substr(pos);
     int doubling;
@@ -367,8 +381,8 @@ ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle
 
 // ---- Board comparisons ----
 
-BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA, const events::EventRecord& componentB,
-                        int scoreB) {
+BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA,
+                        const events::EventRecord& componentB, int scoreB) {
     const ScoreKind a = classifyScore(scoreA), b = classifyScore(scoreB);
     if (a == ScoreKind::NotScored || b == ScoreKind::NotScored) return {};
     if (a == ScoreKind::Actual && b == ScoreKind::Actual) {
@@ -376,13 +390,15 @@ BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA, const
         return {static_cast<double>(imps), static_cast<double>(-imps)};
     }
     if (a == ScoreKind::Adjusted || b == ScoreKind::Adjusted) return AdjImps(3, scoreA, scoreB);
-    if (a == ScoreKind::Weighted && b == ScoreKind::Actual) return SplitScoreImps(componentA, scoreA, -scoreB, true);
-    if (b == ScoreKind::Weighted && a == ScoreKind::Actual) return SplitScoreImps(componentB, scoreB, scoreA, false);
+    if (a == ScoreKind::Weighted && b == ScoreKind::Actual)
+        return SplitScoreImps(componentA, scoreA, -scoreB, true);
+    if (b == ScoreKind::Weighted && a == ScoreKind::Actual)
+        return SplitScoreImps(componentB, scoreB, scoreA, false);
     return {};
 }
 
-BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA, const events::EventRecord& componentB,
-                       int scoreB, int tolerance) {
+BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA,
+                       const events::EventRecord& componentB, int scoreB, int tolerance) {
     const ScoreKind a = classifyScore(scoreA), b = classifyScore(scoreB);
     if (a == ScoreKind::NotScored || b == ScoreKind::NotScored) return {};
     if (a == ScoreKind::Actual && b == ScoreKind::Actual) {
@@ -399,7 +415,8 @@ BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA, const 
     return {};
 }
 
-BoardResult PairCrossImps(const CrossImpsTable& self, std::span<const CrossImpsTable> board, bool ownBoardSet) {
+BoardResult PairCrossImps(const CrossImpsTable& self, std::span<const CrossImpsTable> board,
+                          bool ownBoardSet) {
     static const events::EventRecord noComponent{};
     if (ownBoardSet) return {};
     const ScoreKind kind = classifyScore(self.nsScore);

@@ -38,10 +38,10 @@ inline constexpr int LastAdjusted = 19999;
 
 enum class ScoreKind {
     NotScored,  ///< 1 (Unscored)
-    Actual,    ///< -7600..7600 except 1 (0 is a passed-out board)
-    Weighted,  ///< 8001..8005
-    Adjusted,  ///< 10000..19999
-    Invalid,   ///< anything else: never stored, a comparison meeting it gives NoResult
+    Actual,     ///< -7600..7600 except 1 (0 is a passed-out board)
+    Weighted,   ///< 8001..8005
+    Adjusted,   ///< 10000..19999
+    Invalid,    ///< anything else: never stored, a comparison meeting it gives NoResult
 };
 ScoreKind classifyScore(int nsScore);
 
@@ -156,13 +156,13 @@ struct BoardResult {
 /// holding the tables; they are read only for weighted scores (their SplitScores). An unscored or
 /// invalid score, or two weighted scores, give NoResult; an adjusted score gives AdjImps with a unit
 /// of 3 IMPs.
-BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA, const events::EventRecord& componentB,
-                        int scoreB);
+BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA,
+                        const events::EventRecord& componentB, int scoreB);
 
 /// Board-a-match points (2 win, 1 tie, 0 loss; fractions for adjusted and weighted scores).
 /// Actual scores within `tolerance` points of each other tie.
-BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA, const events::EventRecord& componentB,
-                       int scoreB, int tolerance = 0);
+BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA,
+                       const events::EventRecord& componentB, int scoreB, int tolerance = 0);
 
 /// One table's result of a board, as cross-IMPs gather them.
 struct CrossImpsTable {

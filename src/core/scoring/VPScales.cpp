@@ -25,10 +25,10 @@ struct BandRow {
 
 // EBU, 10 steps.
 constexpr BandRow kEBU[] = {
-    {4, {0, 1, 2, 4, 6, 8, 10, 13, 16, 20}},       {6, {0, 2, 4, 6, 8, 10, 12, 15, 19, 24}},
-    {9, {0, 2, 4, 6, 9, 12, 15, 18, 23, 29}},      {13, {0, 3, 6, 9, 12, 15, 18, 22, 27, 35}},
-    {19, {1, 4, 7, 10, 14, 18, 22, 27, 33, 42}},   {27, {1, 4, 8, 12, 16, 21, 26, 32, 39, 50}},
-    {39, {1, 5, 10, 15, 20, 25, 31, 38, 47, 60}},  {55, {2, 7, 12, 18, 24, 30, 37, 46, 56, 72}},
+    {4, {0, 1, 2, 4, 6, 8, 10, 13, 16, 20}},      {6, {0, 2, 4, 6, 8, 10, 12, 15, 19, 24}},
+    {9, {0, 2, 4, 6, 9, 12, 15, 18, 23, 29}},     {13, {0, 3, 6, 9, 12, 15, 18, 22, 27, 35}},
+    {19, {1, 4, 7, 10, 14, 18, 22, 27, 33, 42}},  {27, {1, 4, 8, 12, 16, 21, 26, 32, 39, 50}},
+    {39, {1, 5, 10, 15, 20, 25, 31, 38, 47, 60}}, {55, {2, 7, 12, 18, 24, 30, 37, 46, 56, 72}},
 };
 // EBU short match, 5 steps.
 constexpr BandRow kEBUTriple[] = {
@@ -37,15 +37,15 @@ constexpr BandRow kEBUTriple[] = {
 };
 // SBU, 10 steps.
 constexpr BandRow kSBU[] = {
-    {4, {0, 2, 4, 6, 8, 10, 12, 14, 16, 19}},     {6, {0, 2, 4, 6, 8, 11, 14, 17, 20, 24}},
-    {9, {0, 2, 4, 6, 9, 12, 16, 20, 24, 29}},     {13, {0, 2, 5, 8, 11, 15, 19, 24, 29, 34}},
-    {19, {1, 4, 8, 12, 16, 20, 24, 28, 33, 39}},  {27, {1, 4, 8, 12, 17, 22, 28, 34, 41, 49}},
-    {39, {1, 4, 8, 13, 19, 25, 32, 40, 49, 59}},  {55, {1, 5, 10, 16, 23, 31, 39, 48, 58, 69}},
+    {4, {0, 2, 4, 6, 8, 10, 12, 14, 16, 19}},    {6, {0, 2, 4, 6, 8, 11, 14, 17, 20, 24}},
+    {9, {0, 2, 4, 6, 9, 12, 16, 20, 24, 29}},    {13, {0, 2, 5, 8, 11, 15, 19, 24, 29, 34}},
+    {19, {1, 4, 8, 12, 16, 20, 24, 28, 33, 39}}, {27, {1, 4, 8, 12, 17, 22, 28, 34, 41, 49}},
+    {39, {1, 4, 8, 13, 19, 25, 32, 40, 49, 59}}, {55, {1, 5, 10, 16, 23, 31, 39, 48, 58, 69}},
 };
 // SBU short match, 5 steps.
 constexpr BandRow kSBUTriple[] = {
-    {3, {0, 2, 4, 7, 11}},   {4, {0, 2, 5, 9, 13}},    {6, {1, 4, 7, 11, 15}},
-    {9, {1, 4, 8, 12, 17}},  {13, {1, 5, 10, 16, 23}}, {19, {2, 7, 13, 20, 27}},
+    {3, {0, 2, 4, 7, 11}},  {4, {0, 2, 5, 9, 13}},    {6, {1, 4, 7, 11, 15}},
+    {9, {1, 4, 8, 12, 17}}, {13, {1, 5, 10, 16, 23}}, {19, {2, 7, 13, 20, 27}},
 };
 // ACBL 20-point, 10 steps.
 constexpr BandRow kACBL20[] = {
@@ -76,17 +76,18 @@ constexpr std::array<int, 15> k25Row29to32 = {3, 10, 16, 22, 28, 34, 40, 46, 52,
 constexpr std::array<int, 15> k25Row33to36 = {3, 11, 17, 23, 29, 36, 43, 50, 57, 64, 71, 79, 88, 97, 106};
 constexpr std::array<int, 15> k25Row37to40 = {3, 11, 18, 25, 32, 39, 46, 53, 60, 68, 76, 84, 93, 102, 112};
 constexpr std::array<int, 15> k25Row41to48 = {4, 12, 20, 28, 36, 44, 52, 60, 68, 76, 84, 93, 102, 112, 123};
-constexpr std::array<int, 15> k25RowIRL49to60 = {4, 13, 21, 29, 37, 45, 53, 61, 70, 79, 89, 99, 110, 122, 135};
+constexpr std::array<int, 15> k25RowIRL49to60 = {4,  13, 21, 29, 37,  45,  53, 61,
+                                                 70, 79, 89, 99, 110, 122, 135};
 
 constexpr BandRow kWBF[] = {
-    {5, k25Row1to5},     {8, k25Row6to8},     {10, k25RowWBF9to10}, {12, k25Row11to12}, {14, k25Row13to14},
-    {16, k25Row15to16},  {20, k25Row17to20},  {24, k25Row21to24},   {28, k25Row25to28}, {32, k25Row29to32},
-    {36, k25Row33to36},  {40, k25Row37to40},  {48, k25Row41to48},
+    {5, k25Row1to5},    {8, k25Row6to8},    {10, k25RowWBF9to10}, {12, k25Row11to12}, {14, k25Row13to14},
+    {16, k25Row15to16}, {20, k25Row17to20}, {24, k25Row21to24},   {28, k25Row25to28}, {32, k25Row29to32},
+    {36, k25Row33to36}, {40, k25Row37to40}, {48, k25Row41to48},
 };
 constexpr BandRow kIRL[] = {
-    {5, k25Row1to5},     {8, k25Row6to8},     {12, k25Row11to12},   {14, k25Row13to14}, {16, k25Row15to16},
-    {20, k25Row17to20},  {24, k25Row21to24},  {28, k25Row25to28},   {32, k25Row29to32}, {36, k25Row33to36},
-    {40, k25Row37to40},  {48, k25Row41to48},  {60, k25RowIRL49to60},
+    {5, k25Row1to5},    {8, k25Row6to8},    {12, k25Row11to12},    {14, k25Row13to14}, {16, k25Row15to16},
+    {20, k25Row17to20}, {24, k25Row21to24}, {28, k25Row25to28},    {32, k25Row29to32}, {36, k25Row33to36},
+    {40, k25Row37to40}, {48, k25Row41to48}, {60, k25RowIRL49to60},
 };
 
 template <size_t N>
@@ -188,14 +189,18 @@ int ImpsToWBFVPs(double m, int b, app::Prompter* p) { return band25VPs(SetWBFSca
 int ImpsToIRLVPs(double m, int b, app::Prompter* p) { return band25VPs(SetIRLScale(b), m, p); }
 int ImpsToACBL20VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL20Scale(b), 10, 10, m, p); }
 int ImpsToACBL30VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL30Scale(b), 15, 15, m, p); }
-double ImpsToWBFCVPs(double m, int b, app::Prompter* p) { return continuousVPs(m, b, 10, p, "ImpsToWBFCVPs"); }
+double ImpsToWBFCVPs(double m, int b, app::Prompter* p) {
+    return continuousVPs(m, b, 10, p, "ImpsToWBFCVPs");
+}
 int ImpsToWBFDVPs(double m, int b, app::Prompter* p) { return discreteVPs(m, b, 10, p, "ImpsToWBFDVPs"); }
 int ImpsToEBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetTripleEBUScale(b), 5, 5, m, p); }
 int ImpsToSBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetSBUTripleScale(b), 5, 5, m, p); }
 double ImpsToWBFCTVPs(double m, int b, app::Prompter* p) {
     return continuousVPs(m, b / 2.0, 5, p, "ImpsToWBFCTVPs");
 }
-int ImpsToWBFDTVPs(double m, int b, app::Prompter* p) { return discreteVPs(m, b / 2.0, 5, p, "ImpsToWBFDTVPs"); }
+int ImpsToWBFDTVPs(double m, int b, app::Prompter* p) {
+    return discreteVPs(m, b / 2.0, 5, p, "ImpsToWBFDTVPs");
+}
 
 std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scoringMethod, int vpScale,
                                 app::Prompter* p) {
@@ -205,11 +210,20 @@ std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scori
     if (shortMatch) {
         double team;
         switch (vpScale) {
-            case ScaleSBU: team = ImpsToSBUVPTriple(m, boards, p); break;
-            case ScaleEBU: team = ImpsToEBUVPTriple(m, boards, p); break;
-            case ScaleWBFC: team = ImpsToWBFCTVPs(m, boards, p); break;
-            case ScaleWBFD: team = ImpsToWBFDTVPs(m, boards, p); break;
-            default: return std::nullopt;
+            case ScaleSBU:
+                team = ImpsToSBUVPTriple(m, boards, p);
+                break;
+            case ScaleEBU:
+                team = ImpsToEBUVPTriple(m, boards, p);
+                break;
+            case ScaleWBFC:
+                team = ImpsToWBFCTVPs(m, boards, p);
+                break;
+            case ScaleWBFD:
+                team = ImpsToWBFDTVPs(m, boards, p);
+                break;
+            default:
+                return std::nullopt;
         }
         return VPPair{team, RoundDecimal(10 - team, 2)};
     }
@@ -236,13 +250,16 @@ std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scori
             return VPPair{double(v), double(30 - v)};
         }
         // The loser's VPs come from its own margin: they may fall below 25 minus the capped winner.
-        case ScaleWBF: return VPPair{double(ImpsToWBFVPs(m, boards, p)), double(ImpsToWBFVPs(-m, boards, p))};
-        case ScaleIRL: return VPPair{double(ImpsToIRLVPs(m, boards, p)), double(ImpsToIRLVPs(-m, boards, p))};
+        case ScaleWBF:
+            return VPPair{double(ImpsToWBFVPs(m, boards, p)), double(ImpsToWBFVPs(-m, boards, p))};
+        case ScaleIRL:
+            return VPPair{double(ImpsToIRLVPs(m, boards, p)), double(ImpsToIRLVPs(-m, boards, p))};
         case ScaleWBFC: {
             const double v = ImpsToWBFCVPs(m, boards, p);
             return VPPair{v, RoundDecimal(20 - v, 2)};
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -278,7 +295,8 @@ WBFContinuousTable WBFContinuous(double boards, int half) {
     t.V.resize(static_cast<size_t>(t.n) + 1);
     for (int i = 0; i <= t.n; ++i) {
         const float hundredths = static_cast<float>(100 * WBFContinuousVP(i, boards, half));
-        t.V[static_cast<size_t>(i)] = static_cast<int>(std::min<long long>(roundHalfEven(hundredths), 200LL * half));
+        t.V[static_cast<size_t>(i)] =
+            static_cast<int>(std::min<long long>(roundHalfEven(hundredths), 200LL * half));
     }
     WBFContinuousCC(t.V);
     return t;
@@ -303,7 +321,8 @@ BandTable WBFDiscrete(double boards, int half) {
     if (!(boards > 0) || half < 1) throw app::KestrovaError("Division by zero", 11);
     BandTable d(static_cast<size_t>(half));
     for (int i = 0; i < half; ++i)
-        d[static_cast<size_t>(i)] = static_cast<int>(Ceiling(WBFContinuousImps(half + 0.5 + i, boards, half)));
+        d[static_cast<size_t>(i)] =
+            static_cast<int>(Ceiling(WBFContinuousImps(half + 0.5 + i, boards, half)));
     WBFDiscreteCC(d);
     return d;
 }
@@ -370,15 +389,34 @@ void addContinuousRows(reports::Grid& g, const WBFContinuousTable& t, int half) 
 void addScaleBlock(reports::Grid& g, int scale, int boards, bool shortForm) {
     const int even = shortForm ? 5 : (vpScaleFullScore(scale) == 20 ? 10 : 15);
     switch (scale) {
-        case ScaleEBU: addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false, shortForm); break;
-        case ScaleSBU: addBandRows(g, shortForm ? SetSBUTripleScale(boards) : SetSBUScale(boards), even, false, shortForm); break;
-        case ScaleWBF: addBandRows(g, SetWBFScale(boards), even, true, false); break;
-        case ScaleIRL: addBandRows(g, SetIRLScale(boards), even, true, false); break;
-        case ScaleACBL20: addBandRows(g, SetACBL20Scale(boards), even, false, false); break;
-        case ScaleACBL30: addBandRows(g, SetACBL30Scale(boards), even, false, false); break;
-        case ScaleWBFC: addContinuousRows(g, WBFContinuous(shortForm ? boards / 2.0 : boards, even), even); break;
-        case ScaleWBFD: addBandRows(g, WBFDiscrete(shortForm ? boards / 2.0 : boards, even), even, false, shortForm); break;
-        default: break;
+        case ScaleEBU:
+            addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false,
+                        shortForm);
+            break;
+        case ScaleSBU:
+            addBandRows(g, shortForm ? SetSBUTripleScale(boards) : SetSBUScale(boards), even, false,
+                        shortForm);
+            break;
+        case ScaleWBF:
+            addBandRows(g, SetWBFScale(boards), even, true, false);
+            break;
+        case ScaleIRL:
+            addBandRows(g, SetIRLScale(boards), even, true, false);
+            break;
+        case ScaleACBL20:
+            addBandRows(g, SetACBL20Scale(boards), even, false, false);
+            break;
+        case ScaleACBL30:
+            addBandRows(g, SetACBL30Scale(boards), even, false, false);
+            break;
+        case ScaleWBFC:
+            addContinuousRows(g, WBFContinuous(shortForm ? boards / 2.0 : boards, even), even);
+            break;
+        case ScaleWBFD:
+            addBandRows(g, WBFDiscrete(shortForm ? boards / 2.0 : boards, even), even, false, shortForm);
+            break;
+        default:
+            break;
     }
 }
 
@@ -407,12 +445,16 @@ VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shor
         g.addTitle("VPScale : " + vpScaleShortName(scale));
         g.addTitle("Scoring: " + scoringText);
         g.addTitle("Matches of " + std::to_string(boards) + " Boards");
-        g.addRow({GridCell{"Victory Points", Align::Left, true}, GridCell{"Imp Difference", Align::Left, true}}, true);
+        g.addRow(
+            {GridCell{"Victory Points", Align::Left, true}, GridCell{"Imp Difference", Align::Left, true}},
+            true);
         addScaleBlock(g, scale, boards, false);
-        const bool hasShortForm = scale == ScaleEBU || scale == ScaleSBU || scale == ScaleWBFC || scale == ScaleWBFD;
+        const bool hasShortForm =
+            scale == ScaleEBU || scale == ScaleSBU || scale == ScaleWBFC || scale == ScaleWBFD;
         if (shortBoards > 0 && hasShortForm) {
             g.addTitle("Triple Matches of " + std::to_string(shortBoards) + " Boards");
-            g.addRow({GridCell{"Victory Points", Align::Left, true}, GridCell{"Imp Difference  ", Align::Left, true}},
+            g.addRow({GridCell{"Victory Points", Align::Left, true},
+                      GridCell{"Imp Difference  ", Align::Left, true}},
                      true);
             addScaleBlock(g, scale, shortBoards, true);
         }

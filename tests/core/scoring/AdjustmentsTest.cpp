@@ -30,13 +30,13 @@ TEST(AdjustedScores, ImpsAndBoardAMatchPoints) {
         int a, b;
         BoardResult imps, pab;
     } cases[] = {
-        {16040, 420, {3, -3}, {1.5, 0.5}},    {420, 16040, {-3, 3}, {0.5, 1.5}},
-        {16040, 15050, {2, -2}, {1.5, 0.5}},  {15050, 15050, {0, 0}, {1, 1}},
-        {16040, 16040, {0, 0}, {1, 1}},       {17030, -420, {6, -6}, {2, 0}},
-        {18020, 420, {9, -9}, {2, 0}},        {13070, 420, {-6, 6}, {0, 2}},
-        {15545, 420, {2, -2}, {1.25, 0.75}},  {16060, 420, {3, 3}, {1.5, 1.5}},
-        {14040, 420, {-3, -3}, {0.5, 0.5}},   {16565, 8001, {5, 5}, {1.75, 1.75}},
-        {10000, 420, {-15, -15}, {0, 0}},     {19999, 420, {15, 15}, {2, 2}},
+        {16040, 420, {3, -3}, {1.5, 0.5}},   {420, 16040, {-3, 3}, {0.5, 1.5}},
+        {16040, 15050, {2, -2}, {1.5, 0.5}}, {15050, 15050, {0, 0}, {1, 1}},
+        {16040, 16040, {0, 0}, {1, 1}},      {17030, -420, {6, -6}, {2, 0}},
+        {18020, 420, {9, -9}, {2, 0}},       {13070, 420, {-6, 6}, {0, 2}},
+        {15545, 420, {2, -2}, {1.25, 0.75}}, {16060, 420, {3, 3}, {1.5, 1.5}},
+        {14040, 420, {-3, -3}, {0.5, 0.5}},  {16565, 8001, {5, 5}, {1.75, 1.75}},
+        {10000, 420, {-15, -15}, {0, 0}},    {19999, 420, {15, 15}, {2, 2}},
     };
     EventRecord comp;
     for (const Case& c : cases) {
@@ -109,7 +109,8 @@ TEST(WeightedScores, BoardAMatchTiesWithinTenPoints) {
 
 TEST(SplitScoreSet, StoresShowsReplacesAndDeletes) {
     EventRecord comp;
-    SplitScoreOutcome o = SplitScoreSet(comp, 3, 2, false, panelOf({{50, " 420", "Both"}, {50, "450", "Both"}}));
+    SplitScoreOutcome o =
+        SplitScoreSet(comp, 3, 2, false, panelOf({{50, " 420", "Both"}, {50, "450", "Both"}}));
     ASSERT_TRUE(o.ok()) << o.message;
     EXPECT_EQ(o.scoreText, "8001");
     const auto& e = comp.SplitScores[1];
@@ -127,8 +128,9 @@ TEST(SplitScoreSet, StoresShowsReplacesAndDeletes) {
 
     // The same board and table again replaces its entry; another board takes the next one. Rows
     // without a percentage, a side or a numeric score do not count.
-    o = SplitScoreSet(comp, 3, 2, false,
-                      panelOf({{100, "420", "Both"}, {std::nullopt, "620", "Both"}, {50, "450", ""}, {50, "abc", "NS"}}));
+    o = SplitScoreSet(
+        comp, 3, 2, false,
+        panelOf({{100, "420", "Both"}, {std::nullopt, "620", "Both"}, {50, "450", ""}, {50, "abc", "NS"}}));
     EXPECT_EQ(o.scoreText, "8001");
     EXPECT_EQ(comp.SplitScores[1].Parts[2].Pct, 0);
     EXPECT_EQ(SplitScoreSet(comp, 5, 2, false, panelOf({{100, "-100", "Both"}})).scoreText, "8002");
@@ -158,7 +160,8 @@ TEST(SplitScoreSet, RefusalsLeaveTheComponentUnchanged) {
         {1, true, panelOf({{100, "99999", "Both"}}), "99999 is an Illegal Score"},
         {1, false, panelOf({{45, "420", "Both"}, {50, "450", "NS"}, {55, "450", "EW"}}),
          "Please assign NS/EW Percents to 100% in the Weighted Scores box"},
-        {1, false, panelOf({{100, "420", "NS"}}), "Please assign NS/EW Percents to 100% in the Weighted Scores box"},
+        {1, false, panelOf({{100, "420", "NS"}}),
+         "Please assign NS/EW Percents to 100% in the Weighted Scores box"},
         {1, false, panelOf({}), "Please assign NS/EW Percents to 100% in the Weighted Scores box"},
         {6, false, panelOf({{100, "420", "Both"}}), "Maximum of 5 artificial scores"},
     };

@@ -27,8 +27,8 @@ TEST(ScoreTables, LegalSetsHaveTheirSizesAndLimits) {
 }
 
 TEST(ScoreTables, VulnerabilityCycleOf16) {
-    const char* shortLabels[] = {"-",  "NS", "EW", "All", "NS", "EW", "All", "-",
-                                 "EW", "All", "-", "NS",  "All", "-", "NS",  "EW"};
+    const char* shortLabels[] = {"-",  "NS",  "EW", "All", "NS",  "EW", "All", "-",
+                                 "EW", "All", "-",  "NS",  "All", "-",  "NS",  "EW"};
     for (int p = 1; p <= 16; ++p) {
         EXPECT_EQ(vulShort(p), shortLabels[p - 1]) << p;
         EXPECT_EQ(vulShort(p + 16), shortLabels[p - 1]) << p + 16;
@@ -48,17 +48,17 @@ TEST(ScoreTables, CodeTablesAndLookups) {
         const char* text;
         int code;
     } cases[] = {
-        {EncodeContract, "", 0},      {EncodeContract, " ", 0},      {EncodeContract, "PASS", 1},
-        {EncodeContract, "1C", 2},    {EncodeContract, "1 NT", 6},   {EncodeContract, "7NT", 36},
-        {EncodeContract, "1C x", 37}, {EncodeContract, "1Cxx", 72},  {EncodeContract, "7 NT xx", 106},
-        {EncodeContract, "3 NT x", 51}, {EncodeContract, "8C", 0},   {EncodeContract, "1NTxxx", 0},
-        {ResultIndex, "-1", 1},       {ResultIndex, "-13", 13},      {ResultIndex, "=", 14},
-        {ResultIndex, "+ 6", 20},     {ResultIndex, "+7", 0},        {ResultIndex, "", 0},
-        {LeadIndex, "C2", 1},         {LeadIndex, "C10", 9},         {LeadIndex, "CA", 13},
-        {LeadIndex, "D2", 14},        {LeadIndex, "SA", 52},         {LeadIndex, "2C", 53},
-        {LeadIndex, "AS", 104},       {LeadIndex, "H K", 38},        {LeadIndex, "C", 105},
-        {LeadIndex, "S", 108},        {LeadIndex, "CT", 109},        {LeadIndex, "TS", 116},
-        {LeadIndex, "ZZ", 0},         {LeadIndex, "", 0},
+        {EncodeContract, "", 0},        {EncodeContract, " ", 0},     {EncodeContract, "PASS", 1},
+        {EncodeContract, "1C", 2},      {EncodeContract, "1 NT", 6},  {EncodeContract, "7NT", 36},
+        {EncodeContract, "1C x", 37},   {EncodeContract, "1Cxx", 72}, {EncodeContract, "7 NT xx", 106},
+        {EncodeContract, "3 NT x", 51}, {EncodeContract, "8C", 0},    {EncodeContract, "1NTxxx", 0},
+        {ResultIndex, "-1", 1},         {ResultIndex, "-13", 13},     {ResultIndex, "=", 14},
+        {ResultIndex, "+ 6", 20},       {ResultIndex, "+7", 0},       {ResultIndex, "", 0},
+        {LeadIndex, "C2", 1},           {LeadIndex, "C10", 9},        {LeadIndex, "CA", 13},
+        {LeadIndex, "D2", 14},          {LeadIndex, "SA", 52},        {LeadIndex, "2C", 53},
+        {LeadIndex, "AS", 104},         {LeadIndex, "H K", 38},       {LeadIndex, "C", 105},
+        {LeadIndex, "S", 108},          {LeadIndex, "CT", 109},       {LeadIndex, "TS", 116},
+        {LeadIndex, "ZZ", 0},           {LeadIndex, "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.lookup(c.text), c.code) << c.text;
     // Every code's text looks up to itself.
@@ -71,12 +71,12 @@ TEST(ScoreTables, CodeTablesAndLookups) {
 
 TEST(Imps, BandEdges) {
     const std::pair<int, int> cases[] = {
-        {0, 0},     {10, 0},    {-10, 0},   {20, 1},    {40, 1},    {50, 2},    {80, 2},    {90, 3},
-        {120, 3},   {130, 4},   {160, 4},   {170, 5},   {210, 5},   {220, 6},   {260, 6},   {270, 7},
-        {310, 7},   {320, 8},   {360, 8},   {370, 9},   {420, 9},   {430, 10},  {490, 10},  {500, 11},
-        {590, 11},  {600, 12},  {740, 12},  {750, 13},  {890, 13},  {900, 14},  {1090, 14}, {1100, 15},
-        {1290, 15}, {1300, 16}, {1490, 16}, {1500, 17}, {1740, 17}, {1750, 18}, {1990, 18}, {2000, 19},
-        {2240, 19}, {2250, 20}, {2490, 20}, {2500, 21}, {2990, 21}, {3000, 22}, {3490, 22}, {3500, 23},
+        {0, 0},     {10, 0},    {-10, 0},     {20, 1},     {40, 1},     {50, 2},    {80, 2},    {90, 3},
+        {120, 3},   {130, 4},   {160, 4},     {170, 5},    {210, 5},    {220, 6},   {260, 6},   {270, 7},
+        {310, 7},   {320, 8},   {360, 8},     {370, 9},    {420, 9},    {430, 10},  {490, 10},  {500, 11},
+        {590, 11},  {600, 12},  {740, 12},    {750, 13},   {890, 13},   {900, 14},  {1090, 14}, {1100, 15},
+        {1290, 15}, {1300, 16}, {1490, 16},   {1500, 17},  {1740, 17},  {1750, 18}, {1990, 18}, {2000, 19},
+        {2240, 19}, {2250, 20}, {2490, 20},   {2500, 21},  {2990, 21},  {3000, 22}, {3490, 22}, {3500, 23},
         {3990, 23}, {4000, 24}, {-4000, -24}, {15200, 24}, {-620, -12},
     };
     for (auto [diff, imps] : cases) EXPECT_EQ(Imps(diff), imps) << diff;
@@ -87,17 +87,18 @@ TEST(Legal, EachVulnerability) {
         int score, board;
         bool anyVul, legal;
     } cases[] = {
-        {420, 1, false, true},     {620, 1, false, false},   {620, 2, false, true},   {-620, 3, false, true},
-        {-420, 2, false, true},    {-620, 2, false, false},  {620, 3, false, false},  {620, 4, false, true},
-        {-620, 4, false, true},    {7600, 1, false, false},  {7600, 3, false, true},  {-7600, 2, false, true},
-        {-7600, 3, false, false},  {7000, 1, false, true},   {50, 1, false, true},    {50, 3, false, false},
-        {-50, 2, false, false},     {100, 2, false, true},    {-100, 3, false, true},  {50, 4, false, false},
-        {0, 1, false, true},       {0, 4, false, true},      {1, 1, false, false},    {1, 1, true, false},
-        {620, 1, true, true},      {7600, 1, true, true},    {7610, 1, true, false},  {-9000, 1, true, false},
-        {420, 17, false, true},    {620, 18, false, true},   {2280, 1, false, true},  {3160, 2, false, true},
-        {3160, 1, false, false},   {2630, 2, false, true},   {425, 1, true, false},
+        {420, 1, false, true},    {620, 1, false, false},  {620, 2, false, true},  {-620, 3, false, true},
+        {-420, 2, false, true},   {-620, 2, false, false}, {620, 3, false, false}, {620, 4, false, true},
+        {-620, 4, false, true},   {7600, 1, false, false}, {7600, 3, false, true}, {-7600, 2, false, true},
+        {-7600, 3, false, false}, {7000, 1, false, true},  {50, 1, false, true},   {50, 3, false, false},
+        {-50, 2, false, false},   {100, 2, false, true},   {-100, 3, false, true}, {50, 4, false, false},
+        {0, 1, false, true},      {0, 4, false, true},     {1, 1, false, false},   {1, 1, true, false},
+        {620, 1, true, true},     {7600, 1, true, true},   {7610, 1, true, false}, {-9000, 1, true, false},
+        {420, 17, false, true},   {620, 18, false, true},  {2280, 1, false, true}, {3160, 2, false, true},
+        {3160, 1, false, false},  {2630, 2, false, true},  {425, 1, true, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Legal(c.score, c.board, c.anyVul), c.legal) << c.score << " bd " << c.board;
+    for (const Case& c : cases)
+        EXPECT_EQ(Legal(c.score, c.board, c.anyVul), c.legal) << c.score << " bd " << c.board;
 }
 
 TEST(Legal, EveryScoreOfEveryContractIsLegalOnItsBoard) {
@@ -109,7 +110,8 @@ TEST(Legal, EveryScoreOfEveryContractIsLegalOnItsBoard) {
                 for (const char* d : dbl)
                     for (int tricks = -6 - level; level + tricks <= 7; ++tricks)
                         for (const char* who : {"N", "E"}) {
-                            std::string result = tricks == 0 ? "=" : (tricks > 0 ? "+" : "") + std::to_string(tricks);
+                            std::string result =
+                                tricks == 0 ? "=" : (tricks > 0 ? "+" : "") + std::to_string(tricks);
                             ContractScore cs =
                                 CalculateScore(board, std::to_string(level) + " " + s + d, who, result);
                             ASSERT_NE(cs.score, Unscored) << level << s << d << result;
@@ -124,15 +126,24 @@ TEST(CalculateScore, Contracts) {
         int score, tricks;
         const char* strain;
     } cases[] = {
-        {1, "4 S", "N", "=", 420, 0, "S"},           {2, "4 S", "N", "=", 620, 0, "S"},
-        {4, "3 NT x", "E", "-2", 500, -2, "NT"},      {2, "1 C xx", "S", "+6", 2630, 6, "C"},
-        {2, "1 NT xx", "S", "+6", 3160, 6, "NT"},     {2, "7 NT xx", "N", "=", 2980, 0, "NT"},
-        {1, "6 NT", "N", "+1", 1020, 1, "NT"},        {1, "3 N", "W", "=", -400, 0, "NT"},
-        {1, "2 H x", "NS", "=", 470, 0, "H"},         {1, "2 C x", "N", "=", 180, 0, "C"},
-        {1, "5 D", "EW", "=", -400, 0, "D"},          {3, "1 S", "E", "-1", 100, -1, "S"},
-        {1, "1 S", "E", "-1", 50, -1, "S"},           {1, "7 NT xx", "N", "-13", -7000, -13, "NT"},
-        {2, "7 NT xx", "N", "-13", -7600, -13, "NT"}, {1, "1 D x", "S", "-4", -800, -4, "D"},
-        {2, "1 D x", "S", "-4", -1100, -4, "D"},      {1, "PASS", "", "", 0, 0, ""},
+        {1, "4 S", "N", "=", 420, 0, "S"},
+        {2, "4 S", "N", "=", 620, 0, "S"},
+        {4, "3 NT x", "E", "-2", 500, -2, "NT"},
+        {2, "1 C xx", "S", "+6", 2630, 6, "C"},
+        {2, "1 NT xx", "S", "+6", 3160, 6, "NT"},
+        {2, "7 NT xx", "N", "=", 2980, 0, "NT"},
+        {1, "6 NT", "N", "+1", 1020, 1, "NT"},
+        {1, "3 N", "W", "=", -400, 0, "NT"},
+        {1, "2 H x", "NS", "=", 470, 0, "H"},
+        {1, "2 C x", "N", "=", 180, 0, "C"},
+        {1, "5 D", "EW", "=", -400, 0, "D"},
+        {3, "1 S", "E", "-1", 100, -1, "S"},
+        {1, "1 S", "E", "-1", 50, -1, "S"},
+        {1, "7 NT xx", "N", "-13", -7000, -13, "NT"},
+        {2, "7 NT xx", "N", "-13", -7600, -13, "NT"},
+        {1, "1 D x", "S", "-4", -800, -4, "D"},
+        {2, "1 D x", "S", "-4", -1100, -4, "D"},
+        {1, "PASS", "", "", 0, 0, ""},
         {1, "3NTx", "E", "-2", 300, -2, "NT"},
     };
     for (const Case& c : cases) {
@@ -147,10 +158,10 @@ TEST(CalculateScore, InvalidInputLeavesUnscored) {
     struct Case {
         const char *contract, *declarer, *result;
     } cases[] = {
-        {"7 S", "N", "+1"}, {"4 S", "N", "+0"},  {"4 S", "N", "-0"},  {"8 S", "N", "="},   {"0 S", "N", "="},
-        {"4 S", "X", "="},  {"4 S", "", "="},    {"4 Z", "N", "="},   {"4 S", "N", "?"},   {"4 S", "N", ""},
-        {"1 S", "N", "-8"}, {"4 S xxx", "N", "="}, {"4 S X", "N", "="}, {"4", "N", "="},   {"", "N", "="},
-        {"4 S", "N", "+1a"}, {"4 S", "N", "+"},  {"4 S", "NE", "="},  {"4 S", "N", "1"},
+        {"7 S", "N", "+1"},  {"4 S", "N", "+0"},    {"4 S", "N", "-0"},  {"8 S", "N", "="}, {"0 S", "N", "="},
+        {"4 S", "X", "="},   {"4 S", "", "="},      {"4 Z", "N", "="},   {"4 S", "N", "?"}, {"4 S", "N", ""},
+        {"1 S", "N", "-8"},  {"4 S xxx", "N", "="}, {"4 S X", "N", "="}, {"4", "N", "="},   {"", "N", "="},
+        {"4 S", "N", "+1a"}, {"4 S", "N", "+"},     {"4 S", "NE", "="},  {"4 S", "N", "1"},
     };
     for (const Case& c : cases) {
         ContractScore cs = CalculateScore(1, c.contract, c.declarer, c.result);
@@ -165,28 +176,17 @@ TEST(DecodeContract, EntryForms) {
         bool us;
         const char *contract, *result, *declarer, *lead;
     } cases[] = {
-        {"3NX-2E", false, "3 NT x", "-2", "E", ""},
-        {"4S10NHK", false, "4 S", "=", "N", "HK"},
-        {"1N+1W6H", false, "1 NT", "+1", "W", "6H"},
-        {"4H=S AC", false, "4 H", "=", "S", "AC"},
-        {"3Nx-2N", false, "3 NT x", "-2", "N", ""},
-        {"2S10E", false, "2 S", "+2", "E", ""},
-        {"6Dxx13W", false, "6 D xx", "+1", "W", ""},
-        {"3NT**-2E", false, "3 NT xx", "-2", "E", ""},
-        {"7nt-10s", false, "7 NT", "-10", "S", ""},
-        {"4SN", false, "4 S", "=", "N", ""},
-        {"4SNHK", false, "4 S", "=", "N", "HK"},
-        {"4S3N", false, "4 S", "-7", "N", ""},
-        {"1N2N", true, "1 NT", "+1", "N", ""},
-        {"4H4SS3", true, "4 H", "=", "S", "S3"},
-        {"6Dx-2N", true, "6 D x", "-2", "N", ""},
-        {"3N2E", true, "3 NT", "?", "E", ""},
-        {"4S10N", true, "4 S", "+6", "N", ""},
-        {"4S", false, "4 S", "", "", ""},
-        {"4SX", false, "4 S x", "", "", ""},
-        {"4SXXX", false, "4 S xx", "=", "X", ""},
-        {"4S-", false, "4 S", "-", "", ""},
-        {"4S=", false, "4 S", "=", "", ""},
+        {"3NX-2E", false, "3 NT x", "-2", "E", ""},  {"4S10NHK", false, "4 S", "=", "N", "HK"},
+        {"1N+1W6H", false, "1 NT", "+1", "W", "6H"}, {"4H=S AC", false, "4 H", "=", "S", "AC"},
+        {"3Nx-2N", false, "3 NT x", "-2", "N", ""},  {"2S10E", false, "2 S", "+2", "E", ""},
+        {"6Dxx13W", false, "6 D xx", "+1", "W", ""}, {"3NT**-2E", false, "3 NT xx", "-2", "E", ""},
+        {"7nt-10s", false, "7 NT", "-10", "S", ""},  {"4SN", false, "4 S", "=", "N", ""},
+        {"4SNHK", false, "4 S", "=", "N", "HK"},     {"4S3N", false, "4 S", "-7", "N", ""},
+        {"1N2N", true, "1 NT", "+1", "N", ""},       {"4H4SS3", true, "4 H", "=", "S", "S3"},
+        {"6Dx-2N", true, "6 D x", "-2", "N", ""},    {"3N2E", true, "3 NT", "?", "E", ""},
+        {"4S10N", true, "4 S", "+6", "N", ""},       {"4S", false, "4 S", "", "", ""},
+        {"4SX", false, "4 S x", "", "", ""},         {"4SXXX", false, "4 S xx", "=", "X", ""},
+        {"4S-", false, "4 S", "-", "", ""},          {"4S=", false, "4 S", "=", "", ""},
     };
     for (const Case& c : cases) {
         DecodedContract d = DecodeContract(c.entry, c.us);
@@ -230,11 +230,11 @@ TEST(ContractEntry, ScoresAndRefusesAsTheScoreScreen) {
 
 TEST(ScoreKinds, RangesOfTheBoardScore) {
     const std::pair<int, ScoreKind> cases[] = {
-        {1, ScoreKind::NotScored},  {0, ScoreKind::Actual},      {7600, ScoreKind::Actual},
-        {-7600, ScoreKind::Actual}, {7601, ScoreKind::Invalid},  {8000, ScoreKind::Invalid},
-        {8001, ScoreKind::Weighted}, {8005, ScoreKind::Weighted}, {8006, ScoreKind::Invalid},
-        {9999, ScoreKind::Invalid}, {10000, ScoreKind::Adjusted}, {19999, ScoreKind::Adjusted},
-        {20000, ScoreKind::Invalid}, {-7610, ScoreKind::Invalid}, {29999, ScoreKind::Invalid},
+        {1, ScoreKind::NotScored},   {0, ScoreKind::Actual},       {7600, ScoreKind::Actual},
+        {-7600, ScoreKind::Actual},  {7601, ScoreKind::Invalid},   {8000, ScoreKind::Invalid},
+        {8001, ScoreKind::Weighted}, {8005, ScoreKind::Weighted},  {8006, ScoreKind::Invalid},
+        {9999, ScoreKind::Invalid},  {10000, ScoreKind::Adjusted}, {19999, ScoreKind::Adjusted},
+        {20000, ScoreKind::Invalid}, {-7610, ScoreKind::Invalid},  {29999, ScoreKind::Invalid},
     };
     for (auto [score, kind] : cases) EXPECT_EQ(classifyScore(score), kind) << score;
 }
@@ -293,7 +293,8 @@ TEST(PairCrossImps, AveragesOverOtherTablesOnly) {
     EXPECT_DOUBLE_EQ(r.ew, -2.5);
 
     // Three comparisons averaging to a repeating fraction are rounded to 2 decimals.
-    std::vector<CrossImpsTable> three = {{&comp, 420, 1, 2}, {&comp, 400, 3, 4}, {&comp, 170, 5, 6}, {&comp, 0, 7, 8}};
+    std::vector<CrossImpsTable> three = {
+        {&comp, 420, 1, 2}, {&comp, 400, 3, 4}, {&comp, 170, 5, 6}, {&comp, 0, 7, 8}};
     EXPECT_DOUBLE_EQ(PairCrossImps(three[0], three).ns, RoundDecimal((1 + 6 + 9) / 3.0, 2));
 
     // No valid comparison, a triple's own board set, and an adjusted score here.
@@ -313,10 +314,25 @@ TEST(Rounding, DecimalUpDownAndCeiling) {
         int places;
         double expected;
     } decimals[] = {
-        {2.345, 2, 2.35}, {-2.345, 2, -2.35}, {-0.5, 0, -1},   {0.5, 0, 1},      {1.5, 0, 2},
-        {2.5, 0, 3},      {1.005, 2, 1.01},   {0.125, 2, 0.13}, {2.344999, 2, 2.34}, {0.004, 2, 0},
-        {0.005, 2, 0.01}, {-0.004, 2, 0},     {123.456, 1, 123.5}, {1e-20, 2, 0},  {15, 2, 15},
-        {0.1 + 0.2, 2, 0.3}, {1234567.125, 2, 1234567.13}, {0, 2, 0}, {199.999, 2, 200},
+        {2.345, 2, 2.35},
+        {-2.345, 2, -2.35},
+        {-0.5, 0, -1},
+        {0.5, 0, 1},
+        {1.5, 0, 2},
+        {2.5, 0, 3},
+        {1.005, 2, 1.01},
+        {0.125, 2, 0.13},
+        {2.344999, 2, 2.34},
+        {0.004, 2, 0},
+        {0.005, 2, 0.01},
+        {-0.004, 2, 0},
+        {123.456, 1, 123.5},
+        {1e-20, 2, 0},
+        {15, 2, 15},
+        {0.1 + 0.2, 2, 0.3},
+        {1234567.125, 2, 1234567.13},
+        {0, 2, 0},
+        {199.999, 2, 200},
     };
     for (const Case& c : decimals) EXPECT_DOUBLE_EQ(RoundDecimal(c.x, c.places), c.expected) << c.x;
 
@@ -324,7 +340,7 @@ TEST(Rounding, DecimalUpDownAndCeiling) {
         double x, step, up, down;
     } steps[] = {
         {2.3, 0.25, 2.5, 2.25}, {2.5, 0.25, 2.5, 2.5}, {-2.3, 0.5, -2.0, -2.5}, {7, 2, 8, 6},
-        {0, 0.5, 0, 0},         {3.1, 0, 3.1, 3.1},   {3.1, -1, 3.1, 3.1},
+        {0, 0.5, 0, 0},         {3.1, 0, 3.1, 3.1},    {3.1, -1, 3.1, 3.1},
     };
     for (const Step& s : steps) {
         EXPECT_DOUBLE_EQ(RoundUp(s.x, s.step), s.up) << s.x << " by " << s.step;

@@ -52,35 +52,70 @@ TEST(BandScales, Boundaries) {
         double margin, team, opponents;
     } cases[] = {
         // EBU: 24 boards uses the 20-27 row.
-        {ScaleEBU, 24, 0, 10, 10},   {ScaleEBU, 24, 1, 10, 10},   {ScaleEBU, 24, 1.5, 11, 9},
-        {ScaleEBU, 24, 2, 11, 9},    {ScaleEBU, 24, 50, 19, 1},   {ScaleEBU, 24, 51, 20, 0},
-        {ScaleEBU, 24, -51, 0, 20},  {ScaleEBU, 24, -2, 9, 11},   {ScaleEBU, 3, 20, 19, 1},
-        {ScaleEBU, 3, 21, 20, 0},    {ScaleEBU, 4, 2, 12, 8},     {ScaleEBU, 5, 2, 11, 9},
-        {ScaleEBU, 55, 72, 19, 1},   {ScaleEBU, 55, 73, 20, 0},   {ScaleEBU, 200, 73, 20, 0},
+        {ScaleEBU, 24, 0, 10, 10},
+        {ScaleEBU, 24, 1, 10, 10},
+        {ScaleEBU, 24, 1.5, 11, 9},
+        {ScaleEBU, 24, 2, 11, 9},
+        {ScaleEBU, 24, 50, 19, 1},
+        {ScaleEBU, 24, 51, 20, 0},
+        {ScaleEBU, 24, -51, 0, 20},
+        {ScaleEBU, 24, -2, 9, 11},
+        {ScaleEBU, 3, 20, 19, 1},
+        {ScaleEBU, 3, 21, 20, 0},
+        {ScaleEBU, 4, 2, 12, 8},
+        {ScaleEBU, 5, 2, 11, 9},
+        {ScaleEBU, 55, 72, 19, 1},
+        {ScaleEBU, 55, 73, 20, 0},
+        {ScaleEBU, 200, 73, 20, 0},
         // SBU.
-        {ScaleSBU, 24, 0, 10, 10},   {ScaleSBU, 24, 2, 11, 9},    {ScaleSBU, 24, 49, 19, 1},
-        {ScaleSBU, 24, 50, 20, 0},   {ScaleSBU, 4, 19, 19, 1},    {ScaleSBU, 4, 20, 20, 0},
-        {ScaleSBU, 60, 69, 19, 1},   {ScaleSBU, 60, 70, 20, 0},
+        {ScaleSBU, 24, 0, 10, 10},
+        {ScaleSBU, 24, 2, 11, 9},
+        {ScaleSBU, 24, 49, 19, 1},
+        {ScaleSBU, 24, 50, 20, 0},
+        {ScaleSBU, 4, 19, 19, 1},
+        {ScaleSBU, 4, 20, 20, 0},
+        {ScaleSBU, 60, 69, 19, 1},
+        {ScaleSBU, 60, 70, 20, 0},
         // ACBL 20-point.
-        {ScaleACBL20, 8, 0, 10, 10}, {ScaleACBL20, 8, 1, 11, 9},  {ScaleACBL20, 8, 27, 19, 1},
-        {ScaleACBL20, 8, 28, 20, 0}, {ScaleACBL20, 40, 84, 19, 1}, {ScaleACBL20, 40, 85, 20, 0},
+        {ScaleACBL20, 8, 0, 10, 10},
+        {ScaleACBL20, 8, 1, 11, 9},
+        {ScaleACBL20, 8, 27, 19, 1},
+        {ScaleACBL20, 8, 28, 20, 0},
+        {ScaleACBL20, 40, 84, 19, 1},
+        {ScaleACBL20, 40, 85, 20, 0},
         // ACBL 30-point: 16 and 17 are never awarded.
-        {ScaleACBL30, 8, 0, 15, 15}, {ScaleACBL30, 8, 1, 18, 12}, {ScaleACBL30, 8, -1, 12, 18},
-        {ScaleACBL30, 8, 0.5, 18, 12}, {ScaleACBL30, 8, 27, 29, 1}, {ScaleACBL30, 8, 28, 30, 0},
-        {ScaleACBL30, 16, 1, 15, 15}, {ScaleACBL30, 16, 2, 18, 12},
+        {ScaleACBL30, 8, 0, 15, 15},
+        {ScaleACBL30, 8, 1, 18, 12},
+        {ScaleACBL30, 8, -1, 12, 18},
+        {ScaleACBL30, 8, 0.5, 18, 12},
+        {ScaleACBL30, 8, 27, 29, 1},
+        {ScaleACBL30, 8, 28, 30, 0},
+        {ScaleACBL30, 16, 1, 15, 15},
+        {ScaleACBL30, 16, 2, 18, 12},
         // WBF (pre-2013) and IRL, 25 points: the loser's VPs come from its own margin.
-        {ScaleWBF, 32, 0, 15, 15},   {ScaleWBF, 32, 58, 24, 6},   {ScaleWBF, 32, 59, 25, 5},
-        {ScaleWBF, 32, 70, 25, 4},   {ScaleWBF, 32, 100, 25, 1},  {ScaleWBF, 32, 101, 25, 0},
-        {ScaleWBF, 32, 110, 25, 0},  {ScaleWBF, 32, -70, 4, 25},  {ScaleWBF, 10, 16, 20, 10},
-        {ScaleWBF, 60, 123, 25, 1},  {ScaleWBF, 60, 124, 25, 0},  {ScaleIRL, 10, 16, 19, 11},
-        {ScaleIRL, 60, 135, 25, 1},  {ScaleIRL, 60, 136, 25, 0},  {ScaleIRL, 49, 124, 25, 1},
+        {ScaleWBF, 32, 0, 15, 15},
+        {ScaleWBF, 32, 58, 24, 6},
+        {ScaleWBF, 32, 59, 25, 5},
+        {ScaleWBF, 32, 70, 25, 4},
+        {ScaleWBF, 32, 100, 25, 1},
+        {ScaleWBF, 32, 101, 25, 0},
+        {ScaleWBF, 32, 110, 25, 0},
+        {ScaleWBF, 32, -70, 4, 25},
+        {ScaleWBF, 10, 16, 20, 10},
+        {ScaleWBF, 60, 123, 25, 1},
+        {ScaleWBF, 60, 124, 25, 0},
+        {ScaleIRL, 10, 16, 19, 11},
+        {ScaleIRL, 60, 135, 25, 1},
+        {ScaleIRL, 60, 136, 25, 0},
+        {ScaleIRL, 49, 124, 25, 1},
         {ScaleIRL, 32, 70, 25, 4},
     };
     for (const Case& c : cases) {
         VPPair r = vps(c.scale, c.boards, c.margin);
-        EXPECT_EQ(r.team, c.team) << vpScaleShortName(c.scale) << " " << c.boards << " bds, margin " << c.margin;
-        EXPECT_EQ(r.opponents, c.opponents) << vpScaleShortName(c.scale) << " " << c.boards << " bds, margin "
-                                            << c.margin;
+        EXPECT_EQ(r.team, c.team) << vpScaleShortName(c.scale) << " " << c.boards << " bds, margin "
+                                  << c.margin;
+        EXPECT_EQ(r.opponents, c.opponents)
+            << vpScaleShortName(c.scale) << " " << c.boards << " bds, margin " << c.margin;
     }
 }
 
@@ -89,9 +124,9 @@ TEST(BandScales, TablesAreNonDecreasingAndLimitedToTheirLastRow) {
         BandTable (*build)(int);
         size_t steps;
         int lastRow;
-    } builders[] = {{SetEBUScale, 10, 55},     {SetTripleEBUScale, 5, 27}, {SetSBUScale, 10, 55},
-                    {SetSBUTripleScale, 5, 19}, {SetWBFScale, 15, 48},     {SetIRLScale, 15, 60},
-                    {SetACBL20Scale, 10, 36},  {SetACBL30Scale, 15, 36}};
+    } builders[] = {{SetEBUScale, 10, 55},      {SetTripleEBUScale, 5, 27}, {SetSBUScale, 10, 55},
+                    {SetSBUTripleScale, 5, 19}, {SetWBFScale, 15, 48},      {SetIRLScale, 15, 60},
+                    {SetACBL20Scale, 10, 36},   {SetACBL30Scale, 15, 36}};
     for (const Builder& b : builders) {
         EXPECT_TRUE(b.build(0).empty());
         EXPECT_TRUE(b.build(-3).empty());
@@ -115,15 +150,17 @@ TEST(ShortMatchScales, TenPointForms) {
         int scale, boards;
         double margin, team, opponents;
     } cases[] = {
-        {ScaleEBU, 8, 0, 5, 5},   {ScaleEBU, 8, 1, 5, 5},   {ScaleEBU, 8, 2, 6, 4},    {ScaleEBU, 8, 15, 9, 1},
-        {ScaleEBU, 8, 16, 10, 0}, {ScaleEBU, 8, -16, 0, 10}, {ScaleEBU, 3, 9, 9, 1},   {ScaleEBU, 3, 10, 10, 0},
-        {ScaleEBU, 4, 11, 9, 1},  {ScaleEBU, 30, 27, 9, 1}, {ScaleEBU, 30, 28, 10, 0},
-        {ScaleSBU, 8, 12, 8, 2},  {ScaleSBU, 8, 17, 9, 1},  {ScaleSBU, 30, 27, 9, 1},  {ScaleSBU, 30, 28, 10, 0},
+        {ScaleEBU, 8, 0, 5, 5},   {ScaleEBU, 8, 1, 5, 5},    {ScaleEBU, 8, 2, 6, 4},
+        {ScaleEBU, 8, 15, 9, 1},  {ScaleEBU, 8, 16, 10, 0},  {ScaleEBU, 8, -16, 0, 10},
+        {ScaleEBU, 3, 9, 9, 1},   {ScaleEBU, 3, 10, 10, 0},  {ScaleEBU, 4, 11, 9, 1},
+        {ScaleEBU, 30, 27, 9, 1}, {ScaleEBU, 30, 28, 10, 0}, {ScaleSBU, 8, 12, 8, 2},
+        {ScaleSBU, 8, 17, 9, 1},  {ScaleSBU, 30, 27, 9, 1},  {ScaleSBU, 30, 28, 10, 0},
     };
     for (const Case& c : cases) {
         VPPair r = vps(c.scale, c.boards, c.margin, true);
         EXPECT_EQ(r.team, c.team) << vpScaleShortName(c.scale) << " " << c.boards << " margin " << c.margin;
-        EXPECT_EQ(r.opponents, c.opponents) << vpScaleShortName(c.scale) << " " << c.boards << " margin " << c.margin;
+        EXPECT_EQ(r.opponents, c.opponents)
+            << vpScaleShortName(c.scale) << " " << c.boards << " margin " << c.margin;
     }
     // The WBF 2013 short forms use half the boards and a half score of 5.
     for (int boards : {4, 6, 8, 12}) {
@@ -166,7 +203,7 @@ TEST(WBFContinuous, ExamplesOfTheScale) {
         int boards;
         double margin, team, opponents;
     } cases[] = {
-        {12, 0, 10.00, 10.00}, {12, 60, 20.00, 0.00},  {12, 52, 20.00, 0.00}, {12, 52.6, 20.00, 0.00},
+        {12, 0, 10.00, 10.00},  {12, 60, 20.00, 0.00}, {12, 52, 20.00, 0.00}, {12, 52.6, 20.00, 0.00},
         {12, -60, 0.00, 20.00}, {16, 1, 10.31, 9.69},  {16, 10, 12.80, 7.20}, {16, 20, 15.00, 5.00},
         {16, -20, 5.00, 15.00}, {16, -1, 9.69, 10.31}, {16, 1000, 20, 0},     {16, -1000, 0, 20},
     };
@@ -251,7 +288,8 @@ TEST(WBFDiscrete, FollowsThePublishedFormula) {
             }
         }
         EXPECT_LE(2 * d[0] + 1, d[1] - d[0]) << boards;
-        for (int i = 2; i < 10; ++i) EXPECT_LE(d[i - 1] - d[i - 2], d[i] - d[i - 1]) << boards << " band " << i;
+        for (int i = 2; i < 10; ++i)
+            EXPECT_LE(d[i - 1] - d[i - 2], d[i] - d[i - 1]) << boards << " band " << i;
     }
 }
 
@@ -262,13 +300,20 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
         VPPair expected;
         const char* procedure;
     } cases[] = {
-        {ScaleEBU, 0, false, {10, 10}, "VPIndex"},      {ScaleSBU, 0, false, {10, 10}, "VPIndex"},
-        {ScaleWBF, 0, false, {15, 15}, "VPIndex"},      {ScaleIRL, 0, false, {15, 15}, "VPIndex"},
-        {ScaleACBL20, 0, false, {10, 10}, "VPIndex"},   {ScaleACBL30, 0, false, {15, 15}, "VPIndex"},
-        {ScaleWBFC, 0, false, {10, 10}, "ImpsToWBFCVPs"}, {ScaleWBFD, 0, false, {10, 10}, "ImpsToWBFDVPs"},
-        {ScaleEBU, 0, true, {5, 5}, "VPIndex"},         {ScaleSBU, -2, true, {5, 5}, "VPIndex"},
-        {ScaleWBFC, 0, true, {5, 5}, "ImpsToWBFCTVPs"}, {ScaleWBFD, 0, true, {5, 5}, "ImpsToWBFDTVPs"},
-        {ScaleWBFC, 178, false, {10, 10}, "ImpsToWBFCVPs"}, {ScaleWBFC, 255, false, {10, 10}, "ImpsToWBFCVPs"},
+        {ScaleEBU, 0, false, {10, 10}, "VPIndex"},
+        {ScaleSBU, 0, false, {10, 10}, "VPIndex"},
+        {ScaleWBF, 0, false, {15, 15}, "VPIndex"},
+        {ScaleIRL, 0, false, {15, 15}, "VPIndex"},
+        {ScaleACBL20, 0, false, {10, 10}, "VPIndex"},
+        {ScaleACBL30, 0, false, {15, 15}, "VPIndex"},
+        {ScaleWBFC, 0, false, {10, 10}, "ImpsToWBFCVPs"},
+        {ScaleWBFD, 0, false, {10, 10}, "ImpsToWBFDVPs"},
+        {ScaleEBU, 0, true, {5, 5}, "VPIndex"},
+        {ScaleSBU, -2, true, {5, 5}, "VPIndex"},
+        {ScaleWBFC, 0, true, {5, 5}, "ImpsToWBFCTVPs"},
+        {ScaleWBFD, 0, true, {5, 5}, "ImpsToWBFDTVPs"},
+        {ScaleWBFC, 178, false, {10, 10}, "ImpsToWBFCVPs"},
+        {ScaleWBFC, 255, false, {10, 10}, "ImpsToWBFCVPs"},
     };
     for (const Case& c : cases) {
         ScriptedPrompter p;
@@ -276,8 +321,9 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(*r, c.expected) << vpScaleShortName(c.scale) << " " << c.boards;
         ASSERT_FALSE(p.messages().empty()) << vpScaleShortName(c.scale) << " " << c.boards;
-        EXPECT_NE(p.messages().front().find(std::string("in procedure ") + c.procedure + " of Module modScores"),
-                  std::string::npos)
+        EXPECT_NE(
+            p.messages().front().find(std::string("in procedure ") + c.procedure + " of Module modScores"),
+            std::string::npos)
             << p.messages().front();
     }
     // The largest board count whose continuous table fits (V[0..200]), and no report without a prompter.
@@ -311,7 +357,8 @@ TEST(DisplayVPScales, RefusalsComeBackAsMessages) {
         {MethodPointABoard, ScaleEBU, 0, "Pls specify Number of Boards per Match"},
         {MethodPointABoard, ScaleEBU, 24, "VP Scales not applicable to Point A Board?"},
         {MethodImps, 8, 24, "No VP Scale Set"},
-        {MethodImps, ScaleWBFC, 200, "Error 9 (Subscript out of range) in procedure DisplayVPScalesTM of Module modScores"},
+        {MethodImps, ScaleWBFC, 200,
+         "Error 9 (Subscript out of range) in procedure DisplayVPScalesTM of Module modScores"},
     };
     for (const Case& c : cases) {
         VPScaleGrid g = DisplayVPScalesTM(c.method, c.scale, c.boards, 0);
@@ -327,12 +374,30 @@ TEST(DisplayVPScales, BandScaleWithItsShortMatchBlock) {
     EXPECT_EQ(g.grid->title, "Victory Point Scale");
     EXPECT_EQ(g.grid->columnCount(), 2);
     const std::vector<std::string> expected = {
-        "Victory Point Scale", "VPScale : EBU", "Scoring: Imps->EBUVPs", "Matches of 24 Boards",
+        "Victory Point Scale",
+        "VPScale : EBU",
+        "Scoring: Imps->EBUVPs",
+        "Matches of 24 Boards",
         "Victory Points|Imp Difference",
-        "10 - 10|0 - 1", "11 - 9|2 - 4", "12 - 8|5 - 8", "13 - 7|9 - 12", "14 - 6|13 - 16", "15 - 5|17 - 21",
-        "16 - 4|22 - 26", "17 - 3|27 - 32", "18 - 2|33 - 39", "19 - 1|40 - 50", "20 - 0|51 + ",
-        "Triple Matches of 8 Boards", "Victory Points|Imp Difference  ",
-        "5 - 5  |0 - 1", "6 - 4  |2 - 4", "7 - 3  |5 - 7", "8 - 2  |8 - 11", "9 - 1  |12 - 15", "10 - 0  |16 - + ",
+        "10 - 10|0 - 1",
+        "11 - 9|2 - 4",
+        "12 - 8|5 - 8",
+        "13 - 7|9 - 12",
+        "14 - 6|13 - 16",
+        "15 - 5|17 - 21",
+        "16 - 4|22 - 26",
+        "17 - 3|27 - 32",
+        "18 - 2|33 - 39",
+        "19 - 1|40 - 50",
+        "20 - 0|51 + ",
+        "Triple Matches of 8 Boards",
+        "Victory Points|Imp Difference  ",
+        "5 - 5  |0 - 1",
+        "6 - 4  |2 - 4",
+        "7 - 3  |5 - 7",
+        "8 - 2  |8 - 11",
+        "9 - 1  |12 - 15",
+        "10 - 0  |16 - + ",
     };
     EXPECT_EQ(rowTexts(*g.grid), expected);
     EXPECT_TRUE(g.grid->rows[0].merged);
@@ -389,8 +454,21 @@ TEST(DisplayVPScales, EmptyBandsTwentyFivePointsAndTheWBF2013Scales) {
 
 // Any margin and board count, on every scale and form, gives VPs within the scale without failing.
 TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
-    const double margins[] = {0, 0.5, -0.5, 3, -3, 17.25, 100, -100, 1e6, -1e6, 29997, 32767, -32768,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double margins[] = {0,
+                              0.5,
+                              -0.5,
+                              3,
+                              -3,
+                              17.25,
+                              100,
+                              -100,
+                              1e6,
+                              -1e6,
+                              29997,
+                              32767,
+                              -32768,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     for (int scale = 0; scale <= 7; ++scale)
         for (int boards : {0, 1, 2, 3, 7, 16, 55, 56, 100, 176, 177, 178, 255})
             for (bool shortMatch : {false, true})
