@@ -189,7 +189,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
     for (int team = 1; team <= teams; ++team) {
         double sum = 0;
         for (int r = 1; r <= rounds; ++r) {
-            sum = scoring::RoundDecimal(sum + s_.RoundVPs(r, team), 2);
+            sum = scoring::roundDecimalQuick(sum + s_.RoundVPs(r, team), 2);
             s_.CumVPs(r, team) = static_cast<float>(sum);
         }
     }

@@ -23,6 +23,8 @@ float byeVPs(int scale) { return (scale == ScaleWBF || scale == ScaleIRL || scal
 
 }  // namespace
 
+double roundDecimalQuick(double x, int places) { return x == std::trunc(x) ? x : RoundDecimal(x, places); }
+
 bool isTripleTable(const events::EventRecord& c, int t, int r) {
     if (r < 0 || r > 15) return false;
     int tt = c.TripleTable[r];
@@ -218,10 +220,9 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
         if (method == MethodImps) s_.RoundVPs(rnd, team) = byeVPs(scale);
         (b > 0 ? o.nsVPs : o.ewVPs) = s_.RoundVPs(rnd, team);
     } else {
-        s_.RoundImps(nsRound, b) = 0;
-        s_.RoundImps(ewRound, d) = 0;
-        s_.ImpsVersus.at(d, b) = 0;
-        s_.ImpsVersus.at(b, d) = 0;
+        // The match's IMPs, summed here and stored once: per team (RoundImps) and per opponent
+        // (ImpsVersus[opponent][team]). After an arrow switch a board's North-South team is d.
+        double impsB = 0, impsD = 0;
         const auto& grid = s_.boardImps(comps_[static_cast<size_t>(k - 1)]);
         int n = blk.count;
         for (int j = blk.first; j < blk.first + n; ++j) {
@@ -233,10 +234,18 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
                 o.incomplete = true;
                 continue;
             }
-            s_.RoundImps(roundOf(cb), cb) += nsI;
-            s_.RoundImps(roundOf(cd), cd) += ewI;
-            s_.ImpsVersus.at(cd, cb) += nsI;
-            s_.ImpsVersus.at(cb, cd) += ewI;
+            if (cb == b && cd == d) {
+                impsB += nsI;
+                impsD += ewI;
+            } else if (cb == d && cd == b) {
+                impsD += nsI;
+                impsB += ewI;
+            } else {  // seats that are not this match's teams: kept apart under their own numbers
+                s_.RoundImps(nsRound, cb) += nsI;
+                s_.RoundImps(nsRound, cd) += ewI;
+                s_.ImpsVersus.at(cd, cb) += nsI;
+                s_.ImpsVersus.at(cb, cd) += ewI;
+            }
             if (rec.contracts.at(j, t).NSScore != Unscored) {
                 ++s_.BoardsPlayed(roundOf(cb), cb);
                 ++s_.BoardsPlayed(roundOf(cd), cd);
@@ -245,11 +254,11 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
             }
             o.anyBoard = true;
         }
-        auto whole = [](float v) { return static_cast<float>(RoundDecimal(v, 0)); };
-        s_.RoundImps(nsRound, b) = whole(s_.RoundImps(nsRound, b));
-        s_.RoundImps(ewRound, d) = whole(s_.RoundImps(ewRound, d));
-        s_.ImpsVersus.at(d, b) = whole(s_.ImpsVersus(d, b));
-        s_.ImpsVersus.at(b, d) = whole(s_.ImpsVersus(b, d));
+        auto whole = [](double v) { return static_cast<float>(roundDecimalQuick(v, 0)); };
+        s_.RoundImps(nsRound, b) = whole(impsB);
+        s_.RoundImps(ewRound, d) = whole(impsD);
+        s_.ImpsVersus.at(d, b) = whole(impsB);
+        s_.ImpsVersus.at(b, d) = whole(impsD);
         o.nsImps = s_.RoundImps(nsRound, b);
         o.ewImps = s_.RoundImps(ewRound, d);
         s_.MatchUnfinished(nsRound, b) = 0;
@@ -304,7 +313,9 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
     // The stored result: the North-South team's VPs here and the East-West team's at the same table of
     // the other line. At a triple table of line 2 the same table of line 1 holds another match, so the
     // result is stored from line 1 only.
-    auto hundredths = [](float v) { return static_cast<int16_t>(RoundDecimal(static_cast<double>(v) * 100.0, 0)); };
+    auto hundredths = [](float v) {
+        return static_cast<int16_t>(roundDecimalQuick(static_cast<double>(v) * 100.0, 0));
+    };
     if (!(blk.triple && c.LinePart == 2)) {
         rec.event.TeamVPResult(t, r) = hundredths(o.nsVPs);
         if (int g = partnerOf(k)) component(g).event.TeamVPResult(t, r) = hundredths(o.ewVPs);

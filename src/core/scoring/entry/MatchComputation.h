@@ -34,6 +34,10 @@ struct BoardBlock {
     bool shortMatch = false;   ///< a short-triple match
 };
 
+/// RoundDecimal(x, places), without the decimal round trip for a whole number (which it returns
+/// unchanged); the totals round tens of thousands of whole values on a large event.
+double roundDecimalQuick(double x, int places);
+
 /// The block of component `c`'s table t in round r.
 BoardBlock boardBlock(const events::EventRecord& c, int t, int r);
 /// Whether table t is one of the triple tables of round r in component `c`.
