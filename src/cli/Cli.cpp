@@ -100,6 +100,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerScoringCommands(app, env);
     registerResultsCommands(app, env);
     registerDrawCommands(app, env);
+    registerMatchResultsCommands(app, env);
 
     try {
         app.parse(argc, argv);

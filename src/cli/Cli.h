@@ -65,6 +65,7 @@ void registerEventCommands(CLI::App& app, Env& env);
 void registerScoringCommands(CLI::App& app, Env& env);
 void registerResultsCommands(CLI::App& app, Env& env);
 void registerDrawCommands(CLI::App& app, Env& env);
+void registerMatchResultsCommands(CLI::App& app, Env& env);
 
 /// Runs the command line; returns the exit code.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 
 #include "MatchWorld.h"
 #include "scoring/VPScales.h"
+#include "scoring/draw/EventRounds.h"
 #include "scoring/results/MatchResults.h"
 
 using namespace kestrova;
@@ -264,6 +265,8 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     EXPECT_EQ(line2.TeamVPResult(1, 1), 99);
     EXPECT_EQ(line1.TeamIMPResult(1, 1), 29999);
     EXPECT_EQ(line1.TeamVPResult(2, 1), 1000);
+    // The draw counts the match as still missing.
+    EXPECT_EQ(scoring::draw::RoundComplete(m.w().store(), m.slot, 1), 1);
 
     MatchResults again(m.w());
     again.open();

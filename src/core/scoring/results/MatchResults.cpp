@@ -15,6 +15,7 @@
 #include "reports/Totals.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
+#include "scoring/draw/EventRounds.h"
 #include "scoring/entry/MatchComputation.h"
 
 namespace kestrova::scoring {
@@ -181,21 +182,14 @@ void MatchResults::buildRows(int r) {
     rows_.clear();
     const auto& ctl = event();
     auto& store = w_.store();
-    std::vector<int> comps;
-    for (int k = 1; k <= std::min<int>(ctl.NumComponents, 40); ++k)
-        if (ctl.Components[k] >= 1 && ctl.Components[k] <= events::kMaxSlots)
-            comps.push_back(ctl.Components[k]);
-    for (size_t i = 0; i < comps.size(); i += 2) {
-        int c1 = comps[i];
-        int c2 = i + 1 < comps.size() ? comps[i + 1] : 0;
-        const auto& e1 = store.slot(c1).event;
-        if (r < e1.FirstRound || r > e1.LastRound) continue;
+    for (const auto& sec : draw::sectionsOfRound(store, slot_, r)) {
+        const auto& e1 = store.slot(sec.line1).event;
         std::string section = app::trim(e1.SectionName);
-        if (c2) section += "-" + app::trim(store.slot(c2).event.SectionName);
+        if (sec.line2) section += "-" + app::trim(store.slot(sec.line2).event.SectionName);
         for (int t = 1; t <= std::min<int>(e1.NumTables, 100); ++t) {
             MatchRow row;
-            row.line1 = c1;
-            row.line2 = c2;
+            row.line1 = sec.line1;
+            row.line2 = sec.line2;
             row.table = t;
             row.team1 = e1.TableAssign(t, r, 1);
             row.team2 = e1.TableAssign(t, r, 2);
@@ -478,23 +472,11 @@ std::vector<TotalLine> MatchResults::totalsList() const {
 
 bool MatchResults::roundComplete(int r) const {
     if (r == round_) {
+        // The round shown: its grid, which is stored only when the round changes or on "OK".
         return std::all_of(rows_.begin(), rows_.end(),
                            [](const MatchRow& rw) { return !rw.hasTeams() || rw.result2.has_value(); });
     }
-    const auto& ctl = event();
-    auto& store = w_.store();
-    std::vector<int> comps;
-    for (int k = 1; k <= std::min<int>(ctl.NumComponents, 40); ++k)
-        if (ctl.Components[k] >= 1 && ctl.Components[k] <= events::kMaxSlots)
-            comps.push_back(ctl.Components[k]);
-    for (size_t i = 0; i < comps.size(); i += 2) {
-        const auto& e1 = store.slot(comps[i]).event;
-        if (r < e1.FirstRound || r > e1.LastRound) continue;
-        for (int t = 1; t <= std::min<int>(e1.NumTables, 100); ++t)
-            if (e1.TableAssign(t, r, 1) > 0 && e1.TableAssign(t, r, 2) > 0 && e1.TeamVPResult(t, r) == kNoVPs)
-                return false;
-    }
-    return true;
+    return draw::RoundComplete(w_.store(), slot_, r) == 0;
 }
 
 RoundInfo MatchResults::SetRoundDisplay() const {

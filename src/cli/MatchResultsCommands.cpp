@@ -1,0 +1,169 @@
+// results: match results entry from the command line. One result per call, entered exactly as the
+// match results screen takes it (team number, result, the opponents' share, confirmation), then
+// stored and saved; or the round's grid, totals and awaited matches as text.
+#include <algorithm>
+
+#include "Cli.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "scoring/results/MatchResults.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+/// Keeps the screen's messages so that the command can refuse with them; questions go to the
+/// terminal prompter (answered by --yes/--no, the terminal or their preselected answer).
+class CollectingPrompter : public app::Prompter {
+  public:
+    explicit CollectingPrompter(TerminalPrompter& terminal) : terminal_(terminal) {}
+    void message(const std::string& text, app::Icon) override { messages.push_back(text); }
+    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer def, app::Icon icon) override {
+        lastAnswer = terminal_.ask(text, buttons, def, icon);
+        return *lastAnswer;
+    }
+    int messBox(const std::string& text, const std::string& first, const std::string& second) override {
+        return terminal_.messBox(text, first, second);
+    }
+    std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
+                                          const std::string& start, bool forSaving) override {
+        return terminal_.chooseFile(title, filter, start, forSaving);
+    }
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override {
+        return terminal_.chooseFolder(title, start);
+    }
+
+    std::vector<std::string> messages;
+    std::optional<app::Answer> lastAnswer;
+
+  private:
+    TerminalPrompter& terminal_;
+};
+
+/// Rows of cells as text, each column as wide as its widest cell, two blanks between columns.
+void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> width;
+    for (const auto& r : rows)
+        for (size_t c = 0; c < r.size(); ++c) {
+            if (width.size() <= c) width.push_back(0);
+            width[c] = std::max(width[c], r[c].size());
+        }
+    for (const auto& r : rows) {
+        std::string line;
+        for (size_t c = 0; c < r.size(); ++c) {
+            std::string cell = r[c];
+            if (c + 1 < r.size()) cell.append(width[c] - cell.size() + 2, ' ');
+            line += cell;
+        }
+        out << app::trimRight(line) << "\n";
+    }
+}
+
+void printRound(std::ostream& out, const scoring::MatchResults& mr) {
+    out << "Round " << mr.round() << "\n";
+    std::vector<std::vector<std::string>> grid{mr.columnHeads()};
+    for (int i = 0; i < static_cast<int>(mr.rows().size()); ++i) grid.push_back(mr.rowCells(i));
+    printColumns(out, grid);
+
+    out << "\n";
+    std::vector<std::vector<std::string>> totals{{"Team", "Total"}};
+    for (const auto& t : mr.totalsList())
+        totals.push_back({std::to_string(t.team), scoring::MatchResults::formatValue(t.total)});
+    printColumns(out, totals);
+
+    out << "\n";
+    scoring::RoundInfo info = mr.SetRoundDisplay();
+    std::vector<std::vector<std::string>> infoRows{{"Total Rounds", std::to_string(info.totalRounds)},
+                                                   {"Played Rounds", std::to_string(info.playedRounds)},
+                                                   {"Assigned Rounds", std::to_string(info.assignedRounds)}};
+    if (info.highestImps) infoRows.push_back({"Highest Imps", std::to_string(*info.highestImps)});
+    printColumns(out, infoRows);
+
+    out << "\n";
+    scoring::AwaitedList awaited = mr.SetMissingScores();
+    out << awaited.head << "\n";
+    out << "Awaiting Results\n";
+    for (const auto& item : awaited.items) out << "  " << item << "\n";
+}
+
+struct ResultsOptions {
+    std::string slot, team, value, split;
+    int round = 0;
+    bool show = false;
+};
+
+void runResults(Env& env, const ResultsOptions& o) {
+    int s = toInt(o.slot, "SLOT");
+    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    World& w = env.world();
+    events::Outcome opened = events::RetrieveEvent(w, s);
+    if (!opened.ok)
+        throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
+                                             : opened.message);
+    const events::EventRecord& e = w.store().slot(s).event;
+    if (!e.isControl() || (e.ResultsMode != 1 && e.ResultsMode != 2))
+        throw Refused("Event " + std::to_string(s) +
+                      " does not take match results (it is not scored by match Imps or VPs)");
+
+    CollectingPrompter prompter(env.prompter);
+    scoring::MatchResults mr(w, prompter);
+    mr.open(false);
+    auto refuseWithMessages = [&](const std::string& fallback) {
+        std::string last = prompter.messages.empty() ? fallback : prompter.messages.back();
+        for (size_t i = 0; i + 1 < prompter.messages.size(); ++i) env.err << prompter.messages[i] << "\n";
+        throw Refused(last);
+    };
+    if (!prompter.messages.empty()) refuseWithMessages("");
+    if (e.CurrentRound == 0) throw Refused("No round has been drawn yet");
+    int round = o.round == 0 ? mr.round() : o.round;
+    if (round < 1 || round > std::min<int>(e.CurrentRound, 15))
+        throw Refused("Round must be from 1 to " + std::to_string(std::min<int>(e.CurrentRound, 15)) +
+                      " (the rounds drawn so far)");
+    if (round != mr.round()) mr.chooseRound(round);
+
+    if (o.show) {
+        if (!o.team.empty()) throw CLI::ValidationError("--show takes no TEAM or VALUE");
+        env.out << w.ctx().eventHeader << "\n";
+        printRound(env.out, mr);
+        return;
+    }
+    if (o.team.empty() || o.value.empty())
+        throw CLI::ValidationError("TEAM and VALUE are required (or --show)");
+
+    if (!mr.selectTeam(o.team)) refuseWithMessages("Invalid Team Number");
+    int row = mr.selection()->row;
+    for (const auto& m : prompter.messages) env.err << m << "\n";  // "Result already entered?"
+    prompter.messages.clear();
+    bool stored = o.split.empty() ? mr.enterResult(o.value) : mr.enterSplit(o.value, o.split);
+    if (!stored) {
+        if (prompter.messages.empty() && prompter.lastAnswer) throw Refused("Cancelled: nothing was stored");
+        refuseWithMessages("Result not stored");
+    }
+    for (const auto& m : prompter.messages) env.err << m << "\n";
+    mr.ok();
+
+    const scoring::MatchRow& r = mr.rows()[static_cast<size_t>(row)];
+    std::vector<std::vector<std::string>> out{mr.columnHeads(), mr.rowCells(row)};
+    printColumns(env.out, out);
+    env.out << "Total " << r.team1 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team1))
+            << ", Total " << r.team2 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team2))
+            << "\n";
+}
+
+}  // namespace
+
+void registerMatchResultsCommands(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("results",
+                                   "Enter one match result of an event scored by match Imps or VPs, "
+                                   "or show a round's results (--show)");
+    auto o = std::make_shared<ResultsOptions>();
+    cmd->add_option("SLOT", o->slot, "The event (its control event's slot)")->required();
+    cmd->add_option("TEAM", o->team, "Team number");
+    cmd->add_option("VALUE", o->value, "The team's result: Imps, VPs or points as the event takes them");
+    cmd->add_option("--round", o->round, "Round (default: the last drawn round)");
+    cmd->add_option("--split", o->split, "A split result: the opponents' own result, stored as given");
+    cmd->add_flag("--show", o->show, "Print the round's grid, the totals and the matches awaited");
+    cmd->callback([&env, o] { runResults(env, *o); });
+}
+
+}  // namespace kestrova::cli
