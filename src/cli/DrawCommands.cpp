@@ -98,13 +98,9 @@ struct DrawFlags {
 
 /// The screen's choices: its defaults for the round (and the remembered ticks), then the flags.
 draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDetails& details) {
-    auto& s = env.world().settings();
-    draw::DrawChoices ch;
+    draw::DrawChoices ch = draw::rememberedChoices(env.world().settings());
     ch.withinSection = details.withinSection;
     ch.longTriple = details.longTriple;
-    ch.danish = s.getInt(app::kWex, "Assigns", "Danish", 0) != 0;
-    ch.keepStartSection = s.getInt(app::kWex, "Assigns", "InSection", 0) != 0;
-    ch.zigzag = s.getInt(app::kWex, "Assigns", "ZigZag", 1) != 0;
     if (f.within) ch.withinSection = true;
     if (f.across) ch.withinSection = false;
     if (f.longTriple) ch.longTriple = true;

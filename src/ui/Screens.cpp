@@ -1,9 +1,15 @@
 // Every screen of the desktop program by name. A screen that is not listed here is not built yet:
 // the menus keep its command disabled.
 #include "MainWindow.h"
+#include "frmAssignments.h"
+#include "frmEventDetails.h"
+#include "frmEventList.h"
 #include "frmEventMenu.h"
+#include "frmImportEvent.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
+#include "frmNames.h"
+#include "frmScores.h"
 
 namespace kestrova::ui {
 
@@ -16,7 +22,13 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
     static const std::map<std::string, ScreenFactory> factories = {
         {"MainMenu", make<frmMainMenu>()},
         {"EventMenu", make<frmEventMenu>()},
+        {"EventList", make<frmEventList>()},
+        {"EventDetails", make<frmEventDetails>()},
+        {"ImportEvent", make<frmImportEvent>()},
         {"MatchResults", make<frmMatchResults>()},
+        {"Names", make<frmNames>()},
+        {"Scores", make<frmScores>()},
+        {"Assignments", make<frmAssignments>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

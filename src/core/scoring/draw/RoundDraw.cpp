@@ -4,6 +4,7 @@
 
 #include "World.h"
 #include "app/Errors.h"
+#include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "reports/Totals.h"
@@ -298,6 +299,20 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
 }
 
 }  // namespace
+
+DrawChoices rememberedChoices(const app::SettingsStore& settings) {
+    DrawChoices ch;
+    ch.danish = settings.getInt(app::kWex, "Assigns", "Danish", 0) != 0;
+    ch.keepStartSection = settings.getInt(app::kWex, "Assigns", "InSection", 0) != 0;
+    ch.zigzag = settings.getInt(app::kWex, "Assigns", "ZigZag", 1) != 0;
+    return ch;
+}
+
+void rememberChoices(app::SettingsStore& settings, const DrawChoices& ch) {
+    settings.saveInt(app::kWex, "Assigns", "Danish", ch.danish ? 1 : 0);
+    settings.saveInt(app::kWex, "Assigns", "InSection", ch.keepStartSection ? 1 : 0);
+    settings.saveInt(app::kWex, "Assigns", "ZigZag", ch.zigzag ? 1 : 0);
+}
 
 DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session) {
     DrawHistory h(reports::kMaxTeams);

@@ -12,6 +12,9 @@
 namespace kestrova {
 class World;
 }
+namespace kestrova::app {
+class SettingsStore;
+}
 
 namespace kestrova::scoring::draw {
 
@@ -26,6 +29,13 @@ struct DrawChoices {
     bool keepStartSection = false;  ///< "Ensure Teams remain in their Start Section"
     bool zigzag = true;             ///< "Australian Rd 1 Zigzag Draw (one Section)"
 };
+
+/// The ticks the screen remembers (application "Wex", section "Assigns"): "Danish" (default 0),
+/// "InSection" ("Ensure Teams remain in their Start Section", default 0) and "ZigZag" (default 1);
+/// the other choices keep their defaults.
+DrawChoices rememberedChoices(const app::SettingsStore& settings);
+/// Stores those three ticks.
+void rememberChoices(app::SettingsStore& settings, const DrawChoices& choices);
 
 /// Whether a round can still be drawn without a repeat meeting, looking at the rounds before it.
 struct NextRoundOutlook {

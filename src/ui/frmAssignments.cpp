@@ -1,0 +1,481 @@
+// The core's headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "World.h"
+#include "app/Settings.h"
+#include "events/EventList.h"
+#include "scoring/draw/EventRounds.h"
+#include "scoring/draw/ManualAssign.h"
+#include "scoring/draw/RoundDraw.h"
+// clang-format on
+
+#include "frmAssignments.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "MainWindow.h"
+
+namespace kestrova::ui {
+
+namespace draw = scoring::draw;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
+    auto* t = new QTableWidget(0, static_cast<int>(heads.size()));
+    t->setObjectName(objectName);
+    t->setHorizontalHeaderLabels(heads);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QTableWidgetItem* cell(const QString& text, bool editable, bool right) {
+    auto* item = new QTableWidgetItem(text);
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable) f |= Qt::ItemIsEditable;
+    item->setFlags(f);
+    item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return item;
+}
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignments") {
+    setScalesOnResize(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = named(new QLabel(caption()), "headerLabel");
+    header->setAlignment(Qt::AlignCenter);
+    QFont hf = header->font();
+    hf.setBold(true);
+    header->setFont(hf);
+    layout->addWidget(header);
+
+    tabs_ = named(new QTabWidget, "assignmentTabs");
+    layout->addWidget(tabs_, 1);
+
+    // ---- The round's assignment and the draw ----
+    auto* drawTab = new QWidget;
+    auto* drawLayout = new QHBoxLayout(drawTab);
+    auto* left = new QVBoxLayout;
+    auto* roundRow = new QHBoxLayout;
+    roundRow->addWidget(new QLabel("Round"));
+    roundCombo_ = named(new QComboBox, "roundCombo");
+    roundRow->addWidget(roundCombo_);
+    roundRow->addStretch();
+    left->addLayout(roundRow);
+    grid_ = makeTable("assignGrid", {"Section - Table", "NS", "EW"});
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    grid_->setColumnWidth(1, 90);
+    grid_->setColumnWidth(2, 90);
+    left->addWidget(grid_, 1);
+    changeButton_ = named(new QPushButton("Set Manual Assignments"), "changeAssignsButton");
+    left->addWidget(changeButton_);
+    drawLayout->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* drawBox = new QGroupBox("Draw");
+    auto* drawBoxLayout = new QVBoxLayout(drawBox);
+    drawButton_ = named(new QPushButton("Do Round 1 Draw"), "drawButton");
+    drawSelectedButton_ = named(new QPushButton("Do Selected Round Draw"), "drawSelectedButton");
+    drawBoxLayout->addWidget(drawButton_);
+    drawBoxLayout->addWidget(drawSelectedButton_);
+    auto* wayBox = new QGroupBox;
+    auto* wayLayout = new QHBoxLayout(wayBox);
+    acrossRadio_ = named(new QRadioButton("Across the Field"), "acrossRadio");
+    withinRadio_ = named(new QRadioButton("Within Section"), "withinRadio");
+    wayLayout->addWidget(acrossRadio_);
+    wayLayout->addWidget(withinRadio_);
+    drawBoxLayout->addWidget(wayBox);
+    auto* tripleBox = new QGroupBox("Triple");
+    auto* tripleLayout = new QHBoxLayout(tripleBox);
+    longRadio_ = named(new QRadioButton("LONG Triple"), "longRadio");
+    shortRadio_ = named(new QRadioButton("SHORT Triple"), "shortRadio");
+    tripleLayout->addWidget(longRadio_);
+    tripleLayout->addWidget(shortRadio_);
+    drawBoxLayout->addWidget(tripleBox);
+    danishCheck_ = named(new QCheckBox("Danish Draw"), "danishCheck");
+    rematchCheck_ = named(new QCheckBox("Allow Re-Match in different sessions"), "rematchCheck");
+    retripleCheck_ = named(new QCheckBox("Allow Teams in Triple more than once"), "retripleCheck");
+    sittersInTripleCheck_ = named(new QCheckBox("Allow Sitters to play in a Triple"), "sittersInTripleCheck");
+    keepStartCheck_ = named(new QCheckBox("Ensure Teams remain in their Start Section"), "keepStartCheck");
+    zigzagCheck_ = named(new QCheckBox("Australian Rd 1 Zigzag Draw (one Section)"), "zigzagCheck");
+    for (auto* c : {danishCheck_, rematchCheck_, retripleCheck_, sittersInTripleCheck_, keepStartCheck_, zigzagCheck_})
+        drawBoxLayout->addWidget(c);
+    right->addWidget(drawBox);
+
+    auto* statusBox = new QGroupBox("Status");
+    auto* statusLayout = new QGridLayout(statusBox);
+    statusLabel_ = named(new QLabel, "statusLabel");
+    outlookLabel_ = named(new QLabel, "outlookLabel");
+    outlookLabel_->setWordWrap(true);
+    statusLayout->addWidget(statusLabel_, 0, 0, 1, 2);
+    statusLayout->addWidget(outlookLabel_, 1, 0, 1, 2);
+    const char* figureNames[] = {"Number Of Teams", "Total Number Of Rounds", "Last Completed Round",
+                                 "Last Assigned Round"};
+    QLabel** values[] = {&teamsValue_, &roundsValue_, &completedValue_, &assignedValue_};
+    const char* valueNames[] = {"teamsValue", "roundsValue", "completedValue", "assignedValue"};
+    for (int i = 0; i < 4; ++i) {
+        statusLayout->addWidget(new QLabel(figureNames[i]), i + 2, 0);
+        *values[i] = named(new QLabel, valueNames[i]);
+        (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        statusLayout->addWidget(*values[i], i + 2, 1);
+    }
+    right->addWidget(statusBox);
+
+    auto* reportBox = new QGroupBox("Reports");
+    auto* reportLayout = new QGridLayout(reportBox);
+    const char* reportCaptions[] = {"Show Current Assigns", "Show All Assignments", "Show Ranks at Selected Round",
+                                    "Print Grid", "Print Sitters"};
+    const char* reportNames[] = {"showCurrentAssignsButton", "showAllAssignmentsButton", "showRanksButton",
+                                 "printGridButton", "printSittersButton"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = named(new QPushButton(reportCaptions[i]), reportNames[i]);
+        b->setEnabled(false);  // the reports and the grid viewer come with their own screens
+        reportLayout->addWidget(b, i / 2, i % 2);
+    }
+    right->addWidget(reportBox);
+    right->addStretch();
+    drawLayout->addLayout(right, 2);
+    tabs_->addTab(drawTab, "Assignments");
+
+    // ---- Present and missing teams ----
+    auto* teamsTab = new QWidget;
+    auto* teamsLayout = new QGridLayout(teamsTab);
+    teamsLayout->addWidget(new QLabel("Present"), 0, 0);
+    teamsLayout->addWidget(new QLabel("Missing"), 0, 1);
+    presentList_ = named(new QListWidget, "presentList");
+    missingList_ = named(new QListWidget, "missingList");
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    presentList_->setFont(mono);
+    missingList_->setFont(mono);
+    teamsLayout->addWidget(presentList_, 1, 0);
+    teamsLayout->addWidget(missingList_, 1, 1);
+    teamsLayout->addWidget(new QLabel("For Round 1, missing teams MUST be the highest numbered teams"), 2, 0, 1, 2);
+    tabs_->addTab(teamsTab, "Present / Missing");
+
+    // ---- Sitters ----
+    auto* sittersTab = new QWidget;
+    auto* sittersLayout = new QGridLayout(sittersTab);
+    sitterTeamGrid_ = makeTable("sitterTeamGrid", {"Team"});
+    freeTableGrid_ = makeTable("freeTableGrid", {"Table", "Position"});
+    sitterGrid_ = makeTable("sitterGrid", {"Sitter", "Table"});
+    sittersLayout->addWidget(sitterTeamGrid_, 0, 0);
+    sittersLayout->addWidget(freeTableGrid_, 0, 1);
+    sittersLayout->addWidget(sitterGrid_, 0, 2);
+    int noteRow = 1;
+    guarded("Form_Load", [&] {
+        for (const auto& note : draw::sitterNotes(world())) {
+            auto* l = new QLabel(q(note));
+            l->setWordWrap(true);
+            sittersLayout->addWidget(l, noteRow++, 0, 1, 3);
+        }
+    });
+    tabs_->addTab(sittersTab, "Sitters");
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    auto* back = named(new QPushButton("Return to Event Menu"), "returnButton");
+    bottom->addWidget(back);
+    layout->addLayout(bottom);
+
+    connect(roundCombo_, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!filling_) showRound(shownRound());
+    });
+    connect(drawButton_, &QPushButton::clicked, this, [this] { drawClicked(); });
+    connect(drawSelectedButton_, &QPushButton::clicked, this, [this] { drawSelectedClicked(); });
+    connect(changeButton_, &QPushButton::clicked, this, [this] { changeAssignsClicked(); });
+    connect(back, &QPushButton::clicked, this, [this] { returnClicked(); });
+    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) { gridMenu(p); });
+    connect(presentList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { presentClicked(presentList_->row(i)); });
+    connect(missingList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { missingClicked(missingList_->row(i)); });
+    connect(sitterTeamGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { sitterTeamClicked(row); });
+    connect(freeTableGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { freeTableClicked(row); });
+    connect(sitterGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { sitterClicked(row); });
+    connect(keepStartCheck_, &QCheckBox::toggled, this, [this](bool) {
+        if (!filling_) draw::rememberChoices(world().settings(), choices());
+    });
+    connect(zigzagCheck_, &QCheckBox::toggled, this, [this](bool) {
+        if (!filling_) draw::rememberChoices(world().settings(), choices());
+    });
+
+    guarded("Form_Load", [&] {
+        filling_ = true;
+        auto& store = world().store();
+        const auto& ev = store.slot(store.currentEvent).event;
+        auto remembered = draw::rememberedChoices(world().settings());
+        danishCheck_->setChecked(remembered.danish);
+        keepStartCheck_->setChecked(remembered.keepStartSection);
+        zigzagCheck_->setChecked(remembered.zigzag);
+        const bool australian = ev.Australian != 0;
+        zigzagCheck_->setVisible(australian && ev.AustMulti == 0);
+        sittersInTripleCheck_->setVisible(!australian);
+        for (int r = 1; r <= std::min<int>(ev.NumRounds, 15); ++r) roundCombo_->addItem(QString::number(r), r);
+        filling_ = false;
+    });
+    refreshDetails();
+    refreshLists();
+    auto& ev = world().store().slot(world().store().currentEvent).event;
+    showRound(ev.CurrentRound > 0 ? ev.CurrentRound : 1);
+}
+
+QString frmAssignments::caption() const {
+    return q(const_cast<frmAssignments*>(this)->world().ctx().eventHeader);
+}
+
+int frmAssignments::shownRound() const {
+    return roundCombo_->currentIndex() < 0 ? 0 : roundCombo_->currentData().toInt();
+}
+
+draw::DrawChoices frmAssignments::choices() const {
+    draw::DrawChoices ch;
+    ch.withinSection = withinRadio_->isChecked();
+    ch.longTriple = longRadio_->isChecked();
+    ch.danish = danishCheck_->isChecked();
+    ch.allowRematch = rematchCheck_->isChecked();
+    ch.retriple = retripleCheck_->isChecked();
+    ch.sittersInTriple = sittersInTripleCheck_->isChecked();
+    ch.keepStartSection = keepStartCheck_->isChecked();
+    ch.zigzag = zigzagCheck_->isChecked();
+    return ch;
+}
+
+void frmAssignments::showRound(int round) {
+    guarded("cboInRound_Click", [&] {
+        filling_ = true;
+        int index = roundCombo_->findData(round);
+        if (index >= 0) roundCombo_->setCurrentIndex(index);
+        filling_ = false;
+        auto rows = draw::assignmentGrid(world(), round);
+        grid_->setRowCount(static_cast<int>(rows.size()));
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            const auto& r = rows[static_cast<size_t>(i)];
+            grid_->setItem(i, 0, cell(q(r.label), false, false));
+            grid_->setItem(i, 1, cell(r.ns > 0 ? QString::number(r.ns) : QString(), true, true));
+            grid_->setItem(i, 2, cell(r.ew > 0 ? QString::number(r.ew) : QString(), true, true));
+        }
+    });
+}
+
+void frmAssignments::refreshDetails() {
+    guarded("SetAssignDetails", [&] {
+        auto d = draw::SetAssignDetails(world(), choices());
+        roundToDraw_ = d.roundToDraw;
+        filling_ = true;
+        drawButton_->setText(d.roundToDraw > 0 ? "Do Round " + QString::number(d.roundToDraw) + " Draw" : "Do Round Draw");
+        drawButton_->setEnabled(d.roundToDraw > 0);
+        withinRadio_->setEnabled(d.withinSectionEnabled);
+        (d.withinSection ? withinRadio_ : acrossRadio_)->setChecked(true);
+        (d.longTriple ? longRadio_ : shortRadio_)->setChecked(true);
+        filling_ = false;
+        statusLabel_->setText(q(d.status));
+        outlookLabel_->setText(q(d.outlook.text));
+        outlookLabel_->setStyleSheet(d.outlook.round > 0 && !d.outlook.possible ? "color: #b00000; font-weight: bold;"
+                                                                                 : "");
+        teamsValue_->setText(QString::number(d.numberOfTeams));
+        roundsValue_->setText(QString::number(d.totalRounds));
+        completedValue_->setText(QString::number(d.lastCompletedRound));
+        assignedValue_->setText(QString::number(d.lastAssignedRound));
+    });
+}
+
+void frmAssignments::refreshLists() {
+    guarded("SetSitterGrid", [&] {
+        presentList_->clear();
+        for (const auto& t : draw::presentTeamList(world())) {
+            auto* item = new QListWidgetItem(q(t.text));
+            item->setData(Qt::UserRole, t.team);
+            presentList_->addItem(item);
+        }
+        missingList_->clear();
+        auto missing = draw::missingTeamList(world());
+        for (const auto& t : missing) {
+            auto* item = new QListWidgetItem(q(t.text));
+            item->setData(Qt::UserRole, t.team);
+            missingList_->addItem(item);
+        }
+        presentList_->setEnabled(missing.size() < static_cast<size_t>(draw::kMaxMissingTeams));
+    });
+    SetSitterGrid();
+}
+
+void frmAssignments::SetSitterGrid() {
+    guarded("SetSitterGrid", [&] {
+        auto teams = draw::sitterTeamChoices(world());
+        sitterTeamGrid_->setRowCount(static_cast<int>(teams.size()));
+        for (int i = 0; i < static_cast<int>(teams.size()); ++i) {
+            auto* item = cell(q(teams[static_cast<size_t>(i)].text), false, false);
+            item->setData(Qt::UserRole, teams[static_cast<size_t>(i)].team);
+            sitterTeamGrid_->setItem(i, 0, item);
+        }
+        auto tables = draw::freeTables(world());
+        freeTableGrid_->setRowCount(static_cast<int>(tables.size()));
+        for (int i = 0; i < static_cast<int>(tables.size()); ++i) {
+            freeTableGrid_->setItem(i, 0, cell(q(tables[static_cast<size_t>(i)].label), false, false));
+            freeTableGrid_->setItem(i, 1, cell(QString::number(tables[static_cast<size_t>(i)].position), false, true));
+        }
+        auto sitters = draw::sitterList(world());
+        sitterGrid_->setRowCount(static_cast<int>(sitters.size()));
+        for (int i = 0; i < static_cast<int>(sitters.size()); ++i) {
+            sitterGrid_->setItem(i, 0, cell(QString::number(sitters[static_cast<size_t>(i)].team), false, true));
+            sitterGrid_->setItem(i, 1, cell(QString::number(sitters[static_cast<size_t>(i)].table), false, true));
+        }
+        sitterTeamGrid_->setEnabled(sitters.size() < static_cast<size_t>(draw::kMaxSitters));
+        chosenSitterTeam_ = 0;
+        freeTableGrid_->setEnabled(false);
+    });
+}
+
+void frmAssignments::drawClicked() {
+    if (roundToDraw_ < 1) return;
+    int round = roundToDraw_;
+    bool ok = false;
+    guarded("cmdDraw_Click", [&] { ok = draw::DrawRound(world(), round, choices()); });
+    refreshDetails();
+    showRound(ok ? round : shownRound());
+}
+
+void frmAssignments::drawSelectedClicked() {
+    int round = shownRound();
+    bool ok = false;
+    guarded("cmdDrawNextRound_Click", [&] { ok = draw::DrawSelectedRound(world(), round, choices()); });
+    refreshDetails();
+    showRound(round);
+    (void)ok;
+}
+
+void frmAssignments::changeAssignsClicked() {
+    int round = shownRound();
+    std::vector<draw::RowEntry> entries;
+    for (int i = 0; i < grid_->rowCount(); ++i) {
+        auto text = [&](int col) { return grid_->item(i, col) ? grid_->item(i, col)->text().toStdString() : std::string(); };
+        entries.push_back({text(1), text(2)});
+    }
+    guarded("cmdChangeAssigns_Click", [&] { draw::SetManualAssignments(world(), round, entries); });
+    refreshDetails();
+    showRound(round);
+}
+
+void frmAssignments::returnClicked() {
+    guarded("cmdReturn_Click", [&] {
+        draw::rememberChoices(world().settings(), choices());
+        events::BackupEvent(world(), world().store().currentEvent);
+    });
+    shell().showEventMenu();
+}
+
+void frmAssignments::presentClicked(int row) {
+    auto* item = presentList_->item(row);
+    if (!item) return;
+    guarded("lstPresent_Click", [&] { draw::markMissing(world(), item->data(Qt::UserRole).toInt()); });
+    refreshLists();
+    refreshDetails();
+}
+
+void frmAssignments::missingClicked(int row) {
+    auto* item = missingList_->item(row);
+    if (!item) return;
+    guarded("lstMissing_Click", [&] { draw::markPresent(world(), item->data(Qt::UserRole).toInt()); });
+    refreshLists();
+    refreshDetails();
+}
+
+void frmAssignments::sitterTeamClicked(int row) {
+    auto* item = sitterTeamGrid_->item(row, 0);
+    if (!item) return;
+    chosenSitterTeam_ = item->data(Qt::UserRole).toInt();
+    freeTableGrid_->setEnabled(true);
+}
+
+void frmAssignments::freeTableClicked(int row) {
+    auto* item = freeTableGrid_->item(row, 1);
+    if (!item || chosenSitterTeam_ < 1) return;
+    guarded("grdTable_Click", [&] { draw::addSitter(world(), chosenSitterTeam_, item->text().toInt()); });
+    SetSitterGrid();
+}
+
+void frmAssignments::sitterClicked(int row) {
+    auto* item = sitterGrid_->item(row, 0);
+    if (!item) return;
+    guarded("grdSitter_Click", [&] { draw::removeSitter(world(), item->text().toInt()); });
+    SetSitterGrid();
+}
+
+void frmAssignments::copyCells(bool cut) {
+    auto ranges = grid_->selectedRanges();
+    if (ranges.isEmpty()) return;
+    const auto& r = ranges.first();
+    QStringList lines;
+    for (int row = r.topRow(); row <= r.bottomRow(); ++row) {
+        QStringList cells;
+        for (int col = r.leftColumn(); col <= r.rightColumn(); ++col) {
+            auto* item = grid_->item(row, col);
+            cells << (item ? item->text() : QString());
+            if (cut && item && (item->flags() & Qt::ItemIsEditable)) item->setText(QString());
+        }
+        lines << cells.join('\t');
+    }
+    QApplication::clipboard()->setText(lines.join('\n'));
+}
+
+void frmAssignments::pasteCells() {
+    int top = grid_->currentRow(), leftCol = grid_->currentColumn();
+    if (top < 0 || leftCol < 0) return;
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    for (int i = 0; i < lines.size() && top + i < grid_->rowCount(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        for (int j = 0; j < cells.size() && leftCol + j < grid_->columnCount(); ++j) {
+            auto* item = grid_->item(top + i, leftCol + j);
+            if (item && (item->flags() & Qt::ItemIsEditable)) item->setText(cells[j].trimmed());
+        }
+    }
+}
+
+void frmAssignments::gridMenu(const QPoint& pos) {
+    QMenu menu(this);
+    menu.setObjectName("gridMenu");
+    auto* cut = menu.addAction("Cut");
+    auto* copy = menu.addAction("Copy");
+    auto* paste = menu.addAction("Paste");
+    QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(pos));
+    if (chosen == cut) copyCells(true);
+    if (chosen == copy) copyCells(false);
+    if (chosen == paste) pasteCells();
+}
+
+}  // namespace kestrova::ui

@@ -1,0 +1,132 @@
+// The assignments screen offscreen: opened from the event menu, round 1 drawn, a manual change, a
+// missing team and a sitter, with a picture of each tab.
+
+// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "scoring/draw/ManualAssign.h"
+// clang-format on
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "UiTestSupport.h"
+#include "frmAssignments.h"
+#include "frmEventMenu.h"
+
+using namespace kestrova;
+
+namespace {
+
+QString text(QTableWidget* t, int row, int col) { return t->item(row, col) ? t->item(row, col)->text() : QString(); }
+
+}  // namespace
+
+class AssignmentsScreenTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void drawsChangesAndSeatsASitter() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = events::makeTestEvent(w, 8, 5, 4);
+        events::SetEventHeaders(w, slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1150, 700);
+        win.showEventMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        QVERIFY(menu);
+        QVERIFY(menu->button("assignmentsButton")->isEnabled());
+        menu->button("assignmentsButton")->click();
+        auto* screen = qobject_cast<ui::frmAssignments*>(win.current());
+        QVERIFY(screen);
+
+        auto* draw = screen->findChild<QPushButton*>("drawButton");
+        auto* status = screen->findChild<QLabel*>("statusLabel");
+        auto* grid = screen->findChild<QTableWidget*>("assignGrid");
+        QCOMPARE(draw->text(), QString("Do Round 1 Draw"));
+        QCOMPARE(status->text(), QString("Round 1 Draw over all Sections (New Session)"));
+        QVERIFY(!screen->findChild<QRadioButton*>("withinRadio")->isEnabled());
+        QVERIFY(!screen->findChild<QPushButton*>("printGridButton")->isEnabled());
+
+        // The draw.
+        draw->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Round 1 drawn (Over All Sections)"));
+        QCOMPARE(grid->rowCount(), 5);
+        QCOMPARE(text(grid, 0, 0), QString("A/B - Table 1"));
+        QCOMPARE(text(grid, 1, 1), QString("3"));
+        QCOMPARE(text(grid, 1, 2), QString("4"));
+        QCOMPARE(screen->findChild<QLabel*>("assignedValue")->text(), QString("1"));
+        QCOMPARE(draw->text(), QString("Do Round 1 Draw"));  // not started: it may be drawn again
+        uitest::savePng(&win, "assignments_draw");
+
+        // A manual change: 1-3 and 2-4 instead of 1-2 and 3-4, cut and pasted in the grid.
+        grid->setCurrentCell(1, 1);
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 1), true);
+        screen->copyCells(true);
+        QCOMPARE(text(grid, 1, 1), QString());
+        grid->clearSelection();
+        grid->setCurrentCell(0, 2);
+        screen->pasteCells();
+        grid->item(1, 1)->setText("2");
+        QCOMPARE(text(grid, 0, 2), QString("3"));
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        screen->findChild<QPushButton*>("changeAssignsButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Assignments set OK"));
+        const auto& line1 = w.store().slot(w.store().slot(slot).event.Components[1]).event;
+        QCOMPARE(int(line1.TableAssign(1, 1, 2)), 3);
+        QCOMPARE(int(line1.TableAssign(2, 1, 1)), 2);
+        QCOMPARE(text(grid, 0, 2), QString("3"));
+        uitest::savePng(&win, "assignments_manual");
+
+        // A missing team, and back.
+        auto* tabs = screen->findChild<QTabWidget*>("assignmentTabs");
+        tabs->setCurrentIndex(1);
+        auto* present = screen->findChild<QListWidget*>("presentList");
+        auto* missing = screen->findChild<QListWidget*>("missingList");
+        QCOMPARE(present->count(), 8);
+        QTest::mouseClick(present->viewport(), Qt::LeftButton, {}, present->visualItemRect(present->item(7)).center());
+        QCOMPARE(missing->count(), 1);
+        QCOMPARE(missing->item(0)->text(), QString("   8  "));
+        QCOMPARE(screen->findChild<QLabel*>("teamsValue")->text(), QString("7"));
+        uitest::savePng(&win, "assignments_missing");
+        QTest::mouseClick(missing->viewport(), Qt::LeftButton, {}, missing->visualItemRect(missing->item(0)).center());
+        QCOMPARE(present->count(), 8);
+
+        // A sitter: a team, then a free table.
+        tabs->setCurrentIndex(2);
+        auto* teams = screen->findChild<QTableWidget*>("sitterTeamGrid");
+        auto* tables = screen->findChild<QTableWidget*>("freeTableGrid");
+        auto* sitters = screen->findChild<QTableWidget*>("sitterGrid");
+        QVERIFY(!tables->isEnabled());
+        QTest::mouseClick(teams->viewport(), Qt::LeftButton, {}, teams->visualItemRect(teams->item(4, 0)).center());
+        QVERIFY(tables->isEnabled());
+        QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(tables->item(2, 0)).center());
+        QCOMPARE(sitters->rowCount(), 1);
+        QCOMPARE(text(sitters, 0, 0), QString("5"));
+        QCOMPARE(text(sitters, 0, 1), QString("3"));
+        QCOMPARE(teams->rowCount(), 7);
+        QCOMPARE(int(w.store().readSlot(slot).event.SitterTeam[1]), 5);
+        uitest::savePng(&win, "assignments_sitters");
+
+        // Back to the event menu, remembering the ticks.
+        tabs->setCurrentIndex(0);
+        screen->findChild<QCheckBox*>("danishCheck")->setChecked(true);
+        screen->findChild<QPushButton*>("returnButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QCOMPARE(w.settings().get(app::kWex, "Assigns", "Danish", "0"), std::string("1"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+};
+
+QTEST_MAIN(AssignmentsScreenTest)
+#include "tst_assignments.moc"
