@@ -2,14 +2,9 @@
 // the menus keep its command disabled.
 #include "MainWindow.h"
 #include "frmAssignments.h"
-#include "frmEventDetails.h"
-#include "frmEventList.h"
 #include "frmEventMenu.h"
-#include "frmImportEvent.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
-#include "frmNames.h"
-#include "frmScores.h"
 
 namespace kestrova::ui {
 
@@ -22,12 +17,7 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
     static const std::map<std::string, ScreenFactory> factories = {
         {"MainMenu", make<frmMainMenu>()},
         {"EventMenu", make<frmEventMenu>()},
-        {"EventList", make<frmEventList>()},
-        {"EventDetails", make<frmEventDetails>()},
-        {"ImportEvent", make<frmImportEvent>()},
         {"MatchResults", make<frmMatchResults>()},
-        {"Names", make<frmNames>()},
-        {"Scores", make<frmScores>()},
         {"Assignments", make<frmAssignments>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
