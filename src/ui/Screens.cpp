@@ -5,6 +5,8 @@
 #include "frmEventMenu.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
+#include "frmNames.h"
+#include "frmScores.h"
 
 namespace kestrova::ui {
 
@@ -18,6 +20,8 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"MainMenu", make<frmMainMenu>()},
         {"EventMenu", make<frmEventMenu>()},
         {"MatchResults", make<frmMatchResults>()},
+        {"Names", make<frmNames>()},
+        {"Scores", make<frmScores>()},
         {"Assignments", make<frmAssignments>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,

@@ -1,0 +1,355 @@
+// clang-format off
+#include "frmNames.h"
+#include "World.h"
+// clang-format on
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "MainWindow.h"
+
+namespace kestrova::ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const QColor kYellow(255, 255, 128);
+const QColor kCyan(128, 255, 255);
+
+/// Notices Enter in a cell editor, so that the screen can move to the next cell once the edit ends.
+class EnterDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void()> onEnter;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            int k = static_cast<QKeyEvent*>(e)->key();
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down) && onEnter)
+                onEnter();
+            if (k == Qt::Key_Up || k == Qt::Key_Down) {
+                emit commitData(qobject_cast<QWidget*>(editor));
+                emit closeEditor(qobject_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, e);
+    }
+};
+
+QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
+    auto* t = new QTableWidget(0, static_cast<int>(heads.size()));
+    t->setObjectName(objectName);
+    t->setHorizontalHeaderLabels(heads);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+}  // namespace
+
+frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
+    setScalesOnResize(false);
+    sheet_ = std::make_unique<players::NamesSheet>(world());
+
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QLabel(caption());
+    header->setObjectName("headerLabel");
+    header->setAlignment(Qt::AlignCenter);
+    QFont hf = header->font();
+    hf.setBold(true);
+    header->setFont(hf);
+    layout->addWidget(header);
+
+    auto* options = new QHBoxLayout;
+    properCase_ = new QCheckBox("Proper Case");
+    properCase_->setObjectName("properCaseCheck");
+    azOrder_ = new QCheckBox("A-Z order");
+    azOrder_->setObjectName("azOrderCheck");
+    allowTeamNames_ = new QCheckBox("Allow Team Names");
+    allowTeamNames_->setObjectName("allowTeamNamesCheck");
+    maxPlayers_ = new QComboBox;
+    maxPlayers_->setObjectName("maxPlayersCombo");
+    for (int n = 4; n <= 8; ++n) maxPlayers_->addItem(QString::number(n), n);
+    pidLabel_ = new QLabel;
+    pidLabel_->setObjectName("pidCheckLabel");
+    auto* visitor = new QLabel(" Visitor ");
+    visitor->setStyleSheet("background: #FFFF80; border: 1px solid gray");
+    auto* nonMember = new QLabel(" Club NonMember ");
+    nonMember->setStyleSheet("background: #80FFFF; border: 1px solid gray");
+    options->addWidget(properCase_);
+    options->addWidget(azOrder_);
+    options->addWidget(allowTeamNames_);
+    options->addWidget(new QLabel("Max Players per Team"));
+    options->addWidget(maxPlayers_);
+    options->addStretch();
+    options->addWidget(visitor);
+    options->addWidget(nonMember);
+    options->addWidget(pidLabel_);
+    layout->addLayout(options);
+
+    auto* middle = new QHBoxLayout;
+    grid_ = makeTable("namesGrid", {"No", "TEAMNAME", "N", "S", "E", "W"});
+    grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                           QAbstractItemView::EditKeyPressed);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    auto* delegate = new EnterDelegate(grid_);
+    delegate->onEnter = [this] { enterPressed_ = true; };
+    grid_->setItemDelegate(delegate);
+    grid_->installEventFilter(this);
+    middle->addWidget(grid_, 3);
+
+    auto* side = new QVBoxLayout;
+    auto* letters = new QGridLayout;
+    for (int i = 0; i < 27; ++i) {
+        QString letter = i < 26 ? QString(QChar('A' + i)) : QString("All");
+        auto* b = new QPushButton(letter);
+        b->setObjectName(i < 26 ? "letter" + letter + "Button" : QString("allLettersButton"));
+        b->setMaximumWidth(i < 26 ? 28 : 44);
+        letters->addWidget(b, i / 9, i % 9);
+        connect(b, &QPushButton::clicked, this, [this, i, letter] { fillPlayerList(i < 26 ? letter : ""); });
+    }
+    side->addLayout(letters);
+    QString nbo = q(world().ctx().nbo);
+    players_ = makeTable("playerList", {"First Name", "Surname", nbo + " No"});
+    players_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    players_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    side->addWidget(players_, 2);
+    details_ = makeTable("detailsTable", {"", ""});
+    details_->horizontalHeader()->setVisible(false);
+    details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    side->addWidget(details_, 1);
+    auto* partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(new QLabel("Partner"));
+    partner_ = new QPushButton;
+    partner_->setObjectName("partnerButton");
+    partnerRow->addWidget(partner_, 1);
+    side->addLayout(partnerRow);
+    middle->addLayout(side, 2);
+    layout->addLayout(middle, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto add = [&](const char* text, const char* name, bool enabled = true) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setEnabled(enabled);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto* setTeams = add("Set Team Names", "setTeamNamesButton");
+    auto* clear = add("Clear Names", "clearNamesButton");
+    auto* import = add("Import Names", "importNamesButton");
+    // These need the player database screens, which come later.
+    for (auto [text, name] : {std::pair{"Add Visitors", "addVisitorsButton"}, {"Update Player", "updatePlayerButton"},
+                              {"Check NBO Nos", "checkNboButton"}, {"Print Names", "printNamesButton"},
+                              {"Player Database", "playerDatabaseButton"}})
+        add(text, name, false);
+    buttons->addStretch();
+    auto* ok = add("OK", "okButton");
+    auto* cancel = add("Cancel", "cancelButton");
+    layout->addLayout(buttons);
+
+    filling_ = true;
+    properCase_->setChecked(sheet_->properCase);
+    azOrder_->setChecked(sheet_->azOrder);
+    allowTeamNames_->setChecked(sheet_->allowTeamNames());
+    maxPlayers_->setCurrentIndex(sheet_->maxPlayers() - 4);
+    pidLabel_->setText(q(sheet_->pidCheckLabel()));
+    filling_ = false;
+    details_->setRowCount(0);
+
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_) cellEdited(item->row(), item->column());
+    });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (!enterPressed_) return;
+        enterPressed_ = false;
+        moveNext(grid_->currentRow(), grid_->currentColumn());
+    });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+        if (row >= 0) cellEntered(row, col);
+    });
+    connect(players_, &QTableWidget::cellClicked, this, [this](int row, int) { playerPicked(row); });
+    connect(partner_, &QPushButton::clicked, this, [this] { partnerPicked(); });
+    connect(properCase_, &QCheckBox::toggled, this, [this](bool on) { sheet_->properCase = on; });
+    connect(azOrder_, &QCheckBox::toggled, this, [this](bool on) { sheet_->azOrder = on; });
+    connect(allowTeamNames_, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_) return;
+        sheet_->setAllowTeamNames(on);
+        fillGrid();
+    });
+    connect(maxPlayers_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (filling_ || i < 0) return;
+        guarded("cboMaxPlayers_Click", [&] { sheet_->setMaxPlayers(i + 4); });
+        fillGrid();
+    });
+    connect(setTeams, &QPushButton::clicked, this, [this] {
+        if (sheet_->setTeamNames()) fillGrid();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (sheet_->clearNames()) fillGrid();
+    });
+    connect(import, &QPushButton::clicked, this, [this] {
+        guarded("cmdImport_Click", [&] { sheet_->importNames(); });
+        fillGrid();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
+
+    fillGrid();
+    fillPlayerList(q(sheet_->startLetter()));
+    if (grid_->rowCount() > 0) grid_->setCurrentCell(0, players::NamesSheet::kFirstPlayerColumn);
+}
+
+QString frmNames::caption() const { return q(const_cast<frmNames*>(this)->world().ctx().eventHeader); }
+
+void frmNames::fillGrid() {
+    filling_ = true;
+    grid_->setRowCount(static_cast<int>(sheet_->rows().size()));
+    for (int r = 0; r < grid_->rowCount(); ++r) fillRow(r);
+    filling_ = false;
+}
+
+void frmNames::fillRow(int row) {
+    bool was = filling_;
+    filling_ = true;
+    for (int c = 0; c < players::NamesSheet::kColumns; ++c) {
+        auto* item = new QTableWidgetItem(q(sheet_->cellText(row, c)));
+        bool editable = c >= players::NamesSheet::kFirstPlayerColumn ||
+                        (c == 1 && sheet_->allowTeamNames() && !sheet_->rows()[static_cast<size_t>(row)].no.empty());
+        if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid_->setItem(row, c, item);
+        colourCell(row, c);
+    }
+    filling_ = was;
+}
+
+void frmNames::colourCell(int row, int col) {
+    auto* item = grid_->item(row, col);
+    if (!item || col < players::NamesSheet::kFirstPlayerColumn) return;
+    bool was = filling_;
+    filling_ = true;
+    switch (sheet_->colour(row, col)) {
+        case players::CellColour::Yellow: item->setBackground(kYellow); break;
+        case players::CellColour::Cyan: item->setBackground(kCyan); break;
+        case players::CellColour::White: item->setBackground(Qt::white); break;
+    }
+    filling_ = was;
+}
+
+void frmNames::cellEdited(int row, int col) {
+    guarded("grdNames_EditEnd", [&] {
+        auto* item = grid_->item(row, col);
+        std::string shown = sheet_->finishEdit(row, col, item ? item->text().toStdString() : "");
+        filling_ = true;
+        if (item) item->setText(q(shown));
+        filling_ = false;
+        colourCell(row, col);
+        cellEntered(row, col);
+    });
+}
+
+void frmNames::cellEntered(int row, int col) {
+    details_->setRowCount(0);
+    partner_->setText("");
+    if (col < players::NamesSheet::kFirstPlayerColumn || sheet_->cellText(row, col).empty()) return;
+    guarded("grdNames_EnterCell", [&] {
+        auto lines = sheet_->detailLines(row, col);
+        details_->setRowCount(static_cast<int>(lines.size()));
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            details_->setItem(i, 0, new QTableWidgetItem(q(lines[static_cast<size_t>(i)].first)));
+            details_->setItem(i, 1, new QTableWidgetItem(q(lines[static_cast<size_t>(i)].second)));
+        }
+        partner_->setText(q(sheet_->partner(row, col)));
+    });
+}
+
+void frmNames::moveNext(int row, int col) {
+    if (row < 0) return;
+    auto [r, c] = sheet_->nextCell(row, col);
+    grid_->setCurrentCell(r, c);
+    if (auto* item = grid_->item(r, c)) grid_->scrollToItem(item);
+}
+
+void frmNames::fillPlayerList(const QString& letter) {
+    guarded("FillPlayerList", [&] {
+        listed_ = sheet_->playerList(letter.toStdString());
+        players_->setRowCount(static_cast<int>(listed_.size()));
+        for (int i = 0; i < static_cast<int>(listed_.size()); ++i) {
+            const auto& p = listed_[static_cast<size_t>(i)];
+            players_->setItem(i, 0, new QTableWidgetItem(q(p.FirstName)));
+            players_->setItem(i, 1, new QTableWidgetItem(q(p.Surname)));
+            players_->setItem(i, 2, new QTableWidgetItem(q(p.NBONumber)));
+        }
+    });
+}
+
+void frmNames::playerPicked(int listRow) {
+    int row = grid_->currentRow(), col = grid_->currentColumn();
+    if (row < 0 || col < players::NamesSheet::kFirstPlayerColumn || listRow < 0 ||
+        listRow >= static_cast<int>(listed_.size()))
+        return;
+    sheet_->pickPlayer(row, col, listed_[static_cast<size_t>(listRow)]);
+    fillRow(row);
+    cellEntered(row, col);
+    moveNext(row, col);
+}
+
+void frmNames::partnerPicked() {
+    int row = grid_->currentRow(), col = grid_->currentColumn();
+    if (row < 0 || col < players::NamesSheet::kFirstPlayerColumn || partner_->text().isEmpty()) return;
+    sheet_->pickText(row, col, partner_->text().toStdString());
+    fillRow(row);
+    moveNext(row, col);
+}
+
+bool frmNames::eventFilter(QObject* watched, QEvent* event) {
+    // Keys reach the grid itself only while no cell editor is open.
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        int row = grid_->currentRow(), col = grid_->currentColumn();
+        if (k->key() == Qt::Key_Delete && row >= 0) {
+            sheet_->clearCell(row, col);
+            fillRow(row);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && row >= 0) {
+            moveNext(row, col);
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void frmNames::okClicked() {
+    // An open cell editor commits when it loses the focus.
+    if (auto* fw = QApplication::focusWidget(); fw && fw != grid_ && grid_->isAncestorOf(fw)) grid_->setFocus();
+    bool done = false;
+    guarded("cmdOK_Click", [&] { done = sheet_->ok(); });
+    if (done) shell().showEventMenu();
+}
+
+void frmNames::cancelClicked() {
+    bool done = false;
+    guarded("cmdCancel_Click", [&] { done = sheet_->cancel(); });
+    if (done) shell().showEventMenu();
+}
+
+}  // namespace kestrova::ui

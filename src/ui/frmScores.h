@@ -1,0 +1,77 @@
+#pragma once
+// clang-format off
+#include "scoring/entry/ScoreEntry.h"
+// clang-format on
+
+#include <array>
+#include <memory>
+
+#include "Screen.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace kestrova::ui {
+
+/// The board score screen: session, section, table and round choosers, the score and info grids of
+/// a table, the entry box that acts key by key, the match adjustment lists and the weighted-score
+/// panel. Every decision is made by scoring::ScoreEntry; this screen shows its state and passes the
+/// keys on.
+class frmScores : public Screen {
+    Q_OBJECT
+public:
+    explicit frmScores(MainWindow& shell);
+    QString caption() const override;
+
+    scoring::ScoreEntry& core() { return *se_; }
+    /// The missing-scores list as a window of its own (built when first shown).
+    QWidget* missingWindow() const { return missing_; }
+
+private:
+    void fillChoosers();
+    void refresh();
+    void selectRow(int row);
+    void panelToCore();
+    void coreToPanel();
+    void showMissing();
+    void fillMissing();
+    void showHelp();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::unique_ptr<scoring::ScoreEntry> se_;
+    QComboBox* session_ = nullptr;
+    QComboBox* section_ = nullptr;
+    QComboBox* table_ = nullptr;
+    QComboBox* round_ = nullptr;
+    QLineEdit* australianTeam_ = nullptr;
+    QTableWidget* quickTables_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QTableWidget* info_ = nullptr;
+    QLineEdit* edit_ = nullptr;
+    QLabel* boardLabel_ = nullptr;
+    QGroupBox* adjustBox_ = nullptr;
+    QComboBox* nsAdjust_ = nullptr;
+    QComboBox* ewAdjust_ = nullptr;
+    struct PanelRow {
+        QComboBox* percent;
+        QLineEdit* score;
+        QComboBox* side;
+    };
+    std::array<PanelRow, 5> panel_{};
+    QCheckBox* omitLastZero_ = nullptr;
+    QCheckBox* autoNext_ = nullptr;
+    QCheckBox* omitVul_ = nullptr;
+    QCheckBox* usStyle_ = nullptr;
+    QWidget* missing_ = nullptr;
+    QTableWidget* missingList_ = nullptr;
+    QComboBox* missingRound_ = nullptr;
+    QComboBox* missingMode_ = nullptr;
+    QLabel* missingCount_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace kestrova::ui

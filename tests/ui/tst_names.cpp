@@ -1,0 +1,103 @@
+// The names screen offscreen: opened from the event menu, a number typed into a squad cell becomes
+// the player's name and Enter moves on, a visitor is coloured, and OK stores the names.
+
+// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "players/PlayerLookup.h"
+// clang-format on
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "UiTestSupport.h"
+#include "frmEventMenu.h"
+#include "frmNames.h"
+
+using namespace kestrova;
+
+namespace {
+
+void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
+    // Editors of earlier cells go at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grid->setCurrentCell(row, col);
+    grid->editItem(grid->item(row, col));
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+}  // namespace
+
+class NamesScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typesNamesAndStoresThem() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = events::makeTestEvent(w, 6, 3, 4);
+        events::SetEventHeaders(w, slot);
+        auto db = std::make_shared<players::MemoryPlayerLookup>();
+        players::MemberRecord john = players::InitialiseMember();
+        john.FirstName = "John";
+        john.Surname = "Smith";
+        john.NBONumber = "12345";
+        john.ClubMember = "Y";
+        john.Partner = "Mary Jones";
+        db->addMember(john);
+        w.names().setDatabase(db);
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 650);
+        win.showEventMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        QVERIFY(menu);
+        QVERIFY(menu->button("playerNamesButton")->isEnabled());
+        menu->button("playerNamesButton")->click();
+        auto* screen = qobject_cast<ui::frmNames*>(win.current());
+        QVERIFY(screen);
+
+        auto* grid = screen->findChild<QTableWidget*>("namesGrid");
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 6);
+        QCOMPARE(grid->item(2, 0)->text(), QString("3"));
+
+        typeInCell(grid, 0, 2, "12345");
+        QCOMPARE(grid->item(0, 2)->text(), QString("John Smith"));
+        QCOMPARE(grid->currentColumn(), 3);  // Enter moved on
+        QCOMPARE(grid->item(0, 2)->background().color(), QColor(Qt::white));
+        typeInCell(grid, 0, 3, "JANE MCBRIDE");
+        QCOMPARE(grid->item(0, 3)->text(), QString("Jane McBride"));
+        QCOMPARE(grid->item(0, 3)->background().color(), QColor(255, 255, 128));  // a visitor
+        typeInCell(grid, 0, 5, "Ann Lee");
+        QCOMPARE(grid->currentRow(), 1);  // from the last column to the next row's first player
+        QCOMPARE(grid->currentColumn(), 2);
+
+        grid->setCurrentCell(0, 2);
+        auto* partner = screen->findChild<QPushButton*>("partnerButton");
+        QCOMPARE(partner->text(), QString("Mary Jones"));
+        auto* details = screen->findChild<QTableWidget*>("detailsTable");
+        QCOMPARE(details->item(2, 1)->text(), QString("12345"));
+
+        uitest::savePng(&win, "names");
+        screen->findChild<QPushButton*>("okButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        const auto& names = w.store().slot(w.store().slot(slot).event.Components[1]).names;
+        QCOMPARE(QString::fromStdString(names.PlayerName(1, 1)), QString("12345"));  // the number stays
+        QCOMPARE(QString::fromStdString(names.PlayerName(1, 2)), QString("Jane McBride"));
+        QCOMPARE(QString::fromStdString(names.PlayerName(1, 4)), QString("Ann Lee"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+};
+
+QTEST_MAIN(NamesScreenTest)
+#include "tst_names.moc"

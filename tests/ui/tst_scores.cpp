@@ -1,0 +1,149 @@
+// The board score screen offscreen: opened from the event menu, entries typed key by key into the
+// entry box ("420" and Enter, a refused "62", "4S=N", "100-" acting at the minus), a match computed,
+// the missing-scores list and help, and back to the event menu.
+
+// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+// clang-format on
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "UiTestSupport.h"
+#include "frmEventMenu.h"
+#include "frmScores.h"
+#include "scoring/VPScales.h"
+
+using namespace kestrova;
+
+namespace {
+
+/// Four teams on the EBU scale, round 1 drawn: 1-2 and 3-4 at tables 1 and 2 of both lines.
+int makeEvent(World& w) {
+    int slot = events::makeTestEvent(w, 4, 2, 4);
+    auto& store = w.store();
+    auto& ctl = store.slot(slot).event;
+    ctl.VPScale = scoring::ScaleEBU;
+    std::vector<std::pair<int, int>> pairs{{1, 2}, {3, 4}};
+    for (int line : {1, 2}) {
+        auto& c = store.slot(ctl.Components[line]);
+        c.event.VPScale = scoring::ScaleEBU;
+        for (int t = 1; t <= 2; ++t) {
+            auto [a, b] = pairs[static_cast<size_t>(t - 1)];
+            int ns = line == 1 ? a : b, ew = line == 1 ? b : a;
+            c.event.TableAssign(t, 1, 1) = static_cast<int16_t>(ns);
+            c.event.TableAssign(t, 1, 2) = static_cast<int16_t>(ew);
+            c.event.TableAssign(t, 1, 3) = 1;
+            for (int j = 1; j <= 4; ++j) {
+                c.boards.at(j, t).NSTeam = static_cast<int16_t>(ns);
+                c.boards.at(j, t).EWTeam = static_cast<int16_t>(ew);
+            }
+        }
+        c.event.CurrentRound = 1;
+    }
+    // The other line's board 1 of table 1, so that the first entry makes IMPs.
+    store.slot(ctl.Components[2]).contracts.at(1, 1).NSScore = 420;
+    ctl.CurrentRound = 1;
+    events::BackupEvent(w, slot);
+    events::SetEventHeaders(w, slot);
+    return slot;
+}
+
+void typeKeys(QLineEdit* edit, const QString& keys, bool enter = true) {
+    edit->setFocus();
+    QTest::keyClicks(edit, keys);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString cell(QTableWidget* t, int row, int col) {
+    auto* item = t->item(row, col);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
+class ScoresScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entersScoresKeyByKey() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = makeEvent(w);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 700);
+        win.showEventMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        QVERIFY(menu);
+        QVERIFY(menu->button("enterScoresButton")->isEnabled());
+        menu->button("enterScoresButton")->click();
+        auto* screen = qobject_cast<ui::frmScores*>(win.current());
+        QVERIFY(screen);
+
+        auto* grid = screen->findChild<QTableWidget*>("scoreGrid");
+        auto* info = screen->findChild<QTableWidget*>("infoGrid");
+        auto* edit = screen->findChild<QLineEdit*>("scoreEdit");
+        QVERIFY(grid && info && edit);
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(screen->findChild<QComboBox*>("sectionCombo")->currentText(), QString("A"));
+        QCOMPARE(cell(info, 0, 1), QString("1"));
+        QCOMPARE(screen->findChild<QLabel*>("boardLabel")->text(), QString("Board 1"));
+
+        typeKeys(edit, "450");
+        QCOMPARE(cell(grid, 0, 5), QString("450"));
+        QCOMPARE(cell(grid, 0, 7), QString("1.00"));
+        QCOMPARE(cell(info, 0, 2), QString("1"));  // MPs of the North-South team
+        QCOMPARE(cell(info, 0, 3), QString("11"));  // 1 IMP: 11-9 on the EBU scale, 4 boards
+        QCOMPARE(screen->findChild<QLabel*>("boardLabel")->text(), QString("Board 2"));
+
+        typeKeys(edit, "62");  // refused: not a score on board 2
+        QCOMPARE(tw.prompter.messages.back(), std::string("62 is an Illegal Score"));
+        QCOMPARE(cell(grid, 1, 5), QString());
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(screen->findChild<QLabel*>("boardLabel")->text(), QString("Board 2"));
+
+        typeKeys(edit, "4s=n");
+        QCOMPARE(cell(grid, 1, 2), QString("4S="));
+        QCOMPARE(cell(grid, 1, 5), QString("620"));
+
+        typeKeys(edit, "100-", false);  // the minus acts as Enter
+        QCOMPARE(cell(grid, 2, 6), QString("100"));
+        QCOMPARE(edit->text(), QString());
+
+        typeKeys(edit, "60/40");
+        QCOMPARE(cell(grid, 3, 5), QString("60%"));
+        QCOMPARE(cell(grid, 3, 6), QString("40%"));
+
+        uitest::savePng(&win, "scores");
+
+        screen->findChild<QPushButton*>("missingScoresButton")->click();
+        auto* missing = screen->findChild<QTableWidget*>("missingList");
+        QVERIFY(missing);
+        QCOMPARE(missing->rowCount(), 11);  // 16 boards in play, 5 scored
+        uitest::savePng(screen->missingWindow(), "scores-missing");
+        screen->findChild<QPushButton*>("helpButton")->click();
+        auto* help = screen->findChild<QTableWidget*>("helpTable");
+        QVERIFY(help);
+        QCOMPARE(cell(help, 0, 1), QString(" Pass"));
+
+        typeKeys(edit, "*", false);  // next table
+        QCOMPARE(screen->findChild<QComboBox*>("tableCombo")->currentText(), QString("2"));
+
+        screen->findChild<QPushButton*>("returnButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        auto onDisk = w.store().readSlot(w.store().slot(slot).event.Components[1]);
+        QCOMPARE(onDisk.contracts.at(2, 1).NSScore, int16_t(620));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+};
+
+QTEST_MAIN(ScoresScreenTest)
+#include "tst_scores.moc"
