@@ -191,7 +191,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
             events::EventList list = loadList(env);
             std::vector<int> rows = rowsOf(list, *slots);
             Outcome o = events::deleteEventCommand(env.world(), list, rows);
-            for (int s : o.slots) env.out << "Deleted Event " << s << "\n";
+            for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
             finish(env, o);
         });
     }

@@ -2,7 +2,10 @@
 // the menus keep its command disabled.
 #include "MainWindow.h"
 #include "frmAssignments.h"
+#include "frmEventDetails.h"
+#include "frmEventList.h"
 #include "frmEventMenu.h"
+#include "frmImportEvent.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
 #include "frmNames.h"
@@ -19,6 +22,9 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
     static const std::map<std::string, ScreenFactory> factories = {
         {"MainMenu", make<frmMainMenu>()},
         {"EventMenu", make<frmEventMenu>()},
+        {"EventList", make<frmEventList>()},
+        {"EventDetails", make<frmEventDetails>()},
+        {"ImportEvent", make<frmImportEvent>()},
         {"MatchResults", make<frmMatchResults>()},
         {"Names", make<frmNames>()},
         {"Scores", make<frmScores>()},

@@ -564,7 +564,7 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
     for (int s : slots) message += std::to_string(s) + " ";
     message += "combined to Multi Event " + std::to_string(control) + " which will control the Event";
     Outcome o = Outcome::done(message, control);
-    o.slots = slots;
+    o.touched = slots;
     return o;
 }
 

@@ -84,9 +84,9 @@ bool SetEventDetails(World& world, const EventDetailsForm& form, int session, co
 void SetMovementDetails(World& world, const EventDetailsForm& form, int tables, int rounds, int highBoard,
                         int firstTable, int firstTeam, int firstRound, int linePart);
 
-/// Writes a complete round-robin draw of `teams` teams into the first `count` components of `slots`
+/// Writes a complete round-robin draw of `teams` teams into the first `count` slots of `components`
 /// (in line pairs) and saves them. The components must be in memory.
-void SetRoundRobin(World& world, const std::vector<int>& slots, int teams, int count);
+void SetRoundRobin(World& world, const std::vector<int>& components, int teams, int count);
 
 /// A new event's movement as checked.
 struct MovementPlan {
@@ -118,7 +118,7 @@ using ConfirmMovement = std::function<bool(const std::string& text)>;
 
 /// OK on a new event (the open event, kind 99): checks the movement, confirms it, builds one
 /// component per line of every section in every session and the control event. On success `slot`
-/// is the control event and `slots` the components. A refusal leaves the event files as they were;
+/// is the control event and `touched` the components. A refusal leaves the event files as they were;
 /// a failure while building removes the components it had written before the error goes on.
 Outcome okNewEvent(World& world, const EventDetailsForm& form, const ConfirmMovement& confirm = {});
 

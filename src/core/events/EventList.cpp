@@ -469,14 +469,14 @@ Outcome deleteEventCommand(World& w, EventList& list, const std::vector<int>& se
         if (MultiComponent(list.summary, slot, owner)) {
             Outcome refused = Outcome::refused("Cannot delete Event " + std::to_string(slot) +
                                                " as it is used by Event " + std::to_string(owner));
-            refused.slots = o.slots;
+            refused.touched = o.touched;
             return refused;
         }
         if (!w.prompter().yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
         DeleteEvent(w, slot, &list.summary);
         int row = list.rowOf(slot);
         if (row >= 0) list.rows.erase(list.rows.begin() + row);
-        o.slots.push_back(slot);
+        o.touched.push_back(slot);
     }
     return o;
 }
@@ -694,7 +694,7 @@ Outcome compressEventList(World& w, bool backupFirst) {
     std::string text = "Compression complete. ";
     if (!backupFolder.empty()) text += "Backup in " + backupFolder.string();
     Outcome o = Outcome::done(text);
-    for (auto& u : used) o.slots.push_back(u.old);
+    for (auto& u : used) o.touched.push_back(u.old);
     return o;
 }
 

@@ -135,7 +135,7 @@ Outcome createNewEventCommand(World& world, const EventList& list);
 /// indexes of `list`.
 Outcome retrieveEventCommand(World& world, const EventList& list, const std::vector<int>& selectedRows);
 /// "Delete Event": deletes every selected row from the bottom up, asking for each; stops at a
-/// component of a control event. The deleted slots come back in `slots` and their rows are removed.
+/// component of a control event. The deleted slots come back in `touched` and their rows are removed.
 Outcome deleteEventCommand(World& world, EventList& list, const std::vector<int>& selectedRows);
 
 /// Renumbers every used event into slots 1..k in date order (ties in slot order), rewriting the

@@ -1,5 +1,7 @@
 #include "events/ImportEvent.h"
 
+#include <algorithm>
+
 #include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
@@ -57,6 +59,31 @@ std::vector<std::string> copiesChoices() {
     return c;
 }
 
+void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending) {
+    auto key = [column](const FileSetRow& r) -> const std::string& {
+        switch (column) {
+            case 1: return r.eventName;
+            case 2: return r.revDate;
+            case 3: return r.session;
+            case 4: return r.section;
+            default: return r.no;
+        }
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const FileSetRow& a, const FileSetRow& b) {
+        const std::string &x = key(a), &y = key(b);
+        auto nx = app::parseDouble(x), ny = app::parseDouble(y);
+        int c;
+        if (nx && ny)
+            c = *nx < *ny ? -1 : *nx > *ny ? 1 : 0;
+        else {
+            std::string lx = app::toLower(app::trim(x)), ly = app::toLower(app::trim(y));
+            c = lx < ly ? -1 : lx > ly ? 1 : 0;
+        }
+        if (c == 0) return ascending ? a.slot < b.slot : a.slot > b.slot;
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
 std::vector<FileSetRow> currentEventRows(World& w) {
     completeUnfinishedCompress(w);
     std::vector<FileSetRow> rows;
@@ -106,7 +133,7 @@ Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
     store.slot(b) = std::move(r);
     store.saveSlots({b});
     Outcome o = Outcome::done("Selected Event " + std::to_string(a) + " copied to Current Event " + std::to_string(b), b);
-    o.slots = {b};
+    o.touched = {b};
     return o;
 }
 
@@ -126,14 +153,16 @@ Outcome addEventCommand(World& w, const fs::path& folder, int a, int copies) {
             o = MoveEvent(w, folder, a, b);
         } catch (const app::KestrovaError& e) {
             Outcome failed = Outcome::refused(e.what(), app::Icon::Critical);
-            failed.slots = all.slots;
+            failed.touched = all.touched;
             return failed;
         }
         if (!o.ok) return o;
-        all.slots.push_back(b);
+        all.touched.push_back(b);
         all.slot = b;
         all.message += (all.message.empty() ? "" : "\n") + o.message;
+        w.prompter().progress("Add Event", i + 1, copies);
     }
+    w.prompter().progress("Add Event", copies, copies);
     return all;
 }
 

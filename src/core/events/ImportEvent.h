@@ -29,6 +29,10 @@ std::string importFolderHint();
 /// The copies chooser: "1 copy", "2 copies" ... "30 copies".
 std::vector<std::string> copiesChoices();
 
+/// Sorts a list by column (0 "No", 1 "Event Name", 2 "Date" by its sort key, 3 "Session", 4 "Section");
+/// numbers compare as numbers, texts without regard to case, ties in slot order.
+void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending);
+
 /// "CURRENT EVENTS": every used slot of the current events file, in slot order.
 std::vector<FileSetRow> currentEventRows(World& world);
 

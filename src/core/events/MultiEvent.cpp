@@ -219,7 +219,7 @@ Outcome MultiValid(World& w, const EventList& list, const std::vector<int>& sele
     int slot = CombineEvents(w, comps, kind, sessions, count, tables, boards, rounds, teams);
     if (slot == 0) return Outcome::refused("Error - Event List is Full!");
     Outcome o = Outcome::done("Combined to Multi-Event " + std::to_string(slot), slot);
-    o.slots = comps;
+    o.touched = comps;
     return o;
 }
 

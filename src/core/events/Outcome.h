@@ -17,7 +17,7 @@ struct Outcome {
     /// The slot the command produced or opened (0 when none).
     int slot = 0;
     /// Slots touched by the command, in the order it touched them.
-    std::vector<int> slots;
+    std::vector<int> touched;
 
     static Outcome refused(std::string text = "", app::Icon i = app::Icon::Warning) {
         Outcome o;

@@ -59,7 +59,7 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
                                                                "(You may adjust for Missing Teams on the "
                                                                "Assignments Screen later)"});
     EXPECT_EQ(o.message, "Events 1 2 combined to Multi Event 3 which will control the Event");
-    EXPECT_EQ(o.slots, (std::vector<int>{1, 2}));
+    EXPECT_EQ(o.touched, (std::vector<int>{1, 2}));
     EXPECT_EQ(o.slot, 3);
 
     SlotRecords a = t.store().readSlot(1), b = t.store().readSlot(2);
@@ -241,7 +241,7 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     for (int i = 1; i <= 9; ++i) f.sections.push_back({"P" + std::to_string(i), "M" + std::to_string(i), "2"});
     Outcome o = build(t, f);
     ASSERT_TRUE(o.ok) << o.message;
-    ASSERT_EQ(o.slots.size(), 36u);
+    ASSERT_EQ(o.touched.size(), 36u);
     EventRecord c = t.store().readSlot(o.slot).event;
     EXPECT_EQ(o.slot, 37);
     EXPECT_EQ(c.EventKind, kKindMultiSession);
@@ -252,12 +252,12 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     EXPECT_EQ(c.NumRounds, 14);
     EXPECT_EQ(c.SessionNo, 0);
 
-    EventRecord mirror = t.store().readSlot(o.slots[1]).event;
+    EventRecord mirror = t.store().readSlot(o.touched[1]).event;
     EXPECT_EQ(mirror.FirstTeamNo, 4);
-    EventRecord second = t.store().readSlot(o.slots[2]).event;
+    EventRecord second = t.store().readSlot(o.touched[2]).event;
     EXPECT_EQ(second.FirstTableNo, 4);
     EXPECT_EQ(second.FirstTeamNo, 7);
-    EventRecord session2 = t.store().readSlot(o.slots[18]).event;
+    EventRecord session2 = t.store().readSlot(o.touched[18]).event;
     EXPECT_EQ(session2.SessionNo, 2);
     EXPECT_EQ(session2.FirstRound, 8);
     EXPECT_EQ(session2.LastRound, 14);
@@ -280,7 +280,7 @@ TEST(OkNewEvent, AustralianAndAmericanMovements) {
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_NE(text.find("AUSTRALIAN Style\n"), std::string::npos);
     EXPECT_NE(text.find("- Maximum Teams = 10\n"), std::string::npos);
-    EventRecord line2 = t.store().readSlot(o.slots[1]).event;
+    EventRecord line2 = t.store().readSlot(o.touched[1]).event;
     EXPECT_EQ(line2.NumTables, 6);
     EXPECT_EQ(line2.SectionName, "Blue");
     EXPECT_EQ(line2.Australian, kTrue);
@@ -317,7 +317,7 @@ TEST(OkNewEvent, RoundRobinDrawMeetsEveryTeamOnce) {
     f.shortSet = 2;
     Outcome o = build(t, f);
     ASSERT_TRUE(o.ok) << o.message;
-    SlotRecords c = t.store().readSlot(o.slots[0]), m = t.store().readSlot(o.slots[1]);
+    SlotRecords c = t.store().readSlot(o.touched[0]), m = t.store().readSlot(o.touched[1]);
     std::set<std::pair<int, int>> met;
     for (int r = 1; r <= 5; ++r)
         for (int table = 1; table <= 3; ++table) {

@@ -123,7 +123,7 @@ TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
     EXPECT_EQ(t.prompter.questions(),
               (std::vector<std::string>{"Confirm you want to delete Event 3?", "Confirm you want to delete Event 2?",
                                         "Confirm you want to delete Event 1?"}));
-    EXPECT_EQ(o.slots, (std::vector<int>{3, 1}));
+    EXPECT_EQ(o.touched, (std::vector<int>{3, 1}));
     EventList again = loadEventList(t.w());
     ASSERT_EQ(again.rows.size(), 1u);
     EXPECT_EQ(again.rows[0].slot, 2);

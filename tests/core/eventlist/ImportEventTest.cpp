@@ -52,7 +52,7 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Add 3 copies of Selected Event 4 to the current Events File?"});
-    EXPECT_EQ(o.slots, (std::vector<int>{3, 5, 6}));
+    EXPECT_EQ(o.touched, (std::vector<int>{3, 5, 6}));
     EXPECT_EQ(o.message,
               "Selected Event 4 copied to Current Event 3\nSelected Event 4 copied to Current Event 5\n"
               "Selected Event 4 copied to Current Event 6");
