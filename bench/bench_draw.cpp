@@ -3,18 +3,27 @@
 //
 //   make bench && build-bench/bench/bench_draw            (all cases, plain search included)
 //   build-bench/bench/bench_draw --no-plain               (the matching method only)
+//   build-bench/bench/bench_draw --no-event               (without the whole draw of a 500-team event)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "World.h"
+#include "app/Settings.h"
+#include "events/EventDetails.h"
+#include "scoring/draw/EventRounds.h"
 #include "scoring/draw/Pairing.h"
+#include "scoring/draw/RoundDraw.h"
 
 using namespace kestrova::scoring::draw;
 
@@ -201,6 +210,77 @@ std::vector<Case>& cases() {
     return c;
 }
 
+// ---- The whole draw of a round over a real event -------------------------------------------------
+
+class YesPrompter : public kestrova::app::Prompter {
+public:
+    void message(const std::string&, kestrova::app::Icon) override {}
+    kestrova::app::Answer ask(const std::string&, kestrova::app::Buttons, kestrova::app::Answer,
+                              kestrova::app::Icon) override {
+        return kestrova::app::Answer::Yes;
+    }
+    int messBox(const std::string&, const std::string&, const std::string&) override { return 6; }
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
+// 500 teams in three sections (84, 83 and 83 tables a line), 15 rounds of 3 boards; rounds 1 to 14 drawn by
+// the draw (within sections, as the screen offers) and scored at random straight into the cells.
+struct EventCase {
+    std::filesystem::path dir;
+    YesPrompter prompter;
+    std::unique_ptr<kestrova::World> world;
+    int slot = 0;
+
+    EventCase() {
+        namespace ev = kestrova::events;
+        dir = std::filesystem::temp_directory_path() /
+              ("kestrova-bench-draw-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        setenv("KESTROVA_COMMON_DATA", (dir / "common").c_str(), 1);
+        world = std::make_unique<kestrova::World>(std::make_unique<kestrova::app::MemorySettingsStore>(), prompter,
+                                                  dir / "data");
+        ev::NewEventSpec spec;
+        spec.date = "01/06/2024";
+        spec.club = "Bench";
+        spec.country = "England";
+        spec.sessionRounds = {15};
+        spec.sections = {{"A", "B", "84"}, {"C", "D", "83"}, {"E", "F", "83"}};
+        spec.boardsPerRound = 3;
+        spec.shortSet = 1;
+        spec.t3LowBoard = 0;
+        auto o = ev::createNewEvent(*world, spec);
+        if (!o.ok) throw std::runtime_error(o.message);
+        slot = o.slot;
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> score(-20, 20);
+        for (int r = 1; r <= 14; ++r) {
+            if (!draw(r)) throw std::runtime_error("round " + std::to_string(r) + " not drawn");
+            for (int s : kestrova::scoring::draw::componentsOfRound(world->store(), slot, r)) {
+                auto& rec = world->store().slot(s);
+                for (int t = 1; t <= rec.event.NumTables; ++t) {
+                    int first = rec.event.TableAssign(t, r, 3);
+                    if (first <= 0) continue;
+                    for (int b = first; b < first + 3; ++b)
+                        if (rec.boards.at(b, t).NSTeam > 0) rec.contracts.at(b, t).NSScore = static_cast<int16_t>(10 * score(rng));
+                }
+            }
+        }
+    }
+    ~EventCase() {
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    bool draw(int round) {
+        auto details = kestrova::scoring::draw::SetAssignDetails(*world, {});
+        kestrova::scoring::draw::DrawChoices ch;
+        ch.withinSection = details.withinSection;
+        return kestrova::scoring::draw::DrawRound(*world, round, ch);
+    }
+};
+
 void runPlainSearches() {
     std::printf("\nPlain depth-first search on the same inputs (stopped after 60 s):\n");
     for (auto& c : cases()) {
@@ -239,6 +319,21 @@ int main(int argc, char** argv) {
                                      [&c](benchmark::State& st) {
                                          std::vector<uint8_t> eligible(c.graph.size(), 1);
                                          for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+    std::unique_ptr<EventCase> event;
+    bool withEvent = true;
+    for (auto* a : args)
+        if (std::strcmp(a, "--no-event") == 0) withEvent = false;
+    args.erase(std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--no-event") == 0; }),
+               args.end());
+    if (withEvent) {
+        event = std::make_unique<EventCase>();
+        benchmark::RegisterBenchmark("DrawRound/500 teams, 3 sections/round 15 (totals, pairing, writing, saving)",
+                                     [&event](benchmark::State& st) {
+                                         for (auto _ : st)
+                                             if (!event->draw(15)) st.SkipWithError("not drawn");
                                      })
             ->Unit(benchmark::kMillisecond);
     }
