@@ -9,9 +9,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -112,6 +114,14 @@ class MatchResultsScreenTest : public QObject {
             screen->bigScreenWindow()->findChild<QLabel*>("bigScreenLabel")->text().contains("TOTAL  15"));
         QVERIFY(teamEdit->text().isEmpty());
         uitest::savePng(&win, "match_results");
+
+        // "Print Scores" prints the grid; here to a PDF file.
+        QTemporaryDir out;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("MatchScores.pdf"));
+        screen->printTo(printer);
+        QVERIFY(QFileInfo(out.filePath("MatchScores.pdf")).size() > 1000);
 
         screen->findChild<QPushButton*>("okButton")->click();
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
