@@ -295,6 +295,12 @@ void BackupEvent(World& w, int slot) {
         for (int i = 0; i <= kMaxComponents; ++i) e.Components[i] = store.allComponents[i];
         e.NumComponents = static_cast<uint8_t>(store.allComponentCount);
     }
+    // A component that is not in memory is written back as it stands on disk, never as a blank record.
+    if (e.isControl())
+        for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i) {
+            int c = e.Components[i];
+            if (c >= 1 && c <= kMaxSlots && c != slot && !store.hasSlot(c)) store.load(c);
+        }
     store.save(slot);
 }
 

@@ -306,3 +306,16 @@ TEST(EventList, DamagedOrForeignFileGivesClearMessageAndIsNotCompressed) {
     ASSERT_FALSE(list.summary.problems.empty());
     EXPECT_NE(list.summary.problems[0].find("not an event file of this program"), std::string::npos);
 }
+
+TEST(BackupEvent, ControlEventSavedWithoutItsComponentsInMemoryKeepsThem) {
+    EventWorld t;
+    t.put(1, "01/01/2020");
+    t.put(2, "01/01/2020");
+    t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
+    t.store().clearMemory();
+    t.store().load(3).event.Director = "Changed";
+    BackupEvent(t.w(), 3);
+    EXPECT_EQ(t.store().readSlot(3).event.Director, "Changed");
+    EXPECT_EQ(t.store().readSlot(1).names.TeamName[1], "Team of slot 1");
+    EXPECT_EQ(t.store().readSlot(2).event.EventName, "Event 2");
+}
