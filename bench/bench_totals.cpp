@@ -23,14 +23,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class QuietPrompter : public app::Prompter {
-public:
+  public:
     void message(const std::string&, app::Icon) override {}
     app::Answer ask(const std::string&, app::Buttons, app::Answer d, app::Icon) override { return d; }
     int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
+                                          bool) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 double maxRssMB() {
@@ -54,7 +57,8 @@ struct BigEvent {
         spec.name = "Bench Swiss";
         spec.date = "01/06/2024";
         spec.sessionRounds = {15};
-        spec.sections = {{"A", "B", "50"}, {"C", "D", "50"}, {"E", "F", "50"}, {"G", "H", "50"}, {"I", "J", "50"}};
+        spec.sections = {
+            {"A", "B", "50"}, {"C", "D", "50"}, {"E", "F", "50"}, {"G", "H", "50"}, {"I", "J", "50"}};
         spec.boardsPerRound = 3;
         spec.shortSet = 1;
         spec.vpScale = 0;
@@ -69,7 +73,8 @@ struct BigEvent {
     void fill() {
         auto& store = world->store();
         auto& ev = store.slot(slot).event;
-        static const int scores[] = {420, -420, 450, -50, 100, -100, 110, -110, 140, 0, 620, -620, 1430, -200, 500};
+        static const int scores[] = {420, -420, 450, -50,  100,  -100, 110, -110,
+                                     140, 0,    620, -620, 1430, -200, 500};
         unsigned seed = 12345;
         for (int k = 1; k + 1 <= ev.NumComponents; k += 2) {
             auto& l1 = store.slot(ev.Components[k]);

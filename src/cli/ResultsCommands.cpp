@@ -25,12 +25,14 @@ int slotArg(const std::string& text) {
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();
     auto o = events::RetrieveEvent(w, slot);
-    if (!o.ok) throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
+    if (!o.ok)
+        throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
     return w.store().slot(slot).event;
 }
 
 /// Columns padded to their widest cell, two spaces apart; `right` marks right-aligned columns.
-void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<bool>& right) {
     std::vector<size_t> width;
     for (const auto& r : rows)
         for (size_t i = 0; i < r.size(); ++i) {
@@ -60,7 +62,8 @@ void printNames(Env& env, const players::NamesSheet& sheet) {
 }
 
 void printScores(Env& env, const scoring::ScoreEntry& se) {
-    env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table() << "\n";
+    env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table()
+            << "\n";
     std::vector<std::vector<std::string>> info{{"", "TEAM", "MPs", "VPs", "ADJ"}};
     for (const auto& i : se.info()) info.push_back({i.side, i.team, i.mps, i.vps, i.adj});
     printTable(env.out, info, {false, true, true, true, true});
@@ -68,8 +71,8 @@ void printScores(Env& env, const scoring::ScoreEntry& se) {
     env.out << "\n";
     std::vector<std::vector<std::string>> rows{se.scoreHeads()};
     for (const auto& r : se.rows())
-        rows.push_back({std::to_string(r.shownBoard), r.vul, r.contract, r.by, r.lead, r.nsPlus, r.nsMinus, r.nsImp,
-                        r.ewImp, r.score});
+        rows.push_back({std::to_string(r.shownBoard), r.vul, r.contract, r.by, r.lead, r.nsPlus, r.nsMinus,
+                        r.nsImp, r.ewImp, r.score});
     printTable(env.out, rows, {true, false, false, false, false, true, true, true, true, true});
 }
 
@@ -105,7 +108,8 @@ void choose(scoring::ScoreEntry& se, const TableChoice& c) {
 void checkBoardScored(const events::EventRecord& e, int slot) {
     if (!e.isControl() && e.EventKind != events::kKindComponent)
         throw Refused("Event " + std::to_string(slot) + " has no movement yet");
-    if (e.ResultsMode != 0) throw Refused("Event " + std::to_string(slot) + " takes match results, not board scores");
+    if (e.ResultsMode != 0)
+        throw Refused("Event " + std::to_string(slot) + " takes match results, not board scores");
 }
 
 }  // namespace
@@ -126,7 +130,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         cmd->callback([&env, slot, team, teamName, players, list] {
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);
-            if (e.EventKind == events::kKindCreated) throw Refused("Event " + std::to_string(s) + " has no movement yet");
+            if (e.EventKind == events::kKindCreated)
+                throw Refused("Event " + std::to_string(s) + " has no movement yet");
             players::NamesSheet sheet(env.world());
             if (*list) {
                 if (!team->empty()) throw Refused("--list takes no TEAM");
@@ -136,7 +141,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             if (team->empty()) throw Refused("TEAM is required (or --list)");
             int t = toInt(*team, "TEAM");
             if (players->size() > 8) throw Refused("A squad holds at most 8 players");
-            if (static_cast<int>(players->size()) > sheet.maxPlayers()) sheet.setMaxPlayers(static_cast<int>(players->size()));
+            if (static_cast<int>(players->size()) > sheet.maxPlayers())
+                sheet.setMaxPlayers(static_cast<int>(players->size()));
             int row = -1;
             for (size_t i = 0; i < sheet.rows().size(); ++i)
                 if (sheet.rows()[i].team == t && sheet.rows()[i].firstMember == 1) row = static_cast<int>(i);
@@ -166,7 +172,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
     auto* scores = app.add_subcommand("scores", "Board scores of a table");
     scores->require_subcommand(1);
     {
-        auto* enter = scores->add_subcommand("enter", "Enter board results row by row from the block's first board");
+        auto* enter =
+            scores->add_subcommand("enter", "Enter board results row by row from the block's first board");
         auto slot = std::make_shared<std::string>();
         auto choice = std::make_shared<TableChoice>();
         auto omit = std::make_shared<bool>(false);
@@ -180,7 +187,9 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         enter->add_flag("--omit-last-zero", *omit, "\"Omit LastZero\": a typed number is multiplied by 10");
         enter->add_flag("--any-vul", *anyVul, "\"Omit Vulny Check\": any vulnerability is legal");
         enter->add_flag("--us", *us, "\"US Style\": a trick count is tricks above book");
-        enter->add_option("ENTRY", *entries, "Entries as typed on the screen (420, 100-, 4S=N, 60/40, D, A, R...)")
+        enter
+            ->add_option("ENTRY", *entries,
+                         "Entries as typed on the screen (420, 100-, 4S=N, 60/40, D, A, R...)")
             ->required();
         enter->callback([&env, slot, choice, omit, anyVul, us, entries] {
             int s = slotArg(*slot);
@@ -193,7 +202,9 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             se.autoNextTable = false;
             se.showRefusals = false;
             std::set<int> touched;
-            se.save = [&touched](const std::vector<int>& slots) { touched.insert(slots.begin(), slots.end()); };
+            se.save = [&touched](const std::vector<int>& slots) {
+                touched.insert(slots.begin(), slots.end());
+            };
             choose(se, *choice);
             se.setCursorRow(0);
             for (const auto& typed : *entries) {
@@ -226,7 +237,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
     }
 
     {
-        auto* cmd = app.add_subcommand("standings", "The teams in ranking order with their totals and tie-breaks");
+        auto* cmd =
+            app.add_subcommand("standings", "The teams in ranking order with their totals and tie-breaks");
         auto slot = std::make_shared<std::string>();
         auto round = std::make_shared<std::string>();
         auto excAdj = std::make_shared<bool>(false);
@@ -243,7 +255,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
             if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
             int at = round->empty() ? std::min<int>(e.CurrentRound, e.NumRounds) : toInt(*round, "ROUND");
-            if (at < 1 || at > e.NumRounds) throw Refused("ROUND must be from 1 to " + std::to_string(e.NumRounds));
+            if (at < 1 || at > e.NumRounds)
+                throw Refused("ROUND must be from 1 to " + std::to_string(e.NumRounds));
             World& w = env.world();
             reports::Totals totals(w);
             totals.omitUnfinished = *omit;
@@ -258,8 +271,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             if (csv)
                 env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
             else
-                rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts",
-                                "ImpQuotn"});
+                rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw",
+                                "SwissPts", "ImpQuotn"});
             for (int p = 1; p <= teams; ++p) {
                 int t = st.CompRanked[p];
                 if (t < 1 || st.TeamMissing[t]) continue;
@@ -290,7 +303,9 @@ void registerResultsCommands(CLI::App& app, Env& env) {
                                     fixed2(st.ImpQuotient[t])});
                 }
             }
-            if (!csv) printTable(env.out, rows, {true, true, false, true, true, true, true, true, true, true, true});
+            if (!csv)
+                printTable(env.out, rows,
+                           {true, true, false, true, true, true, true, true, true, true, true});
         });
     }
 }

@@ -30,19 +30,20 @@ const QColor kCyan(128, 255, 255);
 
 /// Notices Enter in a cell editor, so that the screen can move to the next cell once the edit ends.
 class EnterDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     std::function<void()> onEnter;
 
-protected:
+  protected:
     bool eventFilter(QObject* editor, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(e)->key();
-            if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down) && onEnter)
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down) &&
+                onEnter)
                 onEnter();
             if (k == Qt::Key_Up || k == Qt::Key_Down) {
-                emit commitData(qobject_cast<QWidget*>(editor));
-                emit closeEditor(qobject_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
+                Q_EMIT commitData(qobject_cast<QWidget*>(editor));
+                Q_EMIT closeEditor(qobject_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
                 return true;
             }
         }
@@ -156,8 +157,10 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     auto* clear = add("Clear Names", "clearNamesButton");
     auto* import = add("Import Names", "importNamesButton");
     // These need the player database screens, which come later.
-    for (auto [text, name] : {std::pair{"Add Visitors", "addVisitorsButton"}, {"Update Player", "updatePlayerButton"},
-                              {"Check NBO Nos", "checkNboButton"}, {"Print Names", "printNamesButton"},
+    for (auto [text, name] : {std::pair{"Add Visitors", "addVisitorsButton"},
+                              {"Update Player", "updatePlayerButton"},
+                              {"Check NBO Nos", "checkNboButton"},
+                              {"Print Names", "printNamesButton"},
                               {"Player Database", "playerDatabaseButton"}})
         add(text, name, false);
     buttons->addStretch();
@@ -231,8 +234,9 @@ void frmNames::fillRow(int row) {
     filling_ = true;
     for (int c = 0; c < players::NamesSheet::kColumns; ++c) {
         auto* item = new QTableWidgetItem(q(sheet_->cellText(row, c)));
-        bool editable = c >= players::NamesSheet::kFirstPlayerColumn ||
-                        (c == 1 && sheet_->allowTeamNames() && !sheet_->rows()[static_cast<size_t>(row)].no.empty());
+        bool editable =
+            c >= players::NamesSheet::kFirstPlayerColumn ||
+            (c == 1 && sheet_->allowTeamNames() && !sheet_->rows()[static_cast<size_t>(row)].no.empty());
         if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid_->setItem(row, c, item);
@@ -247,9 +251,15 @@ void frmNames::colourCell(int row, int col) {
     bool was = filling_;
     filling_ = true;
     switch (sheet_->colour(row, col)) {
-        case players::CellColour::Yellow: item->setBackground(kYellow); break;
-        case players::CellColour::Cyan: item->setBackground(kCyan); break;
-        case players::CellColour::White: item->setBackground(Qt::white); break;
+        case players::CellColour::Yellow:
+            item->setBackground(kYellow);
+            break;
+        case players::CellColour::Cyan:
+            item->setBackground(kCyan);
+            break;
+        case players::CellColour::White:
+            item->setBackground(Qt::white);
+            break;
     }
     filling_ = was;
 }
@@ -340,7 +350,8 @@ bool frmNames::eventFilter(QObject* watched, QEvent* event) {
 
 void frmNames::okClicked() {
     // An open cell editor commits when it loses the focus.
-    if (auto* fw = QApplication::focusWidget(); fw && fw != grid_ && grid_->isAncestorOf(fw)) grid_->setFocus();
+    if (auto* fw = QApplication::focusWidget(); fw && fw != grid_ && grid_->isAncestorOf(fw))
+        grid_->setFocus();
     bool done = false;
     guarded("cmdOK_Click", [&] { done = sheet_->ok(); });
     if (done) shell().showEventMenu();

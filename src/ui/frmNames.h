@@ -20,13 +20,13 @@ namespace kestrova::ui {
 /// decision is made by players::NamesSheet; this screen shows it and passes the edits on.
 class frmNames : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmNames(MainWindow& shell);
     QString caption() const override;
 
     players::NamesSheet& sheet() { return *sheet_; }
 
-private:
+  private:
     void fillGrid();
     void fillRow(int row);
     void colourCell(int row, int col);

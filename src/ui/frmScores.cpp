@@ -264,7 +264,8 @@ void frmScores::fillChoosers() {
     int cols = std::max(1, static_cast<int>(std::lround((count + 3) / 4.0)) + 1);
     quickTables_->setColumnCount(cols);
     quickTables_->setRowCount((count + cols - 1) / cols);
-    for (int i = 0; i < count; ++i) setCell(quickTables_, i / cols, i % cols, QString::number(tables[static_cast<size_t>(i)]), true);
+    for (int i = 0; i < count; ++i)
+        setCell(quickTables_, i / cols, i % cols, QString::number(tables[static_cast<size_t>(i)]), true);
     nsAdjust_->clear();
     ewAdjust_->clear();
     for (const auto& a : se_->adjustItems()) {
@@ -286,8 +287,16 @@ void frmScores::refresh() {
     grid_->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const auto& r = rows[static_cast<size_t>(i)];
-        QStringList cells{QString::number(r.shownBoard), q(r.vul), q(r.contract), q(r.by), q(r.lead),
-                          q(r.nsPlus), q(r.nsMinus), q(r.nsImp), q(r.ewImp), q(r.score)};
+        QStringList cells{QString::number(r.shownBoard),
+                          q(r.vul),
+                          q(r.contract),
+                          q(r.by),
+                          q(r.lead),
+                          q(r.nsPlus),
+                          q(r.nsMinus),
+                          q(r.nsImp),
+                          q(r.ewImp),
+                          q(r.score)};
         for (int c = 0; c < cells.size(); ++c) setCell(grid_, i, c, cells[c], c == 0 || c >= 5);
     }
     info_->setRowCount(static_cast<int>(se_->info().size()));
@@ -338,7 +347,8 @@ void frmScores::coreToPanel() {
     for (size_t i = 0; i < 5; ++i) {
         auto& w = panel_[i];
         const auto& r = se_->panel.rows[i];
-        w.percent->setCurrentIndex(r.percent ? std::max(0, w.percent->findText(QString::number(*r.percent))) : 0);
+        w.percent->setCurrentIndex(r.percent ? std::max(0, w.percent->findText(QString::number(*r.percent)))
+                                             : 0);
         w.score->setText(q(r.score));
         w.side->setCurrentIndex(std::max(0, w.side->findText(q(r.side))));
     }
@@ -402,7 +412,8 @@ void frmScores::showMissing() {
 void frmScores::fillMissing() {
     if (!missingList_) return;
     guarded("SetMissingScores", [&] {
-        auto rows = se_->missingScores(missingMode_->currentIndex() == 0, missingRound_->currentData().toInt());
+        auto rows =
+            se_->missingScores(missingMode_->currentIndex() == 0, missingRound_->currentData().toInt());
         missingList_->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const auto& r = rows[static_cast<size_t>(i)];

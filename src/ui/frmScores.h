@@ -23,7 +23,7 @@ namespace kestrova::ui {
 /// keys on.
 class frmScores : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmScores(MainWindow& shell);
     QString caption() const override;
 
@@ -31,7 +31,7 @@ public:
     /// The missing-scores list as a window of its own (built when first shown).
     QWidget* missingWindow() const { return missing_; }
 
-private:
+  private:
     void fillChoosers();
     void refresh();
     void selectRow(int row);

@@ -25,8 +25,9 @@ struct ScoredEvent : ResultsWorld {
     CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
     CliResult enter(int round, const std::string& section, int table, std::vector<std::string> entries,
                     std::vector<std::string> flags = {}) {
-        std::vector<std::string> args{"scores", "enter", std::to_string(event), "--round", std::to_string(round),
-                                      "--section", section, "--table", std::to_string(table)};
+        std::vector<std::string> args{
+            "scores", "enter",   std::to_string(event), "--round", std::to_string(round), "--section",
+            section,  "--table", std::to_string(table)};
         args.insert(args.end(), flags.begin(), flags.end());
         args.push_back("--");
         args.insert(args.end(), entries.begin(), entries.end());
@@ -51,7 +52,8 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     ASSERT_EQ(se.enter(2, "A", 2, {"110", ""}).code, 0);
     ASSERT_EQ(se.enter(2, "B", 2, {"140", "140"}).code, 0);  // -2 IMPs for team 2: 8-12
 
-    auto r = se.run({"scores", "show", std::to_string(se.event), "--round", "2", "--section", "A", "--table", "2"});
+    auto r = se.run(
+        {"scores", "show", std::to_string(se.event), "--round", "2", "--section", "A", "--table", "2"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("NS     2   -2    8"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("EW     4    2   12"), std::string::npos) << r.out;
@@ -86,8 +88,10 @@ TEST(ResultsCli, ARefusedEntryLeavesTheCellsAsTheyWere) {
     auto r = se.enter(1, "A", 1, {"420", "42"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "42 is an Illegal Score\n");
-    r = se.run({"scores", "show", std::to_string(se.event), "--round", "1", "--section", "A", "--table", "1"});
-    EXPECT_EQ(r.out.find("420"), std::string::npos) << "the accepted entry before it was not kept either\n" << r.out;
+    r = se.run(
+        {"scores", "show", std::to_string(se.event), "--round", "1", "--section", "A", "--table", "1"});
+    EXPECT_EQ(r.out.find("420"), std::string::npos) << "the accepted entry before it was not kept either\n"
+                                                    << r.out;
 
     EXPECT_EQ(se.enter(1, "C", 1, {"420"}).code, 1);
     EXPECT_EQ(se.enter(1, "A", 9, {"420"}).code, 1);
@@ -108,6 +112,7 @@ TEST(ResultsCli, NamesOfATeam) {
     EXPECT_NE(r.out.find("Bob Ray"), std::string::npos) << "a fifth player opens the second row\n" << r.out;
     r = se.run({"--no", "names", std::to_string(se.event), "4", "Ann Lee"});
     EXPECT_EQ(r.code, 1) << "a duplicated name stops unless confirmed";
-    EXPECT_NE(r.err.find("Warning: The name ANN LEE (Team 4) has been duplicated ?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Warning: The name ANN LEE (Team 4) has been duplicated ?"), std::string::npos)
+        << r.err;
     EXPECT_EQ(se.run({"names", std::to_string(se.event), "9", "X"}).code, 1);
 }

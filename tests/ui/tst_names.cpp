@@ -38,7 +38,7 @@ void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
 
 class NamesScreenTest : public QObject {
     Q_OBJECT
-private slots:
+  private Q_SLOTS:
     void typesNamesAndStoresThem() {
         uitest::TestWorld tw;
         World& w = *tw.world;

@@ -71,7 +71,7 @@ QString cell(QTableWidget* t, int row, int col) {
 
 class ScoresScreenTest : public QObject {
     Q_OBJECT
-private slots:
+  private Q_SLOTS:
     void entersScoresKeyByKey() {
         uitest::TestWorld tw;
         World& w = *tw.world;
@@ -100,7 +100,7 @@ private slots:
         typeKeys(edit, "450");
         QCOMPARE(cell(grid, 0, 5), QString("450"));
         QCOMPARE(cell(grid, 0, 7), QString("1.00"));
-        QCOMPARE(cell(info, 0, 2), QString("1"));  // MPs of the North-South team
+        QCOMPARE(cell(info, 0, 2), QString("1"));   // MPs of the North-South team
         QCOMPARE(cell(info, 0, 3), QString("11"));  // 1 IMP: 11-9 on the EBU scale, 4 boards
         QCOMPARE(screen->findChild<QLabel*>("boardLabel")->text(), QString("Board 2"));
 

@@ -95,7 +95,8 @@ std::string ProperCelt(const std::string& name) {
     size_t sp = s.rfind(' ');
     std::string before = sp == std::string::npos ? "" : s.substr(0, sp);
     std::string surname = sp == std::string::npos ? s : s.substr(sp + 1);
-    if (surname.size() > 2 && (surname.starts_with("Mc") || surname.starts_with("O'") || surname.starts_with("D'")))
+    if (surname.size() > 2 &&
+        (surname.starts_with("Mc") || surname.starts_with("O'") || surname.starts_with("D'")))
         surname[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(surname[2])));
     if (size_t dash = surname.find('-'); dash != std::string::npos && dash + 1 < surname.size())
         surname[dash + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(surname[dash + 1])));

@@ -5,10 +5,10 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,13 +33,15 @@ bool isNumberEntry(const std::string& text);
 /// The event-wide name tables, by event team number t (1..) and squad member m (1..8).
 struct EventNames {
     int teams = 0;
-    std::vector<std::string> teamNames;                   ///< [t]
-    std::vector<std::array<std::string, 9>> entries;      ///< [t][m] stored entry, NULs removed, trimmed
-    std::vector<std::array<long, 9>> numbers;             ///< [t][m] the entry as a number, else 0
-    std::vector<std::array<std::string, 9>> displayNames; ///< [t][m] DecodeNumber of the entry
+    std::vector<std::string> teamNames;                    ///< [t]
+    std::vector<std::array<std::string, 9>> entries;       ///< [t][m] stored entry, NULs removed, trimmed
+    std::vector<std::array<long, 9>> numbers;              ///< [t][m] the entry as a number, else 0
+    std::vector<std::array<std::string, 9>> displayNames;  ///< [t][m] DecodeNumber of the entry
 
     const std::string& EventTeamNames(int t) const { return teamNames.at(static_cast<size_t>(t)); }
-    const std::string& EventPlayerEntries(int m, int t) const { return entries.at(static_cast<size_t>(t)).at(m); }
+    const std::string& EventPlayerEntries(int m, int t) const {
+        return entries.at(static_cast<size_t>(t)).at(m);
+    }
     long EventPlayerNumbers(int m, int t) const { return numbers.at(static_cast<size_t>(t)).at(m); }
     const std::string& EventPlayerNames(int m, int t) const {
         return displayNames.at(static_cast<size_t>(t)).at(m);
@@ -72,7 +74,7 @@ struct TeamPlace {
 std::vector<TeamPlace> eventTeamPlaces(events::EventStore& store, int eventSlot);
 
 class Names {
-public:
+  public:
     explicit Names(app::Context& ctx);
 
     /// The player database the look-ups read (an empty in-memory one until another is set).
@@ -107,7 +109,7 @@ public:
 
     bool properCaseSetting() const;
 
-private:
+  private:
     std::optional<std::string> nameByNumber(const std::string& number);
     std::optional<std::string> nboListName(const std::string& number);
     void ensureTables();

@@ -33,7 +33,9 @@ NamesSheet::NamesSheet(World& world) : world_(world), names_(world.names()) {
     build();
 }
 
-events::EventRecord& NamesSheet::openEvent() { return world_.store().slot(world_.store().currentEvent).event; }
+events::EventRecord& NamesSheet::openEvent() {
+    return world_.store().slot(world_.store().currentEvent).event;
+}
 
 std::string NamesSheet::pidCheckLabel() const {
     return world_.settings().getInt(app::kWex, kNames, "chkNBOInput", 0) != 0 ? "PID Check Disabled"
@@ -221,7 +223,8 @@ bool NamesSheet::ok() {
     auto& st = world_.settings();
     st.saveInt(app::kVortell, kNames, "chkConvertPC", properCase ? 1 : 0);
     st.saveInt(app::kVortell, kNames, "chkAZOrder", azOrder ? 1 : 0);
-    st.saveInt(app::kVortell, kNames, "chkRound1Lineup", st.getInt(app::kVortell, kNames, "chkRound1Lineup", 0));
+    st.saveInt(app::kVortell, kNames, "chkRound1Lineup",
+               st.getInt(app::kVortell, kNames, "chkRound1Lineup", 0));
     names_.CombineNames(world_.store(), world_.store().currentEvent);
     return true;
 }

@@ -36,7 +36,7 @@ struct NamesRow {
 enum class CellColour { White, Yellow, Cyan };
 
 class NamesSheet {
-public:
+  public:
     /// Grid columns: 0 "No", 1 "TEAMNAME", 2..5 "N", "S", "E", "W".
     static constexpr int kFirstPlayerColumn = 2;
     static constexpr int kColumns = 6;
@@ -110,7 +110,7 @@ public:
     /// Imports from a file already chosen.
     int importNamesFrom(const std::string& path);
 
-private:
+  private:
     void build();
     NameCell& cell(int row, int col);
     const NameCell& cell(int row, int col) const;

@@ -4,7 +4,9 @@
 
 namespace kestrova::players {
 
-std::string MemberRecord::fullName() const { return app::trim(app::trim(FirstName) + " " + app::trim(Surname)); }
+std::string MemberRecord::fullName() const {
+    return app::trim(app::trim(FirstName) + " " + app::trim(Surname));
+}
 
 MemberRecord InitialiseMember() { return MemberRecord{}; }
 

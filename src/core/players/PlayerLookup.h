@@ -39,7 +39,7 @@ struct MemberRecord {
 MemberRecord InitialiseMember();
 
 class PlayerLookup {
-public:
+  public:
     virtual ~PlayerLookup() = default;
     /// Number of records in the database (the highest player id).
     virtual int recordCount() const = 0;
@@ -59,7 +59,7 @@ public:
 
 /// A player database held in memory: the empty default of a run, and the fixture of tests.
 class MemoryPlayerLookup : public PlayerLookup {
-public:
+  public:
     int recordCount() const override { return static_cast<int>(records_.size()); }
     std::optional<MemberRecord> readRecord(int pid) const override;
     void forEachInUse(const std::function<void(const MemberRecord&)>& each) const override;
@@ -67,7 +67,7 @@ public:
     int addMember(const MemberRecord& record) override;
     uint64_t revision() const override { return revision_; }
 
-private:
+  private:
     std::vector<MemberRecord> records_;
     uint64_t revision_ = 0;
 };

@@ -30,7 +30,7 @@ inline constexpr float kNoResult = 29999.0f;
 /// triple played in round 15, which the draw does not allow; it keeps the index safe).
 template <class T>
 class RoundTeamTable {
-public:
+  public:
     static constexpr int kRounds = kMaxRounds + 2;
     RoundTeamTable() : v_(static_cast<size_t>(kRounds) * (kMaxTeams + 1)) {}
     T& operator()(int round, int team) { return v_[index(round, team)]; }
@@ -42,7 +42,7 @@ public:
         std::fill(b, b + kMaxTeams + 1, T{});
     }
 
-private:
+  private:
     static size_t index(int round, int team) {
         if (round < 0 || round >= kRounds || team < 0 || team > kMaxTeams)
             throw std::out_of_range("standings index out of range");
@@ -54,20 +54,20 @@ private:
 /// A table indexed by team (or ranking position) 0..N.
 template <class T, int N = kMaxTeams>
 class TeamTable {
-public:
+  public:
     TeamTable() : v_(N + 1) {}
     T& operator[](int i) { return v_.at(static_cast<size_t>(i)); }
     const T& operator[](int i) const { return v_.at(static_cast<size_t>(i)); }
     void clear() { std::fill(v_.begin(), v_.end(), T{}); }
     void fill(const T& x) { std::fill(v_.begin(), v_.end(), x); }
 
-private:
+  private:
     std::vector<T> v_;
 };
 
 /// What one team scored against one opponent, kept only for the pairs that met ([opponent][team]).
 class VersusTable {
-public:
+  public:
     float operator()(int opponent, int team) const {
         auto it = m_.find(key(opponent, team));
         return it == m_.end() ? 0.0f : it->second;
@@ -76,7 +76,7 @@ public:
     void clear() { m_.clear(); }
     size_t size() const { return m_.size(); }
 
-private:
+  private:
     static uint32_t key(int opponent, int team) {
         return (static_cast<uint32_t>(opponent & 0xFFFF) << 16) | static_cast<uint32_t>(team & 0xFFFF);
     }
@@ -86,7 +86,7 @@ private:
 /// The computed IMPs (or board points) of one component: [board 0..56][table 0..100], one value for
 /// the team sitting North-South and one for the team sitting East-West; kNoResult when none.
 class BoardImpsGrid {
-public:
+  public:
     BoardImpsGrid() {
         ns_.fill(kNoResult);
         ew_.fill(kNoResult);
@@ -96,7 +96,7 @@ public:
     float ns(int board, int table) const { return ns_[index(board, table)]; }
     float ew(int board, int table) const { return ew_[index(board, table)]; }
 
-private:
+  private:
     static size_t index(int board, int table) {
         if (board < 0 || board > 56 || table < 0 || table > 100) throw std::out_of_range("board IMPs index");
         return static_cast<size_t>(board) * 101 + static_cast<size_t>(table);
@@ -108,7 +108,7 @@ private:
 /// (1 when there was no such table). Held per board as a small hash of the pairs that actually met,
 /// so the largest event costs a few hundred kilobytes rather than a thousand-by-thousand cube.
 class ScoreMatrix {
-public:
+  public:
     ScoreMatrix();
     /// Forgets every pair of one board (0..56).
     void clearBoard(int board);
@@ -116,7 +116,7 @@ public:
     void set(int ew, int ns, int board, int16_t score);
     int16_t get(int ew, int ns, int board) const;
 
-private:
+  private:
     struct Entry {
         uint32_t key = 0;
         uint32_t gen = 0;
@@ -132,7 +132,7 @@ private:
 };
 
 class Standings {
-public:
+  public:
     Standings();
 
     // Per round and team.
@@ -182,7 +182,7 @@ public:
     /// Forgets every table and the board results (a different event was opened).
     void reset();
 
-private:
+  private:
     std::array<std::unique_ptr<BoardImpsGrid>, events::kMaxSlots + 1> boardImps_;
 };
 

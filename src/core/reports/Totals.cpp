@@ -38,7 +38,8 @@ void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
 }  // namespace
 
 Totals::Totals(World& world)
-    : Totals(world.store(), world.store().currentEvent, world.standings(), world.prompter(), &world.names()) {}
+    : Totals(world.store(), world.store().currentEvent, world.standings(), world.prompter(), &world.names()) {
+}
 
 Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
                players::Names* names)
@@ -56,7 +57,9 @@ std::vector<int> Totals::components() const {
 
 int Totals::lastAssignedRound() const { return std::clamp<int>(ev().CurrentRound, 0, kMaxRounds); }
 
-int Totals::teamCount() const { return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams); }
+int Totals::teamCount() const {
+    return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams);
+}
 
 bool Totals::guarded(const char* procedure, const std::function<void()>& body) {
     try {
@@ -98,7 +101,8 @@ bool Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
     return guarded("GetMultiTotals", [&] {
         std::vector<int> all;
         if (store_.currentEvent == slot_ && store_.allComponentCount > 0) {
-            for (int k = 1; k <= store_.allComponentCount && k <= 40; ++k) all.push_back(store_.allComponents[k]);
+            for (int k = 1; k <= store_.allComponentCount && k <= 40; ++k)
+                all.push_back(store_.allComponents[k]);
         } else {
             all = components();
         }
@@ -253,7 +257,8 @@ void Totals::impQuotient(const std::vector<int>& comps) {
     }
     for (int team = 0; team <= kMaxTeams; ++team) {
         auto i = static_cast<size_t>(team);
-        s_.ImpQuotient[team] = lost[i] > 0 ? static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2)) : 0.0f;
+        s_.ImpQuotient[team] =
+            lost[i] > 0 ? static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2)) : 0.0f;
     }
 }
 
@@ -445,7 +450,8 @@ void QuickSortUp(std::vector<double>& values, int low, int high) {
 }
 
 std::string formatRankVPs(double value, const events::EventRecord& ev) {
-    if (ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC) return app::formatFixed(value, 2);
+    if (ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC)
+        return app::formatFixed(value, 2);
     double whole = std::round(value);
     if (std::fabs(value - whole) < 0.005) return app::formatFixed(whole, 0);
     return app::formatFixed(value, 2);

@@ -23,7 +23,7 @@ class Names;
 namespace kestrova::reports {
 
 class Totals {
-public:
+  public:
     /// Works on the open event of `world` (its store's currentEvent) and the world's Standings.
     explicit Totals(World& world);
     /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by GetTotals.
@@ -75,7 +75,7 @@ public:
 
     Standings& standings() { return s_; }
 
-private:
+  private:
     bool guarded(const char* procedure, const std::function<void()>& body);
     void matchVPs(const std::vector<int>& comps);
     void recomputeImps(const std::vector<int>& comps);

@@ -29,12 +29,13 @@ TEST(Names, SplitName) {
 }
 
 TEST(Names, ProperCelt) {
-    for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{{"JOHN MCDONALD", "John McDonald"},
-                                                                           {"mary o'brien-smith", "Mary O'Brien-Smith"},
-                                                                           {"d'arcy", "D'Arcy"},
-                                                                           {"mc", "Mc"},
-                                                                           {"x", "X"},
-                                                                           {"anne smith-jones", "Anne Smith-Jones"}})
+    for (auto [in, out] :
+         std::vector<std::pair<std::string, std::string>>{{"JOHN MCDONALD", "John McDonald"},
+                                                          {"mary o'brien-smith", "Mary O'Brien-Smith"},
+                                                          {"d'arcy", "D'Arcy"},
+                                                          {"mc", "Mc"},
+                                                          {"x", "X"},
+                                                          {"anne smith-jones", "Anne Smith-Jones"}})
         EXPECT_EQ(ProperCelt(in), out) << in;
 }
 
@@ -205,7 +206,8 @@ TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
     for (int i = 0; i < 17; ++i) many += "F" + std::to_string(i) + ",S\n";
     std::ofstream(file) << many;
     EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
-    EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2], "Too many Names (17) supplied in csv file?");
+    EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2],
+              "Too many Names (17) supplied in csv file?");
 }
 
 TEST(NamesSheet, PlayerListBySurname) {

@@ -53,7 +53,8 @@ TEST(Match, ATeamAloneAtItsTableGets14Or18) {
     ResultsWorld rw;
     rw.build(3, 2, 4);
     rw.assign(1, {{1, 2}, {3, 0}});
-    for (auto [scale, vps] : std::vector<std::pair<int, float>>{{0, 14}, {4, 14}, {7, 14}, {2, 18}, {3, 18}, {5, 18}}) {
+    for (auto [scale, vps] :
+         std::vector<std::pair<int, float>>{{0, 14}, {4, 14}, {7, 14}, {2, 18}, {3, 18}, {5, 18}}) {
         rw.ev().VPScale = static_cast<uint8_t>(scale);
         Totals t(rw.w());
         ASSERT_TRUE(t.GetTotals(1, 1, false, true));
@@ -170,8 +171,8 @@ TEST(Match, ShownBoardNumbersAtTripleTables) {
         int line, t3, table, shownFirst;
     };
     // Line 1: the middle triple table plays the boards after the block, the third the T3 set.
-    std::vector<Case> cases = {{1, 0, 1, 5}, {1, 0, 3, 5}, {1, 0, 4, 7}, {1, 0, 5, 5}, {1, 30, 5, 30},
-                               {2, 0, 3, 7}, {2, 30, 4, 30}, {2, 0, 5, 5}};
+    std::vector<Case> cases = {{1, 0, 1, 5},   {1, 0, 3, 5}, {1, 0, 4, 7},   {1, 0, 5, 5},
+                               {1, 30, 5, 30}, {2, 0, 3, 7}, {2, 30, 4, 30}, {2, 0, 5, 5}};
     for (const auto& k : cases) {
         c.LinePart = static_cast<uint8_t>(k.line);
         c.T3LowBoard = static_cast<uint8_t>(k.t3);

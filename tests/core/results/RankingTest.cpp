@@ -181,13 +181,10 @@ TEST(Ranking, DrawnMatchDependsOnTheScale) {
         int wins, draws;
     };
     std::vector<Case> cases = {
-        {0, 0, 10, 0, 1},  // EBU: 10-10 is a draw
-        {0, 0, 11, 1, 0},
-        {2, 0, 15, 0, 1},  // WBF 25-point: 15-15
-        {2, 0, 12, 0, 0},
-        {5, 0, 15, 0, 1},  // ACBL 30-point
-        {7, 0, 10, 0, 1},
-        {0, 1, 8, 0, 1},   // point-a-board, 8 boards a match: 8 points
+        {0, 0, 10, 0, 1},                    // EBU: 10-10 is a draw
+        {0, 0, 11, 1, 0}, {2, 0, 15, 0, 1},  // WBF 25-point: 15-15
+        {2, 0, 12, 0, 0}, {5, 0, 15, 0, 1},  // ACBL 30-point
+        {7, 0, 10, 0, 1}, {0, 1, 8, 0, 1},   // point-a-board, 8 boards a match: 8 points
         {0, 1, 9, 1, 0},
     };
     ResultsWorld rw;

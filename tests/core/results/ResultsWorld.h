@@ -22,7 +22,8 @@ struct ResultsWorld {
 
     ResultsWorld() {
         setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path() / "data");
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
+                                        dir.path() / "data");
     }
     World& w() { return *world; }
     events::EventStore& store() { return world->store(); }
@@ -47,8 +48,8 @@ struct ResultsWorld {
     }
 
     struct Triple {
-        int a, b, c;        ///< the three teams (any order)
-        bool shortMatch;    ///< short triple (ShortSetBoards boards) or long
+        int a, b, c;      ///< the three teams (any order)
+        bool shortMatch;  ///< short triple (ShortSetBoards boards) or long
     };
 
     /// Lays out round r of the section: `pairs` at tables 1.. (first team North-South in line A), then

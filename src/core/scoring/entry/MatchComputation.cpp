@@ -19,7 +19,9 @@ std::vector<int> listOf(const events::EventRecord& ev) {
 }
 
 /// VPs of a team without an opponent: 18 on the 25- and 30-point scales, 14 on the others.
-float byeVPs(int scale) { return (scale == ScaleWBF || scale == ScaleIRL || scale == ScaleACBL30) ? 18.0f : 14.0f; }
+float byeVPs(int scale) {
+    return (scale == ScaleWBF || scale == ScaleIRL || scale == ScaleACBL30) ? 18.0f : 14.0f;
+}
 
 }  // namespace
 
@@ -276,8 +278,10 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
                 nsV = o.nsImps;
                 ewV = o.ewImps;
             } else {
-                if (auto v = ImpsToVPs(ev, std::trunc(o.nsImps), n, blk.shortMatch)) nsV = static_cast<float>(v->team);
-                if (auto v = ImpsToVPs(ev, std::trunc(o.ewImps), n, blk.shortMatch)) ewV = static_cast<float>(v->team);
+                if (auto v = ImpsToVPs(ev, std::trunc(o.nsImps), n, blk.shortMatch))
+                    nsV = static_cast<float>(v->team);
+                if (auto v = ImpsToVPs(ev, std::trunc(o.ewImps), n, blk.shortMatch))
+                    ewV = static_cast<float>(v->team);
             }
         }
         // A triple table's match is one of the team's two matches of the round: add to (short) or

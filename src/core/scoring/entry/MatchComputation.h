@@ -30,8 +30,8 @@ struct MatchOutcome {
 struct BoardBlock {
     int first = 0;
     int count = 0;
-    bool triple = false;       ///< the table is one of the round's three triple tables
-    bool shortMatch = false;   ///< a short-triple match
+    bool triple = false;      ///< the table is one of the round's three triple tables
+    bool shortMatch = false;  ///< a short-triple match
 };
 
 /// RoundDecimal(x, places), without the decimal round trip for a whole number (which it returns
@@ -50,7 +50,7 @@ int shownBoardNumber(const events::EventRecord& c, int t, int r, int storedBoard
 int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown);
 
 class MatchComputation {
-public:
+  public:
     /// Works on the open event of `world` and its Standings.
     explicit MatchComputation(World& world);
     MatchComputation(events::EventStore& store, int eventSlot, reports::Standings& standings);
@@ -80,7 +80,7 @@ public:
     const events::EventRecord& event() const;
     events::SlotRecords& component(int k);
 
-private:
+  private:
     void boardImps(int board);
     MatchOutcome matchVPs(int k, int t, int r);
 

@@ -123,7 +123,9 @@ int ScoreEntry::componentSlot() const {
     return list[static_cast<size_t>(comp_ - 1)];
 }
 
-const events::EventRecord& ScoreEntry::componentRecord() const { return world_.store().slot(componentSlot()).event; }
+const events::EventRecord& ScoreEntry::componentRecord() const {
+    return world_.store().slot(componentSlot()).event;
+}
 
 std::string ScoreEntry::sectionName() const { return componentSlot() ? componentRecord().SectionName : ""; }
 
@@ -272,8 +274,16 @@ void ScoreEntry::UpdateTable() {
     auto& s = world_.standings();
     if (b > 0 && d > 0) {
         bool pab = ev.ScoringMethod == MethodPointABoard;
-        heads_ = {"Bd", "Vul", "Contract", "By", "Lead", "NS+", "NS-", pab ? "NSPts" : "NSImp",
-                  pab ? "EWPts" : "EWImp", "Score"};
+        heads_ = {"Bd",
+                  "Vul",
+                  "Contract",
+                  "By",
+                  "Lead",
+                  "NS+",
+                  "NS-",
+                  pab ? "NSPts" : "NSImp",
+                  pab ? "EWPts" : "EWImp",
+                  "Score"};
         auto blk = boardBlock(c, table_, round_);
         const auto& grid = s.boardImps(slot);
         for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) {
@@ -294,7 +304,8 @@ void ScoreEntry::UpdateTable() {
             int score = cc.NSScore;
             row.scored = score != Unscored;
             switch (classifyScore(score)) {
-                case ScoreKind::NotScored: break;
+                case ScoreKind::NotScored:
+                    break;
                 case ScoreKind::Actual:
                     if (score == 0) {
                         row.nsPlus = "Pass";
@@ -313,7 +324,9 @@ void ScoreEntry::UpdateTable() {
                     row.nsPlus = std::to_string(adjustedNSPercent(score)) + "%";
                     row.nsMinus = std::to_string(adjustedEWPercent(score)) + "%";
                     break;
-                case ScoreKind::Invalid: row.nsPlus = std::to_string(score); break;
+                case ScoreKind::Invalid:
+                    row.nsPlus = std::to_string(score);
+                    break;
             }
             if (row.scored) row.score = std::to_string(score);
             float nsI = grid.ns(j, table_), ewI = grid.ew(j, table_);
@@ -399,7 +412,8 @@ EntryResult ScoreEntry::keyPress(const std::string& text, char key) {
         if (key == '.') return act("R", false);
         if (key == '*') return act("N", false);
         if (key == '/') return act("P", false);
-        if (std::string("RNPDWSA").find(u) != std::string::npos && u != '\0') return act(std::string(1, u), false);
+        if (std::string("RNPDWSA").find(u) != std::string::npos && u != '\0')
+            return act(std::string(1, u), false);
     }
     r.text = text + key;
     return r;
@@ -554,8 +568,9 @@ void ScoreEntry::autoNext() {
         if (world_.prompter().yes("Move to next unscored Table?")) selectTable(t);
         return;
     }
-    world_.prompter().message("All Tables in Section " + sectionName() + " scored for Round " + std::to_string(round_),
-                              app::Icon::Information);
+    world_.prompter().message(
+        "All Tables in Section " + sectionName() + " scored for Round " + std::to_string(round_),
+        app::Icon::Information);
 }
 
 bool ScoreEntry::clearScores() {
@@ -594,8 +609,8 @@ std::vector<MissingRow> ScoreEntry::missingScores(bool missingOnly, int round) c
                     const auto& cell = rec.boards.at(j, t);
                     if (cell.NSTeam <= 0 || cell.EWTeam <= 0) continue;
                     if (missingOnly && rec.contracts.at(j, t).NSScore != Unscored) continue;
-                    out.push_back({app::trim(c.SectionName) + " " + std::to_string(t), r, cell.NSTeam, cell.EWTeam,
-                                   shownBoardNumber(c, t, r, j), triple});
+                    out.push_back({app::trim(c.SectionName) + " " + std::to_string(t), r, cell.NSTeam,
+                                   cell.EWTeam, shownBoardNumber(c, t, r, j), triple});
                 }
             }
         }
@@ -641,7 +656,8 @@ reports::Grid ScoreEntry::printGrid() const {
     reports::Grid g;
     g.title = "Board";
     g.saveName = "Scores";
-    std::string caption = sectionName() + " Round " + std::to_string(round_) + " Table " + std::to_string(table_);
+    std::string caption =
+        sectionName() + " Round " + std::to_string(round_) + " Table " + std::to_string(table_);
     g.addTitle("Scores: " + caption);
     std::vector<reports::GridCell> heads;
     for (const auto& h : heads_) heads.push_back({h, reports::Align::Left, true});
@@ -666,7 +682,8 @@ std::string ScoreEntry::printScores() const {
     std::vector<size_t> widths(static_cast<size_t>(g.columnCount()), 0);
     for (const auto& r : g.rows)
         if (!r.merged)
-            for (size_t i = 0; i < r.cells.size(); ++i) widths[i] = std::max(widths[i], r.cells[i].text.size());
+            for (size_t i = 0; i < r.cells.size(); ++i)
+                widths[i] = std::max(widths[i], r.cells[i].text.size());
     std::string text;
     for (const auto& r : g.rows) {
         if (r.merged) {

@@ -62,7 +62,7 @@ struct MissingRow {
 };
 
 class ScoreEntry {
-public:
+  public:
     /// Opens the screen on the world's open event: reads the four settings, builds the adjustment
     /// lists for the event's scale and selects the last session and component used.
     explicit ScoreEntry(World& world);
@@ -166,7 +166,7 @@ public:
     const events::EventRecord& componentRecord() const;
     std::string sectionName() const;
 
-private:
+  private:
     struct LastEntry {
         int score = 1;
         bool weighted = false;
