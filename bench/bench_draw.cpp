@@ -213,17 +213,20 @@ std::vector<Case>& cases() {
 // ---- The whole draw of a round over a real event -------------------------------------------------
 
 class YesPrompter : public kestrova::app::Prompter {
-public:
+  public:
     void message(const std::string&, kestrova::app::Icon) override {}
     kestrova::app::Answer ask(const std::string&, kestrova::app::Buttons, kestrova::app::Answer,
                               kestrova::app::Icon) override {
         return kestrova::app::Answer::Yes;
     }
     int messBox(const std::string&, const std::string&, const std::string&) override { return 6; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
+                                          bool) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 // 500 teams in three sections (84, 83 and 83 tables a line), 15 rounds of 3 boards; rounds 1 to 14 drawn by
@@ -237,10 +240,11 @@ struct EventCase {
     EventCase() {
         namespace ev = kestrova::events;
         dir = std::filesystem::temp_directory_path() /
-              ("kestrova-bench-draw-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+              ("kestrova-bench-draw-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         setenv("KESTROVA_COMMON_DATA", (dir / "common").c_str(), 1);
-        world = std::make_unique<kestrova::World>(std::make_unique<kestrova::app::MemorySettingsStore>(), prompter,
-                                                  dir / "data");
+        world = std::make_unique<kestrova::World>(std::make_unique<kestrova::app::MemorySettingsStore>(),
+                                                  prompter, dir / "data");
         ev::NewEventSpec spec;
         spec.date = "01/06/2024";
         spec.club = "Bench";
@@ -263,7 +267,8 @@ struct EventCase {
                     int first = rec.event.TableAssign(t, r, 3);
                     if (first <= 0) continue;
                     for (int b = first; b < first + 3; ++b)
-                        if (rec.boards.at(b, t).NSTeam > 0) rec.contracts.at(b, t).NSScore = static_cast<int16_t>(10 * score(rng));
+                        if (rec.boards.at(b, t).NSTeam > 0)
+                            rec.contracts.at(b, t).NSScore = static_cast<int16_t>(10 * score(rng));
                 }
             }
         }
@@ -286,7 +291,8 @@ void runPlainSearches() {
     for (auto& c : cases()) {
         auto start = std::chrono::steady_clock::now();
         auto r = pairByPlainSearch(c.graph, 0, start + std::chrono::seconds(60));
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (r.finished)
             std::printf("  %-36s %12.3f ms  %s, %lld steps\n", c.name.c_str(), ms,
                         r.pairs ? "draw found" : "no draw", r.steps);
@@ -310,31 +316,29 @@ int main(int argc, char** argv) {
     for (auto& c : cases()) {
         auto result = pairTopDown(c.graph);
         std::printf("%-36s %s (%s)\n", c.name.c_str(), result ? "draw found" : "no draw", c.note.c_str());
-        benchmark::RegisterBenchmark(("pairTopDown/" + c.name).c_str(),
-                                     [&c](benchmark::State& st) {
-                                         for (auto _ : st) benchmark::DoNotOptimize(pairTopDown(c.graph));
-                                     })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("nextRoundCheck/" + c.name).c_str(),
-                                     [&c](benchmark::State& st) {
-                                         std::vector<uint8_t> eligible(c.graph.size(), 1);
-                                         for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("pairTopDown/" + c.name).c_str(), [&c](benchmark::State& st) {
+            for (auto _ : st) benchmark::DoNotOptimize(pairTopDown(c.graph));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("nextRoundCheck/" + c.name).c_str(), [&c](benchmark::State& st) {
+            std::vector<uint8_t> eligible(c.graph.size(), 1);
+            for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));
+        })->Unit(benchmark::kMillisecond);
     }
     std::unique_ptr<EventCase> event;
     bool withEvent = true;
     for (auto* a : args)
         if (std::strcmp(a, "--no-event") == 0) withEvent = false;
-    args.erase(std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--no-event") == 0; }),
-               args.end());
+    args.erase(
+        std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--no-event") == 0; }),
+        args.end());
     if (withEvent) {
         event = std::make_unique<EventCase>();
-        benchmark::RegisterBenchmark("DrawRound/500 teams, 3 sections/round 15 (totals, pairing, writing, saving)",
-                                     [&event](benchmark::State& st) {
-                                         for (auto _ : st)
-                                             if (!event->draw(15)) st.SkipWithError("not drawn");
-                                     })
+        benchmark::RegisterBenchmark(
+            "DrawRound/500 teams, 3 sections/round 15 (totals, pairing, writing, saving)",
+            [&event](benchmark::State& st) {
+                for (auto _ : st)
+                    if (!event->draw(15)) st.SkipWithError("not drawn");
+            })
             ->Unit(benchmark::kMillisecond);
     }
     int n = static_cast<int>(args.size());

@@ -34,7 +34,8 @@ int slotArg(const std::string& text) {
 events::EventRecord& openControl(Env& env, int slot) {
     World& w = env.world();
     auto o = events::RetrieveEvent(w, slot);
-    if (!o.ok) throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
+    if (!o.ok)
+        throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
     auto& e = w.store().slot(slot).event;
     if (!e.isControl()) throw Refused("Event " + std::to_string(slot) + " is not a control event");
     return e;
@@ -74,13 +75,14 @@ void printRound(Env& env, int round, bool csv) {
         const auto& c = w.store().slot(r.line1).event;
         auto block = scoring::boardBlock(c, r.table, round);
         if (csv) {
-            env.out << app::trim(c.SectionName) << "," << r.table << "," << std::max(r.ns, 0) << "," << std::max(r.ew, 0)
-                    << "," << block.first << "," << block.count << "\n";
+            env.out << app::trim(c.SectionName) << "," << r.table << "," << std::max(r.ns, 0) << ","
+                    << std::max(r.ew, 0) << "," << block.first << "," << block.count << "\n";
         } else {
             std::string boards = block.first > 0 ? std::to_string(block.first) + "-" +
                                                        std::to_string(block.first + block.count - 1)
                                                  : "";
-            table.push_back({r.label, r.ns > 0 ? std::to_string(r.ns) : "", r.ew > 0 ? std::to_string(r.ew) : "", boards});
+            table.push_back({r.label, r.ns > 0 ? std::to_string(r.ns) : "",
+                             r.ew > 0 ? std::to_string(r.ew) : "", boards});
         }
     }
     if (!csv) {
@@ -159,7 +161,8 @@ void scoreRound(World& w, int round, std::mt19937& rng) {
                 for (size_t row = 0; row < se.rows().size(); ++row) {
                     se.setCursorRow(static_cast<int>(row));
                     bool stored = false;
-                    for (int attempt = 0; attempt < 5 && !stored; ++attempt) stored = se.typeEntry(randomContract(rng)).stored;
+                    for (int attempt = 0; attempt < 5 && !stored; ++attempt)
+                        stored = se.typeEntry(randomContract(rng)).stored;
                     if (!stored) se.typeEntry("0");
                 }
             }
@@ -176,13 +179,14 @@ void printStandings(Env& env, int slot, int round, const std::string& title) {
     auto& st = w.standings();
     env.out << title << "\n";
     std::vector<std::vector<std::string>> rows{{"Place", "Team", "VPs", "Won", "Drawn"}};
-    for (int p = 1; p <= std::clamp<int>(std::max<int>(e.NumTables, e.NumTeams), 0, reports::kMaxTeams); ++p) {
+    for (int p = 1; p <= std::clamp<int>(std::max<int>(e.NumTables, e.NumTeams), 0, reports::kMaxTeams);
+         ++p) {
         int t = st.CompRanked[p];
         if (t < 1 || t > draw::drawTeamCount(w.store(), slot) || st.TeamMissing[t]) continue;
         int place = st.RankTied[t];
         rows.push_back({(st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place), std::to_string(t),
-                        reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e), std::to_string(st.MatchWins[t]),
-                        std::to_string(st.MatchDraws[t])});
+                        reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
+                        std::to_string(st.MatchWins[t]), std::to_string(st.MatchDraws[t])});
     }
     printTable(env.out, rows);
     env.out << "\n";
@@ -201,7 +205,8 @@ void runDemo(Env& env, const DemoOptions& o) {
     if (o.scale < 0 || o.scale > 7) throw Refused("--scale must be from 0 to 7");
     if (env.home.empty()) {
         auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-        env.home = (std::filesystem::temp_directory_path() / ("kestrova-demo-" + std::to_string(stamp))).string();
+        env.home =
+            (std::filesystem::temp_directory_path() / ("kestrova-demo-" + std::to_string(stamp))).string();
     }
     env.prompter.preset = 1;  // the demonstration answers every question Yes
     World& w = env.world();
@@ -210,7 +215,8 @@ void runDemo(Env& env, const DemoOptions& o) {
     // The movement: sections of equal size holding every team, sessions short enough for the boards.
     int perSection = (o.teams + o.sections - 1) / o.sections;
     int tablesPerLine = (perSection + 1) / 2;
-    if (tablesPerLine * 2 * o.sections - o.teams >= perSection) throw Refused("Too many sections for the teams");
+    if (tablesPerLine * 2 * o.sections - o.teams >= perSection)
+        throw Refused("Too many sections for the teams");
     int perSession = std::max(1, 56 / o.boards);
     events::NewEventSpec spec;
     spec.name = "Demonstration Swiss";
@@ -222,7 +228,8 @@ void runDemo(Env& env, const DemoOptions& o) {
     spec.vpScale = o.scale;
     spec.sessionRounds.clear();
     int sessions = (o.rounds + perSession - 1) / perSession;
-    for (int k = 0; k < sessions; ++k) spec.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
+    for (int k = 0; k < sessions; ++k)
+        spec.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
     spec.sections.clear();
     for (int k = 0; k < o.sections; ++k) {
         std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
@@ -231,8 +238,9 @@ void runDemo(Env& env, const DemoOptions& o) {
     auto created = events::createNewEvent(w, spec);
     if (!created.ok) throw Refused(created.message);
     const int slot = created.slot;
-    env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), " << o.rounds
-            << " rounds of " << o.boards << " boards in " << spec.sessionRounds.size() << " session(s)\n";
+    env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), "
+            << o.rounds << " rounds of " << o.boards << " boards in " << spec.sessionRounds.size()
+            << " session(s)\n";
     int capacity = draw::drawTeamCount(w.store(), slot);
     std::vector<int> missing;
     for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);
@@ -246,12 +254,14 @@ void runDemo(Env& env, const DemoOptions& o) {
         if (!draw::DrawRound(w, r, ch)) {
             // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
             ch.danish = true;
-            if (!draw::DrawRound(w, r, ch)) throw Refused("Round " + std::to_string(r) + " could not be drawn");
+            if (!draw::DrawRound(w, r, ch))
+                throw Refused("Round " + std::to_string(r) + " could not be drawn");
             danishRounds.push_back(r);
         }
         std::string pairs;
         for (const auto& row : draw::assignmentGrid(w, r))
-            if (row.ns > 0 && row.ew > 0) pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
+            if (row.ns > 0 && row.ew > 0)
+                pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
         env.out << "Round " << r << ":" << pairs << "\n";
         scoreRound(w, r, rng);
         printStandings(env, slot, r, "Standings after round " + std::to_string(r));
@@ -292,7 +302,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         auto slot = std::make_shared<std::string>();
         auto f = std::make_shared<DrawFlags>();
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("--round", f->round, "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
+        cmd->add_option("--round", f->round,
+                        "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
         auto* within = cmd->add_flag("--within-section", f->within, "Draw within sections");
         cmd->add_flag("--across", f->across, "Draw across the field")->excludes(within);
         auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
@@ -340,13 +351,15 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = app.add_subcommand("assign", "Set a round's assignment by hand: TABLE-POSITION:NS-EW ...");
+        auto* cmd =
+            app.add_subcommand("assign", "Set a round's assignment by hand: TABLE-POSITION:NS-EW ...");
         auto slot = std::make_shared<std::string>();
         auto round = std::make_shared<std::string>();
         auto changes = std::make_shared<std::vector<std::string>>();
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
         cmd->add_option("--round", *round, "The round")->required();
-        cmd->add_option("CHANGE", *changes, "Table position, NS team and EW team, as 3:5-8 (0 for an empty seat)")
+        cmd->add_option("CHANGE", *changes,
+                        "Table position, NS team and EW team, as 3:5-8 (0 for an empty seat)")
             ->required();
         cmd->callback([&env, slot, round, changes] {
             int s = slotArg(*slot);
@@ -356,7 +369,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             auto rows = draw::assignmentGrid(w, r);
             std::vector<draw::RowEntry> entries;
             for (const auto& row : rows)
-                entries.push_back({row.ns > 0 ? std::to_string(row.ns) : "", row.ew > 0 ? std::to_string(row.ew) : ""});
+                entries.push_back(
+                    {row.ns > 0 ? std::to_string(row.ns) : "", row.ew > 0 ? std::to_string(row.ew) : ""});
             for (const auto& change : *changes) {
                 auto colon = change.find(':');
                 auto dash = change.find('-', colon == std::string::npos ? 0 : colon);
@@ -364,8 +378,12 @@ void registerDrawCommands(CLI::App& app, Env& env) {
                     throw Refused("A change reads TABLE-POSITION:NS-EW, not " + change);
                 int pos = toInt(change.substr(0, colon), "TABLE-POSITION");
                 size_t i = 0;
-                while (i < rows.size() && draw::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos) ++i;
-                if (i == rows.size()) throw Refused("Round " + std::to_string(r) + " has no table position " + std::to_string(pos));
+                while (i < rows.size() &&
+                       draw::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos)
+                    ++i;
+                if (i == rows.size())
+                    throw Refused("Round " + std::to_string(r) + " has no table position " +
+                                  std::to_string(pos));
                 entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
             }
             auto result = draw::SetManualAssignments(w, r, entries);
@@ -379,7 +397,9 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         auto action = std::make_shared<std::string>();
         auto teams = std::make_shared<std::vector<std::string>>();
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("ACTION", *action, "add, remove or list")->required()->check(CLI::IsMember({"add", "remove", "list"}));
+        cmd->add_option("ACTION", *action, "add, remove or list")
+            ->required()
+            ->check(CLI::IsMember({"add", "remove", "list"}));
         cmd->add_option("TEAM", *teams, "Team numbers");
         cmd->callback([&env, slot, action, teams] {
             int s = slotArg(*slot);
@@ -388,15 +408,18 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             for (const auto& text : *teams) {
                 int t = toInt(text, "TEAM");
                 if (*action == "add" && !draw::markMissing(w, t))
-                    throw Refused("Team " + text + " cannot be marked missing (not a present team, or 100 missing)");
-                if (*action == "remove" && !draw::markPresent(w, t)) throw Refused("Team " + text + " is not missing");
+                    throw Refused("Team " + text +
+                                  " cannot be marked missing (not a present team, or 100 missing)");
+                if (*action == "remove" && !draw::markPresent(w, t))
+                    throw Refused("Team " + text + " is not missing");
             }
             env.out << "Missing:\n";
             for (const auto& item : draw::missingTeamList(w)) env.out << item.text << "\n";
         });
     }
     {
-        auto* cmd = app.add_subcommand("sitters", "Give teams a fixed table (set), release them (clear), or list them");
+        auto* cmd = app.add_subcommand("sitters",
+                                       "Give teams a fixed table (set), release them (clear), or list them");
         auto slot = std::make_shared<std::string>();
         auto args = std::make_shared<std::vector<std::string>>();
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
@@ -409,10 +432,12 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             if (a[0] == "set" && a.size() == 3) {
                 int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
                 if (!draw::addSitter(w, team, table))
-                    throw Refused("Team " + a[1] + " cannot sit at table " + a[2] +
-                                  " (a present team without a table, a free table of the event, at most 40 sitters)");
+                    throw Refused(
+                        "Team " + a[1] + " cannot sit at table " + a[2] +
+                        " (a present team without a table, a free table of the event, at most 40 sitters)");
             } else if (a[0] == "clear" && a.size() == 2) {
-                if (!draw::removeSitter(w, toInt(a[1], "TEAM"))) throw Refused("Team " + a[1] + " is not a sitter");
+                if (!draw::removeSitter(w, toInt(a[1], "TEAM")))
+                    throw Refused("Team " + a[1] + " is not a sitter");
             } else if (!(a[0] == "list" && a.size() == 1)) {
                 throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
             }
@@ -424,7 +449,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = app.add_subcommand("demo", "Create an event and run it: draw, score and rank every round");
+        auto* cmd =
+            app.add_subcommand("demo", "Create an event and run it: draw, score and rank every round");
         auto o = std::make_shared<DemoOptions>();
         cmd->add_option("--teams", o->teams, "Teams (default 16)");
         cmd->add_option("--sections", o->sections, "Sections (default 1)");

@@ -134,7 +134,8 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     sittersInTripleCheck_ = named(new QCheckBox("Allow Sitters to play in a Triple"), "sittersInTripleCheck");
     keepStartCheck_ = named(new QCheckBox("Ensure Teams remain in their Start Section"), "keepStartCheck");
     zigzagCheck_ = named(new QCheckBox("Australian Rd 1 Zigzag Draw (one Section)"), "zigzagCheck");
-    for (auto* c : {danishCheck_, rematchCheck_, retripleCheck_, sittersInTripleCheck_, keepStartCheck_, zigzagCheck_})
+    for (auto* c :
+         {danishCheck_, rematchCheck_, retripleCheck_, sittersInTripleCheck_, keepStartCheck_, zigzagCheck_})
         drawBoxLayout->addWidget(c);
     right->addWidget(drawBox);
 
@@ -159,8 +160,8 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
 
     auto* reportBox = new QGroupBox("Reports");
     auto* reportLayout = new QGridLayout(reportBox);
-    const char* reportCaptions[] = {"Show Current Assigns", "Show All Assignments", "Show Ranks at Selected Round",
-                                    "Print Grid", "Print Sitters"};
+    const char* reportCaptions[] = {"Show Current Assigns", "Show All Assignments",
+                                    "Show Ranks at Selected Round", "Print Grid", "Print Sitters"};
     const char* reportNames[] = {"showCurrentAssignsButton", "showAllAssignmentsButton", "showRanksButton",
                                  "printGridButton", "printSittersButton"};
     for (int i = 0; i < 5; ++i) {
@@ -186,7 +187,8 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     missingList_->setFont(mono);
     teamsLayout->addWidget(presentList_, 1, 0);
     teamsLayout->addWidget(missingList_, 1, 1);
-    teamsLayout->addWidget(new QLabel("For Round 1, missing teams MUST be the highest numbered teams"), 2, 0, 1, 2);
+    teamsLayout->addWidget(new QLabel("For Round 1, missing teams MUST be the highest numbered teams"), 2, 0,
+                           1, 2);
     tabs_->addTab(teamsTab, "Present / Missing");
 
     // ---- Sitters ----
@@ -222,10 +224,14 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     connect(changeButton_, &QPushButton::clicked, this, [this] { changeAssignsClicked(); });
     connect(back, &QPushButton::clicked, this, [this] { returnClicked(); });
     connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& p) { gridMenu(p); });
-    connect(presentList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { presentClicked(presentList_->row(i)); });
-    connect(missingList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { missingClicked(missingList_->row(i)); });
-    connect(sitterTeamGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { sitterTeamClicked(row); });
-    connect(freeTableGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { freeTableClicked(row); });
+    connect(presentList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { presentClicked(presentList_->row(i)); });
+    connect(missingList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { missingClicked(missingList_->row(i)); });
+    connect(sitterTeamGrid_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { sitterTeamClicked(row); });
+    connect(freeTableGrid_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { freeTableClicked(row); });
     connect(sitterGrid_, &QTableWidget::cellClicked, this, [this](int row, int) { sitterClicked(row); });
     connect(keepStartCheck_, &QCheckBox::toggled, this, [this](bool) {
         if (!filling_) draw::rememberChoices(world().settings(), choices());
@@ -245,7 +251,8 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
         const bool australian = ev.Australian != 0;
         zigzagCheck_->setVisible(australian && ev.AustMulti == 0);
         sittersInTripleCheck_->setVisible(!australian);
-        for (int r = 1; r <= std::min<int>(ev.NumRounds, 15); ++r) roundCombo_->addItem(QString::number(r), r);
+        for (int r = 1; r <= std::min<int>(ev.NumRounds, 15); ++r)
+            roundCombo_->addItem(QString::number(r), r);
         filling_ = false;
     });
     refreshDetails();
@@ -297,7 +304,8 @@ void frmAssignments::refreshDetails() {
         auto d = draw::SetAssignDetails(world(), choices());
         roundToDraw_ = d.roundToDraw;
         filling_ = true;
-        drawButton_->setText(d.roundToDraw > 0 ? "Do Round " + QString::number(d.roundToDraw) + " Draw" : "Do Round Draw");
+        drawButton_->setText(d.roundToDraw > 0 ? "Do Round " + QString::number(d.roundToDraw) + " Draw"
+                                               : "Do Round Draw");
         drawButton_->setEnabled(d.roundToDraw > 0);
         withinRadio_->setEnabled(d.withinSectionEnabled);
         (d.withinSection ? withinRadio_ : acrossRadio_)->setChecked(true);
@@ -305,8 +313,8 @@ void frmAssignments::refreshDetails() {
         filling_ = false;
         statusLabel_->setText(q(d.status));
         outlookLabel_->setText(q(d.outlook.text));
-        outlookLabel_->setStyleSheet(d.outlook.round > 0 && !d.outlook.possible ? "color: #b00000; font-weight: bold;"
-                                                                                 : "");
+        outlookLabel_->setStyleSheet(
+            d.outlook.round > 0 && !d.outlook.possible ? "color: #b00000; font-weight: bold;" : "");
         teamsValue_->setText(QString::number(d.numberOfTeams));
         roundsValue_->setText(QString::number(d.totalRounds));
         completedValue_->setText(QString::number(d.lastCompletedRound));
@@ -347,13 +355,16 @@ void frmAssignments::SetSitterGrid() {
         freeTableGrid_->setRowCount(static_cast<int>(tables.size()));
         for (int i = 0; i < static_cast<int>(tables.size()); ++i) {
             freeTableGrid_->setItem(i, 0, cell(q(tables[static_cast<size_t>(i)].label), false, false));
-            freeTableGrid_->setItem(i, 1, cell(QString::number(tables[static_cast<size_t>(i)].position), false, true));
+            freeTableGrid_->setItem(
+                i, 1, cell(QString::number(tables[static_cast<size_t>(i)].position), false, true));
         }
         auto sitters = draw::sitterList(world());
         sitterGrid_->setRowCount(static_cast<int>(sitters.size()));
         for (int i = 0; i < static_cast<int>(sitters.size()); ++i) {
-            sitterGrid_->setItem(i, 0, cell(QString::number(sitters[static_cast<size_t>(i)].team), false, true));
-            sitterGrid_->setItem(i, 1, cell(QString::number(sitters[static_cast<size_t>(i)].table), false, true));
+            sitterGrid_->setItem(i, 0,
+                                 cell(QString::number(sitters[static_cast<size_t>(i)].team), false, true));
+            sitterGrid_->setItem(i, 1,
+                                 cell(QString::number(sitters[static_cast<size_t>(i)].table), false, true));
         }
         sitterTeamGrid_->setEnabled(sitters.size() < static_cast<size_t>(draw::kMaxSitters));
         chosenSitterTeam_ = 0;
@@ -383,7 +394,9 @@ void frmAssignments::changeAssignsClicked() {
     int round = shownRound();
     std::vector<draw::RowEntry> entries;
     for (int i = 0; i < grid_->rowCount(); ++i) {
-        auto text = [&](int col) { return grid_->item(i, col) ? grid_->item(i, col)->text().toStdString() : std::string(); };
+        auto text = [&](int col) {
+            return grid_->item(i, col) ? grid_->item(i, col)->text().toStdString() : std::string();
+        };
         entries.push_back({text(1), text(2)});
     }
     guarded("cmdChangeAssigns_Click", [&] { draw::SetManualAssignments(world(), round, entries); });

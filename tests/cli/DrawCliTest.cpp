@@ -13,11 +13,13 @@ namespace {
 struct DrawCli {
     TempDir dir;
     DrawCli() {
-        auto r = run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3", "--section",
-                      "A/B:4", "--boards", "4", "--short", "2"});
+        auto r = run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3",
+                      "--section", "A/B:4", "--boards", "4", "--short", "2"});
         EXPECT_EQ(r.code, 0) << r.err;
     }
-    CliResult run(std::vector<std::string> args) { return kestrova::test::runCli(dir.path(), std::move(args)); }
+    CliResult run(std::vector<std::string> args) {
+        return kestrova::test::runCli(dir.path(), std::move(args));
+    }
 };
 
 }  // namespace

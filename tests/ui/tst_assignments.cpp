@@ -26,13 +26,15 @@ using namespace kestrova;
 
 namespace {
 
-QString text(QTableWidget* t, int row, int col) { return t->item(row, col) ? t->item(row, col)->text() : QString(); }
+QString text(QTableWidget* t, int row, int col) {
+    return t->item(row, col) ? t->item(row, col)->text() : QString();
+}
 
 }  // namespace
 
 class AssignmentsScreenTest : public QObject {
     Q_OBJECT
-  private slots:
+  private Q_SLOTS:
     void drawsChangesAndSeatsASitter() {
         uitest::TestWorld tw;
         World& w = *tw.world;
@@ -94,12 +96,14 @@ class AssignmentsScreenTest : public QObject {
         auto* present = screen->findChild<QListWidget*>("presentList");
         auto* missing = screen->findChild<QListWidget*>("missingList");
         QCOMPARE(present->count(), 8);
-        QTest::mouseClick(present->viewport(), Qt::LeftButton, {}, present->visualItemRect(present->item(7)).center());
+        QTest::mouseClick(present->viewport(), Qt::LeftButton, {},
+                          present->visualItemRect(present->item(7)).center());
         QCOMPARE(missing->count(), 1);
         QCOMPARE(missing->item(0)->text(), QString("   8  "));
         QCOMPARE(screen->findChild<QLabel*>("teamsValue")->text(), QString("7"));
         uitest::savePng(&win, "assignments_missing");
-        QTest::mouseClick(missing->viewport(), Qt::LeftButton, {}, missing->visualItemRect(missing->item(0)).center());
+        QTest::mouseClick(missing->viewport(), Qt::LeftButton, {},
+                          missing->visualItemRect(missing->item(0)).center());
         QCOMPARE(present->count(), 8);
 
         // A sitter: a team, then a free table.
@@ -108,9 +112,11 @@ class AssignmentsScreenTest : public QObject {
         auto* tables = screen->findChild<QTableWidget*>("freeTableGrid");
         auto* sitters = screen->findChild<QTableWidget*>("sitterGrid");
         QVERIFY(!tables->isEnabled());
-        QTest::mouseClick(teams->viewport(), Qt::LeftButton, {}, teams->visualItemRect(teams->item(4, 0)).center());
+        QTest::mouseClick(teams->viewport(), Qt::LeftButton, {},
+                          teams->visualItemRect(teams->item(4, 0)).center());
         QVERIFY(tables->isEnabled());
-        QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(tables->item(2, 0)).center());
+        QTest::mouseClick(tables->viewport(), Qt::LeftButton, {},
+                          tables->visualItemRect(tables->item(2, 0)).center());
         QCOMPARE(sitters->rowCount(), 1);
         QCOMPARE(text(sitters, 0, 0), QString("5"));
         QCOMPARE(text(sitters, 0, 1), QString("3"));

@@ -55,15 +55,18 @@ TEST_P(AssignPairs, DrawsTheTablesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssignPairs,
-    testing::Values(
-        PairingCase{"NoHistory", 8, {}, false, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
-        PairingCase{"OneAndTwoMet", 8, {{1, 2}}, false, {{1, 3}, {2, 4}, {5, 6}, {7, 8}}},
-        PairingCase{"OneAndTwoMetDanish", 8, {{1, 2}}, true, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
-        // 7 and 8 have met each other and 5 and 6: the draw reaches up for them.
-        PairingCase{"FootNeedsTheMiddle", 8, {{7, 8}, {5, 7}, {5, 8}, {6, 7}, {6, 8}}, false,
-                    {{1, 2}, {3, 7}, {4, 8}, {5, 6}}},
-        // Lower number first even when the better-ranked team has the higher number.
-        PairingCase{"SevenTeamsTripleAtTheFoot", 7, {}, false, {{1, 2}, {3, 4}, {5, 7}, {6, 5}, {7, 6}}}),
+    testing::Values(PairingCase{"NoHistory", 8, {}, false, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
+                    PairingCase{"OneAndTwoMet", 8, {{1, 2}}, false, {{1, 3}, {2, 4}, {5, 6}, {7, 8}}},
+                    PairingCase{"OneAndTwoMetDanish", 8, {{1, 2}}, true, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
+                    // 7 and 8 have met each other and 5 and 6: the draw reaches up for them.
+                    PairingCase{"FootNeedsTheMiddle",
+                                8,
+                                {{7, 8}, {5, 7}, {5, 8}, {6, 7}, {6, 8}},
+                                false,
+                                {{1, 2}, {3, 7}, {4, 8}, {5, 6}}},
+                    // Lower number first even when the better-ranked team has the higher number.
+                    PairingCase{
+                        "SevenTeamsTripleAtTheFoot", 7, {}, false, {{1, 2}, {3, 4}, {5, 7}, {6, 5}, {7, 6}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Assign, LowerTeamNumberFirstWhateverTheRanking) {

@@ -25,7 +25,9 @@ struct DrawWorld {
 
     DrawWorld() {
         setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path() / "data");
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
+                                        dir.path() / "data");
+        world->store().io().sync = false;  // a throw-away folder: no need to wait for the disk
     }
     World& w() { return *world; }
     events::EventStore& store() { return world->store(); }
@@ -48,10 +50,12 @@ struct DrawWorld {
         for (int s : scoring::draw::eventComponents(store(), event)) {
             auto& e = store().slot(s).event;
             e.MissingTeams.fill(0);
-            for (size_t i = 0; i < teams.size(); ++i) e.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(teams[i]);
+            for (size_t i = 0; i < teams.size(); ++i)
+                e.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(teams[i]);
         }
         ev().MissingTeams.fill(0);
-        for (size_t i = 0; i < teams.size(); ++i) ev().MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(teams[i]);
+        for (size_t i = 0; i < teams.size(); ++i)
+            ev().MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(teams[i]);
     }
 
     /// Draws a round answering every question Yes; the test fails if the draw refuses.
@@ -80,7 +84,8 @@ struct DrawWorld {
                 bool nsWins = favour(ns, ew);
                 for (int b = first; b < first + rec.event.BoardsPerRound && b <= 56; ++b) {
                     if (rec.boards.at(b, t).NSTeam == 0) continue;
-                    rec.contracts.at(b, t).NSScore = static_cast<int16_t>(nsWins ? (line2 ? 50 : 420) : (line2 ? -420 : -50));
+                    rec.contracts.at(b, t).NSScore =
+                        static_cast<int16_t>(nsWins ? (line2 ? 50 : 420) : (line2 ? -420 : -50));
                 }
             }
         }
@@ -100,7 +105,8 @@ struct DrawWorld {
         }
     }
     void scoreLowerWins(int round, int skip = 0) {
-        score(round, [](int ns, int ew) { return ns < ew; }, skip);
+        score(
+            round, [](int ns, int ew) { return ns < ew; }, skip);
     }
 
     /// The pairs of a round as line 1 holds them, table by table: {NS, EW}.
@@ -108,7 +114,8 @@ struct DrawWorld {
         std::vector<std::pair<int, int>> v;
         auto& c = comp(k).event;
         for (int t = 1; t <= c.NumTables; ++t)
-            if (c.TableAssign(t, round, 1) > 0) v.push_back({c.TableAssign(t, round, 1), c.TableAssign(t, round, 2)});
+            if (c.TableAssign(t, round, 1) > 0)
+                v.push_back({c.TableAssign(t, round, 1), c.TableAssign(t, round, 2)});
         return v;
     }
     /// Every pair of teams that met in rounds 1..upTo, as (low, high), with a count.

@@ -21,7 +21,8 @@ std::vector<RowEntry> entriesOf(const std::vector<AssignRow>& rows) {
 }
 
 bool contains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 }  // namespace
@@ -60,9 +61,10 @@ TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
     std::ifstream f(r.reportFile);
     std::stringstream text;
     text << f.rdbuf();
-    EXPECT_EQ(text.str().rfind("Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple "
-                               "in these changes\r\n\r\n",
-                               0),
+    EXPECT_EQ(text.str().rfind(
+                  "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple "
+                  "in these changes\r\n\r\n",
+                  0),
               0u);
     EXPECT_NE(text.str().find("Team 5 (20 VPs) - Not Assigned"), std::string::npos);
     EXPECT_EQ(d.prompter.questions().back(), "Please confirm you wish to set these Assignments?");
@@ -126,10 +128,11 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
     struct Bad {
         std::string cell, message;
     };
-    for (const auto& b : std::vector<Bad>{{"x", kEntriesNumeric},
-                                          {"-3", "A/B - Table 1 NS: -3 entry invalid"},
-                                          {"40000", "A/B - Table 1 NS: 40000 entry invalid"},
-                                          {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
+    for (const auto& b :
+         std::vector<Bad>{{"x", kEntriesNumeric},
+                          {"-3", "A/B - Table 1 NS: -3 entry invalid"},
+                          {"40000", "A/B - Table 1 NS: 40000 entry invalid"},
+                          {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
         auto e = entriesOf(rows);
         e[0].ns = b.cell;
         d.prompter.shown.clear();
@@ -176,9 +179,9 @@ TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     DrawWorld d;
     d.build(84, 2, 4);  // 42 tables a line: 43 table positions
     EXPECT_TRUE(addSitter(d.w(), 9, 5));
-    EXPECT_FALSE(addSitter(d.w(), 10, 5));  // taken
-    EXPECT_FALSE(addSitter(d.w(), 9, 6));   // already sits
-    EXPECT_FALSE(addSitter(d.w(), 11, 44)); // no such table
+    EXPECT_FALSE(addSitter(d.w(), 10, 5));   // taken
+    EXPECT_FALSE(addSitter(d.w(), 9, 6));    // already sits
+    EXPECT_FALSE(addSitter(d.w(), 11, 44));  // no such table
     EXPECT_TRUE(addSitter(d.w(), 3, 7));
     EXPECT_EQ(sitterList(d.w()), (std::vector<Sitter>{{3, 7}, {9, 5}}));
     auto stored = d.store().readSlot(d.ev().Components[1]).event;

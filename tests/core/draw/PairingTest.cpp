@@ -124,7 +124,8 @@ TEST(Pairing, SameDrawAsThePlainSearchOnRandomHistories) {
     EXPECT_GT(failures, 100);  // the dead ends are exercised too
     EXPECT_GT(wentBack, 100);  // and draws the search only found by going back
     RecordProperty("unfinished", unfinished);
-    std::printf("compared %d, no draw %d, went back %d, unfinished %d\n", compared, failures, wentBack, unfinished);
+    std::printf("compared %d, no draw %d, went back %d, unfinished %d\n", compared, failures, wentBack,
+                unfinished);
 }
 
 // Odd fields: a triple of mutually allowed eligible teams plus a pairing of the rest, checked against

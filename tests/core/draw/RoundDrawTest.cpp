@@ -99,7 +99,8 @@ TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) 
     d.scoreLowerWins(1);
     d.draw(2);  // SHORT isn't needed: 4 teams left after the triple's teams are left out
     auto texts = d.prompter.messages();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "A Long Triple Part 2 Teams 5, 6, 7 excluded from this assignment"),
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "A Long Triple Part 2 Teams 5, 6, 7 excluded from this assignment"),
               texts.end());
     for (auto [x, y] : d.line1(2)) EXPECT_TRUE(x < 5 && y < 5 && x != 7 && y != 7);
     d.scoreLowerWins(2);

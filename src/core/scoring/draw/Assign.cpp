@@ -112,8 +112,9 @@ SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int 
         out.at(e + 2) = {B, A};
         out.at(e + 3) = {C, B};
         result.triplePosition = e + 1;
-        rest.erase(std::remove_if(rest.begin(), rest.end(), [&](int t) { return t == A || t == B || t == C; }),
-                   rest.end());
+        rest.erase(
+            std::remove_if(rest.begin(), rest.end(), [&](int t) { return t == A || t == B || t == C; }),
+            rest.end());
     }
 
     // Pairs the scorer asked to keep apart (a reassigned sitter), as if they had met.
@@ -150,15 +151,16 @@ SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int 
             for (int t : {pr.first, pr.second}) {
                 int s = history.sitterTable(t);
                 if (s > 0 && (s < p || s > lastTable)) {
-                    prompter.message("Sitter Team " + str(t) + " has Table " + str(s) + ", which is in another Section",
-                                     Icon::Warning);
+                    prompter.message(
+                        "Sitter Team " + str(t) + " has Table " + str(s) + ", which is in another Section",
+                        Icon::Warning);
                     return result;
                 }
             }
             if (history.isSitter(pr.first) && history.isSitter(pr.second)) {
-                std::string q = "Teams " + str(pr.first) + " and " + str(pr.second) + " are both Sitters: Team " +
-                                str(pr.second) + " sits at Table " + str(history.sitterTable(pr.second)) +
-                                ". Do you wish to reassign ?";
+                std::string q = "Teams " + str(pr.first) + " and " + str(pr.second) +
+                                " are both Sitters: Team " + str(pr.second) + " sits at Table " +
+                                str(history.sitterTable(pr.second)) + ". Do you wish to reassign ?";
                 if (prompter.ask(q, app::Buttons::YesNo, app::Answer::No) == app::Answer::Yes) {
                     keptApart.insert({pr.first, pr.second});
                     again = true;

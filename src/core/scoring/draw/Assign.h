@@ -13,7 +13,7 @@ namespace kestrova::scoring::draw {
 
 /// What the draw knows of the earlier rounds, by event team number (1..maxTeam).
 class DrawHistory {
-public:
+  public:
     explicit DrawHistory(int maxTeam = 1000);
     int maxTeam() const { return maxTeam_; }
 
@@ -32,9 +32,11 @@ public:
     /// Forgets Met and PlayedTriple (the sitters stay).
     void clearMeetings();
 
-private:
+  private:
     bool valid(int x) const { return x >= 1 && x <= maxTeam_; }
-    size_t index(int x, int y) const { return static_cast<size_t>(x) * (maxTeam_ + 1) + static_cast<size_t>(y); }
+    size_t index(int x, int y) const {
+        return static_cast<size_t>(x) * (maxTeam_ + 1) + static_cast<size_t>(y);
+    }
     int maxTeam_;
     std::vector<uint8_t> met_;
     std::vector<uint8_t> playedTriple_;
@@ -60,13 +62,13 @@ struct TablePair {
 
 /// The draw's table list: one pair per event-wide table position (1..).
 class TableList {
-public:
+  public:
     TablePair& at(int position);
     TablePair get(int position) const;
     int size() const { return static_cast<int>(pairs_.size()) - 1; }
     void clear() { pairs_.assign(1, {}); }
 
-private:
+  private:
     std::vector<TablePair> pairs_ = std::vector<TablePair>(1);
 };
 
@@ -93,7 +95,8 @@ std::string unableToAssignMessage();
 /// (A < B < C) takes the three positions after them as {A, C}, {B, A}, {C, B}. In each pair the lower
 /// team number comes first, except that a sitter plays at its own table, an odd-numbered sitter
 /// first and an even-numbered one second.
-SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int firstPosition, int sectionTables,
-                   const DrawHistory& history, const AssignOptions& options, TableList& out);
+SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int firstPosition,
+                   int sectionTables, const DrawHistory& history, const AssignOptions& options,
+                   TableList& out);
 
 }  // namespace kestrova::scoring::draw

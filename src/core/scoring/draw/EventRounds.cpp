@@ -129,7 +129,8 @@ int drawTeamCount(EventStore& store, int slot) {
     auto comps = eventComponents(store, slot);
     int firstRound = 1000;
     for (int c : comps) firstRound = std::min<int>(firstRound, store.slot(c).event.FirstRound);
-    for (auto s : sectionsOfRound(store, slot, firstRound)) teams += 2 * std::max(0, store.slot(s.line1).event.NumTables - 1);
+    for (auto s : sectionsOfRound(store, slot, firstRound))
+        teams += 2 * std::max(0, store.slot(s.line1).event.NumTables - 1);
     if (teams == 0) teams = store.slot(slot).event.NumTeams;
     return std::clamp(teams, 0, 1000);
 }

@@ -57,7 +57,8 @@ std::string sectionLabel(const EventRecord& l1, const EventRecord* l2) {
 
 int firstSessionRound(World& world, int slot) {
     int first = 1000;
-    for (int c : eventComponents(world.store(), slot)) first = std::min<int>(first, world.store().slot(c).event.FirstRound);
+    for (int c : eventComponents(world.store(), slot))
+        first = std::min<int>(first, world.store().slot(c).event.FirstRound);
     return first == 1000 ? 1 : first;
 }
 
@@ -82,7 +83,8 @@ std::vector<AssignRow> assignmentGrid(World& world, int round) {
             r.ew = c.TableAssign(t, round, 2);
             r.triple = scoring::isTripleTable(c, t, round);
             if (australian) {
-                r.label = r.triple ? "Triple " + str(t - c.TripleTable[round] + 1) : str(r.ns) + "/" + str(r.ew);
+                r.label =
+                    r.triple ? "Triple " + str(t - c.TripleTable[round] + 1) : str(r.ns) + "/" + str(r.ew);
             } else {
                 r.label = sectionLabel(c, partner) + " - Table " + str(t);
             }
@@ -126,12 +128,13 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
                 v = *n;
             }
             if (v < 0 || v > 32768) {
-                pr.message(rows[i].label + (k == 0 ? " NS" : " EW") + ": " + str(v) + " entry invalid", Icon::Warning);
+                pr.message(rows[i].label + (k == 0 ? " NS" : " EW") + ": " + str(v) + " entry invalid",
+                           Icon::Warning);
                 return result;
             }
             if (v > maxTeam) {
-                pr.message("Invalid Team " + str(v) + " at " + rows[i].label + " (the event has " + str(maxTeam) +
-                               " team numbers)",
+                pr.message("Invalid Team " + str(v) + " at " + rows[i].label + " (the event has " +
+                               str(maxTeam) + " team numbers)",
                            Icon::Warning);
                 return result;
             }
@@ -148,7 +151,8 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
         for (int t = 1; t <= reports::kMaxTeams; ++t) vps[t] = world.standings().RankVPs[t];
     }
     auto withVPs = [&](int team) {
-        return "Team " + str(team) + " (" + reports::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) + " VPs)";
+        return "Team " + str(team) + " (" + reports::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) +
+               " VPs)";
     };
 
     // 5. Each triple must keep its cycle: c's NS is a's EW, a's NS is b's EW, b's NS is c's EW.
@@ -157,8 +161,8 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
         if (rows[i].table != c.TripleTable[round] || i + 2 >= rows.size()) continue;
         auto a = teams[i], b = teams[i + 1], cc = teams[i + 2];
         if (cc.first != a.second || a.first != b.second || b.first != cc.second) {
-            pr.message("The Triple must stay as a Triple - North-South Teams " + str(a.first) + "," + str(b.first) + "," +
-                           str(cc.first),
+            pr.message("The Triple must stay as a Triple - North-South Teams " + str(a.first) + "," +
+                           str(b.first) + "," + str(cc.first),
                        Icon::Warning);
             return result;
         }
@@ -184,7 +188,8 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
             rep.push_back(padRight(rows[j].label, 35) + withVPs(team) + " v " + withVPs(jOpp));
             rep.push_back(padRight(rows[i].label, 35) + withVPs(team) + " v " + withVPs(opp));
         }
-        if (history.met(a, b)) rep.push_back(padRight(rows[i].label, 35) + withVPs(a) + " already played " + withVPs(b));
+        if (history.met(a, b))
+            rep.push_back(padRight(rows[i].label, 35) + withVPs(a) + " already played " + withVPs(b));
     }
     std::set<int> placed;
     for (auto [a, b] : teams) {
@@ -200,7 +205,8 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
         std::filesystem::create_directories(result.reportFile.parent_path());
         std::ofstream f(result.reportFile, std::ios::binary | std::ios::trunc);
         if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
-        f << "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple in these changes\r\n\r\n";
+        f << "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple in these "
+             "changes\r\n\r\n";
         for (auto& line : rep) f << line << "\r\n";
         if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
     }
@@ -236,7 +242,8 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
                 }
             }
             const int firstBoard = (round - c.FirstRound) * c.BoardsPerRound + 1;
-            const int length = rows[i].triple && c.RoundTriple[round] == 2 ? c.ShortSetBoards : c.BoardsPerRound;
+            const int length =
+                rows[i].triple && c.RoundTriple[round] == 2 ? c.ShortSetBoards : c.BoardsPerRound;
             const bool inPlay = ns > 0 || ew > 0;
             c.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
             c.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
@@ -298,7 +305,8 @@ void SaveMissingDetails(World& world, std::vector<int> missing) {
     for (int cs : eventAndComponents(world, slot)) {
         auto& c = world.store().slot(cs).event;
         c.MissingTeams.fill(0);
-        for (size_t i = 0; i < missing.size(); ++i) c.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(missing[i]);
+        for (size_t i = 0; i < missing.size(); ++i)
+            c.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(missing[i]);
     }
     auto& s = world.standings();
     for (int t = 1; t <= reports::kMaxTeams; ++t) s.TeamMissing[t] = false;
@@ -333,7 +341,8 @@ std::vector<Sitter> sitterList(World& world) {
     int slot = openEvent(world);
     const auto& ev = world.store().slot(slot).event;
     std::vector<Sitter> out;
-    for (int i = 1; i <= kMaxSitters && ev.SitterTeam[i] != 0; ++i) out.push_back({ev.SitterTeam[i], ev.SitterSetting[i]});
+    for (int i = 1; i <= kMaxSitters && ev.SitterTeam[i] != 0; ++i)
+        out.push_back({ev.SitterTeam[i], ev.SitterSetting[i]});
     std::sort(out.begin(), out.end(), [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
     return out;
 }
@@ -342,7 +351,8 @@ std::vector<TeamItem> sitterTeamChoices(World& world) {
     auto sitters = sitterList(world);
     std::vector<TeamItem> out;
     for (auto& item : presentTeamList(world))
-        if (std::none_of(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.team == item.team; }))
+        if (std::none_of(sitters.begin(), sitters.end(),
+                         [&](const Sitter& s) { return s.team == item.team; }))
             out.push_back(item);
     return out;
 }
@@ -357,7 +367,8 @@ std::vector<TableChoice> freeTables(World& world) {
         const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
         for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, 100); ++t) {
             int pos = tablePosition(c, t);
-            if (std::any_of(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.table == pos; })) continue;
+            if (std::any_of(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.table == pos; }))
+                continue;
             out.push_back({sectionLabel(c, partner) + " - Table " + str(t), pos});
         }
     }
@@ -366,7 +377,8 @@ std::vector<TableChoice> freeTables(World& world) {
 
 void SaveSitterDetails(World& world, std::vector<Sitter> sitters) {
     int slot = openEvent(world);
-    std::sort(sitters.begin(), sitters.end(), [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
+    std::sort(sitters.begin(), sitters.end(),
+              [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
     if (sitters.size() > kMaxSitters) sitters.resize(kMaxSitters);
     for (int cs : eventAndComponents(world, slot)) {
         auto& c = world.store().slot(cs).event;
@@ -384,9 +396,11 @@ bool addSitter(World& world, int team, int tablePosition) {
     auto sitters = sitterList(world);
     if (sitters.size() >= static_cast<size_t>(kMaxSitters)) return false;
     auto teams = sitterTeamChoices(world);
-    if (std::none_of(teams.begin(), teams.end(), [&](const TeamItem& t) { return t.team == team; })) return false;
+    if (std::none_of(teams.begin(), teams.end(), [&](const TeamItem& t) { return t.team == team; }))
+        return false;
     auto tables = freeTables(world);
-    if (std::none_of(tables.begin(), tables.end(), [&](const TableChoice& t) { return t.position == tablePosition; }))
+    if (std::none_of(tables.begin(), tables.end(),
+                     [&](const TableChoice& t) { return t.position == tablePosition; }))
         return false;
     sitters.push_back({team, tablePosition});
     SaveSitterDetails(world, sitters);
@@ -408,11 +422,13 @@ std::vector<std::string> sitterNotes(World& world) {
     std::vector<std::string> notes{"Sitters only applicable for Round 2 onwards"};
     if (ev.Australian != 0)
         notes.push_back(
-            "Australian - All teams have their Home Table as a Sitter Table, so this is only used to prevent Sitters "
+            "Australian - All teams have their Home Table as a Sitter Table, so this is only used to prevent "
+            "Sitters "
             "playing in the Triple ");
     else
         notes.push_back(
-            "UK/US - Sitters placed in Primary Section for Odd Numbered Teams, Mirror Section for Even Numbered Teams");
+            "UK/US - Sitters placed in Primary Section for Odd Numbered Teams, Mirror Section for Even "
+            "Numbered Teams");
     return notes;
 }
 

@@ -41,7 +41,8 @@ struct ManualResult {
 };
 
 inline constexpr const char* kEntriesNumeric = "Entries must be Numeric";
-inline constexpr const char* kNotAssigned = " - Not Assigned (or in Long Triple II or Assigned against Missing Team)";
+inline constexpr const char* kNotAssigned =
+    " - Not Assigned (or in Long Triple II or Assigned against Missing Team)";
 
 /// "Set Manual Assignments" for `round` (0 = none chosen) of the open event with the grid's `entries`
 /// (one per row of assignmentGrid, same order). Checks the cells and the triple, writes the report

@@ -9,7 +9,7 @@
 namespace kestrova::scoring::draw {
 
 class Matcher {
-public:
+  public:
     /// An empty graph on vertices 0..n-1 (all present).
     explicit Matcher(int n);
 
@@ -62,7 +62,7 @@ public:
     /// (those some maximum matching leaves uncovered, when the root was the only unmatched vertex).
     const std::vector<uint8_t>& evenMarks() const { return used_; }
 
-private:
+  private:
     int findPath(int root);
     int lca(int a, int b);
     void markPath(int v, int b, int child);

@@ -17,7 +17,7 @@ namespace kestrova::scoring::draw {
 
 /// Which places of a ranked list may be paired: place 0 is the best-ranked team.
 class PairingGraph {
-public:
+  public:
     explicit PairingGraph(int n) : n_(n), allowed_(static_cast<size_t>(n) * n, 1) {
         for (int i = 0; i < n; ++i) allowed_[static_cast<size_t>(i) * n + i] = 0;
     }
@@ -33,7 +33,7 @@ public:
         allowed_[static_cast<size_t>(j) * n_ + i] = 1;
     }
 
-private:
+  private:
     int n_;
     std::vector<uint8_t> allowed_;
 };

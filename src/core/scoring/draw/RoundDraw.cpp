@@ -56,8 +56,8 @@ bool defaultWithin(EventStore& store, int slot, int round) {
 }
 
 // The teams of each section of `round` by the way the round is drawn, each in the order of `ranked`.
-std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int round, const std::vector<int>& ranked,
-                                           bool blocks, bool within) {
+std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int round,
+                                           const std::vector<int>& ranked, bool blocks, bool within) {
     auto sections = sectionsOfRound(store, slot, round);
     std::vector<std::vector<int>> out(sections.size());
     if (blocks) {
@@ -87,7 +87,8 @@ std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int roun
     } else {
         size_t next = 0;
         for (size_t i = 0; i < sections.size(); ++i) {
-            size_t size = static_cast<size_t>(2 * std::max(0, store.slot(sections[i].line1).event.NumTables - 1));
+            size_t size =
+                static_cast<size_t>(2 * std::max(0, store.slot(sections[i].line1).event.NumTables - 1));
             for (size_t j = 0; j < size && next < ranked.size(); ++j) out[i].push_back(ranked[next++]);
         }
     }
@@ -96,8 +97,8 @@ std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int roun
 
 // Writes the round's pairs into one component: clears the old assignment and board block of every
 // table (and the next round's assignment), then sets each table's teams, first board and seats.
-void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int triplePosition, bool shortTriple,
-                    bool newSession) {
+void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int triplePosition,
+                    bool shortTriple, bool newSession) {
     auto& c = rec.event;
     const bool line2 = c.LinePart == 2;
     const int tables = std::clamp<int>(c.NumTables, 0, 100);
@@ -180,7 +181,8 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
     // 2. The previous round should be complete.
     if (n > 1) {
         int missing = RoundComplete(store, slot, n - 1);
-        if (missing > 0 && !pr.yes(str(missing) + " results outstanding: Are you sure you want to Assign" + "?"))
+        if (missing > 0 &&
+            !pr.yes(str(missing) + " results outstanding: Are you sure you want to Assign" + "?"))
             return false;
     }
     // 3.
@@ -189,7 +191,8 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
         return false;
     }
     // 4, 5. Who has met whom, and who has played in a triple.
-    DrawHistory history = drawHistory(store, slot, n - 1, ch.allowRematch ? sessionOfRound(store, slot, n) : 0);
+    DrawHistory history =
+        drawHistory(store, slot, n - 1, ch.allowRematch ? sessionOfRound(store, slot, n) : 0);
 
     // 6. The teams of a long triple play its second part this round.
     std::set<int> excluded;
@@ -200,7 +203,8 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
             if (c.RoundTriple[n - 1] != 1 || teams.empty()) continue;
             excluded.insert(teams.begin(), teams.end());
             pr.message(app::trim(c.SectionName) + " Long Triple Part 2 Teams " +
-                           joinTeams(std::vector<int>(teams.begin(), teams.end())) + " excluded from this assignment",
+                           joinTeams(std::vector<int>(teams.begin(), teams.end())) +
+                           " excluded from this assignment",
                        Icon::Information);
         }
     }
@@ -254,13 +258,14 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
                 pr.message(kLongTripleLastRound, Icon::Warning);
                 return false;
             }
-            if (!pr.yes("Round " + str(n) + " needs a Triple: confirm a " + (ch.longTriple ? "LONG" : "SHORT") +
-                        " Triple?"))
+            if (!pr.yes("Round " + str(n) + " needs a Triple: confirm a " +
+                        (ch.longTriple ? "LONG" : "SHORT") + " Triple?"))
                 return false;
             asked = true;
         }
         const auto& c = store.slot(sections[i].line1).event;
-        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, 100), history, options, list);
+        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, 100), history, options,
+                        list);
         if (!d.ok) return false;
         triplePositions[i] = d.triplePosition;
     }
@@ -270,7 +275,8 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
     for (size_t i = 0; i < sections.size(); ++i) {
         anyTriple = anyTriple || triplePositions[i] > 0;
         for (int cs : {sections[i].line1, sections[i].line2})
-            if (cs > 0) writeComponent(store.slot(cs), n, list, triplePositions[i], !ch.longTriple, newSession);
+            if (cs > 0)
+                writeComponent(store.slot(cs), n, list, triplePositions[i], !ch.longTriple, newSession);
     }
     for (int cs : componentsOfRound(store, slot, n)) {
         bool written = std::any_of(sections.begin(), sections.end(),
@@ -404,7 +410,8 @@ NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch
     if (slot < 1 || round < 2 || round > numRounds(store, slot)) return o;
     o.round = round;
     if (!ch.danish) {
-        DrawHistory h = drawHistory(store, slot, round - 1, ch.allowRematch ? sessionOfRound(store, slot, round) : 0);
+        DrawHistory h =
+            drawHistory(store, slot, round - 1, ch.allowRematch ? sessionOfRound(store, slot, round) : 0);
         std::set<int> excluded;
         for (auto s : sectionsOfRound(store, slot, round - 1)) {
             auto t = longTripleTeams(store, s.line1, round - 1);
@@ -476,9 +483,10 @@ AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
         d.status = missing > 0 ? "Round " + str(c) + " in progress: " + str(missing) + " results outstanding"
                                : "Round " + str(c) + " complete";
     } else if (n > 0) {
-        d.status = "Round " + str(n) + " Draw" +
-                   (d.withinSection ? std::string(" within Sections")
-                                    : std::string(" over all Sections") + (d.newSession ? " (New Session)" : ""));
+        d.status =
+            "Round " + str(n) + " Draw" +
+            (d.withinSection ? std::string(" within Sections")
+                             : std::string(" over all Sections") + (d.newSession ? " (New Session)" : ""));
     }
     if (c >= 1) d.outlook = nextRoundOutlook(world, c + 1, choices);
     return d;

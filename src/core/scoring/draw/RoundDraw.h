@@ -39,9 +39,9 @@ void rememberChoices(app::SettingsStore& settings, const DrawChoices& choices);
 
 /// Whether a round can still be drawn without a repeat meeting, looking at the rounds before it.
 struct NextRoundOutlook {
-    int round = 0;          ///< the round looked at; 0 when there is none to look at
-    bool possible = true;   ///< a draw without a repeat meeting exists
-    std::string text;       ///< the status wording; empty when `round` is 0
+    int round = 0;         ///< the round looked at; 0 when there is none to look at
+    bool possible = true;  ///< a draw without a repeat meeting exists
+    std::string text;      ///< the status wording; empty when `round` is 0
 };
 
 /// What the assignments screen shows about the next draw (`SetAssignDetails`).
@@ -62,9 +62,12 @@ struct AssignDetails {
 /// Messages of the draw.
 inline constexpr const char* kAcrossWithStartSection =
     "'Across Field' assign not allowed with 'Teams remain in Start Section'";
-inline constexpr const char* kWithinAtNewSession = "Within Sections assign is not allowed at the start of a new session";
-inline constexpr const char* kSelectedWithinAtNewSession = "You may not assign within Sections at start of a new Session";
-inline constexpr const char* kLongTripleLastRound = "Long Triple is not allowed as the last round of a session";
+inline constexpr const char* kWithinAtNewSession =
+    "Within Sections assign is not allowed at the start of a new session";
+inline constexpr const char* kSelectedWithinAtNewSession =
+    "You may not assign within Sections at start of a new Session";
+inline constexpr const char* kLongTripleLastRound =
+    "Long Triple is not allowed as the last round of a session";
 inline constexpr const char* kSetRoundNumber = "Pls set Round number";
 
 /// `SetAssignDetails`: the round the draw button offers and what the screen shows beside it, for the
