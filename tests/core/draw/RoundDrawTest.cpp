@@ -209,6 +209,21 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     danish.danish = true;
     EXPECT_TRUE(SetAssignDetails(d.w(), danish).outlook.possible);
     d.draw(4, danish);
+
+    // Seven teams: after 1-2, 3-4 and the triple 5, 6, 7 no three of 1 to 4 are strangers, so the
+    // next triple needs a team that has played one.
+    DrawWorld five;
+    five.build(8, 3, 4);
+    five.setMissing({8});
+    five.draw(1);
+    auto blocked = SetAssignDetails(five.w(), {}).outlook;
+    EXPECT_FALSE(blocked.possible);
+    EXPECT_EQ(
+        blocked.text,
+        "Round 2 cannot be drawn unless a team plays in a Triple more than once (or a Sitter plays in one)");
+    DrawChoices retriple;
+    retriple.retriple = true;
+    EXPECT_TRUE(SetAssignDetails(five.w(), retriple).outlook.possible);
 }
 
 namespace {

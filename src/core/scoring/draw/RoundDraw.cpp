@@ -409,6 +409,7 @@ NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch
     const int slot = store.currentEvent;
     if (slot < 1 || round < 2 || round > numRounds(store, slot)) return o;
     o.round = round;
+    bool repeatNeeded = false, tripleOnly = false;
     if (!ch.danish) {
         DrawHistory h =
             drawHistory(store, slot, round - 1, ch.allowRematch ? sessionOfRound(store, slot, round) : 0);
@@ -436,11 +437,24 @@ NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch
                 if ((h.playedTriple(g[i]) && !ch.retriple) || (h.isSitter(g[i]) && !ch.sittersInTriple))
                     eligible[i] = 0;
             }
-            if (!canPairAll(graph, eligible)) o.possible = false;
+            if (!canPairAll(graph, eligible)) {
+                o.possible = false;
+                // Would a triple of teams that played one before (or of sitters) get round it?
+                if (canPairAll(graph, std::vector<uint8_t>(static_cast<size_t>(n), 1)))
+                    tripleOnly = true;
+                else
+                    repeatNeeded = true;
+            }
         }
     }
-    o.text = o.possible ? "Round " + str(round) + " can be drawn without a repeat meeting"
-                        : "Round " + str(round) + " cannot be drawn without a repeat meeting";
+    const std::string r = "Round " + str(round);
+    if (o.possible)
+        o.text = r + " can be drawn without a repeat meeting";
+    else if (repeatNeeded)
+        o.text = r + " cannot be drawn without a repeat meeting";
+    else if (tripleOnly)
+        o.text =
+            r + " cannot be drawn unless a team plays in a Triple more than once (or a Sitter plays in one)";
     return o;
 }
 
