@@ -89,3 +89,16 @@ TEST(DrawCli, DemoRunsAnEventToTheEnd) {
     EXPECT_NE(r.out.find("Final standings"), std::string::npos);
     EXPECT_NE(r.out.find("Repeat meetings: 0\n"), std::string::npos) << r.out;
 }
+
+// Forty teams in two sections over fifteen rounds (two sessions of four-board matches): every round
+// is drawn, scored through the board score screen and ranked, and no two teams meet twice.
+TEST(DrawCli, DemoOfFortyTeamsOverFifteenRoundsRepeatsNoMeeting) {
+    TempDir dir;
+    auto r =
+        kestrova::test::runCli(dir.path(), {"demo", "--teams", "40", "--sections", "2", "--rounds", "15"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("40 teams in 2 section(s), 15 rounds of 4 boards in 2 session(s)"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("Round 15 drawn"), std::string::npos);
+    EXPECT_NE(r.out.find("Repeat meetings: 0\n"), std::string::npos) << r.out.substr(r.out.size() - 500);
+}
