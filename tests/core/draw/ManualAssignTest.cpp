@@ -139,9 +139,11 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
         EXPECT_FALSE(SetManualAssignments(d.w(), 1, e).stored);
         EXPECT_EQ(d.prompter.messages().back(), b.message);
     }
-    d.prompter.shown.clear();
-    EXPECT_FALSE(SetManualAssignments(d.w(), 0, {}).stored);
-    EXPECT_EQ(d.prompter.messages().back(), "Pls set Round number");
+    for (int round : {0, 6}) {
+        d.prompter.shown.clear();
+        EXPECT_FALSE(SetManualAssignments(d.w(), round, {}).stored);
+        EXPECT_EQ(d.prompter.messages().back(), "Pls set Round number");
+    }
 
     auto e = entriesOf(assignmentGrid(d.w(), 5));
     e[0] = {"1", "8"};

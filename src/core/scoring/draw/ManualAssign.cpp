@@ -102,7 +102,7 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
     auto& pr = world.prompter();
     auto& store = world.store();
     const int slot = openEvent(world);
-    if (round < 1 || round > 15) {
+    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, 15)) {
         pr.message("Pls set Round number", Icon::Warning);
         return result;
     }
