@@ -94,7 +94,7 @@ void BM_CompressEventList250(benchmark::State& state) {
         fx.restore();
         state.ResumeTiming();
         Outcome o = compressEventList(*fx.world, false);
-        if (!o.ok || o.slots.size() != static_cast<size_t>(kMaxSlots)) state.SkipWithError("compression failed");
+        if (!o.ok || o.touched.size() != static_cast<size_t>(kMaxSlots)) state.SkipWithError("compression failed");
     }
 }
 BENCHMARK(BM_CompressEventList250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
