@@ -51,7 +51,10 @@ std::vector<int> eventAndComponents(World& world, int slot) {
 
 std::string sectionLabel(const EventRecord& l1, const EventRecord* l2) {
     std::string s = app::trim(l1.SectionName);
-    if (l2) s += "/" + app::trim(l2->SectionName);
+    if (l2) {
+        s += '/';
+        s += app::trim(l2->SectionName);
+    }
     return s;
 }
 
