@@ -96,7 +96,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
-                if (auto* edit = qobject_cast<QLineEdit*>(w)) emit edit->editingFinished();
+                if (auto* edit = qobject_cast<QLineEdit*>(w)) Q_EMIT edit->editingFinished();
                 focusNextChild();
                 return true;
             }

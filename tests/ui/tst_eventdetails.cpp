@@ -38,7 +38,7 @@ T* child(ui::MainWindow& w, const char* name) {
 
 class EventDetailsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common"); }
 
     void newEventRefusedThenBuilt() {

@@ -47,7 +47,7 @@ ui::frmEventList* openList(ui::MainWindow& w) {
 
 class EventListTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase() { qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common"); }
 
     void rowsSelectionAndSorting() {

@@ -65,7 +65,7 @@ void type(QLineEdit* edit, const QString& text) {
 
 class MatchResultsScreenTest : public QObject {
     Q_OBJECT
-  private slots:
+  private Q_SLOTS:
     void entersAResultAndSavesOnOk() {
         uitest::TestWorld tw;
         World& w = *tw.world;

@@ -12,7 +12,7 @@ using namespace kestrova;
 
 class MenusTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void mainMenuShowsItsCommands() {
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);
