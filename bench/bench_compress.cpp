@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "events/EventList.h"
 #include "events/RecordCodec.h"
+#include "platform/Platform.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -99,7 +100,8 @@ void BM_CompressEventList250(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressEventList250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// A plain copy of the same four files into another folder.
+// A plain copy of the same four files into another folder. Argument 1: each copy then forced to the
+// disk, for a like-for-like look at the synced compression.
 void BM_PlainCopyFourFiles(benchmark::State& state) {
     Fixture fx("kestrova-bench-copy");
     fx.restore();
@@ -107,10 +109,18 @@ void BM_PlainCopyFourFiles(benchmark::State& state) {
     fs::create_directories(target);
     const EventFilePaths& p = fx.world->store().paths();
     for (auto _ : state)
-        for (const fs::path& f : {p.events, p.boards, p.contracts, p.names})
+        for (const fs::path& f : {p.events, p.boards, p.contracts, p.names}) {
             fs::copy_file(f, target / f.filename(), fs::copy_options::overwrite_existing);
+            if (state.range(0)) {
+                std::FILE* out = std::fopen((target / f.filename()).c_str(), "r+b");
+                if (out) {
+                    platform::syncFile(out);
+                    std::fclose(out);
+                }
+            }
+        }
 }
-BENCHMARK(BM_PlainCopyFourFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyFourFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -516,10 +516,7 @@ fs::path markerPath(const EventStore& store) {
 void replaceFileWith(FileIo& io, const fs::path& temp, const fs::path& data) {
     std::error_code ec;
     fs::rename(temp, data, ec);
-    if (!ec) {
-        if (io.sync) platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
-        return;
-    }
+    if (!ec) return;  // the caller makes the renames durable
     io.replaceWhole(data, readWhole(temp));
     fs::remove(temp, ec);
 }
@@ -586,6 +583,7 @@ bool completeUnfinishedCompress(World& w) {
         for (int f = 0; f < 4; ++f) {
             fs::path temp = lines[static_cast<size_t>(1 + f)], data = lines[static_cast<size_t>(5 + f)];
             if (fs::exists(temp, ec)) replaceFileWith(store.io(), temp, data);
+            if (store.io().sync) platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
         }
     }
     fs::remove(marker, ec);
@@ -691,6 +689,14 @@ Outcome compressEventList(World& w, bool backupFirst) {
     io.replaceWhole(markerPath(store), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()),
                                                                 marker.size()));
     for (int f = 0; f < 4; ++f) replaceFileWith(io, temps[f], data[f]);
+    if (io.sync) {
+        std::vector<fs::path> folders;
+        for (auto& d : data) {
+            fs::path folder = d.has_parent_path() ? d.parent_path() : fs::path(".");
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        }
+        for (auto& folder : folders) platform::syncFolder(folder);
+    }
     fs::remove(markerPath(store), ec);
     for (auto& t : temps) fs::remove(t, ec);
 
