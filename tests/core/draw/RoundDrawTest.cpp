@@ -177,6 +177,9 @@ TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
     EXPECT_EQ(details.numberOfTeams, 8);
     EXPECT_FALSE(details.longTriple);  // the last round is never LONG
     d.scoreLowerWins(1);
+    details = SetAssignDetails(d.w(), {});
+    EXPECT_EQ(details.status, "Round 2 Draw over all Sections");
+    EXPECT_EQ(details.lastCompletedRound, 1);
     d.draw(2);
     d.scoreLowerWins(2);
     details = SetAssignDetails(d.w(), {});

@@ -492,10 +492,8 @@ AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
 
     if (c > 0 && c >= rounds && d.lastCompletedRound >= rounds) {
         d.status = "Competition Complete";
-    } else if (lastStarted) {
-        int missing = RoundComplete(store, slot, c);
-        d.status = missing > 0 ? "Round " + str(c) + " in progress: " + str(missing) + " results outstanding"
-                               : "Round " + str(c) + " complete";
+    } else if (int missing = lastStarted ? RoundComplete(store, slot, c) : 0; missing > 0) {
+        d.status = "Round " + str(c) + " in progress: " + str(missing) + " results outstanding";
     } else if (n > 0) {
         d.status =
             "Round " + str(n) + " Draw" +
