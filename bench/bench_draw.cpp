@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -286,13 +287,15 @@ struct EventCase {
     }
 };
 
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 void runPlainSearches() {
-    std::printf("\nPlain depth-first search on the same inputs (stopped after 60 s):\n");
+    std::printf(
+        "\nPlain depth-first search on the same inputs (stopped after a minute of processor time):\n");
     for (auto& c : cases()) {
-        auto start = std::chrono::steady_clock::now();
-        auto r = pairByPlainSearch(c.graph, 0, start + std::chrono::seconds(60));
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double start = cpuMs();
+        auto r = pairByPlainSearch(c.graph, 0, [&] { return cpuMs() - start > 60000.0; });
+        const double ms = cpuMs() - start;
         if (r.finished)
             std::printf("  %-36s %12.3f ms  %s, %lld steps\n", c.name.c_str(), ms,
                         r.pairs ? "draw found" : "no draw", r.steps);

@@ -74,7 +74,7 @@ std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g) {
 }
 
 PlainSearchResult pairByPlainSearch(const PairingGraph& g, long long stepLimit,
-                                    std::optional<std::chrono::steady_clock::time_point> deadline) {
+                                    const std::function<bool()>& stop) {
     PlainSearchResult r;
     const int n = g.size();
     if (n % 2 != 0) return r;
@@ -90,7 +90,7 @@ PlainSearchResult pairByPlainSearch(const PairingGraph& g, long long stepLimit,
             r.finished = false;
             return r;
         }
-        if (deadline && (r.steps & 0xFFFF) == 0 && std::chrono::steady_clock::now() > *deadline) {
+        if (stop && (r.steps & 0xFFFF) == 0 && stop()) {
             r.finished = false;
             return r;
         }

@@ -8,8 +8,8 @@
 // depth-first search with per-position exclusion lists, which gives the same pairing but can take
 // exponential time when late rounds leave few legal opponents. The draw uses the first; the second is
 // the reference the first is tested against.
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,15 +51,15 @@ struct PlacePair {
 /// searches of O(n^2) each.
 std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g);
 
-/// The plain depth-first search. It stops after `stepLimit` steps (0 = no limit) or at `deadline`
-/// (when given); `finished` then is false and `pairs` empty.
+/// The plain depth-first search. It stops after `stepLimit` steps (0 = no limit) or when `stop`
+/// (when given, asked every 65536 steps) says so; `finished` then is false and `pairs` empty.
 struct PlainSearchResult {
     bool finished = true;
     std::optional<std::vector<PlacePair>> pairs;
     long long steps = 0;
 };
 PlainSearchResult pairByPlainSearch(const PairingGraph& g, long long stepLimit = 0,
-                                    std::optional<std::chrono::steady_clock::time_point> deadline = {});
+                                    const std::function<bool()>& stop = {});
 
 /// True when every place can be paired: for n even, a perfect matching exists; for n odd, some three
 /// mutually allowed places, each marked in `tripleEligible` (size n), leave the rest perfectly matchable.
