@@ -28,19 +28,20 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 const QColor kYellow(255, 255, 128);
 const QColor kCyan(128, 255, 255);
 
-/// Notices Enter in a cell editor, so that the screen can move to the next cell once the edit ends.
+/// Notices the key that ends an edit in a cell editor (Enter, Up or Down), so that the screen can move
+/// on once the edit ends.
 class EnterDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    std::function<void()> onEnter;
+    std::function<void(int key)> onEndKey;
 
   protected:
     bool eventFilter(QObject* editor, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             int k = static_cast<QKeyEvent*>(e)->key();
             if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down) &&
-                onEnter)
-                onEnter();
+                onEndKey)
+                onEndKey(k);
             if (k == Qt::Key_Up || k == Qt::Key_Down) {
                 Q_EMIT commitData(qobject_cast<QWidget*>(editor));
                 Q_EMIT closeEditor(qobject_cast<QWidget*>(editor), QAbstractItemDelegate::NoHint);
@@ -111,7 +112,7 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto* delegate = new EnterDelegate(grid_);
-    delegate->onEnter = [this] { enterPressed_ = true; };
+    delegate->onEndKey = [this](int key) { endKey_ = key; };
     grid_->setItemDelegate(delegate);
     grid_->installEventFilter(this);
     middle->addWidget(grid_, 3);
@@ -181,9 +182,16 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
         if (!filling_) cellEdited(item->row(), item->column());
     });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (!enterPressed_) return;
-        enterPressed_ = false;
-        moveNext(grid_->currentRow(), grid_->currentColumn());
+        int key = endKey_;
+        endKey_ = 0;
+        int row = grid_->currentRow(), col = grid_->currentColumn();
+        if (row < 0) return;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            moveNext(row, col);
+        else if (key == Qt::Key_Up && row > 0)
+            grid_->setCurrentCell(row - 1, col);
+        else if (key == Qt::Key_Down && row + 1 < grid_->rowCount())
+            grid_->setCurrentCell(row + 1, col);
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
         if (row >= 0) cellEntered(row, col);
@@ -340,7 +348,9 @@ bool frmNames::eventFilter(QObject* watched, QEvent* event) {
             fillRow(row);
             return true;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && row >= 0) {
+        // Enter in an open cell editor also reaches the grid; the editor's own ending moves on then.
+        bool editing = grid_->indexWidget(grid_->currentIndex()) != nullptr;
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && row >= 0 && !editing) {
             moveNext(row, col);
             return true;
         }

@@ -52,7 +52,7 @@ class frmNames : public Screen {
     QLabel* pidLabel_ = nullptr;
     std::vector<players::MemberRecord> listed_;
     bool filling_ = false;
-    bool enterPressed_ = false;
+    int endKey_ = 0;  ///< the key that ends the open cell edit (Enter, Up, Down), 0 for none
 };
 
 }  // namespace kestrova::ui

@@ -32,6 +32,28 @@ void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);  // the editor commits and closes at the next turn of the event loop
+}
+
+/// Types into the open editor of the current cell and ends the edit with `key`, then lets the event
+/// loop run as it does between the scorer's key presses.
+void typeAndEnd(QTableWidget* grid, const QString& text, Qt::Key key) {
+    grid->editItem(grid->currentItem());
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, key);
+    QTest::qWait(20);
+}
+
+ui::frmNames* openNames(ui::MainWindow& win) {
+    win.resize(1200, 650);
+    win.showEventMenu();
+    win.show();
+    auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+    if (!menu) return nullptr;
+    menu->button("playerNamesButton")->click();
+    return qobject_cast<ui::frmNames*>(win.current());
 }
 
 }  // namespace
@@ -95,6 +117,45 @@ class NamesScreenTest : public QObject {
         QCOMPARE(QString::fromStdString(names.PlayerName(1, 1)), QString("12345"));  // the number stays
         QCOMPARE(QString::fromStdString(names.PlayerName(1, 2)), QString("Jane McBride"));
         QCOMPARE(QString::fromStdString(names.PlayerName(1, 4)), QString("Ann Lee"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    // Enter in a cell editor once moved two cells on (the grid took the key as well), so every other
+    // squad member was skipped; Up and Down moved right instead of up and down.
+    void enterMovesOneCellAndArrowsMoveUpAndDown() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = events::makeTestEvent(w, 6, 3, 4);
+        events::SetEventHeaders(w, slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        auto* screen = openNames(win);
+        QVERIFY(screen);
+        auto* grid = screen->findChild<QTableWidget*>("namesGrid");
+        QVERIFY(grid);
+
+        grid->setCurrentCell(0, 2);
+        typeAndEnd(grid, "alice smith", Qt::Key_Return);
+        QCOMPARE(grid->item(0, 2)->text(), QString("Alice Smith"));
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), 3);
+        typeAndEnd(grid, "bob jones", Qt::Key_Return);
+        QCOMPARE(grid->item(0, 3)->text(), QString("Bob Jones"));
+        QCOMPARE(grid->currentColumn(), 4);
+        typeAndEnd(grid, "carol king", Qt::Key_Down);
+        QCOMPARE(grid->item(0, 4)->text(), QString("Carol King"));
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), 4);
+        typeAndEnd(grid, "dan brown", Qt::Key_Up);
+        QCOMPARE(grid->item(1, 4)->text(), QString("Dan Brown"));
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), 4);
+
+        // Enter on the grid itself, with no editor open, moves one cell too.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(grid->currentColumn(), 5);
         QVERIFY(!tw.prompter.unscripted);
     }
 };
