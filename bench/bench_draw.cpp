@@ -322,6 +322,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("pairTopDown/" + c.name).c_str(), [&c](benchmark::State& st) {
             for (auto _ : st) benchmark::DoNotOptimize(pairTopDown(c.graph));
         })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("pairByMatching/" + c.name).c_str(), [&c](benchmark::State& st) {
+            for (auto _ : st) benchmark::DoNotOptimize(pairByMatching(c.graph));
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("nextRoundCheck/" + c.name).c_str(), [&c](benchmark::State& st) {
             std::vector<uint8_t> eligible(c.graph.size(), 1);
             for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));

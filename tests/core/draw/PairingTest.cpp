@@ -80,6 +80,7 @@ TEST(Pairing, GivesWayAtTheTopToPairTheFoot) {
     ASSERT_TRUE(p);
     EXPECT_EQ(*p, (std::vector<PlacePair>{{0, 4}, {1, 5}, {2, 3}}));
     EXPECT_EQ(pairByPlainSearch(g).pairs, p);
+    EXPECT_EQ(pairByMatching(g), p);
 }
 
 TEST(Pairing, NoPairingWhenTheFootIsStranded) {
@@ -88,6 +89,7 @@ TEST(Pairing, NoPairingWhenTheFootIsStranded) {
         for (int b : {3, 4, 5}) g.forbid(a, b);
     g.allow(3, 4);
     EXPECT_FALSE(pairTopDown(g));
+    EXPECT_FALSE(pairByMatching(g));
     auto plain = pairByPlainSearch(g);
     EXPECT_TRUE(plain.finished);
     EXPECT_FALSE(plain.pairs);
@@ -109,7 +111,7 @@ TEST(Pairing, SameDrawAsThePlainSearchOnRandomHistories) {
             continue;
         }
         if (plain.pairs && plain.steps > n / 2 + 1) ++wentBack;
-        auto fast = pairTopDown(g);
+        auto fast = pairByMatching(g);
         ASSERT_EQ(fast.has_value(), plain.pairs.has_value()) << "case " << c << " n=" << n;
         if (fast) {
             ASSERT_EQ(*fast, *plain.pairs) << "case " << c << " n=" << n;
@@ -117,6 +119,7 @@ TEST(Pairing, SameDrawAsThePlainSearchOnRandomHistories) {
         } else {
             ++failures;
         }
+        ASSERT_EQ(pairTopDown(g), fast);
         EXPECT_EQ(canPairAll(g, std::vector<uint8_t>(n, 1)), fast.has_value());
         ++compared;
     }

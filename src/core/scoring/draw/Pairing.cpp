@@ -14,31 +14,21 @@ Matcher matcherOf(const PairingGraph& g) {
     return m;
 }
 
-// Each team from the top with the first free team below it that it may meet, never going back: when
-// this pairs everyone it is the pairing the depth-first search reaches first.
-std::optional<std::vector<PlacePair>> firstFit(const PairingGraph& g) {
-    const int n = g.size();
-    std::vector<uint8_t> placed(n, 0);
-    std::vector<PlacePair> pairs;
-    pairs.reserve(n / 2);
-    for (int top = 0; top < n; ++top) {
-        if (placed[top]) continue;
-        int partner = -1;
-        for (int v = top + 1; v < n && partner < 0; ++v)
-            if (!placed[v] && g.allowed(top, v)) partner = v;
-        if (partner < 0) return std::nullopt;
-        placed[top] = placed[partner] = 1;
-        pairs.push_back({top, partner});
-    }
-    return pairs;
-}
-
 }  // namespace
 
 std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g) {
     const int n = g.size();
     if (n % 2 != 0) return std::nullopt;
-    if (auto easy = firstFit(g)) return easy;
+    // Most rounds need little or no going back: the plain search settles them in a few steps a team.
+    // Whatever it finishes with, draw or no draw, is the answer; past its budget the matching takes over.
+    auto quick = pairByPlainSearch(g, 8LL * n + 64);
+    if (quick.finished) return quick.pairs;
+    return pairByMatching(g);
+}
+
+std::optional<std::vector<PlacePair>> pairByMatching(const PairingGraph& g) {
+    const int n = g.size();
+    if (n % 2 != 0) return std::nullopt;
     Matcher m = matcherOf(g);
     m.maximise();
     if (!m.perfect()) return std::nullopt;

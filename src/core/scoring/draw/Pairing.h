@@ -46,10 +46,13 @@ struct PlacePair {
 };
 
 /// The top-down pairing of all n places (n even), in the order the pairs are made (pair q takes table
-/// position q of the section), or nullopt when the places cannot all be paired.
-/// Cost: O(n^2) when each team can simply take the first free team below it; otherwise O(n) matching
-/// searches of O(n^2) each.
+/// position q of the section), or nullopt when the places cannot all be paired. The plain search is
+/// given O(n) steps (O(n^2) time), which settles most rounds; past that, pairByMatching.
 std::optional<std::vector<PlacePair>> pairTopDown(const PairingGraph& g);
+
+/// The same pairing found with a maximum-matching check before each pair is fixed: O(n) searches of
+/// O(n^2) each, whatever the history.
+std::optional<std::vector<PlacePair>> pairByMatching(const PairingGraph& g);
 
 /// The plain depth-first search. It stops after `stepLimit` steps (0 = no limit) or when `stop`
 /// (when given, asked every 65536 steps) says so; `finished` then is false and `pairs` empty.
