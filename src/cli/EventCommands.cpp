@@ -257,11 +257,17 @@ void registerEventCommands(CLI::App& app, Env& env) {
         create->add_option("--section", c->sections, "PRIMARY/MIRROR:TABLES, or NAME:TABLES for aus styles")
             ->required()
             ->allow_extra_args(false);
-        create->add_option("--boards", c->boards, "Boards per match");
-        create->add_option("--short", c->shortSet, "Boards per match in a short triple");
-        create->add_option("--t3-low", c->t3Low, "First board of triple table 3 (0 = as triple table 1)");
-        create->add_option("--high-board", c->highBoard, "USA: highest board in play");
-        create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1");
+        // The board lists of the set-up screen offer only these values; anything else would be
+        // stored in a byte field as a wrapped number.
+        create->add_option("--boards", c->boards, "Boards per match (1..16)")->check(CLI::Range(1, 16));
+        create->add_option("--short", c->shortSet, "Boards per match in a short triple (1..16)")
+            ->check(CLI::Range(1, 16));
+        create->add_option("--t3-low", c->t3Low, "First board of triple table 3 (0 = as triple table 1, else 1..53)")
+            ->check(CLI::Range(0, 53));
+        create->add_option("--high-board", c->highBoard, "USA: highest board in play (20..56)")
+            ->check(CLI::Range(20, 56));
+        create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1 (1..48)")
+            ->check(CLI::Range(1, 48));
         create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");
         create->add_option("--scoring", c->scoring, "imps|bam");
         create->add_option("--scale", c->scale, "wbf-d|wbf-c|sbu|irl|acbl20|acbl30|ebu|wbf");

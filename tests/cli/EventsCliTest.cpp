@@ -113,3 +113,25 @@ TEST(EventsCli, CopyAndExport) {
     ASSERT_EQ(exported.code, 0) << exported.err;
     EXPECT_EQ(fs::file_size(out / "WexEvents.dat"), 5 * 32690u);
 }
+
+// The board lists of the set-up screen bound these options; a value outside them would be stored in a
+// byte field as a wrapped number (boards per round 253, triple table 3 from board 251).
+TEST(EventsCli, BoardOptionsOutsideTheScreenListsAreBadUsage) {
+    test::TempDir home;
+    const std::vector<std::vector<std::string>> bad = {
+        {"--boards", "0", "--short", "0"}, {"--boards", "-3", "--short", "-2"}, {"--boards", "17"},
+        {"--short", "17"},                 {"--t3-low", "-5"},                  {"--t3-low", "54"},
+        {"--style", "usa", "--high-board", "700"}, {"--style", "usa", "--high-board", "14"},
+        {"--style", "usa", "--t1-low", "-40"},     {"--style", "usa", "--t1-low", "0"}};
+    for (const auto& options : bad) {
+        std::vector<std::string> args = {"events", "create", "--rounds", "3", "--section", "A/B:6"};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = runIn(home, args);
+        EXPECT_EQ(r.code, 2) << options[0] << " " << options[1] << ": " << r.err;
+    }
+    EXPECT_EQ(runIn(home, {"events", "list"}).out.find("\n"), runIn(home, {"events", "list"}).out.size() - 1)
+        << "no event may have been created";
+    auto edge = runIn(home, {"events", "create", "--rounds", "3", "--section", "A/B:6", "--boards", "16", "--short",
+                             "8", "--t3-low", "41"});
+    EXPECT_EQ(edge.code, 0) << edge.err;
+}
