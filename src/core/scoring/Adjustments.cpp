@@ -124,8 +124,9 @@ std::vector<std::string> weightedPercentItems() {
 }
 
 SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
-                                const WeightedScoresPanel& panel) {
+                                const WeightedScoresPanel& panel, int shownBoard) {
     SplitScoreOutcome out;
+    const int vulBoard = shownBoard > 0 ? shownBoard : board;
     struct Counted {
         int weight;
         int score;
@@ -141,7 +142,7 @@ SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int t
             continue;
         const auto value = app::parseDouble(typed);
         if (!value || *value != std::floor(*value) || std::fabs(*value) > MaxScore ||
-            !Legal(static_cast<int>(*value), board, anyVulnerability)) {
+            !Legal(static_cast<int>(*value), vulBoard, anyVulnerability)) {
             const bool whole = value && *value == std::floor(*value) && std::fabs(*value) < 1e9;
             out.message =
                 (whole ? std::to_string(static_cast<long long>(*value)) : typed) + " is an Illegal Score";

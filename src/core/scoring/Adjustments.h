@@ -68,11 +68,12 @@ struct SplitScoreOutcome {
     bool ok() const { return message.empty(); }
 };
 
-/// Stores the panel as the weighted score of `board` at `table` in `component` (replacing the one it
-/// had). A refusal leaves the component unchanged. The caller stores the score text in the board's
-/// cell and saves the component.
+/// Stores the panel as the weighted score of stored board `board` at `table` in `component` (replacing
+/// the one it had). Each score must be legal on `shownBoard`, the number the board carries at the
+/// table, which decides its vulnerability (0: the same as `board`). A refusal leaves the component
+/// unchanged. The caller stores the score text in the board's cell and saves the component.
 SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
-                                const WeightedScoresPanel& panel);
+                                const WeightedScoresPanel& panel, int shownBoard = 0);
 
 /// Fills `panel` from the weighted score of `board` at `table`; blank rows show the side "Both".
 /// Returns "This is not an Assigned Score" (and leaves `panel` alone) when there is none, else "".

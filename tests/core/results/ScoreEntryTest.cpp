@@ -221,3 +221,26 @@ TEST(ScoreEntry, WeightedScoreFromThePanel) {
     ew.type(1, "110");
     EXPECT_EQ(ew.comp(1).event.SplitScores[1].InUse, 0) << "an ordinary score frees the weighted entry";
 }
+
+// At the second table of a triple the block's boards carry other numbers than the stored ones; a
+// weighted score was checked against the stored board's vulnerability, so a score that the same row
+// accepts typed plainly was refused.
+TEST(ScoreEntry, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
+    ResultsWorld rw;
+    rw.build(3, 2, 4);  // short set of 2 boards
+    rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, true});
+    ScoreEntry se(rw.w());
+    se.selectTable(2);
+    ASSERT_EQ(se.rows()[0].storedBoard, 1);
+    ASSERT_EQ(se.rows()[0].shownBoard, 3);  // East-West vulnerable: -620 is legal, on board 1 it is not
+    se.setCursorRow(0);
+    EXPECT_EQ(se.typeEntry("-620").message, "");
+    se.setCursorRow(0);
+    se.panel.rows[0] = {100, "-620", "Both"};
+    auto r = se.typeEntry("W");
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(rw.comp(1).contracts.at(1, 2).NSScore, 8001);
+    se.setCursorRow(1);  // shown board 4, both vulnerable: -420 is refused either way
+    se.panel.rows[0] = {100, "-420", "Both"};
+    EXPECT_EQ(se.typeEntry("W").message, "-420 is an Illegal Score");
+}

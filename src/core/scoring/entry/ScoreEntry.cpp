@@ -486,7 +486,7 @@ EntryResult ScoreEntry::act(const std::string& rawEntry, bool /*fromEnter*/) {
     LastEntry e;
     bool check = false;
     if (entry == "W" || (entry == "R" && last_ && last_->weighted)) {
-        auto out = SplitScoreSet(rec.event, board, table_, omitVulCheck, panel);
+        auto out = SplitScoreSet(rec.event, board, table_, omitVulCheck, panel, shown);
         if (!out.ok()) return refuse(out.message);
         e.score = static_cast<int>(app::parseInt(out.scoreText).value_or(Unscored));
         e.weighted = true;
