@@ -1,11 +1,15 @@
 #include "Screen.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <algorithm>
 
 #include "app/FormResize.h"
@@ -97,7 +101,16 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 if (auto* edit = qobject_cast<QLineEdit*>(w)) Q_EMIT edit->editingFinished();
-                focusNextChild();
+                // The next field, not a command button that happens to come next in the tab order
+                // (typing on a button goes nowhere, and a second Enter would not move on from it).
+                QWidget* start = QApplication::focusWidget();
+                for (int guard = 0; guard < 200; ++guard) {
+                    focusNextChild();
+                    QWidget* now = QApplication::focusWidget();
+                    if (!qobject_cast<QAbstractButton*>(now) || qobject_cast<QCheckBox*>(now) ||
+                        qobject_cast<QRadioButton*>(now) || now == start)
+                        break;
+                }
                 return true;
             }
         }

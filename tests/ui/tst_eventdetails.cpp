@@ -130,6 +130,31 @@ private Q_SLOTS:
         QVERIFY(!tw.prompter.unscripted);
     }
 
+    // Enter in a text box goes on to the next field; the "Club Lookup" button after the club name is no
+    // field, and typing there went nowhere.
+    void enterMovesToTheNextFieldPastButtons() {
+        uitest::TestWorld tw;
+        ui::MainWindow w(*tw.world, tw.prompter);
+        w.confirmOnClose = false;
+        w.resize(1100, 720);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.openScreen("EventList"));
+        child<QPushButton>(w, "createButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventDetails*>(w.current()));
+        auto* club = child<QLineEdit>(w, "clubNameEdit");
+        auto* number = child<QLineEdit>(w, "clubNumberEdit");
+        club->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(club));
+        QTest::keyClicks(club, "Abc");
+        QTest::keyClick(club, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(number));
+        QTest::keyClicks(QApplication::focusWidget(), "123");
+        QCOMPARE(number->text(), QString("123"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+    }
+
     void clubLookupCompletesAndChooses() {
         uitest::TestWorld tw;
         std::filesystem::path common = tw.world->ctx().commonDataFolder;
