@@ -143,8 +143,7 @@ void frmImportEvent::listFolder(const std::filesystem::path& folder) {
 void frmImportEvent::setSelectedEventsFolder() {
     std::string start =
         world().settings().get(app::kWex, "ImportEvent", "InitDirE", world().ctx().programFolder.string());
-    auto chosen = shell().prompter().chooseFolder("Select a Folder containing Files\n" + events::importFolderHint(),
-                                                  start);
+    auto chosen = shell().prompter().chooseFolder(events::importFolderTitle(), start);
     if (chosen) listFolder(*chosen);
 }
 

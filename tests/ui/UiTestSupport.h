@@ -41,7 +41,10 @@ public:
     int messBox(const std::string& text, const std::string&, const std::string&) override {
         return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6 : 7;
     }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+    std::vector<std::string> chooserTitles;
+    std::optional<std::string> chooseFile(const std::string& title, const std::string&, const std::string&,
+                                          bool) override {
+        chooserTitles.push_back(title);
         if (paths.empty()) return std::nullopt;
         auto p = paths.front();
         paths.pop_front();

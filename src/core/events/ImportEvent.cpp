@@ -53,6 +53,8 @@ std::array<std::string, 4> importFileNames() {
 
 std::string importFolderHint() { return "Folder must contain files " + namesText(); }
 
+std::string importFolderTitle() { return "Select a Folder containing Files\n" + namesText(); }
+
 std::vector<std::string> copiesChoices() {
     std::vector<std::string> c{"1 copy"};
     for (int n = 2; n <= 30; ++n) c.push_back(std::to_string(n) + " copies");
@@ -112,7 +114,7 @@ Outcome listSelectedEvents(World& w, const fs::path& folder, std::vector<FileSet
 
 Outcome chooseSelectedEventsFolder(World& w, fs::path& folder, std::vector<FileSetRow>& rows) {
     std::string start = w.settings().get(app::kWex, "ImportEvent", "InitDirE", w.ctx().programFolder.string());
-    auto chosen = w.prompter().chooseFolder("Select a Folder containing Files\n" + namesText(), start);
+    auto chosen = w.prompter().chooseFolder(importFolderTitle(), start);
     if (!chosen) return Outcome::refused();
     Outcome o = listSelectedEvents(w, *chosen, rows);
     if (o.ok) folder = *chosen;

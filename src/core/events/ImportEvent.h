@@ -26,6 +26,9 @@ struct FileSetRow {
 std::array<std::string, 4> importFileNames();
 /// "Folder must contain files WexEvents.dat, WexBoards.dat, WexContracts.dat, WexNames.dat".
 std::string importFolderHint();
+/// The title of the folder chooser of "Set Selected Events Folder": "Select a Folder containing Files",
+/// a line break and the four file names.
+std::string importFolderTitle();
 /// The copies chooser: "1 copy", "2 copies" ... "30 copies".
 std::vector<std::string> copiesChoices();
 
