@@ -192,6 +192,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
             std::vector<int> rows = rowsOf(list, *slots);
             Outcome o = events::deleteEventCommand(env.world(), list, rows);
             for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
+            // Every deletion declined: nothing was done, which a script must not take for success.
+            if (o.ok && o.touched.empty()) throw Refused("Cancelled");
             finish(env, o);
         });
     }

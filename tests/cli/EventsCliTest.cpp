@@ -135,3 +135,16 @@ TEST(EventsCli, BoardOptionsOutsideTheScreenListsAreBadUsage) {
                              "8", "--t3-low", "41"});
     EXPECT_EQ(edge.code, 0) << edge.err;
 }
+
+// Declining the question deletes nothing: that is no success.
+TEST(EventsCli, DeleteDeclinedExitsAsCancelled) {
+    test::TempDir home;
+    ASSERT_EQ(createUk(home, "05/01/2018").code, 0);
+    auto declined = runIn(home, {"--no", "events", "delete", "3"});
+    EXPECT_EQ(declined.code, 1);
+    EXPECT_EQ(declined.out, "");
+    EXPECT_EQ(declined.err, "Confirm you want to delete Event 3? -> No\nCancelled\n");
+    auto deleted = runIn(home, {"--yes", "events", "delete", "3"});
+    EXPECT_EQ(deleted.code, 0) << deleted.err;
+    EXPECT_EQ(deleted.out, "Deleted Event 3\n");
+}
