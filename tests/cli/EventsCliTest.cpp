@@ -148,3 +148,19 @@ TEST(EventsCli, DeleteDeclinedExitsAsCancelled) {
     EXPECT_EQ(deleted.code, 0) << deleted.err;
     EXPECT_EQ(deleted.out, "Deleted Event 3\n");
 }
+
+// Before any event is saved some of the four files do not exist yet; the export must still give a
+// whole set (it reported success with files missing).
+TEST(EventsCli, ExportBeforeAnyEventGivesAWholeEmptySet) {
+    test::TempDir home;
+    fs::path out = home / "export";
+    auto exported = runIn(home, {"events", "export", out.string()});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    for (auto name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"}) {
+        ASSERT_TRUE(fs::exists(out / name)) << name;
+        EXPECT_EQ(fs::file_size(out / name), 0u) << name;
+    }
+    auto copied = runIn(home, {"--yes", "events", "copy", "--from", out.string(), "1"});
+    EXPECT_EQ(copied.code, 1);
+    EXPECT_EQ(copied.err, "No Events found in imported file(s)?\n");
+}

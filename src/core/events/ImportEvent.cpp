@@ -1,6 +1,7 @@
 #include "events/ImportEvent.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "World.h"
 #include "app/Errors.h"
@@ -190,7 +191,9 @@ Outcome exportEventData(World& w, const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (const fs::path& f : {p.events, p.boards, p.contracts, p.names}) {
-        if (!fs::exists(f, ec)) continue;
+        // A file not yet written holds no records: it goes out empty, so the folder holds a whole
+        // set that the import screen accepts, rather than a set with files missing.
+        if (!fs::exists(f, ec)) std::ofstream(f, std::ios::binary | std::ios::app);
         fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec) throw app::FileError("Cannot copy " + f.string() + " to " + folder.string() + ": " + ec.message());
     }
