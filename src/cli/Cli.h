@@ -67,6 +67,10 @@ void registerResultsCommands(CLI::App& app, Env& env);
 void registerDrawCommands(CLI::App& app, Env& env);
 void registerMatchResultsCommands(CLI::App& app, Env& env);
 
+/// Prints the standings of the open control event `slot` after round `round`, one row a team in ranking
+/// order, as text or CSV. Refuses when the totals cannot be computed.
+void printStandings(Env& env, int slot, int round, bool excludeAdjusts, bool omitUnfinished, bool csv);
+
 /// Runs the command line; returns the exit code.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -171,27 +171,6 @@ void scoreRound(World& w, int round, std::mt19937& rng) {
     if (!touched.empty()) w.store().saveSlots(std::vector<int>(touched.begin(), touched.end()));
 }
 
-void printStandings(Env& env, int slot, int round, const std::string& title) {
-    World& w = env.world();
-    const auto& e = w.store().slot(slot).event;
-    reports::Totals totals(w);
-    if (!totals.GetTotals(1, round, false, true)) throw Refused("The standings could not be computed");
-    auto& st = w.standings();
-    env.out << title << "\n";
-    std::vector<std::vector<std::string>> rows{{"Place", "Team", "VPs", "Won", "Drawn"}};
-    for (int p = 1; p <= std::clamp<int>(std::max<int>(e.NumTables, e.NumTeams), 0, reports::kMaxTeams);
-         ++p) {
-        int t = st.CompRanked[p];
-        if (t < 1 || t > draw::drawTeamCount(w.store(), slot) || st.TeamMissing[t]) continue;
-        int place = st.RankTied[t];
-        rows.push_back({(st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place), std::to_string(t),
-                        reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
-                        std::to_string(st.MatchWins[t]), std::to_string(st.MatchDraws[t])});
-    }
-    printTable(env.out, rows);
-    env.out << "\n";
-}
-
 struct DemoOptions {
     int teams = 16, sections = 1, rounds = 7, boards = 4, scale = 7;
     unsigned seed = 1;
@@ -264,7 +243,9 @@ void runDemo(Env& env, const DemoOptions& o) {
                 pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
         env.out << "Round " << r << ":" << pairs << "\n";
         scoreRound(w, r, rng);
-        printStandings(env, slot, r, "Standings after round " + std::to_string(r));
+        env.out << "Standings after round " << r << "\n";
+        printStandings(env, slot, r, false, false, false);
+        env.out << "\n";
         auto outlook = draw::SetAssignDetails(w, ch).outlook;
         if (outlook.round > 0 && !outlook.possible) env.out << outlook.text << "\n";
     }
@@ -284,7 +265,9 @@ void runDemo(Env& env, const DemoOptions& o) {
     }
     int repeats = 0;
     for (auto& [p, n] : met) repeats += n - 1;
-    printStandings(env, slot, o.rounds, "Final standings");
+    env.out << "Final standings\n";
+    printStandings(env, slot, o.rounds, false, false, false);
+    env.out << "\n";
     env.out << "Repeat meetings: " << repeats;
     if (!danishRounds.empty()) {
         env.out << " (rounds drawn Danish, as no draw without a repeat existed:";

@@ -114,6 +114,58 @@ void checkBoardScored(const events::EventRecord& e, int slot) {
 
 }  // namespace
 
+void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfinished, bool csv) {
+    const auto& e = env.world().store().slot(s).event;
+    World& w = env.world();
+    reports::Totals totals(w);
+    totals.omitUnfinished = omitUnfinished;
+    if (!totals.GetTotals(1, at, excludeAdjusts, true)) throw Refused("The standings could not be computed");
+    int teams = std::clamp<int>(e.NumTeams, 0, reports::kMaxTeams);
+    if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
+    auto& st = w.standings();
+    const auto& names = w.names().event();
+    auto fixed2 = [](double v) { return app::formatFixed(v, 2); };
+    std::vector<std::vector<std::string>> rows;
+    if (csv)
+        env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
+    else
+        rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw",
+                        "SwissPts", "ImpQuotn"});
+    for (int p = 1; p <= teams; ++p) {
+        int t = st.CompRanked[p];
+        if (t < 1 || st.TeamMissing[t]) continue;
+        int place = st.RankTied[t];
+        std::string placeText = (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
+        int boards = 0;
+        for (int r = 1; r <= at; ++r) boards += st.BoardsPlayed(r, t);
+        std::string vps = reports::formatRankVPs(st.RankVPs[t], e);
+        std::string cf = reports::formatRankVPs(st.CarryForward[t], e);
+        if (csv) {
+            env.out << placeText << "," << t << "," << vps << "," << cf << "," << boards << ","
+                    << int(st.MatchWins[t]) << "," << int(st.MatchDraws[t]) << ","
+                    << fixed2(st.TieBreakPoints[t]) << "," << fixed2(st.ImpQuotient[t]) << "\n";
+        } else {
+            std::string name = names.teamName(t);
+            if (name.empty()) {
+                for (int m = 1; m <= 4; ++m) {
+                    std::string n = names.playerName(t, m);
+                    if (n.empty()) continue;
+                    name += (name.empty() ? "" : ", ") + n;
+                }
+            }
+            rows.push_back({placeText, std::to_string(t), name.substr(0, 70), vps,
+                            st.CarryForward[t] != 0 ? cf : "",
+                            reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
+                            std::to_string(boards), std::to_string(st.MatchWins[t]),
+                            std::to_string(st.MatchDraws[t]), fixed2(st.TieBreakPoints[t]),
+                            fixed2(st.ImpQuotient[t])});
+        }
+    }
+    if (!csv)
+        printTable(env.out, rows,
+                   {true, true, false, true, true, true, true, true, true, true, true});
+}
+
 void registerResultsCommands(CLI::App& app, Env& env) {
     {
         auto* cmd = app.add_subcommand("names", "Set a team's name and squad, or list the names of an event");
@@ -257,55 +309,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int at = round->empty() ? std::min<int>(e.CurrentRound, e.NumRounds) : toInt(*round, "ROUND");
             if (at < 1 || at > e.NumRounds)
                 throw Refused("ROUND must be from 1 to " + std::to_string(e.NumRounds));
-            World& w = env.world();
-            reports::Totals totals(w);
-            totals.omitUnfinished = *omit;
-            if (!totals.GetTotals(1, at, *excAdj, true)) throw Refused("The standings could not be computed");
-            int teams = std::clamp<int>(e.NumTeams, 0, reports::kMaxTeams);
-            if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
-            auto& st = w.standings();
-            const auto& names = w.names().event();
-            auto fixed2 = [](double v) { return app::formatFixed(v, 2); };
-            std::vector<std::vector<std::string>> rows;
-            bool csv = *format == "csv";
-            if (csv)
-                env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
-            else
-                rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw",
-                                "SwissPts", "ImpQuotn"});
-            for (int p = 1; p <= teams; ++p) {
-                int t = st.CompRanked[p];
-                if (t < 1 || st.TeamMissing[t]) continue;
-                int place = st.RankTied[t];
-                std::string placeText = (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
-                int boards = 0;
-                for (int r = 1; r <= at; ++r) boards += st.BoardsPlayed(r, t);
-                std::string vps = reports::formatRankVPs(st.RankVPs[t], e);
-                std::string cf = reports::formatRankVPs(st.CarryForward[t], e);
-                if (csv) {
-                    env.out << placeText << "," << t << "," << vps << "," << cf << "," << boards << ","
-                            << int(st.MatchWins[t]) << "," << int(st.MatchDraws[t]) << ","
-                            << fixed2(st.TieBreakPoints[t]) << "," << fixed2(st.ImpQuotient[t]) << "\n";
-                } else {
-                    std::string name = names.teamName(t);
-                    if (name.empty()) {
-                        for (int m = 1; m <= 4; ++m) {
-                            std::string n = names.playerName(t, m);
-                            if (n.empty()) continue;
-                            name += (name.empty() ? "" : ", ") + n;
-                        }
-                    }
-                    rows.push_back({placeText, std::to_string(t), name.substr(0, 70), vps,
-                                    st.CarryForward[t] != 0 ? cf : "",
-                                    reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
-                                    std::to_string(boards), std::to_string(st.MatchWins[t]),
-                                    std::to_string(st.MatchDraws[t]), fixed2(st.TieBreakPoints[t]),
-                                    fixed2(st.ImpQuotient[t])});
-                }
-            }
-            if (!csv)
-                printTable(env.out, rows,
-                           {true, true, false, true, true, true, true, true, true, true, true});
+            printStandings(env, s, at, *excAdj, *omit, *format == "csv");
         });
     }
 }
