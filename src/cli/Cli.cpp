@@ -4,6 +4,7 @@
 
 #include "app/Startup.h"
 #include "app/TextUtil.h"
+#include "events/EventList.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -84,6 +85,45 @@ int toInt(const std::string& text, const std::string& name) {
     auto v = app::parseInt(text);
     if (!v) throw Refused(name + " must be a whole number");
     return static_cast<int>(*v);
+}
+
+int slotArg(const std::string& text) {
+    int s = toInt(text, "SLOT");
+    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    return s;
+}
+
+events::EventRecord& openEvent(Env& env, int slot) {
+    World& w = env.world();
+    auto o = events::RetrieveEvent(w, slot);
+    if (!o.ok)
+        throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
+    return w.store().slot(slot).event;
+}
+
+events::EventRecord& openControl(Env& env, int slot) {
+    auto& e = openEvent(env, slot);
+    if (!e.isControl()) throw Refused("Event " + std::to_string(slot) + " is not a control event");
+    return e;
+}
+
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<bool>& right) {
+    std::vector<size_t> width;
+    for (const auto& r : rows)
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (width.size() <= i) width.push_back(0);
+            width[i] = std::max(width[i], r[i].size());
+        }
+    for (const auto& r : rows) {
+        std::string line;
+        for (size_t i = 0; i < r.size(); ++i) {
+            std::string pad(width[i] - r[i].size(), ' ');
+            bool rt = right.empty() ? i > 0 : i < right.size() && right[i];
+            line += (rt ? pad + r[i] : r[i] + pad) + (i + 1 < r.size() ? "  " : "");
+        }
+        out << app::trimRight(line) << "\n";
+    }
 }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -11,6 +11,7 @@
 
 #include "World.h"
 #include "app/Prompter.h"
+#include "events/EventRecord.h"
 
 namespace kestrova::cli {
 
@@ -77,5 +78,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 /// Parses a whole number argument or refuses with "NAME must be a whole number".
 int toInt(const std::string& text, const std::string& name);
+/// A slot number argument, refused unless it is 1..250.
+int slotArg(const std::string& text);
+/// Opens event `slot` as the event list does (a control event's components must still be valid);
+/// refuses with the list's message otherwise.
+events::EventRecord& openEvent(Env& env, int slot);
+/// `openEvent`, refused unless the event is a control event (the draw and the results work on those).
+events::EventRecord& openControl(Env& env, int slot);
+/// Columns padded to their widest cell, two spaces apart. `right` marks right-aligned columns; when it
+/// is empty the first column is left-aligned and the others right-aligned.
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
+                const std::vector<bool>& right = {});
 
 }  // namespace kestrova::cli

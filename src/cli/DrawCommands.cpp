@@ -24,45 +24,11 @@ namespace {
 
 namespace draw = scoring::draw;
 
-int slotArg(const std::string& text) {
-    int s = toInt(text, "SLOT");
-    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
-    return s;
-}
-
-/// Opens event `slot` as the event list does; the draw works on control events.
-events::EventRecord& openControl(Env& env, int slot) {
-    World& w = env.world();
-    auto o = events::RetrieveEvent(w, slot);
-    if (!o.ok)
-        throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
-    auto& e = w.store().slot(slot).event;
-    if (!e.isControl()) throw Refused("Event " + std::to_string(slot) + " is not a control event");
-    return e;
-}
-
 int roundArg(Env& env, const std::string& text, int slot) {
     int r = toInt(text, "ROUND");
     int rounds = env.world().store().slot(slot).event.NumRounds;
     if (r < 1 || r > rounds) throw Refused("ROUND must be from 1 to " + std::to_string(rounds));
     return r;
-}
-
-void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
-    std::vector<size_t> width;
-    for (const auto& r : rows)
-        for (size_t i = 0; i < r.size(); ++i) {
-            if (width.size() <= i) width.push_back(0);
-            width[i] = std::max(width[i], r[i].size());
-        }
-    for (const auto& r : rows) {
-        std::string line;
-        for (size_t i = 0; i < r.size(); ++i) {
-            std::string pad(width[i] - r[i].size(), ' ');
-            line += (i == 0 ? r[i] + pad : pad + r[i]) + (i + 1 < r.size() ? "  " : "");
-        }
-        out << app::trimRight(line) << "\n";
-    }
 }
 
 /// The round's tables: every table of every line-1 component, as the assignment grid shows them.

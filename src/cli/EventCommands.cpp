@@ -16,12 +16,6 @@ namespace {
 
 using events::Outcome;
 
-int slotArg(const std::string& text) {
-    int s = toInt(text, "SLOT");
-    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
-    return s;
-}
-
 /// The message of a finished command on stdout; a refusal becomes the command's refusal.
 void finish(Env& env, const Outcome& o) {
     if (!o.ok) throw Refused(o.message.empty() ? "Cancelled" : o.message);

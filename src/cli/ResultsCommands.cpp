@@ -15,42 +15,6 @@ namespace kestrova::cli {
 
 namespace {
 
-int slotArg(const std::string& text) {
-    int s = toInt(text, "SLOT");
-    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
-    return s;
-}
-
-/// Opens event `slot` as the event list does (a control event's components must still be valid).
-events::EventRecord& openEvent(Env& env, int slot) {
-    World& w = env.world();
-    auto o = events::RetrieveEvent(w, slot);
-    if (!o.ok)
-        throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
-    return w.store().slot(slot).event;
-}
-
-/// Columns padded to their widest cell, two spaces apart; `right` marks right-aligned columns.
-void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
-                const std::vector<bool>& right) {
-    std::vector<size_t> width;
-    for (const auto& r : rows)
-        for (size_t i = 0; i < r.size(); ++i) {
-            if (width.size() <= i) width.push_back(0);
-            width[i] = std::max(width[i], r[i].size());
-        }
-    for (const auto& r : rows) {
-        std::string line;
-        for (size_t i = 0; i < r.size(); ++i) {
-            std::string pad(width[i] - r[i].size(), ' ');
-            bool rt = i < right.size() && right[i];
-            line += (rt ? pad + r[i] : r[i] + pad) + (i + 1 < r.size() ? "  " : "");
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out << line << "\n";
-    }
-}
-
 void printNames(Env& env, const players::NamesSheet& sheet) {
     std::vector<std::vector<std::string>> rows{{"No", "TEAMNAME", "N", "S", "E", "W"}};
     for (const auto& r : sheet.rows()) {
