@@ -40,36 +40,17 @@ class CollectingPrompter : public app::Prompter {
     TerminalPrompter& terminal_;
 };
 
-/// Rows of cells as text, each column as wide as its widest cell, two blanks between columns.
-void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
-    std::vector<size_t> width;
-    for (const auto& r : rows)
-        for (size_t c = 0; c < r.size(); ++c) {
-            if (width.size() <= c) width.push_back(0);
-            width[c] = std::max(width[c], r[c].size());
-        }
-    for (const auto& r : rows) {
-        std::string line;
-        for (size_t c = 0; c < r.size(); ++c) {
-            std::string cell = r[c];
-            if (c + 1 < r.size()) cell.append(width[c] - cell.size() + 2, ' ');
-            line += cell;
-        }
-        out << app::trimRight(line) << "\n";
-    }
-}
-
 void printRound(std::ostream& out, const scoring::MatchResults& mr) {
     out << "Round " << mr.round() << "\n";
     std::vector<std::vector<std::string>> grid{mr.columnHeads()};
     for (int i = 0; i < static_cast<int>(mr.rows().size()); ++i) grid.push_back(mr.rowCells(i));
-    printColumns(out, grid);
+    printTable(out, grid, {false});
 
     out << "\n";
     std::vector<std::vector<std::string>> totals{{"Team", "Total"}};
     for (const auto& t : mr.totalsList())
         totals.push_back({std::to_string(t.team), scoring::MatchResults::formatValue(t.total)});
-    printColumns(out, totals);
+    printTable(out, totals, {false});
 
     out << "\n";
     scoring::RoundInfo info = mr.SetRoundDisplay();
@@ -77,7 +58,7 @@ void printRound(std::ostream& out, const scoring::MatchResults& mr) {
                                                    {"Played Rounds", std::to_string(info.playedRounds)},
                                                    {"Assigned Rounds", std::to_string(info.assignedRounds)}};
     if (info.highestImps) infoRows.push_back({"Highest Imps", std::to_string(*info.highestImps)});
-    printColumns(out, infoRows);
+    printTable(out, infoRows, {false});
 
     out << "\n";
     scoring::AwaitedList awaited = mr.SetMissingScores();
@@ -144,7 +125,7 @@ void runResults(Env& env, const ResultsOptions& o) {
 
     const scoring::MatchRow& r = mr.rows()[static_cast<size_t>(row)];
     std::vector<std::vector<std::string>> out{mr.columnHeads(), mr.rowCells(row)};
-    printColumns(env.out, out);
+    printTable(env.out, out, {false});
     env.out << "Total " << r.team1 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team1))
             << ", Total " << r.team2 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team2))
             << "\n";
