@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,6 +24,16 @@ Screen::Screen(MainWindow& shell, const QString& formName) : QWidget(nullptr), s
 }
 
 World& Screen::world() { return shell_.world(); }
+
+QLabel* Screen::makeHeaderLabel() {
+    auto* header = new QLabel(caption());
+    header->setObjectName("headerLabel");
+    header->setAlignment(Qt::AlignCenter);
+    QFont f = header->font();
+    f.setBold(true);
+    header->setFont(f);
+    return header;
+}
 
 void Screen::reportError(const std::exception& e, const char* procedure) {
     shell_.prompter().reportError(e, procedure, formName_.toStdString(), true);

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+class QLabel;
+
 namespace kestrova {
 class World;
 }
@@ -27,6 +29,8 @@ public:
 
     /// The window caption while this screen is shown.
     virtual QString caption() const { return windowTitle(); }
+    /// The bold, centred caption line at the top of a screen (object name "headerLabel").
+    QLabel* makeHeaderLabel();
     /// Called after the screen became the current one.
     virtual void activated() {}
 

@@ -50,13 +50,7 @@ frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchRes
     mr_ = std::make_unique<scoring::MatchResults>(world(), shell.prompter());
 
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(caption());
-    header->setObjectName("headerLabel");
-    header->setAlignment(Qt::AlignCenter);
-    QFont hf = header->font();
-    hf.setBold(true);
-    header->setFont(hf);
-    layout->addWidget(header);
+    layout->addWidget(makeHeaderLabel());
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Round"));

@@ -69,13 +69,7 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     sheet_ = std::make_unique<players::NamesSheet>(world());
 
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(caption());
-    header->setObjectName("headerLabel");
-    header->setAlignment(Qt::AlignCenter);
-    QFont hf = header->font();
-    hf.setBold(true);
-    header->setFont(hf);
-    layout->addWidget(header);
+    layout->addWidget(makeHeaderLabel());
 
     auto* options = new QHBoxLayout;
     properCase_ = new QCheckBox("Proper Case");

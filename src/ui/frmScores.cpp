@@ -51,13 +51,7 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     se_ = std::make_unique<scoring::ScoreEntry>(world());
 
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(caption());
-    header->setObjectName("headerLabel");
-    header->setAlignment(Qt::AlignCenter);
-    QFont hf = header->font();
-    hf.setBold(true);
-    header->setFont(hf);
-    layout->addWidget(header);
+    layout->addWidget(makeHeaderLabel());
 
     auto* choosers = new QHBoxLayout;
     auto combo = [&](const char* label, const char* name) {
