@@ -15,12 +15,17 @@ namespace {
 constexpr char kJournalMagic[4] = {'K', 'J', 'N', '1'};
 constexpr char kJournalEnd[4] = {'E', 'N', 'D', '1'};
 
-uint64_t fnv1a(std::span<const uint8_t> bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
+// A checksum of the journal, eight bytes a step: it only has to tell a whole journal from a torn one.
+uint64_t checksum(std::span<const uint8_t> bytes) {
+    uint64_t h = 1469598103934665603ull ^ bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
+    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
 }
 
@@ -91,7 +96,8 @@ fs::path EventStore::journalPath() const {
 
 SlotRecords& EventStore::slot(int n) {
     checkSlot(n);
-    if (!memory_[n]) memory_[n] = std::make_unique<SlotRecords>();
+    // Default-initialised: every member has its own initialiser, so no zeroing of the whole block first.
+    if (!memory_[n]) memory_[n].reset(new SlotRecords);
     return *memory_[n];
 }
 
@@ -120,16 +126,16 @@ SlotRecords EventStore::readSlot(int n) {
     std::vector<uint8_t> buf;
     buf.resize(kEventRecordLength);
     readRecord(0, n, buf, true);
-    r.event = decodeEvent(buf);
+    decodeInto(buf, r.event);
     buf.resize(kBoardsRecordLength);
     readRecord(1, n, buf, true);
-    r.boards = decodeBoards(buf);
+    decodeInto(buf, r.boards);
     buf.resize(kContractsRecordLength);
     readRecord(2, n, buf, true);
-    r.contracts = decodeContracts(buf);
+    decodeInto(buf, r.contracts);
     buf.resize(kNamesRecordLength);
     readRecord(3, n, buf, true);
-    r.names = decodeNames(buf);
+    decodeInto(buf, r.names);
     return r;
 }
 
@@ -192,7 +198,7 @@ void EventStore::commit(const std::vector<PendingWrite>& writes) {
         put32(j, static_cast<uint32_t>(w.bytes.size()));
         j.insert(j.end(), w.bytes.begin(), w.bytes.end());
     }
-    put64(j, fnv1a(j));
+    put64(j, checksum(j));
     j.insert(j.end(), kJournalEnd, kJournalEnd + 4);
     io_->replaceWhole(journalPath(), j);
 
@@ -227,7 +233,7 @@ bool EventStore::recover() {
         if (j.size() < 20 || std::memcmp(j.data(), kJournalMagic, 4) != 0) return false;
         if (std::memcmp(j.data() + j.size() - 4, kJournalEnd, 4) != 0) return false;
         size_t body = j.size() - 12;
-        if (get(j.data() + body, 8) != fnv1a(std::span<const uint8_t>(j.data(), body))) return false;
+        if (get(j.data() + body, 8) != checksum(std::span<const uint8_t>(j.data(), body))) return false;
         return true;
     };
     if (!valid()) {

@@ -162,35 +162,51 @@ void requireLength(std::span<const uint8_t> bytes, size_t expected, const char* 
 
 }  // namespace
 
-EventRecord decodeEvent(std::span<const uint8_t> bytes) {
+void decodeInto(std::span<const uint8_t> bytes, EventRecord& r) {
     requireLength(bytes, kEventRecordLength, "Event");
-    EventRecord r;
     Decoder d{bytes.data()};
     layout::describeEvent(d, r);
+}
+
+void decodeInto(std::span<const uint8_t> bytes, BoardsRecord& r) {
+    requireLength(bytes, kBoardsRecordLength, "Boards");
+    Decoder d{bytes.data()};
+    layout::describeBoards(d, r);
+}
+
+void decodeInto(std::span<const uint8_t> bytes, ContractsRecord& r) {
+    requireLength(bytes, kContractsRecordLength, "Contracts");
+    Decoder d{bytes.data()};
+    layout::describeContracts(d, r);
+}
+
+void decodeInto(std::span<const uint8_t> bytes, NamesRecord& r) {
+    requireLength(bytes, kNamesRecordLength, "Names");
+    Decoder d{bytes.data()};
+    layout::describeNames(d, r);
+}
+
+EventRecord decodeEvent(std::span<const uint8_t> bytes) {
+    EventRecord r;
+    decodeInto(bytes, r);
     return r;
 }
 
 BoardsRecord decodeBoards(std::span<const uint8_t> bytes) {
-    requireLength(bytes, kBoardsRecordLength, "Boards");
     BoardsRecord r;
-    Decoder d{bytes.data()};
-    layout::describeBoards(d, r);
+    decodeInto(bytes, r);
     return r;
 }
 
 ContractsRecord decodeContracts(std::span<const uint8_t> bytes) {
-    requireLength(bytes, kContractsRecordLength, "Contracts");
     ContractsRecord r;
-    Decoder d{bytes.data()};
-    layout::describeContracts(d, r);
+    decodeInto(bytes, r);
     return r;
 }
 
 NamesRecord decodeNames(std::span<const uint8_t> bytes) {
-    requireLength(bytes, kNamesRecordLength, "Names");
     NamesRecord r;
-    Decoder d{bytes.data()};
-    layout::describeNames(d, r);
+    decodeInto(bytes, r);
     return r;
 }
 

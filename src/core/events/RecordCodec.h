@@ -17,6 +17,12 @@ BoardsRecord decodeBoards(std::span<const uint8_t> bytes);
 ContractsRecord decodeContracts(std::span<const uint8_t> bytes);
 NamesRecord decodeNames(std::span<const uint8_t> bytes);
 
+/// Decode into an existing record (no temporary copy); same contract as above.
+void decodeInto(std::span<const uint8_t> bytes, EventRecord& r);
+void decodeInto(std::span<const uint8_t> bytes, BoardsRecord& r);
+void decodeInto(std::span<const uint8_t> bytes, ContractsRecord& r);
+void decodeInto(std::span<const uint8_t> bytes, NamesRecord& r);
+
 /// Encoders give exactly the record length; text is cut to its field and padded with spaces.
 Bytes encode(const EventRecord& r);
 Bytes encode(const BoardsRecord& r);
