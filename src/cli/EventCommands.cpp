@@ -92,7 +92,7 @@ struct CreateOptions {
     std::string name, date, club, country, style = "uk", rounds, scoring = "imps", scale = "wbf-d",
                                                           results = "board";
     std::vector<std::string> sections;
-    int boards = 7, shortSet = 3, t3Low = 0, highBoard = 35, t1Low = 1;
+    int boards = 7, shortSet = 0, t3Low = 0, highBoard = 35, t1Low = 1;  // shortSet 0: follow --boards
     bool roundRobin = false;
 };
 
@@ -144,7 +144,8 @@ events::NewEventSpec specOf(const CreateOptions& c) {
         s.sections.push_back(row);
     }
     s.boardsPerRound = c.boards;
-    s.shortSet = c.shortSet;
+    // Without --short the short triple plays 3 boards, or half the match when that is fewer.
+    s.shortSet = c.shortSet > 0 ? c.shortSet : std::max(1, std::min(3, c.boards / 2));
     s.t3LowBoard = c.t3Low;
     s.highBoard = c.highBoard;
     s.t1LowBoard = c.t1Low;
@@ -256,7 +257,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
         // The board lists of the set-up screen offer only these values; anything else would be
         // stored in a byte field as a wrapped number.
         create->add_option("--boards", c->boards, "Boards per match (1..16)")->check(CLI::Range(1, 16));
-        create->add_option("--short", c->shortSet, "Boards per match in a short triple (1..16)")
+        create->add_option("--short", c->shortSet, "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
             ->check(CLI::Range(1, 16));
         create->add_option("--t3-low", c->t3Low, "First board of triple table 3 (0 = as triple table 1, else 1..53)")
             ->check(CLI::Range(0, 53));
