@@ -246,16 +246,16 @@ struct EventCase {
         setenv("KESTROVA_COMMON_DATA", (dir / "common").c_str(), 1);
         world = std::make_unique<kestrova::World>(std::make_unique<kestrova::app::MemorySettingsStore>(),
                                                   prompter, dir / "data");
-        ev::NewEventSpec spec;
-        spec.date = "01/06/2024";
-        spec.club = "Bench";
-        spec.country = "England";
-        spec.sessionRounds = {15};
-        spec.sections = {{"A", "B", "84"}, {"C", "D", "83"}, {"E", "F", "83"}};
-        spec.boardsPerRound = 3;
-        spec.shortSet = 1;
-        spec.t3LowBoard = 0;
-        auto o = ev::createNewEvent(*world, spec);
+        ev::NewEventSetup setup;
+        setup.date = "01/06/2024";
+        setup.club = "Bench";
+        setup.country = "England";
+        setup.sessionRounds = {15};
+        setup.sections = {{"A", "B", "84"}, {"C", "D", "83"}, {"E", "F", "83"}};
+        setup.boardsPerRound = 3;
+        setup.shortSet = 1;
+        setup.t3LowBoard = 0;
+        auto o = ev::createNewEvent(*world, setup);
         if (!o.ok) throw std::runtime_error(o.message);
         slot = o.slot;
         std::mt19937 rng(5);

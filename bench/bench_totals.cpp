@@ -53,16 +53,16 @@ struct BigEvent {
         fs::remove_all(folder);
         fs::create_directories(folder);
         world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, folder);
-        events::NewEventSpec spec;
-        spec.name = "Bench Swiss";
-        spec.date = "01/06/2024";
-        spec.sessionRounds = {15};
-        spec.sections = {
+        events::NewEventSetup setup;
+        setup.name = "Bench Swiss";
+        setup.date = "01/06/2024";
+        setup.sessionRounds = {15};
+        setup.sections = {
             {"A", "B", "50"}, {"C", "D", "50"}, {"E", "F", "50"}, {"G", "H", "50"}, {"I", "J", "50"}};
-        spec.boardsPerRound = 3;
-        spec.shortSet = 1;
-        spec.vpScale = 0;
-        auto o = events::createNewEvent(*world, spec, [](const std::string&) { return true; });
+        setup.boardsPerRound = 3;
+        setup.shortSet = 1;
+        setup.vpScale = 0;
+        auto o = events::createNewEvent(*world, setup, [](const std::string&) { return true; });
         if (!o.ok) throw std::runtime_error("cannot build the event: " + o.message);
         slot = o.slot;
         fill();

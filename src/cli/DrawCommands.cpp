@@ -163,28 +163,28 @@ void runDemo(Env& env, const DemoOptions& o) {
     if (tablesPerLine * 2 * o.sections - o.teams >= perSection)
         throw Refused("Too many sections for the teams");
     int perSession = std::max(1, 56 / o.boards);
-    events::NewEventSpec spec;
-    spec.name = "Demonstration Swiss";
-    spec.club = "Demonstration Club";
-    spec.country = "England";
-    spec.boardsPerRound = o.boards;
-    spec.shortSet = std::max(1, o.boards / 2);
-    spec.t3LowBoard = 0;
-    spec.vpScale = o.scale;
-    spec.sessionRounds.clear();
+    events::NewEventSetup setup;
+    setup.name = "Demonstration Swiss";
+    setup.club = "Demonstration Club";
+    setup.country = "England";
+    setup.boardsPerRound = o.boards;
+    setup.shortSet = std::max(1, o.boards / 2);
+    setup.t3LowBoard = 0;
+    setup.vpScale = o.scale;
+    setup.sessionRounds.clear();
     int sessions = (o.rounds + perSession - 1) / perSession;
     for (int k = 0; k < sessions; ++k)
-        spec.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
-    spec.sections.clear();
+        setup.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
+    setup.sections.clear();
     for (int k = 0; k < o.sections; ++k) {
         std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
-        spec.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
+        setup.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
     }
-    auto created = events::createNewEvent(w, spec);
+    auto created = events::createNewEvent(w, setup);
     if (!created.ok) throw Refused(created.message);
     const int slot = created.slot;
     env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), "
-            << o.rounds << " rounds of " << o.boards << " boards in " << spec.sessionRounds.size()
+            << o.rounds << " rounds of " << o.boards << " boards in " << setup.sessionRounds.size()
             << " session(s)\n";
     int capacity = draw::drawTeamCount(w.store(), slot);
     std::vector<int> missing;

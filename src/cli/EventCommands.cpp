@@ -96,8 +96,8 @@ struct CreateOptions {
     bool roundRobin = false;
 };
 
-events::NewEventSpec specOf(const CreateOptions& c) {
-    events::NewEventSpec s;
+events::NewEventSetup specOf(const CreateOptions& c) {
+    events::NewEventSetup s;
     s.name = c.name;
     s.date = c.date;
     s.club = c.club;
@@ -270,10 +270,10 @@ void registerEventCommands(CLI::App& app, Env& env) {
         create->add_option("--scale", c->scale, "wbf-d|wbf-c|sbu|irl|acbl20|acbl30|ebu|wbf");
         create->add_option("--results", c->results, "board|imps|vps");
         create->callback([&env, c] {
-            events::NewEventSpec spec = specOf(*c);
+            events::NewEventSetup setup = specOf(*c);
             World& w = env.world();
             bool declined = env.prompter.preset < 0;
-            Outcome o = events::createNewEvent(w, spec, [&](const std::string& text) {
+            Outcome o = events::createNewEvent(w, setup, [&](const std::string& text) {
                 env.out << text << "\n";
                 return !declined;
             });

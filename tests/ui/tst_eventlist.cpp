@@ -21,14 +21,14 @@ namespace {
 
 /// Two events of one section each: components 1, 2 with control 3, and 4, 5 with control 6.
 void twoEvents(World& w) {
-    events::NewEventSpec spec;
-    spec.name = "Spring Swiss";
-    spec.date = "05/01/2018";
-    spec.club = "Club";
-    QVERIFY(events::createNewEvent(w, spec).ok);
-    spec.name = "New Year Swiss";
-    spec.date = "01/01/2018";
-    QVERIFY(events::createNewEvent(w, spec).ok);
+    events::NewEventSetup setup;
+    setup.name = "Spring Swiss";
+    setup.date = "05/01/2018";
+    setup.club = "Club";
+    QVERIFY(events::createNewEvent(w, setup).ok);
+    setup.name = "New Year Swiss";
+    setup.date = "01/01/2018";
+    QVERIFY(events::createNewEvent(w, setup).ok);
 }
 
 void clickRow(QTableWidget* t, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -638,51 +638,51 @@ bool RestoreClubDefaults(World& w, EventDetailsForm& f) {
 // ---------------------------------------------------------------------------------------------
 // Building without the screen
 
-Outcome createNewEvent(World& w, const NewEventSpec& spec, const ConfirmMovement& confirm) {
+Outcome createNewEvent(World& w, const NewEventSetup& setup, const ConfirmMovement& confirm) {
     EventDetailsForm f;
     std::optional<std::chrono::year_month_day> date;
-    if (!trim(spec.date).empty()) {
-        date = parseEventDate(trim(spec.date));
-        if (!date) return Outcome::refused("Invalid date " + trim(spec.date) + " (dd/mm/yyyy)");
+    if (!trim(setup.date).empty()) {
+        date = parseEventDate(trim(setup.date));
+        if (!date) return Outcome::refused("Invalid date " + trim(setup.date) + " (dd/mm/yyyy)");
     }
     if (!CreateEvent(w)) return Outcome::refused("Error - Event List is Full!");
     f = loadEventDetails(w);
-    if (!trim(spec.name).empty()) f.eventName = trim(spec.name);
+    if (!trim(setup.name).empty()) f.eventName = trim(setup.name);
     if (date) f.date = *date;
-    if (!trim(spec.club).empty()) f.clubName = trim(spec.club);
-    if (!trim(spec.country).empty()) f.country = trim(spec.country);
+    if (!trim(setup.club).empty()) f.clubName = trim(setup.club);
+    if (!trim(setup.country).empty()) f.country = trim(setup.country);
     reloadChargeCodes(f);
-    f.style = spec.style;
+    f.style = setup.style;
     f.sessionRounds.fill("");
-    for (size_t i = 0; i < spec.sessionRounds.size() && i < f.sessionRounds.size(); ++i)
-        f.sessionRounds[i] = std::to_string(spec.sessionRounds[i]);
-    f.sections = spec.sections;
-    f.normalSet = spec.boardsPerRound;
-    f.shortSet = spec.shortSet;
-    f.t3LowBoard = spec.t3LowBoard;
-    f.highBoard = spec.highBoard;
-    f.t1LowBoard = spec.t1LowBoard;
-    f.roundRobin = spec.roundRobin;
-    f.scoringMethod = spec.scoringMethod;
-    f.vpScale = spec.vpScale;
-    f.resultsMode = spec.resultsMode;
+    for (size_t i = 0; i < setup.sessionRounds.size() && i < f.sessionRounds.size(); ++i)
+        f.sessionRounds[i] = std::to_string(setup.sessionRounds[i]);
+    f.sections = setup.sections;
+    f.normalSet = setup.boardsPerRound;
+    f.shortSet = setup.shortSet;
+    f.t3LowBoard = setup.t3LowBoard;
+    f.highBoard = setup.highBoard;
+    f.t1LowBoard = setup.t1LowBoard;
+    f.roundRobin = setup.roundRobin;
+    f.scoringMethod = setup.scoringMethod;
+    f.vpScale = setup.vpScale;
+    f.resultsMode = setup.resultsMode;
     Outcome o = okNewEvent(w, f, confirm ? confirm : [](const std::string&) { return true; });
     if (o.ok) LoadNewEvent(w, o.slot);
     return o;
 }
 
 int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, int resultsMode) {
-    NewEventSpec spec;
-    spec.name = "Test Swiss";
-    spec.date = "01/06/2024";
-    spec.club = "Test Club";
-    spec.country = "England";
-    spec.sessionRounds = {rounds};
-    spec.sections = {{"A", "B", std::to_string((teams + 1) / 2)}};
-    spec.boardsPerRound = boardsPerRound;
-    spec.shortSet = std::max(1, std::min(3, boardsPerRound / 2));
-    spec.resultsMode = resultsMode;
-    Outcome o = createNewEvent(w, spec);
+    NewEventSetup setup;
+    setup.name = "Test Swiss";
+    setup.date = "01/06/2024";
+    setup.club = "Test Club";
+    setup.country = "England";
+    setup.sessionRounds = {rounds};
+    setup.sections = {{"A", "B", std::to_string((teams + 1) / 2)}};
+    setup.boardsPerRound = boardsPerRound;
+    setup.shortSet = std::max(1, std::min(3, boardsPerRound / 2));
+    setup.resultsMode = resultsMode;
+    Outcome o = createNewEvent(w, setup);
     if (!o.ok) throw app::KestrovaError("Cannot build the test event: " + o.message);
     return o.slot;
 }

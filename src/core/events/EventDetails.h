@@ -136,7 +136,7 @@ bool RestoreClubDefaults(World& world, EventDetailsForm& form);
 // Building events without the screen (command line, tests, the partner-suite start).
 
 /// A new event's details and movement as plain values.
-struct NewEventSpec {
+struct NewEventSetup {
     std::string name;  ///< empty = the screen's default ("<weekday> Swiss Teams")
     std::string date;  ///< "dd/mm/yyyy"; empty = today
     std::string club, country;  ///< empty = the defaults the screen would show
@@ -148,9 +148,9 @@ struct NewEventSpec {
     int scoringMethod = 0, vpScale = 7, resultsMode = 0;
 };
 
-/// Creates a new event and runs "OK on a new event" with `spec` (the confirmation answered by
+/// Creates a new event and runs "OK on a new event" with `setup` (the confirmation answered by
 /// `confirm`, Yes when empty). On success the control event is open.
-Outcome createNewEvent(World& world, const NewEventSpec& spec, const ConfirmMovement& confirm = {});
+Outcome createNewEvent(World& world, const NewEventSetup& setup, const ConfirmMovement& confirm = {});
 
 /// Builds a small event for tests through the real path: one UK section with room for `teams`
 /// teams, one session of `rounds` rounds of `boardsPerRound` boards. Returns the control event's

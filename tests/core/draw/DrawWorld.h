@@ -40,8 +40,8 @@ struct DrawWorld {
         prompter.shown.clear();
     }
     /// Any event through the set-up; the control event is left open.
-    void build(const events::NewEventSpec& spec) {
-        auto o = events::createNewEvent(*world, spec);
+    void build(const events::NewEventSetup& setup) {
+        auto o = events::createNewEvent(*world, setup);
         if (!o.ok) throw std::runtime_error("cannot build: " + o.message);
         event = o.slot;
         prompter.shown.clear();

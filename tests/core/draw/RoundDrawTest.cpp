@@ -231,17 +231,17 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
 
 namespace {
 
-events::NewEventSpec twoSections(std::vector<int> sessions) {
-    events::NewEventSpec spec;
-    spec.date = "01/06/2024";
-    spec.club = "Test Club";
-    spec.country = "England";
-    spec.sessionRounds = sessions;
-    spec.sections = {{"A", "B", "3"}, {"C", "D", "3"}};  // 6 teams each: 1..6 and 7..12
-    spec.boardsPerRound = 4;
-    spec.shortSet = 2;
-    spec.t3LowBoard = 0;
-    return spec;
+events::NewEventSetup twoSections(std::vector<int> sessions) {
+    events::NewEventSetup setup;
+    setup.date = "01/06/2024";
+    setup.club = "Test Club";
+    setup.country = "England";
+    setup.sessionRounds = sessions;
+    setup.sections = {{"A", "B", "3"}, {"C", "D", "3"}};  // 6 teams each: 1..6 and 7..12
+    setup.boardsPerRound = 4;
+    setup.shortSet = 2;
+    setup.t3LowBoard = 0;
+    return setup;
 }
 
 std::set<int> teamsOf(const Pairs& pairs) {
@@ -312,11 +312,11 @@ TEST(RoundDraw, NewSessionRefusesWithinSections) {
 }
 
 TEST(RoundDraw, RematchesAcrossSessionsOnlyWhenAllowed) {
-    auto spec = twoSections({2, 2});
-    spec.sections = {{"A", "B", "2"}};  // 4 teams
+    auto setup = twoSections({2, 2});
+    setup.sections = {{"A", "B", "2"}};  // 4 teams
     for (bool allow : {false, true}) {
         DrawWorld d;
-        d.build(spec);
+        d.build(setup);
         d.draw(1);  // 1-2, 3-4
         d.scoreLowerWins(1);
         d.draw(2);  // 1-3, 2-4
