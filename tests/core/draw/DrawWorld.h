@@ -13,24 +13,13 @@
 #include "scoring/draw/Assign.h"
 #include "scoring/draw/EventRounds.h"
 #include "scoring/draw/RoundDraw.h"
-#include "support/TestSupport.h"
+#include "support/TestWorld.h"
 
 namespace kestrova::test {
 
-struct DrawWorld {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<World> world;
+struct DrawWorld : TestWorld {
     int event = 0;
 
-    DrawWorld() {
-        setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
-                                        dir.path() / "data");
-        world->store().io().sync = false;  // a throw-away folder: no need to wait for the disk
-    }
-    World& w() { return *world; }
-    events::EventStore& store() { return world->store(); }
     events::EventRecord& ev() { return store().slot(event).event; }
     events::SlotRecords& comp(int k) { return store().slot(ev().Components[k]); }
 

@@ -8,22 +8,12 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "events/EventRecord.h"
-#include "support/TestSupport.h"
+#include "support/TestWorld.h"
 
 namespace kestrova::test {
 
-struct EventWorld {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<World> world;
+struct EventWorld : TestWorld {
 
-    EventWorld() {
-        // The downloaded lists live in the common data folder: keep them inside the test's folder.
-        setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path() / "data");
-    }
-    World& w() { return *world; }
-    events::EventStore& store() { return world->store(); }
 
     /// Writes a component event (or, with `components`, a control event) straight into `slot`.
     events::EventRecord& put(int slot, const std::string& date, uint8_t kind = events::kKindComponent,

@@ -10,29 +10,21 @@
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/EventRecord.h"
-#include "support/TestSupport.h"
+#include "support/TestWorld.h"
 
 namespace kestrova::test {
 
-struct MatchWorld {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<World> world;
+struct MatchWorld : TestWorld {
     int slot = 0;
     int line1 = 0, line2 = 0;
 
     /// An event of one section (lines "A" and "B") for `teams` teams, in `resultsMode` (1 IMPs, 2 VPs).
     explicit MatchWorld(int resultsMode, int teams = 6, int rounds = 7, int boardsPerRound = 7) {
-        setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
-                                        dir.path() / "data");
-        world->store().io().sync = false;  // a throw-away folder: no need to wait for the disk
         slot = events::makeTestEvent(*world, teams, rounds, boardsPerRound, resultsMode);
         line1 = ev().Components[1];
         line2 = ev().Components[2];
     }
 
-    World& w() { return *world; }
     events::EventRecord& ev() { return world->store().slot(slot).event; }
     events::EventRecord& comp(int line) { return world->store().slot(line == 1 ? line1 : line2).event; }
 

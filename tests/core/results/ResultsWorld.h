@@ -10,23 +10,13 @@
 #include "app/Settings.h"
 #include "events/EventDetails.h"
 #include "events/EventRecord.h"
-#include "support/TestSupport.h"
+#include "support/TestWorld.h"
 
 namespace kestrova::test {
 
-struct ResultsWorld {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<World> world;
+struct ResultsWorld : TestWorld {
     int event = 0;
 
-    ResultsWorld() {
-        setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
-                                        dir.path() / "data");
-    }
-    World& w() { return *world; }
-    events::EventStore& store() { return world->store(); }
     events::EventRecord& ev() { return store().slot(event).event; }
     /// Component at position k (1-based) of the open event.
     events::SlotRecords& comp(int k) { return store().slot(ev().Components[k]); }
