@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "app/Errors.h"
 #include "app/Prompter.h"
@@ -123,9 +124,21 @@ int band25VPs(const BandTable& table, double margin, app::Prompter* prompter) {
     return std::min(25, bandVPs(table, 15, 15, margin, prompter));
 }
 
+/// The continuous table of a board count, built once: a ranking converts thousands of matches of
+/// the same length.
+const WBFContinuousTable& cachedContinuous(double boards, int half) {
+    static thread_local std::map<std::pair<double, int>, WBFContinuousTable> cache;
+    auto key = std::make_pair(boards, half);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    WBFContinuousTable t = WBFContinuous(boards, half);  // throws when no table can be built
+    if (cache.size() >= 64) cache.clear();
+    return cache.emplace(key, std::move(t)).first->second;
+}
+
 double continuousVPs(double margin, double boards, int half, app::Prompter* prompter, const char* procedure) {
     try {
-        const WBFContinuousTable table = WBFContinuous(boards, half);
+        const WBFContinuousTable& table = cachedContinuous(boards, half);
         if (std::isnan(margin)) return half;
         if (margin > table.n) return 2 * half;
         if (margin < -table.n) return 0;
