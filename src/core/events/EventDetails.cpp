@@ -306,7 +306,7 @@ void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rou
             r.boards.at(b, t) = BoardCell{};
             ContractCell& c = r.contracts.at(b, t);
             c.Contract = 0;
-            c.Declarer = "";
+            c.Declarer = ' ';
             c.Lead = 0;
             c.NSScore = 1;
         }

@@ -199,7 +199,7 @@ struct BoardCell {
 /// The result of a board at a table.
 struct ContractCell {
     uint8_t Contract = 0;
-    std::string Declarer;  // Text 1: "N", "S", "E" or "W"
+    char Declarer = ' ';  ///< Text 1: 'N', 'S', 'E' or 'W'; a blank or zero byte when none
     uint8_t Lead = 0;
     int16_t NSScore = 0;   ///< 1 = not scored
     bool operator==(const ContractCell&) const = default;

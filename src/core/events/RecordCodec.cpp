@@ -53,6 +53,10 @@ struct Decoder {
         else
             f = cp1252ToUtf8(std::string_view(b, n));
     }
+    template <class N>
+    void letter(size_t off, char& f, N&&) {
+        f = static_cast<char>(p[off]);
+    }
     template <size_t S, class N>
     void raw(size_t off, std::array<uint8_t, S>& f, N&&) {
         std::memcpy(f.data(), p + off, S);
@@ -80,6 +84,10 @@ struct Encoder {
         }
         std::memset(p + off + n, ' ', width - n);
     }
+    template <class N>
+    void letter(size_t off, const char& f, N&&) {
+        p[off] = static_cast<uint8_t>(f);
+    }
     template <size_t S, class N>
     void raw(size_t off, const std::array<uint8_t, S>& f, N&&) {
         std::memcpy(p + off, f.data(), S);
@@ -101,6 +109,10 @@ struct Dumper {
     template <class N>
     void text(size_t, size_t, const std::string& f, N&& name) {
         lines.push_back(name() + " = " + f);
+    }
+    template <class N>
+    void letter(size_t, const char& f, N&& name) {
+        lines.push_back(name() + " = " + (f > ' ' ? std::string(1, f) : std::string()));
     }
     template <size_t S, class N>
     void raw(size_t, const std::array<uint8_t, S>& f, N&& name) {
@@ -139,6 +151,10 @@ struct Coverage {
     template <class N>
     void text(size_t off, size_t width, const std::string&, N&& name) {
         claim(off, width, name());
+    }
+    template <class N>
+    void letter(size_t off, const char&, N&& name) {
+        claim(off, 1, name());
     }
     template <size_t S, class N>
     void raw(size_t off, const std::array<uint8_t, S>&, N&& name) {

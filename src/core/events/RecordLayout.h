@@ -3,6 +3,7 @@
 // of a record in file order, telling the visitor its offset, its type and a name for dumps:
 //   v.num(offset, field, name)            8/16-bit integers and 32-bit floats, little-endian
 //   v.text(offset, width, field, name)    fixed-width Windows-1252 text
+//   v.letter(offset, field, name)         a one-character text kept as its byte
 //   v.raw(offset, size, bytes, name)      reserved bytes, kept as found
 // `name` is a callable giving the field's name; visitors that only move bytes never call it.
 #include <string>
@@ -200,7 +201,7 @@ void describeContracts(V& v, R& r) {
             size_t o = static_cast<size_t>(b * 101 + t) * 5;
             auto& c = r.at(b, t);
             v.num(o, c.Contract, [&] { return idx("Cell", b, t) + ".Contract"; });
-            v.text(o + 1, 1, c.Declarer, [&] { return idx("Cell", b, t) + ".Declarer"; });
+            v.letter(o + 1, c.Declarer, [&] { return idx("Cell", b, t) + ".Declarer"; });
             v.num(o + 2, c.Lead, [&] { return idx("Cell", b, t) + ".Lead"; });
             v.num(o + 3, c.NSScore, [&] { return idx("Cell", b, t) + ".NSScore"; });
         }

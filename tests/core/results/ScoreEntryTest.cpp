@@ -81,7 +81,7 @@ TEST(ScoreEntry, AContractIsStoredWithItsCodes) {
     const auto& c = ew.cell(2);
     EXPECT_EQ(c.NSScore, 620);
     EXPECT_EQ(c.Contract, scoring::EncodeContract("4S"));
-    EXPECT_EQ(c.Declarer, "N");
+    EXPECT_EQ(c.Declarer, 'N');
     EXPECT_EQ(ew.comp(1).boards.at(2, 1).ResultFlag, 14);
     const auto& row = ew.se->rows()[1];
     EXPECT_EQ(row.contract, "4S=");

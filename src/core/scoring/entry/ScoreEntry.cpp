@@ -299,7 +299,7 @@ void ScoreEntry::UpdateTable() {
             std::string result = resultText(bc.ResultFlag);
             if (result == " ") result.clear();
             row.contract = contract + result;
-            row.by = app::trim(cc.Declarer);
+            row.by = cc.Declarer > ' ' ? std::string(1, cc.Declarer) : std::string();
             row.lead = app::trim(leadText(cc.Lead));
             int score = cc.NSScore;
             row.scored = score != Unscored;
@@ -538,7 +538,7 @@ bool ScoreEntry::store(int row, const LastEntry& e, bool remember) {
     auto& cc = rec.contracts.at(board, table_);
     cc.NSScore = static_cast<int16_t>(e.score);
     cc.Contract = static_cast<uint8_t>(EncodeContract(e.contract));
-    cc.Declarer = e.declarer.empty() ? " " : e.declarer.substr(0, 1);
+    cc.Declarer = e.declarer.empty() ? ' ' : e.declarer[0];
     cc.Lead = static_cast<uint8_t>(LeadIndex(e.lead));
     rec.boards.at(board, table_).ResultFlag = static_cast<uint8_t>(ResultIndex(e.result));
     if (!e.weighted) SplitScoreDelete(rec.event, board, table_);
@@ -584,7 +584,7 @@ bool ScoreEntry::clearScores() {
         auto& cc = rec.contracts.at(j, table_);
         cc.NSScore = Unscored;
         cc.Contract = 0;
-        cc.Declarer = " ";
+        cc.Declarer = ' ';
         cc.Lead = 0;
         rec.boards.at(j, table_).ResultFlag = 0;
     }
