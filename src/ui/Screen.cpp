@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,6 +26,16 @@ Screen::Screen(MainWindow& shell, const QString& formName) : QWidget(nullptr), s
 }
 
 World& Screen::world() { return shell_.world(); }
+
+QPushButton* Screen::commandButton(QBoxLayout* row, const QString& text, const char* objectName,
+                                  std::function<void()> onClick) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setMinimumHeight(30);
+    row->addWidget(b);
+    if (onClick) connect(b, &QPushButton::clicked, this, std::move(onClick));
+    return b;
+}
 
 QLabel* Screen::makeHeaderLabel() {
     auto* header = new QLabel(caption());

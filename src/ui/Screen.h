@@ -3,11 +3,14 @@
 // window. A screen holds widgets and wiring; decisions live in the core.
 #include <QString>
 #include <QPointer>
+#include <functional>
 #include <QRect>
 #include <QWidget>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
+class QPushButton;
 
 namespace kestrova {
 class World;
@@ -29,6 +32,9 @@ public:
 
     /// The window caption while this screen is shown.
     virtual QString caption() const { return windowTitle(); }
+    /// A command button named `objectName` added to `row`, running `onClick` when pressed.
+    QPushButton* commandButton(QBoxLayout* row, const QString& text, const char* objectName,
+                               std::function<void()> onClick);
     /// The bold, centred caption line at the top of a screen (object name "headerLabel").
     QLabel* makeHeaderLabel();
     /// Called after the screen became the current one.

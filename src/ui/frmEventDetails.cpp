@@ -267,13 +267,8 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
 
     // --- Commands -----------------------------------------------------------------------------
     auto* buttons = new QHBoxLayout;
-    auto add = [&](const QString& text, const char* name, auto slot) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setMinimumHeight(30);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
+    auto add = [&](const QString& text, const char* name, std::function<void()> slot) {
+        return commandButton(buttons, text, name, std::move(slot));
     };
     add("OK", "okButton", [this] { ok(); });
     auto* cancelButton = add("Cancel", "cancelButton", [this] { cancel(); });

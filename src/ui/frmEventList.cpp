@@ -73,11 +73,8 @@ frmEventList::frmEventList(MainWindow& shell) : Screen(shell, "frmEventList") {
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto add = [&](const QString& text, const char* name, auto slot) {
-        auto* b = addButton(text, name);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
+    auto add = [&](const QString& text, const char* name, std::function<void()> slot) {
+        return commandButton(buttons, text, name, std::move(slot));
     };
     add("Create New Event", "createButton", [this] { createNewEvent(); });
     add("Retrieve Event", "retrieveButton", [this] { retrieveEvent(); });
@@ -90,13 +87,6 @@ frmEventList::frmEventList(MainWindow& shell) : Screen(shell, "frmEventList") {
     add("Return to Main Menu", "returnButton", [this] { this->shell().showMainMenu(); });
 
     reload();
-}
-
-QPushButton* frmEventList::addButton(const QString& text, const char* objectName) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(objectName);
-    b->setMinimumHeight(32);
-    return b;
 }
 
 void frmEventList::reload() {

@@ -52,7 +52,6 @@ private:
     void fill();
     std::vector<int> selectedRows() const;
     void combine(int kind);
-    QPushButton* addButton(const QString& text, const char* objectName);
 
     EventListTable* table_ = nullptr;
     events::EventList list_;

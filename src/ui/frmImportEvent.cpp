@@ -89,13 +89,8 @@ frmImportEvent::frmImportEvent(MainWindow& shell) : Screen(shell, "frmImportEven
     grid->addLayout(copiesRow, 4, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto addButton = [&](const QString& text, const char* name, auto slot) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setMinimumHeight(30);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
+    auto addButton = [&](const QString& text, const char* name, std::function<void()> slot) {
+        return commandButton(buttons, text, name, std::move(slot));
     };
     addButton("Set Selected Events Folder", "setFolderButton", [this] { setSelectedEventsFolder(); });
     add_ = addButton("Add Event", "addButton", [this] { addEvent(); });

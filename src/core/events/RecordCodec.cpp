@@ -178,28 +178,27 @@ void requireLength(std::span<const uint8_t> bytes, size_t expected, const char* 
 
 }  // namespace
 
+namespace {
+template <class R, class Describe>
+void decodeRecord(std::span<const uint8_t> bytes, R& r, size_t length, const char* what, Describe describe) {
+    requireLength(bytes, length, what);
+    Decoder d{bytes.data()};
+    describe(d, r);
+}
+}  // namespace
+
 void decodeInto(std::span<const uint8_t> bytes, EventRecord& r) {
-    requireLength(bytes, kEventRecordLength, "Event");
-    Decoder d{bytes.data()};
-    layout::describeEvent(d, r);
+    decodeRecord(bytes, r, kEventRecordLength, "Event", [](auto& v, auto& x) { layout::describeEvent(v, x); });
 }
-
 void decodeInto(std::span<const uint8_t> bytes, BoardsRecord& r) {
-    requireLength(bytes, kBoardsRecordLength, "Boards");
-    Decoder d{bytes.data()};
-    layout::describeBoards(d, r);
+    decodeRecord(bytes, r, kBoardsRecordLength, "Boards", [](auto& v, auto& x) { layout::describeBoards(v, x); });
 }
-
 void decodeInto(std::span<const uint8_t> bytes, ContractsRecord& r) {
-    requireLength(bytes, kContractsRecordLength, "Contracts");
-    Decoder d{bytes.data()};
-    layout::describeContracts(d, r);
+    decodeRecord(bytes, r, kContractsRecordLength, "Contracts",
+                 [](auto& v, auto& x) { layout::describeContracts(v, x); });
 }
-
 void decodeInto(std::span<const uint8_t> bytes, NamesRecord& r) {
-    requireLength(bytes, kNamesRecordLength, "Names");
-    Decoder d{bytes.data()};
-    layout::describeNames(d, r);
+    decodeRecord(bytes, r, kNamesRecordLength, "Names", [](auto& v, auto& x) { layout::describeNames(v, x); });
 }
 
 EventRecord decodeEvent(std::span<const uint8_t> bytes) {
