@@ -22,11 +22,11 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "events/EventDetails.h"
-#include "scoring/draw/EventRounds.h"
-#include "scoring/draw/Pairing.h"
-#include "scoring/draw/RoundDraw.h"
+#include "events/EventRounds.h"
+#include "draw/Pairing.h"
+#include "draw/RoundDraw.h"
 
-using namespace kestrova::scoring::draw;
+using namespace kestrova::draw;
 
 namespace {
 
@@ -262,7 +262,7 @@ struct EventCase {
         std::uniform_int_distribution<int> score(-20, 20);
         for (int r = 1; r <= 14; ++r) {
             if (!draw(r)) throw std::runtime_error("round " + std::to_string(r) + " not drawn");
-            for (int s : kestrova::scoring::draw::componentsOfRound(world->store(), slot, r)) {
+            for (int s : kestrova::events::componentsOfRound(world->store(), slot, r)) {
                 auto& rec = world->store().slot(s);
                 for (int t = 1; t <= rec.event.NumTables; ++t) {
                     int first = rec.event.TableAssign(t, r, 3);
@@ -280,10 +280,10 @@ struct EventCase {
         std::filesystem::remove_all(dir, ec);
     }
     bool draw(int round) {
-        auto details = kestrova::scoring::draw::SetAssignDetails(*world, {});
-        kestrova::scoring::draw::DrawChoices ch;
+        auto details = kestrova::draw::SetAssignDetails(*world, {});
+        kestrova::draw::DrawChoices ch;
         ch.withinSection = details.withinSection;
-        return kestrova::scoring::draw::DrawRound(*world, round, ch);
+        return kestrova::draw::DrawRound(*world, round, ch);
     }
 };
 

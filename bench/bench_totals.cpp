@@ -14,8 +14,8 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "events/EventDetails.h"
-#include "reports/Totals.h"
-#include "scoring/entry/ScoreEntry.h"
+#include "standings/Totals.h"
+#include "entry/ScoreEntry.h"
 
 using namespace kestrova;
 namespace fs = std::filesystem;
@@ -121,7 +121,7 @@ BigEvent& bigEvent() {
 
 void BM_GetTotals(benchmark::State& state) {
     auto& e = bigEvent();
-    reports::Totals totals(*e.world);
+    standings::Totals totals(*e.world);
     for (auto _ : state) {
         bool ok = totals.GetTotals(1, 15, false, true);
         benchmark::DoNotOptimize(ok);
@@ -135,7 +135,7 @@ BENCHMARK(BM_GetTotals)->Unit(benchmark::kMillisecond);
 
 void entryBench(benchmark::State& state, bool saved) {
     auto& e = bigEvent();
-    scoring::ScoreEntry se(*e.world);
+    entry::ScoreEntry se(*e.world);
     if (!saved) se.save = [](const std::vector<int>&) {};
     se.selectComponent(3);
     se.selectRound(8);

@@ -11,18 +11,16 @@
 #include "app/TextUtil.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
-#include "reports/Totals.h"
-#include "scoring/draw/EventRounds.h"
-#include "scoring/draw/ManualAssign.h"
-#include "scoring/draw/RoundDraw.h"
-#include "scoring/entry/MatchComputation.h"
-#include "scoring/entry/ScoreEntry.h"
+#include "standings/Totals.h"
+#include "events/EventRounds.h"
+#include "draw/ManualAssign.h"
+#include "draw/RoundDraw.h"
+#include "standings/MatchComputation.h"
+#include "entry/ScoreEntry.h"
 
 namespace kestrova::cli {
 
 namespace {
-
-namespace draw = scoring::draw;
 
 int roundArg(Env& env, const std::string& text, int slot) {
     int r = toInt(text, "ROUND");
@@ -39,7 +37,7 @@ void printRound(Env& env, int round, bool csv) {
     if (csv) env.out << "Section,Table,NS,EW,FirstBoard,Boards\n";
     for (const auto& r : rows) {
         const auto& c = w.store().slot(r.line1).event;
-        auto block = scoring::boardBlock(c, r.table, round);
+        auto block = events::boardBlock(c, r.table, round);
         if (csv) {
             env.out << app::trim(c.SectionName) << "," << r.table << "," << std::max(r.ns, 0) << ","
                     << std::max(r.ew, 0) << "," << block.first << "," << block.count << "\n";
@@ -110,7 +108,7 @@ std::string randomContract(std::mt19937& rng) {
 
 /// Enters a random result for every board of every table of `round` through the board score screen.
 void scoreRound(World& w, int round, std::mt19937& rng) {
-    scoring::ScoreEntry se(w);
+    entry::ScoreEntry se(w);
     se.autoNextTable = false;
     se.showRefusals = false;
     std::set<int> touched;
@@ -186,7 +184,7 @@ void runDemo(Env& env, const DemoOptions& o) {
     env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), "
             << o.rounds << " rounds of " << o.boards << " boards in " << setup.sessionRounds.size()
             << " session(s)\n";
-    int capacity = draw::drawTeamCount(w.store(), slot);
+    int capacity = events::drawTeamCount(w.store(), slot);
     std::vector<int> missing;
     for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);
     if (!missing.empty()) draw::SaveMissingDetails(w, missing);
@@ -220,7 +218,7 @@ void runDemo(Env& env, const DemoOptions& o) {
     std::map<std::pair<int, int>, int> met;
     for (int r = 1; r <= o.rounds; ++r) {
         std::set<std::pair<int, int>> round;
-        for (int cs : draw::componentsOfRound(w.store(), slot, r)) {
+        for (int cs : events::componentsOfRound(w.store(), slot, r)) {
             const auto& c = w.store().slot(cs).event;
             for (int t = 1; t <= c.NumTables; ++t) {
                 int a = c.TableAssign(t, r, 1), b = c.TableAssign(t, r, 2);
@@ -328,7 +326,7 @@ void registerDrawCommands(CLI::App& app, Env& env) {
                 int pos = toInt(change.substr(0, colon), "TABLE-POSITION");
                 size_t i = 0;
                 while (i < rows.size() &&
-                       draw::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos)
+                       events::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos)
                     ++i;
                 if (i == rows.size())
                     throw Refused("Round " + std::to_string(r) + " has no table position " +

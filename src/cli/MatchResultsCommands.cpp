@@ -6,7 +6,7 @@
 #include "Cli.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
-#include "scoring/results/MatchResults.h"
+#include "entry/MatchResults.h"
 
 namespace kestrova::cli {
 
@@ -40,7 +40,7 @@ class CollectingPrompter : public app::Prompter {
     TerminalPrompter& terminal_;
 };
 
-void printRound(std::ostream& out, const scoring::MatchResults& mr) {
+void printRound(std::ostream& out, const entry::MatchResults& mr) {
     out << "Round " << mr.round() << "\n";
     std::vector<std::vector<std::string>> grid{mr.columnHeads()};
     for (int i = 0; i < static_cast<int>(mr.rows().size()); ++i) grid.push_back(mr.rowCells(i));
@@ -49,11 +49,11 @@ void printRound(std::ostream& out, const scoring::MatchResults& mr) {
     out << "\n";
     std::vector<std::vector<std::string>> totals{{"Team", "Total"}};
     for (const auto& t : mr.totalsList())
-        totals.push_back({std::to_string(t.team), scoring::MatchResults::formatValue(t.total)});
+        totals.push_back({std::to_string(t.team), entry::MatchResults::formatValue(t.total)});
     printTable(out, totals, {false});
 
     out << "\n";
-    scoring::RoundInfo info = mr.SetRoundDisplay();
+    entry::RoundInfo info = mr.SetRoundDisplay();
     std::vector<std::vector<std::string>> infoRows{{"Total Rounds", std::to_string(info.totalRounds)},
                                                    {"Played Rounds", std::to_string(info.playedRounds)},
                                                    {"Assigned Rounds", std::to_string(info.assignedRounds)}};
@@ -61,7 +61,7 @@ void printRound(std::ostream& out, const scoring::MatchResults& mr) {
     printTable(out, infoRows, {false});
 
     out << "\n";
-    scoring::AwaitedList awaited = mr.SetMissingScores();
+    entry::AwaitedList awaited = mr.SetMissingScores();
     out << awaited.head << "\n";
     out << "Awaiting Results\n";
     for (const auto& item : awaited.items) out << "  " << item << "\n";
@@ -87,7 +87,7 @@ void runResults(Env& env, const ResultsOptions& o) {
                       " does not take match results (it is not scored by match Imps or VPs)");
 
     CollectingPrompter prompter(env.prompter);
-    scoring::MatchResults mr(w, prompter);
+    entry::MatchResults mr(w, prompter);
     mr.open(false);
     auto refuseWithMessages = [&](const std::string& fallback) {
         std::string last = prompter.messages.empty() ? fallback : prompter.messages.back();
@@ -123,11 +123,11 @@ void runResults(Env& env, const ResultsOptions& o) {
     for (const auto& m : prompter.messages) env.err << m << "\n";
     mr.ok();
 
-    const scoring::MatchRow& r = mr.rows()[static_cast<size_t>(row)];
+    const entry::MatchRow& r = mr.rows()[static_cast<size_t>(row)];
     std::vector<std::vector<std::string>> out{mr.columnHeads(), mr.rowCells(row)};
     printTable(env.out, out, {false});
-    env.out << "Total " << r.team1 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team1))
-            << ", Total " << r.team2 << " = " << scoring::MatchResults::formatValue(mr.teamTotal(r.team2))
+    env.out << "Total " << r.team1 << " = " << entry::MatchResults::formatValue(mr.teamTotal(r.team1))
+            << ", Total " << r.team2 << " = " << entry::MatchResults::formatValue(mr.teamTotal(r.team2))
             << "\n";
 }
 

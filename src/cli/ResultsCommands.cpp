@@ -8,8 +8,8 @@
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "players/NamesSheet.h"
-#include "reports/Totals.h"
-#include "scoring/entry/ScoreEntry.h"
+#include "standings/Totals.h"
+#include "entry/ScoreEntry.h"
 
 namespace kestrova::cli {
 
@@ -25,7 +25,7 @@ void printNames(Env& env, const players::NamesSheet& sheet) {
     printTable(env.out, rows, {true});
 }
 
-void printScores(Env& env, const scoring::ScoreEntry& se) {
+void printScores(Env& env, const entry::ScoreEntry& se) {
     env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table()
             << "\n";
     std::vector<std::vector<std::string>> info{{"", "TEAM", "MPs", "VPs", "ADJ"}};
@@ -46,7 +46,7 @@ struct TableChoice {
 };
 
 /// Chooses the session, section, round and table on the score screen model.
-void choose(scoring::ScoreEntry& se, const TableChoice& c) {
+void choose(entry::ScoreEntry& se, const TableChoice& c) {
     int round = toInt(c.round, "ROUND");
     int table = toInt(c.table, "TABLE");
     bool found = false;
@@ -81,10 +81,10 @@ void checkBoardScored(const events::EventRecord& e, int slot) {
 void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfinished, bool csv) {
     const auto& e = env.world().store().slot(s).event;
     World& w = env.world();
-    reports::Totals totals(w);
+    standings::Totals totals(w);
     totals.omitUnfinished = omitUnfinished;
     if (!totals.GetTotals(1, at, excludeAdjusts, true)) throw Refused("The standings could not be computed");
-    int teams = std::clamp<int>(e.NumTeams, 0, reports::kMaxTeams);
+    int teams = std::clamp<int>(e.NumTeams, 0, standings::kMaxTeams);
     if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
     auto& st = w.standings();
     const auto& names = w.names().event();
@@ -102,8 +102,8 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
         std::string placeText = (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
         int boards = 0;
         for (int r = 1; r <= at; ++r) boards += st.BoardsPlayed(r, t);
-        std::string vps = reports::formatRankVPs(st.RankVPs[t], e);
-        std::string cf = reports::formatRankVPs(st.CarryForward[t], e);
+        std::string vps = standings::formatRankVPs(st.RankVPs[t], e);
+        std::string cf = standings::formatRankVPs(st.CarryForward[t], e);
         if (csv) {
             env.out << placeText << "," << t << "," << vps << "," << cf << "," << boards << ","
                     << int(st.MatchWins[t]) << "," << int(st.MatchDraws[t]) << ","
@@ -119,7 +119,7 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
             }
             rows.push_back({placeText, std::to_string(t), name.substr(0, 70), vps,
                             st.CarryForward[t] != 0 ? cf : "",
-                            reports::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
+                            standings::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
                             std::to_string(boards), std::to_string(st.MatchWins[t]),
                             std::to_string(st.MatchDraws[t]), fixed2(st.TieBreakPoints[t]),
                             fixed2(st.ImpQuotient[t])});
@@ -211,7 +211,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             checkBoardScored(openEvent(env, s), s);
             World& w = env.world();
-            scoring::ScoreEntry se(w);
+            entry::ScoreEntry se(w);
             se.omitLastZero = *omit;
             se.omitVulCheck = *anyVul;
             se.usStyle = *us;
@@ -245,7 +245,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         show->callback([&env, sslot, schoice] {
             int s = slotArg(*sslot);
             checkBoardScored(openEvent(env, s), s);
-            scoring::ScoreEntry se(env.world());
+            entry::ScoreEntry se(env.world());
             se.save = [](const std::vector<int>&) {};
             choose(se, *schoice);
             printScores(env, se);

@@ -7,6 +7,7 @@
 #include "Cli.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "reports/VPScaleReport.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 
@@ -189,7 +190,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             const int b = boardsArg(*boards, "BOARDS");
             const int s = boardsArg(*shortBoards, "SHORT-BOARDS");
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
-            const scoring::VPScaleGrid result = scoring::DisplayVPScalesTM(method, code, b, s);
+            const reports::VPScaleGrid result = reports::DisplayVPScalesTM(method, code, b, s);
             if (!result.ok()) throw Refused(result.message);
             if (*format == "csv")
                 printCsv(env.out, *result.grid);

@@ -10,7 +10,7 @@
 #include "app/Startup.h"
 #include "events/EventStore.h"
 #include "players/Names.h"
-#include "reports/Standings.h"
+#include "standings/Standings.h"
 
 namespace kestrova {
 
@@ -34,7 +34,7 @@ public:
     void reopenStore();
 
     /// The standings of the open event; one set of tables for the whole run.
-    reports::Standings& standings() { return standings_; }
+    standings::Standings& standings() { return standings_; }
     /// Team and player names: the look-up tables and the event-wide name tables.
     players::Names& names() { return names_; }
 
@@ -43,7 +43,7 @@ private:
     app::Context ctx_;
     std::unique_ptr<events::EventStore> store_;
     bool started_ = true;
-    reports::Standings standings_;
+    standings::Standings standings_;
     players::Names names_{ctx_};
 };
 

@@ -3,9 +3,9 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "events/EventList.h"
-#include "scoring/draw/EventRounds.h"
-#include "scoring/draw/ManualAssign.h"
-#include "scoring/draw/RoundDraw.h"
+#include "events/EventRounds.h"
+#include "draw/ManualAssign.h"
+#include "draw/RoundDraw.h"
 // clang-format on
 
 #include "frmAssignments.h"
@@ -31,7 +31,6 @@
 
 namespace kestrova::ui {
 
-namespace draw = scoring::draw;
 
 namespace {
 

@@ -10,7 +10,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 
-namespace kestrova::scoring::draw {
+namespace kestrova::draw {
 struct DrawChoices;
 }
 
@@ -30,7 +30,7 @@ class frmAssignments : public Screen {
     /// Shows the assignment of `round` in the grid.
     void showRound(int round);
     /// The ticks and options as the screen holds them.
-    scoring::draw::DrawChoices choices() const;
+    draw::DrawChoices choices() const;
 
     /// Grid editing: the selected team cells to the clipboard (and emptied by cut), or the clipboard
     /// into the cells from the current one.

@@ -18,13 +18,14 @@
 
 #include "MainWindow.h"
 #include "World.h"
+#include "reports/EntryReports.h"
 
 namespace kestrova::ui {
 
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-QString number(double v) { return q(scoring::MatchResults::formatValue(v)); }
+QString number(double v) { return q(entry::MatchResults::formatValue(v)); }
 
 QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
     auto* t = new QTableWidget(0, static_cast<int>(heads.size()));
@@ -47,7 +48,7 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right)
 
 frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchResults") {
     setScalesOnResize(false);
-    mr_ = std::make_unique<scoring::MatchResults>(world(), shell.prompter());
+    mr_ = std::make_unique<entry::MatchResults>(world(), shell.prompter());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -153,7 +154,7 @@ frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchRes
 
     guarded("Form_Load", [&] {
         mr_->open();
-        resultLabel_->setText(q(scoring::resultLabel(mr_->unit())));
+        resultLabel_->setText(q(entry::resultLabel(mr_->unit())));
         filling_ = true;
         bigScreenCheck_->setChecked(mr_->bigScreen);
         for (int r : mr_->rounds()) roundCombo_->addItem(QString::number(r), r);
@@ -195,7 +196,7 @@ void frmMatchResults::refresh() {
             setCell(totals_, i, 1, number(totals[static_cast<size_t>(i)].total), true);
         }
 
-        scoring::RoundInfo info = mr_->SetRoundDisplay();
+        entry::RoundInfo info = mr_->SetRoundDisplay();
         std::vector<std::pair<QString, QString>> lines{
             {"Total Rounds", QString::number(info.totalRounds)},
             {"Played Rounds", QString::number(info.playedRounds)},
@@ -207,7 +208,7 @@ void frmMatchResults::refresh() {
             setCell(info_, i, 1, lines[static_cast<size_t>(i)].second, true);
         }
 
-        scoring::AwaitedList awaited = mr_->SetMissingScores();
+        entry::AwaitedList awaited = mr_->SetMissingScores();
         awaitLabel_->setText(q(awaited.head));
         awaiting_->clear();
         for (auto& item : awaited.items) awaiting_->addItem(q(item));
@@ -301,7 +302,7 @@ void frmMatchResults::showBigScreen() {
 }
 
 void frmMatchResults::printTo(QPrinter& printer) {
-    reports::Grid g = mr_->matchScoresGrid();
+    reports::Grid g = reports::matchScoresGrid(*mr_, this->world().ctx().eventHeaderShort);
     QString html = "<html><body>";
     QString table = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
     for (const auto& row : g.rows) {

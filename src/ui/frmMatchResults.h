@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "Screen.h"
-#include "scoring/results/MatchResults.h"
+#include "entry/MatchResults.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,14 +17,14 @@ namespace kestrova::ui {
 
 /// "Match Results": one result per match (IMPs, VPs or points) keyed by team number, with the
 /// running totals, the information grid, the matches awaited and the big screen. Every decision is
-/// made by scoring::MatchResults; this screen shows its state and passes the typed values on.
+/// made by entry::MatchResults; this screen shows its state and passes the typed values on.
 class frmMatchResults : public Screen {
     Q_OBJECT
   public:
     explicit frmMatchResults(MainWindow& shell);
     QString caption() const override;
 
-    scoring::MatchResults& core() { return *mr_; }
+    entry::MatchResults& core() { return *mr_; }
     /// Prints the grid as the report "Match Scores".
     void printTo(QPrinter& printer);
     /// The big-screen window (created when first needed; null before).
@@ -44,7 +44,7 @@ class frmMatchResults : public Screen {
     void showBigScreen();
     void afterEntry(bool stored);
 
-    std::unique_ptr<scoring::MatchResults> mr_;
+    std::unique_ptr<entry::MatchResults> mr_;
     QComboBox* roundCombo_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QLineEdit* teamEdit_ = nullptr;

@@ -1,6 +1,7 @@
 // clang-format off
 #include "frmScores.h"
 #include "World.h"
+#include "reports/EntryReports.h"
 // clang-format on
 
 #include <QApplication>
@@ -48,7 +49,7 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right 
 
 frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     setScalesOnResize(false);
-    se_ = std::make_unique<scoring::ScoreEntry>(world());
+    se_ = std::make_unique<entry::ScoreEntry>(world());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -221,7 +222,7 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     });
     connect(print, &QPushButton::clicked, this, [this] {
         guarded("cmdPrintScores_Click", [&] {
-            std::string file = se_->printScores();
+            std::string file = reports::writeScoresText(*se_, this->world().ctx().reportsFolder);
             this->shell().prompter().message("Scores written to " + file, app::Icon::Information);
         });
     });
@@ -357,7 +358,7 @@ bool frmScores::eventFilter(QObject* watched, QEvent* event) {
         else if (k->text().size() == 1 && k->text()[0].unicode() < 128 && k->text()[0].isPrint())
             key = static_cast<char>(k->text()[0].unicode());
         if (key == 0) return Screen::eventFilter(watched, event);
-        scoring::EntryResult r;
+        entry::EntryResult r;
         panelToCore();
         bool ok = guarded("txtScore_KeyPress", [&] { r = se_->keyPress(edit_->text().toStdString(), key); });
         if (!ok || r.acted) {
@@ -429,7 +430,7 @@ void frmScores::showHelp() {
     d->setWindowTitle("Score Entry Help");
     auto* l = new QVBoxLayout(d);
     auto* t = makeTable("helpTable", {"Score", "Meaning"});
-    auto rows = scoring::ScoreEntry::helpRows();
+    auto rows = entry::ScoreEntry::helpRows();
     t->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         setCell(t, i, 0, q(rows[static_cast<size_t>(i)].first));

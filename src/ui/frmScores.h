@@ -1,6 +1,6 @@
 #pragma once
 // clang-format off
-#include "scoring/entry/ScoreEntry.h"
+#include "entry/ScoreEntry.h"
 // clang-format on
 
 #include <array>
@@ -19,7 +19,7 @@ namespace kestrova::ui {
 
 /// The board score screen: session, section, table and round choosers, the score and info grids of
 /// a table, the entry box that acts key by key, the match adjustment lists and the weighted-score
-/// panel. Every decision is made by scoring::ScoreEntry; this screen shows its state and passes the
+/// panel. Every decision is made by entry::ScoreEntry; this screen shows its state and passes the
 /// keys on.
 class frmScores : public Screen {
     Q_OBJECT
@@ -27,7 +27,7 @@ class frmScores : public Screen {
     explicit frmScores(MainWindow& shell);
     QString caption() const override;
 
-    scoring::ScoreEntry& core() { return *se_; }
+    entry::ScoreEntry& core() { return *se_; }
     /// The missing-scores list as a window of its own (built when first shown).
     QWidget* missingWindow() const { return missing_; }
 
@@ -42,7 +42,7 @@ class frmScores : public Screen {
     void showHelp();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::unique_ptr<scoring::ScoreEntry> se_;
+    std::unique_ptr<entry::ScoreEntry> se_;
     QComboBox* session_ = nullptr;
     QComboBox* section_ = nullptr;
     QComboBox* table_ = nullptr;

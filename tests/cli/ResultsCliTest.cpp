@@ -1,7 +1,7 @@
 // names, scores and standings from the command line, and a whole small event scored by hand.
 #include <gtest/gtest.h>
 
-#include "core/results/ResultsWorld.h"
+#include "support/ResultsWorld.h"
 #include "support/CliRun.h"
 
 using namespace kestrova;

@@ -5,7 +5,7 @@
 // clang-format off
 #include "events/EventDetails.h"
 #include "events/EventList.h"
-#include "scoring/draw/ManualAssign.h"
+#include "draw/ManualAssign.h"
 // clang-format on
 
 #include <QCheckBox>

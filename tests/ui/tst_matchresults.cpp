@@ -153,7 +153,7 @@ class MatchResultsScreenTest : public QObject {
 
         tw.prompter.answers.push_back(app::Answer::Yes);
         screen->findChild<QPushButton*>("cancelButton")->click();
-        QCOMPARE(tw.prompter.questions.back(), std::string(scoring::kConfirmCancel));
+        QCOMPARE(tw.prompter.questions.back(), std::string(entry::kConfirmCancel));
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
         QCOMPARE(int(w.store().slot(line1).event.TeamVPResult(1, 1)), 99);
         QVERIFY(!tw.prompter.unscripted);

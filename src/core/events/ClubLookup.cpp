@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/TextUtil.h"
-#include "events/Download.h"
+#include "net/Download.h"
 #include "events/EventCodes.h"
 
 namespace kestrova::events {
@@ -15,10 +15,10 @@ Outcome clubListFile(app::Context& ctx, const std::string& country, fs::path& fi
     std::error_code ec;
     if (c == "England") {
         file = ctx.commonDataFolder / "ClubsEBU.csv";
-        downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kEbuClubsKey, ""), file);
+        net::downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kEbuClubsKey, ""), file);
     } else if (c == "Scotland") {
         file = ctx.commonDataFolder / "ClubsSBU.csv";
-        downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kSbuClubsKey, ""), file);
+        net::downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kSbuClubsKey, ""), file);
     } else if (c == "Wales") {
         file = ctx.commonDataFolder / "ClubsWBU.csv";
     } else {

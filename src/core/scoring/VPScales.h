@@ -1,7 +1,7 @@
 #pragma once
 // Victory point scales: the conversion of a match's IMP margin into VPs for both teams, the eight
 // scales with the short-match (triple) forms of four of them, the rules that build their tables
-// from the number of boards, and the printable scale grid.
+// from the number of boards.
 //
 // Nothing is cached: every conversion builds its table from the board count. Failures (no table
 // for 0 boards, a WBF 2013 table longer than 201 entries) are reported through the optional
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "reports/Grid.h"
 
 namespace kestrova::app {
 class Prompter;
@@ -128,22 +127,5 @@ void WBFContinuousCC(std::vector<int>& V);
 BandTable WBFDiscrete(double boards, int half);
 /// Makes the band widths non-decreasing (band 0 spans -D[0]..D[0]).
 void WBFDiscreteCC(BandTable& D);
-
-// ---- The scale grid ----
-
-/// The printable scale, or the message that refuses it.
-struct VPScaleGrid {
-    std::optional<reports::Grid> grid;
-    /// "Pls specify Number of Boards per Match", "VP Scales not applicable to Point A Board?" or
-    /// "No VP Scale Set" when there is no grid.
-    std::string message;
-    bool ok() const { return grid.has_value(); }
-};
-
-/// The grid of a scale for matches of `boards` boards, and when `shortBoards` > 0 and the scale has
-/// a short form (EBU, SBU, WBF-C, WBF-D) a second block for short matches of that many boards.
-/// `scoringText` is shown after "Scoring: ". The grid's save name is "VPScale".
-VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shortBoards,
-                              const std::string& scoringText = "");
 
 }  // namespace kestrova::scoring

@@ -2,10 +2,10 @@
 
 #include <numeric>
 
-#include "scoring/draw/Assign.h"
+#include "draw/Assign.h"
 #include "support/TestSupport.h"
 
-using namespace kestrova::scoring::draw;
+using namespace kestrova::draw;
 using kestrova::test::ScriptedPrompter;
 
 namespace {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "DrawWorld.h"
-#include "scoring/draw/ManualAssign.h"
+#include "support/DrawWorld.h"
+#include "draw/ManualAssign.h"
 
 using namespace kestrova;
-using namespace kestrova::scoring::draw;
+using namespace kestrova::draw;
 using kestrova::test::DrawWorld;
 using Pairs = std::vector<std::pair<int, int>>;
 

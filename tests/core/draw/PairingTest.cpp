@@ -5,9 +5,9 @@
 #include <numeric>
 #include <random>
 
-#include "scoring/draw/Pairing.h"
+#include "draw/Pairing.h"
 
-using namespace kestrova::scoring::draw;
+using namespace kestrova::draw;
 
 namespace {
 

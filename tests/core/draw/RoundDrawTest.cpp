@@ -2,10 +2,10 @@
 // questions and refusals, triples, missing teams and sections.
 #include <gtest/gtest.h>
 
-#include "DrawWorld.h"
+#include "support/DrawWorld.h"
 
 using namespace kestrova;
-using namespace kestrova::scoring::draw;
+using namespace kestrova::draw;
 using kestrova::test::DrawWorld;
 using Pairs = std::vector<std::pair<int, int>>;
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/results/ResultsWorld.h"
+#include "support/ResultsWorld.h"
 #include "players/Names.h"
 #include "players/NamesSheet.h"
 

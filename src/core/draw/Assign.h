@@ -1,0 +1,102 @@
+#pragma once
+// Pairing one section of a round: a three-team match (triple) from the foot of the ranking when the
+// count is odd, the top-down pairing of the rest, sitters at their own tables, and the placing of
+// every pair on a table position. Works on plain data; the round's draw over the event records is
+// in RoundDraw.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Prompter.h"
+
+namespace kestrova::draw {
+
+/// What the draw knows of the earlier rounds, by event team number (1..maxTeam).
+class DrawHistory {
+  public:
+    explicit DrawHistory(int maxTeam = 1000);
+    int maxTeam() const { return maxTeam_; }
+
+    bool met(int x, int y) const { return valid(x) && valid(y) && met_[index(x, y)] != 0; }
+    void setMet(int x, int y);
+    bool playedTriple(int x) const { return valid(x) && playedTriple_[x] != 0; }
+    void setPlayedTriple(int x) {
+        if (valid(x)) playedTriple_[x] = 1;
+    }
+    /// The sitter's own table position, 0 for a team without one.
+    int sitterTable(int x) const { return valid(x) ? sitterTable_[x] : 0; }
+    bool isSitter(int x) const { return sitterTable(x) > 0; }
+    void setSitter(int x, int tablePosition) {
+        if (valid(x)) sitterTable_[x] = tablePosition;
+    }
+    /// Forgets Met and PlayedTriple (the sitters stay).
+    void clearMeetings();
+
+  private:
+    bool valid(int x) const { return x >= 1 && x <= maxTeam_; }
+    size_t index(int x, int y) const {
+        return static_cast<size_t>(x) * (maxTeam_ + 1) + static_cast<size_t>(y);
+    }
+    int maxTeam_;
+    std::vector<uint8_t> met_;
+    std::vector<uint8_t> playedTriple_;
+    std::vector<int> sitterTable_;
+};
+
+/// The ticks that change a section's pairing.
+struct AssignOptions {
+    bool danish = false;           ///< "Danish Draw": pair 1-2, 3-4, ... whatever has met
+    bool retriple = false;         ///< "Allow Teams in Triple more than once"
+    bool sittersInTriple = false;  ///< "Allow Sitters to play in a Triple"
+    bool firstRound = false;       ///< round 1: sitters play no part in the placing
+};
+
+/// The pair drawn to one table position: the first team sits North-South in line 1 and East-West in
+/// line 2. {0, 0} = no match there.
+struct TablePair {
+    int first = 0;
+    int second = 0;
+    bool empty() const { return first == 0 && second == 0; }
+    bool operator==(const TablePair&) const = default;
+};
+
+/// The draw's table list: one pair per event-wide table position (1..).
+class TableList {
+  public:
+    TablePair& at(int position);
+    TablePair get(int position) const;
+    int size() const { return static_cast<int>(pairs_.size()) - 1; }
+    void clear() { pairs_.assign(1, {}); }
+
+  private:
+    std::vector<TablePair> pairs_ = std::vector<TablePair>(1);
+};
+
+/// The outcome of pairing one section.
+struct SectionDraw {
+    bool ok = false;
+    /// Table position of the triple's first table, 0 when the section has none.
+    int triplePosition = 0;
+};
+
+/// The messages of the pairing.
+inline constexpr const char* kTooFewTeams = "Error: Too few teams (minimum 2) in assignment";
+inline constexpr const char* kTripleFailed =
+    "Triple Assign failed - You must allow teams to play in Triples more than once";
+/// The message of a pairing that cannot be made, with its suggested ways out, one to a line.
+std::string unableToAssignMessage();
+
+/// `Assign`: pairs one section's teams, `ranked` best first (event team numbers), onto the table
+/// positions firstPosition .. firstPosition + sectionTables - 1 of `out`. Messages and the reassign
+/// question go to `prompter`; false (with a message shown) when the section cannot be drawn, and
+/// `out` may then hold part of the section.
+///
+/// Layout: the pairs take positions from firstPosition on; with an odd count the triple {A, B, C}
+/// (A < B < C) takes the three positions after them as {A, C}, {B, A}, {C, B}. In each pair the lower
+/// team number comes first, except that a sitter plays at its own table, an odd-numbered sitter
+/// first and an even-numbered one second.
+SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int firstPosition,
+                   int sectionTables, const DrawHistory& history, const AssignOptions& options,
+                   TableList& out);
+
+}  // namespace kestrova::draw

@@ -1,0 +1,438 @@
+#include "draw/ManualAssign.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "standings/Totals.h"
+#include "events/EventRounds.h"
+#include "draw/RoundDraw.h"
+#include "standings/MatchComputation.h"
+
+namespace kestrova::draw {
+
+using app::Icon;
+using events::EventRecord;
+
+namespace {
+
+constexpr const char* kOwner = "frmAssignments";
+
+std::string str(long v) { return std::to_string(v); }
+
+std::string padRight(std::string s, size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+std::string teamText(int team, const std::string& name) {
+    std::string n = str(team);
+    if (n.size() < 4) n.insert(0, 4 - n.size(), ' ');
+    return n + "  " + name;
+}
+
+int openEvent(World& world) {
+    int slot = world.store().currentEvent;
+    if (slot < 1) throw app::KestrovaError("No event is open");
+    return slot;
+}
+
+// The control event and every component: where the draw's lists are kept.
+std::vector<int> eventAndComponents(World& world, int slot) {
+    auto list = eventComponents(world.store(), slot);
+    if (std::find(list.begin(), list.end(), slot) == list.end()) list.insert(list.begin(), slot);
+    return list;
+}
+
+std::string sectionLabel(const EventRecord& l1, const EventRecord* l2) {
+    std::string s = app::trim(l1.SectionName);
+    if (l2) {
+        s += '/';
+        s += app::trim(l2->SectionName);
+    }
+    return s;
+}
+
+int firstSessionRound(World& world, int slot) {
+    int first = 1000;
+    for (int c : eventComponents(world.store(), slot))
+        first = std::min<int>(first, world.store().slot(c).event.FirstRound);
+    return first == 1000 ? 1 : first;
+}
+
+}  // namespace
+
+std::vector<AssignRow> assignmentGrid(World& world, int round) {
+    std::vector<AssignRow> rows;
+    auto& store = world.store();
+    int slot = openEvent(world);
+    if (round < 1 || round > 15) return rows;
+    const bool australian = store.slot(slot).event.Australian != 0;
+    for (auto sec : sectionsOfRound(store, slot, round)) {
+        const auto& c = store.slot(sec.line1).event;
+        const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
+        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        for (int t = 1; t <= tables; ++t) {
+            AssignRow r;
+            r.line1 = sec.line1;
+            r.line2 = sec.line2;
+            r.table = t;
+            r.ns = c.TableAssign(t, round, 1);
+            r.ew = c.TableAssign(t, round, 2);
+            r.triple = events::isTripleTable(c, t, round);
+            if (australian) {
+                r.label =
+                    r.triple ? "Triple " + str(t - c.TripleTable[round] + 1) : str(r.ns) + "/" + str(r.ew);
+            } else {
+                r.label = sectionLabel(c, partner) + " - Table " + str(t);
+            }
+            if (r.triple && c.RoundTriple[round] == 2) r.label += " SHORT";
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+ManualResult setManual(World& world, int round, const std::vector<RowEntry>& entries) {
+    ManualResult result;
+    auto& pr = world.prompter();
+    auto& store = world.store();
+    const int slot = openEvent(world);
+    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, 15)) {
+        pr.message("Pls set Round number", Icon::Warning);
+        return result;
+    }
+    const auto& ev = store.slot(slot).event;
+    auto rows = assignmentGrid(world, round);
+    if (entries.size() != rows.size()) throw app::KestrovaError("The grid does not match the round's tables");
+
+    // 1. The cells.
+    const long maxTeam = 2L * ev.NumTables;
+    std::vector<std::pair<int, int>> teams(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int* cell[2] = {&teams[i].first, &teams[i].second};
+        const std::string* text[2] = {&entries[i].ns, &entries[i].ew};
+        for (int k = 0; k < 2; ++k) {
+            std::string t = app::trim(*text[k]);
+            long v = 0;
+            if (!t.empty()) {
+                auto n = app::parseInt(t);
+                if (!n) {
+                    pr.message(kEntriesNumeric, Icon::Warning);
+                    return result;
+                }
+                v = *n;
+            }
+            if (v < 0 || v > 32768) {
+                pr.message(rows[i].label + (k == 0 ? " NS" : " EW") + ": " + str(v) + " entry invalid",
+                           Icon::Warning);
+                return result;
+            }
+            if (v > maxTeam) {
+                pr.message("Invalid Team " + str(v) + " at " + rows[i].label + " (the event has " +
+                               str(maxTeam) + " team numbers)",
+                           Icon::Warning);
+                return result;
+            }
+            *cell[k] = static_cast<int>(v);
+        }
+    }
+
+    // 2. Each team's VPs so far, for the report.
+    std::map<int, double> vps;
+    if (round > 1) {
+        standings::Totals totals(world);
+        totals.GetTotals(1, round - 1, false, true);
+        totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
+        for (int t = 1; t <= standings::kMaxTeams; ++t) vps[t] = world.standings().RankVPs[t];
+    }
+    auto withVPs = [&](int team) {
+        return "Team " + str(team) + " (" + standings::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) +
+               " VPs)";
+    };
+
+    // 5. Each triple must keep its cycle: c's NS is a's EW, a's NS is b's EW, b's NS is c's EW.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& c = store.slot(rows[i].line1).event;
+        if (rows[i].table != c.TripleTable[round] || i + 2 >= rows.size()) continue;
+        auto a = teams[i], b = teams[i + 1], cc = teams[i + 2];
+        if (cc.first != a.second || a.first != b.second || b.first != cc.second) {
+            pr.message("The Triple must stay as a Triple - North-South Teams " + str(a.first) + "," +
+                           str(b.first) + "," + str(cc.first),
+                       Icon::Warning);
+            return result;
+        }
+    }
+
+    // 3, 4, 6, 7. The report of duplications, repeated meetings and teams left out.
+    auto history = drawHistory(store, slot, round - 1);
+    std::vector<std::string>& rep = result.report;
+    std::map<int, size_t> seenAt;  // team -> first row
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto [a, b] = teams[i];
+        if (a <= 0 || b <= 0) continue;
+        for (auto [team, opp] : {std::pair{a, b}, std::pair{b, a}}) {
+            auto it = seenAt.find(team);
+            if (it == seenAt.end()) {
+                seenAt[team] = i;
+                continue;
+            }
+            size_t j = it->second;
+            // The teams of a triple play at two of its tables.
+            if (rows[i].triple && rows[j].triple && rows[i].line1 == rows[j].line1) continue;
+            int jOpp = teams[j].first == team ? teams[j].second : teams[j].first;
+            rep.push_back(padRight(rows[j].label, 35) + withVPs(team) + " v " + withVPs(jOpp));
+            rep.push_back(padRight(rows[i].label, 35) + withVPs(team) + " v " + withVPs(opp));
+        }
+        if (history.met(a, b))
+            rep.push_back(padRight(rows[i].label, 35) + withVPs(a) + " already played " + withVPs(b));
+    }
+    std::set<int> placed;
+    for (auto [a, b] : teams) {
+        if (a <= 0 || b <= 0 || MissingTeam(ev, a) || MissingTeam(ev, b)) continue;
+        placed.insert(a);
+        placed.insert(b);
+    }
+    for (int t = 1; t <= drawTeamCount(store, slot); ++t)
+        if (!placed.count(t) && !MissingTeam(ev, t)) rep.push_back(withVPs(t) + kNotAssigned);
+
+    result.reportFile = world.ctx().reportsFolder / "AssignReport.txt";
+    {
+        std::filesystem::create_directories(result.reportFile.parent_path());
+        std::ofstream f(result.reportFile, std::ios::binary | std::ios::trunc);
+        if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
+        f << "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple in these "
+             "changes\r\n\r\n";
+        for (auto& line : rep) f << line << "\r\n";
+        if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
+    }
+    // 8.
+    if (!rep.empty()) {
+        std::string text = "Assignment Duplications and Omissions\n\n";
+        for (auto& line : rep) text += line + "\n";
+        pr.message(text, Icon::Information);
+    }
+
+    // 9.
+    if (!pr.yes(std::string("Please confirm you wish to set these Assignments") + "?")) return result;
+    std::map<int, size_t> firstRowOf;  // line-1 slot -> index of its first row
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!firstRowOf.count(rows[i].line1)) firstRowOf[rows[i].line1] = i;
+    auto rowOf = [&](int line1, int table) -> const std::pair<int, int>& {
+        return teams[firstRowOf[line1] + static_cast<size_t>(table - 1)];
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int t = rows[i].table;
+        for (int cs : {rows[i].line1, rows[i].line2}) {
+            if (cs <= 0) continue;
+            auto& rec = store.slot(cs);
+            auto& c = rec.event;
+            const bool line2 = cs == rows[i].line2;
+            const int tt = store.slot(rows[i].line1).event.TripleTable[round];
+            int ns = teams[i].first, ew = teams[i].second;
+            if (line2) {
+                if (rows[i].triple) {
+                    ew = t == tt ? rowOf(rows[i].line1, t + 2).second : rowOf(rows[i].line1, t - 1).second;
+                } else {
+                    std::swap(ns, ew);
+                }
+            }
+            const int firstBoard = (round - c.FirstRound) * c.BoardsPerRound + 1;
+            const int length =
+                rows[i].triple && c.RoundTriple[round] == 2 ? c.ShortSetBoards : c.BoardsPerRound;
+            const bool inPlay = ns > 0 || ew > 0;
+            c.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
+            c.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
+            c.TableAssign(t, round, 3) = static_cast<int16_t>(inPlay ? firstBoard : 0);
+            for (int bd = std::max(firstBoard, 1); bd < firstBoard + length && bd <= 56; ++bd) {
+                rec.boards.at(bd, t).NSTeam = static_cast<int16_t>(ns);
+                rec.boards.at(bd, t).EWTeam = static_cast<int16_t>(ew);
+            }
+        }
+    }
+    for (int cs : eventAndComponents(world, slot)) {
+        auto& c = store.slot(cs).event;
+        if (c.CurrentRound < round) c.CurrentRound = static_cast<uint8_t>(round);
+    }
+    events::BackupEvent(world, slot);
+    pr.message("Assignments set OK", Icon::Information);
+    result.stored = true;
+    return result;
+}
+
+}  // namespace
+
+ManualResult SetManualAssignments(World& world, int round, const std::vector<RowEntry>& entries) {
+    try {
+        return setManual(world, round, entries);
+    } catch (const std::exception& e) {
+        world.prompter().reportError(e, "cmdChangeAssigns_Click", kOwner, true);
+        return {};
+    }
+}
+
+std::vector<TeamItem> presentTeamList(World& world) {
+    int slot = openEvent(world);
+    auto& store = world.store();
+    const auto& names = world.names().CombineNames(store, slot);
+    const auto& ev = store.slot(slot).event;
+    std::vector<TeamItem> out;
+    for (int t = 1; t <= drawTeamCount(store, slot); ++t)
+        if (!MissingTeam(ev, t)) out.push_back({t, teamText(t, names.teamName(t))});
+    return out;
+}
+
+std::vector<TeamItem> missingTeamList(World& world) {
+    int slot = openEvent(world);
+    auto& store = world.store();
+    const auto& names = world.names().CombineNames(store, slot);
+    auto list = missingTeams(store.slot(slot).event);
+    std::sort(list.begin(), list.end());
+    std::vector<TeamItem> out;
+    for (int t : list) out.push_back({t, teamText(t, names.teamName(t))});
+    return out;
+}
+
+void SaveMissingDetails(World& world, std::vector<int> missing) {
+    int slot = openEvent(world);
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    if (missing.size() > kMaxMissingTeams) missing.resize(kMaxMissingTeams);
+    for (int cs : eventAndComponents(world, slot)) {
+        auto& c = world.store().slot(cs).event;
+        c.MissingTeams.fill(0);
+        for (size_t i = 0; i < missing.size(); ++i)
+            c.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(missing[i]);
+    }
+    auto& s = world.standings();
+    for (int t = 1; t <= standings::kMaxTeams; ++t) s.TeamMissing[t] = false;
+    for (int t : missing)
+        if (t >= 1 && t <= standings::kMaxTeams) s.TeamMissing[t] = true;
+    events::BackupEvent(world, slot);
+}
+
+bool markMissing(World& world, int team) {
+    int slot = openEvent(world);
+    const auto& ev = world.store().slot(slot).event;
+    auto list = missingTeams(ev);
+    if (team < 1 || team > drawTeamCount(world.store(), slot) || MissingTeam(ev, team) ||
+        list.size() >= static_cast<size_t>(kMaxMissingTeams))
+        return false;
+    list.push_back(team);
+    SaveMissingDetails(world, list);
+    return true;
+}
+
+bool markPresent(World& world, int team) {
+    int slot = openEvent(world);
+    auto list = missingTeams(world.store().slot(slot).event);
+    auto it = std::find(list.begin(), list.end(), team);
+    if (it == list.end()) return false;
+    list.erase(it);
+    SaveMissingDetails(world, list);
+    return true;
+}
+
+std::vector<Sitter> sitterList(World& world) {
+    int slot = openEvent(world);
+    const auto& ev = world.store().slot(slot).event;
+    std::vector<Sitter> out;
+    for (int i = 1; i <= kMaxSitters && ev.SitterTeam[i] != 0; ++i)
+        out.push_back({ev.SitterTeam[i], ev.SitterSetting[i]});
+    std::sort(out.begin(), out.end(), [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
+    return out;
+}
+
+std::vector<TeamItem> sitterTeamChoices(World& world) {
+    auto sitters = sitterList(world);
+    std::vector<TeamItem> out;
+    for (auto& item : presentTeamList(world))
+        if (std::none_of(sitters.begin(), sitters.end(),
+                         [&](const Sitter& s) { return s.team == item.team; }))
+            out.push_back(item);
+    return out;
+}
+
+std::vector<TableChoice> freeTables(World& world) {
+    int slot = openEvent(world);
+    auto& store = world.store();
+    auto sitters = sitterList(world);
+    std::vector<TableChoice> out;
+    for (auto sec : sectionsOfRound(store, slot, firstSessionRound(world, slot))) {
+        const auto& c = store.slot(sec.line1).event;
+        const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
+        for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, 100); ++t) {
+            int pos = tablePosition(c, t);
+            if (std::any_of(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.table == pos; }))
+                continue;
+            out.push_back({sectionLabel(c, partner) + " - Table " + str(t), pos});
+        }
+    }
+    return out;
+}
+
+void SaveSitterDetails(World& world, std::vector<Sitter> sitters) {
+    int slot = openEvent(world);
+    std::sort(sitters.begin(), sitters.end(),
+              [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
+    if (sitters.size() > kMaxSitters) sitters.resize(kMaxSitters);
+    for (int cs : eventAndComponents(world, slot)) {
+        auto& c = world.store().slot(cs).event;
+        c.SitterTeam.fill(0);
+        c.SitterSetting.fill(0);
+        for (size_t i = 0; i < sitters.size(); ++i) {
+            c.SitterTeam[static_cast<int>(i) + 1] = static_cast<int16_t>(sitters[i].team);
+            c.SitterSetting[static_cast<int>(i) + 1] = static_cast<int16_t>(sitters[i].table);
+        }
+    }
+    events::BackupEvent(world, slot);
+}
+
+bool addSitter(World& world, int team, int tablePosition) {
+    auto sitters = sitterList(world);
+    if (sitters.size() >= static_cast<size_t>(kMaxSitters)) return false;
+    auto teams = sitterTeamChoices(world);
+    if (std::none_of(teams.begin(), teams.end(), [&](const TeamItem& t) { return t.team == team; }))
+        return false;
+    auto tables = freeTables(world);
+    if (std::none_of(tables.begin(), tables.end(),
+                     [&](const TableChoice& t) { return t.position == tablePosition; }))
+        return false;
+    sitters.push_back({team, tablePosition});
+    SaveSitterDetails(world, sitters);
+    return true;
+}
+
+bool removeSitter(World& world, int team) {
+    auto sitters = sitterList(world);
+    auto it = std::find_if(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.team == team; });
+    if (it == sitters.end()) return false;
+    sitters.erase(it);
+    SaveSitterDetails(world, sitters);
+    return true;
+}
+
+std::vector<std::string> sitterNotes(World& world) {
+    int slot = openEvent(world);
+    const auto& ev = world.store().slot(slot).event;
+    std::vector<std::string> notes{"Sitters only applicable for Round 2 onwards"};
+    if (ev.Australian != 0)
+        notes.push_back(
+            "Australian - All teams have their Home Table as a Sitter Table, so this is only used to prevent "
+            "Sitters "
+            "playing in the Triple ");
+    else
+        notes.push_back(
+            "UK/US - Sitters placed in Primary Section for Odd Numbered Teams, Mirror Section for Even "
+            "Numbered Teams");
+    return notes;
+}
+
+}  // namespace kestrova::draw

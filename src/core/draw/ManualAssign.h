@@ -1,0 +1,111 @@
+#pragma once
+// Changing a round's draw by hand, and the teams the draw leaves out or seats at a fixed table:
+// the assignment grid of a round, "Set Manual Assignments" with its checks and its report of
+// duplications and omissions, present and missing teams, and sitters.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "events/EventStore.h"
+
+namespace kestrova {
+class World;
+}
+
+namespace kestrova::draw {
+
+/// One row of the assignment grid: a table of a section of the shown round.
+struct AssignRow {
+    int line1 = 0;        ///< the section's line-1 component (slot)
+    int line2 = 0;        ///< its line-2 partner (slot), 0 when none
+    int table = 0;        ///< table number within the component
+    std::string label;    ///< "Section - Table" column
+    int ns = 0;           ///< line-1 North-South team
+    int ew = 0;           ///< line-1 East-West team
+    bool triple = false;  ///< one of the round's triple tables
+};
+
+/// `cboInRound_Click`: the grid of `round` of the open event, one row per table of every section.
+std::vector<AssignRow> assignmentGrid(World& world, int round);
+
+/// The typed text of a row's two team cells, in grid order.
+struct RowEntry {
+    std::string ns, ew;
+};
+
+/// What "Set Manual Assignments" did.
+struct ManualResult {
+    bool stored = false;               ///< the assignment was written and saved
+    std::vector<std::string> report;   ///< lines reported (duplications, repeats, omissions); empty when none
+    std::filesystem::path reportFile;  ///< "AssignReport.txt" in the reports folder
+};
+
+inline constexpr const char* kEntriesNumeric = "Entries must be Numeric";
+inline constexpr const char* kNotAssigned =
+    " - Not Assigned (or in Long Triple II or Assigned against Missing Team)";
+
+/// "Set Manual Assignments" for `round` (0 = none chosen) of the open event with the grid's `entries`
+/// (one per row of assignmentGrid, same order). Checks the cells and the triple, writes the report
+/// file and shows it through the prompter when it holds anything, asks for confirmation and then
+/// writes both lines' `TableAssign` and seat cells (scores are kept) and saves the event. Refusals
+/// are shown through the prompter and nothing is written.
+ManualResult SetManualAssignments(World& world, int round, const std::vector<RowEntry>& entries);
+
+/// A team of the present or missing list: its number right-aligned in four characters, two blanks
+/// and its name.
+struct TeamItem {
+    int team = 0;
+    std::string text;
+};
+
+/// Present teams (not missing), in number order.
+std::vector<TeamItem> presentTeamList(World& world);
+/// Missing teams, in number order.
+std::vector<TeamItem> missingTeamList(World& world);
+
+inline constexpr int kMaxMissingTeams = 100;
+inline constexpr int kMaxSitters = 40;
+
+/// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). False,
+/// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
+bool markMissing(World& world, int team);
+bool markPresent(World& world, int team);
+
+/// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
+/// every component, the standings' TeamMissing flags, and saves the event.
+void SaveMissingDetails(World& world, std::vector<int> missing);
+
+/// A sitter and its table position.
+struct Sitter {
+    int team = 0;
+    int table = 0;
+    bool operator==(const Sitter&) const = default;
+};
+
+/// A table a sitter can be given: its label ("A/B - Table 3") and table position.
+struct TableChoice {
+    std::string label;
+    int position = 0;
+};
+
+/// The sitters in team-number order.
+std::vector<Sitter> sitterList(World& world);
+/// "Team": present teams without a fixed table.
+std::vector<TeamItem> sitterTeamChoices(World& world);
+/// "Table": the table positions of the first session's sections not yet given to a sitter.
+std::vector<TableChoice> freeTables(World& world);
+
+/// Makes `team` a sitter at `tablePosition` (a free table), or releases it; saves (SaveSitterDetails).
+/// False, with nothing changed, for an unknown or missing team, a table that is taken or not in the
+/// event, a team that already sits, or a 41st sitter.
+bool addSitter(World& world, int team, int tablePosition);
+bool removeSitter(World& world, int team);
+
+/// `SaveSitterDetails`: `sitters` in team-number order into `SitterTeam` / `SitterSetting` of the
+/// control event and every component (the rest 0), and saves the event.
+void SaveSitterDetails(World& world, std::vector<Sitter> sitters);
+
+/// The screen's notes about sitters for the open event's movement.
+std::vector<std::string> sitterNotes(World& world);
+
+}  // namespace kestrova::draw

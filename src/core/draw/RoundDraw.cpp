@@ -1,0 +1,510 @@
+#include "draw/RoundDraw.h"
+
+#include <algorithm>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/Settings.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "standings/Totals.h"
+#include "events/EventRounds.h"
+#include "draw/Pairing.h"
+#include "standings/MatchComputation.h"
+
+namespace kestrova::draw {
+
+using events::BoardBlock;
+using events::SectionSlots;
+
+using app::Icon;
+using events::EventRecord;
+using events::EventStore;
+
+namespace {
+
+constexpr const char* kOwner = "frmAssignments";
+
+std::string str(int v) { return std::to_string(v); }
+
+int sessionOfRound(EventStore& store, int slot, int round) {
+    auto comps = componentsOfRound(store, slot, round);
+    return comps.empty() ? 0 : store.slot(comps.front()).event.SessionNo;
+}
+
+int numRounds(EventStore& store, int slot) {
+    return std::clamp<int>(store.slot(slot).event.NumRounds, 0, 15);
+}
+
+// The present teams of the draw, in number order: 1..teams without the missing ones.
+std::vector<int> presentTeams(EventStore& store, int slot) {
+    const auto& ev = store.slot(slot).event;
+    std::vector<int> out;
+    int teams = drawTeamCount(store, slot);
+    for (int t = 1; t <= teams; ++t)
+        if (!MissingTeam(ev, t)) out.push_back(t);
+    return out;
+}
+
+// Whether the screen would draw `round` within sections, as SetAssignDetails decides.
+bool withinAllowed(EventStore& store, int slot, int round) {
+    return round > 1 && !NewSession(store, slot, round) && sectionsOfRound(store, slot, round).size() > 1;
+}
+
+bool defaultWithin(EventStore& store, int slot, int round) {
+    if (!withinAllowed(store, slot, round)) return false;
+    int drawn = store.slot(slot).event.RoundDrawn[round];
+    if (drawn == 1) return false;
+    return true;
+}
+
+// The teams of each section of `round` by the way the round is drawn, each in the order of `ranked`.
+std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int round,
+                                           const std::vector<int>& ranked, bool blocks, bool within) {
+    auto sections = sectionsOfRound(store, slot, round);
+    std::vector<std::vector<int>> out(sections.size());
+    if (blocks) {
+        int first = 1;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            int size = 2 * std::max(0, store.slot(sections[i].line1).event.NumTables - 1);
+            for (int t : ranked)
+                if (t >= first && t < first + size) out[i].push_back(t);
+            first += size;
+        }
+    } else if (within) {
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const auto& c = store.slot(sections[i].line1).event;
+            std::set<int> sat;
+            int tables = std::clamp<int>(c.NumTables, 0, 100);
+            for (int t = 1; t <= tables; ++t) {
+                for (int k = 1; k <= 2; ++k)
+                    if (c.TableAssign(t, round - 1, k) > 0) sat.insert(c.TableAssign(t, round - 1, k));
+            }
+            if (round > 2 && c.RoundTriple[round - 2] == 1 && c.TripleTable[round - 2] >= 1) {
+                for (int t = c.TripleTable[round - 2]; t <= c.TripleTable[round - 2] + 2 && t <= 100; ++t)
+                    if (c.TableAssign(t, round - 2, 1) > 0) sat.insert(c.TableAssign(t, round - 2, 1));
+            }
+            for (int t : ranked)
+                if (sat.count(t)) out[i].push_back(t);
+        }
+    } else {
+        size_t next = 0;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            size_t size =
+                static_cast<size_t>(2 * std::max(0, store.slot(sections[i].line1).event.NumTables - 1));
+            for (size_t j = 0; j < size && next < ranked.size(); ++j) out[i].push_back(ranked[next++]);
+        }
+    }
+    return out;
+}
+
+// Writes the round's pairs into one component: clears the old assignment and board block of every
+// table (and the next round's assignment), then sets each table's teams, first board and seats.
+void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int triplePosition,
+                    bool shortTriple, bool newSession) {
+    auto& c = rec.event;
+    const bool line2 = c.LinePart == 2;
+    const int tables = std::clamp<int>(c.NumTables, 0, 100);
+    if (newSession) {
+        for (int r = 1; r < n; ++r)
+            for (int t = 1; t <= 100; ++t)
+                for (int k = 1; k <= 3; ++k) c.TableAssign(t, r, k) = 0;
+    }
+    for (int t = 1; t <= tables; ++t) {
+        const BoardBlock old = boardBlock(c, t, n);
+        for (int k = 1; k <= 3; ++k) c.TableAssign(t, n, k) = 0;
+        if (old.first > 0) {
+            for (int b = old.first; b < old.first + old.count; ++b) {
+                rec.contracts.at(b, t).NSScore = 1;
+                rec.boards.at(b, t).NSTeam = 0;
+                rec.boards.at(b, t).EWTeam = 0;
+            }
+        }
+        if (n != c.LastRound && n < 15)
+            for (int k = 1; k <= 3; ++k) c.TableAssign(t, n + 1, k) = 0;
+    }
+    const int firstBoard = (n - c.FirstRound) * c.BoardsPerRound + 1;
+    const int tripleTable = triplePosition > 0 ? triplePosition - c.FirstTableNo + 1 : 0;
+    c.TripleTable[n] = static_cast<int16_t>(tripleTable);
+    c.RoundTriple[n] = static_cast<uint8_t>(tripleTable > 0 ? (shortTriple ? 2 : 1) : 0);
+    for (int t = 1; t <= tables; ++t) {
+        const int pos = tablePosition(c, t);
+        const TablePair pr = list.get(pos);
+        const bool triple = tripleTable > 0 && t >= tripleTable && t <= tripleTable + 2;
+        int ns, ew;
+        if (!line2) {
+            ns = pr.first;
+            ew = pr.second;
+        } else if (triple) {
+            // Line 2 of a triple: A-B, B-C, C-A, so that each team meets both others.
+            ns = pr.first;
+            ew = list.get(t == tripleTable ? pos + 2 : pos - 1).second;
+        } else {
+            ns = pr.second;
+            ew = pr.first;
+        }
+        if (ns <= 0 || ew <= 0) continue;
+        const int length = triple && shortTriple ? c.ShortSetBoards : c.BoardsPerRound;
+        c.TableAssign(t, n, 1) = static_cast<int16_t>(ns);
+        c.TableAssign(t, n, 2) = static_cast<int16_t>(ew);
+        c.TableAssign(t, n, 3) = static_cast<int16_t>(firstBoard);
+        for (int b = firstBoard; b < firstBoard + length && b <= 56; ++b) {
+            if (b < 1) continue;
+            rec.boards.at(b, t).NSTeam = static_cast<int16_t>(ns);
+            rec.boards.at(b, t).EWTeam = static_cast<int16_t>(ew);
+        }
+    }
+}
+
+std::string joinTeams(const std::vector<int>& teams) {
+    std::string s;
+    for (size_t i = 0; i < teams.size(); ++i) s += (i ? ", " : "") + str(teams[i]);
+    return s;
+}
+
+bool drawRound(World& world, int n, const DrawChoices& ch) {
+    auto& pr = world.prompter();
+    auto& store = world.store();
+    const int slot = store.currentEvent;
+    if (slot < 1) throw app::KestrovaError("No event is open");
+    if (n < 1 || n > numRounds(store, slot)) {
+        pr.message(kSetRoundNumber, Icon::Warning);
+        return false;
+    }
+    auto sections = sectionsOfRound(store, slot, n);
+    if (sections.empty()) throw app::KestrovaError("The event has no section playing round " + str(n));
+    const bool newSession = NewSession(store, slot, n);
+    const bool within = ch.withinSection && n > 1;
+
+    // 1. Start sections are kept by the draw itself; across the field would mix them.
+    if (ch.keepStartSection && !within && withinAllowed(store, slot, n)) {
+        pr.message(kAcrossWithStartSection, Icon::Warning);
+        return false;
+    }
+    // 2. The previous round should be complete.
+    if (n > 1) {
+        int missing = RoundComplete(store, slot, n - 1);
+        if (missing > 0 &&
+            !pr.yes(str(missing) + " results outstanding: Are you sure you want to Assign" + "?"))
+            return false;
+    }
+    // 3.
+    if (within && newSession) {
+        pr.message(kWithinAtNewSession, Icon::Warning);
+        return false;
+    }
+    // 4, 5. Who has met whom, and who has played in a triple.
+    DrawHistory history =
+        drawHistory(store, slot, n - 1, ch.allowRematch ? sessionOfRound(store, slot, n) : 0);
+
+    // 6. The teams of a long triple play its second part this round.
+    std::set<int> excluded;
+    if (n > 1) {
+        for (auto s : sectionsOfRound(store, slot, n - 1)) {
+            const auto& c = store.slot(s.line1).event;
+            std::set<int> teams = longTripleTeams(store, s.line1, n - 1);
+            if (c.RoundTriple[n - 1] != 1 || teams.empty()) continue;
+            excluded.insert(teams.begin(), teams.end());
+            pr.message(app::trim(c.SectionName) + " Long Triple Part 2 Teams " +
+                           joinTeams(std::vector<int>(teams.begin(), teams.end())) +
+                           " excluded from this assignment",
+                       Icon::Information);
+        }
+    }
+
+    // 7. The ranking after the previous round.
+    const auto& ev = store.slot(slot).event;
+    const int teamCount = drawTeamCount(store, slot);
+    std::vector<int> ranked;
+    if (n == 1) {
+        if (ev.Australian != 0 && ev.AustMulti == 0 && ch.zigzag) {
+            ranked = zigzagOrder(store, slot);
+        } else {
+            for (int t = 1; t <= teamCount; ++t) ranked.push_back(t);
+        }
+    } else {
+        standings::Totals totals(world);
+        if (!totals.GetTotals(1, n - 1, false, true)) return false;
+        auto& s = world.standings();
+        std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
+        int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, standings::kMaxTeams);
+        for (int p = 1; p <= positions; ++p) {
+            int t = s.CompRanked[p];
+            if (t >= 1 && t <= teamCount && !seen[t]) {
+                seen[t] = 1;
+                ranked.push_back(t);
+            }
+        }
+        for (int t = 1; t <= teamCount; ++t)
+            if (!seen[t]) ranked.push_back(t);
+    }
+    // 8. Missing teams and the long triple's teams are not drawn.
+    ranked.erase(std::remove_if(ranked.begin(), ranked.end(),
+                                [&](int t) { return MissingTeam(ev, t) || excluded.count(t) > 0; }),
+                 ranked.end());
+
+    // 9. The teams of each section.
+    auto teams = sectionTeams(store, slot, n, ranked, n == 1 || ch.keepStartSection, within);
+
+    // 10. Pair each section; nothing is written until every section is paired.
+    TableList list;
+    std::vector<int> triplePositions(sections.size(), 0);
+    bool asked = false;
+    AssignOptions options;
+    options.danish = ch.danish;
+    options.retriple = ch.retriple;
+    options.sittersInTriple = ch.sittersInTriple;
+    options.firstRound = n == 1;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (teams[i].size() % 2 != 0 && !asked) {
+            if (ch.longTriple && (NewSession(store, slot, n + 1) || n == numRounds(store, slot))) {
+                pr.message(kLongTripleLastRound, Icon::Warning);
+                return false;
+            }
+            if (!pr.yes("Round " + str(n) + " needs a Triple: confirm a " +
+                        (ch.longTriple ? "LONG" : "SHORT") + " Triple?"))
+                return false;
+            asked = true;
+        }
+        const auto& c = store.slot(sections[i].line1).event;
+        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, 100), history, options,
+                        list);
+        if (!d.ok) return false;
+        triplePositions[i] = d.triplePosition;
+    }
+
+    // 11. Write the round into every component of the round.
+    bool anyTriple = false;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        anyTriple = anyTriple || triplePositions[i] > 0;
+        for (int cs : {sections[i].line1, sections[i].line2})
+            if (cs > 0)
+                writeComponent(store.slot(cs), n, list, triplePositions[i], !ch.longTriple, newSession);
+    }
+    for (int cs : componentsOfRound(store, slot, n)) {
+        bool written = std::any_of(sections.begin(), sections.end(),
+                                   [&](const SectionSlots& s) { return s.line1 == cs || s.line2 == cs; });
+        if (!written) writeComponent(store.slot(cs), n, list, 0, false, newSession);
+    }
+
+    // 12. The round is drawn.
+    const uint8_t kind = within ? 2 : 1;
+    const uint8_t tripleKind = anyTriple ? (ch.longTriple ? 1 : 2) : 0;
+    std::vector<int> all = eventComponents(store, slot);
+    if (std::find(all.begin(), all.end(), slot) == all.end()) all.push_back(slot);
+    for (int cs : all) {
+        auto& c = store.slot(cs).event;
+        c.CurrentRound = static_cast<uint8_t>(n);
+        c.RoundDrawn[n] = kind;
+        if (asked) c.LongTriple = ch.longTriple ? events::kTrue : events::kFalse;
+    }
+    auto& control = store.slot(slot).event;
+    if (control.isControl()) control.RoundTriple[n] = tripleKind;
+    events::BackupEvent(world, slot);
+    pr.message("Round " + str(n) + " drawn (" + (within ? "Within Sections" : "Over All Sections") + ")" +
+                   (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : ""),
+               Icon::Information);
+    return true;
+}
+
+}  // namespace
+
+DrawChoices rememberedChoices(const app::SettingsStore& settings) {
+    DrawChoices ch;
+    ch.danish = settings.getInt(app::kWex, "Assigns", "Danish", 0) != 0;
+    ch.keepStartSection = settings.getInt(app::kWex, "Assigns", "InSection", 0) != 0;
+    ch.zigzag = settings.getInt(app::kWex, "Assigns", "ZigZag", 1) != 0;
+    return ch;
+}
+
+void rememberChoices(app::SettingsStore& settings, const DrawChoices& ch) {
+    settings.saveInt(app::kWex, "Assigns", "Danish", ch.danish ? 1 : 0);
+    settings.saveInt(app::kWex, "Assigns", "InSection", ch.keepStartSection ? 1 : 0);
+    settings.saveInt(app::kWex, "Assigns", "ZigZag", ch.zigzag ? 1 : 0);
+}
+
+DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session) {
+    DrawHistory h(standings::kMaxTeams);
+    for (int cs : eventComponents(store, slot)) {
+        const auto& c = store.slot(cs).event;
+        if (session != 0 && c.SessionNo != session) continue;
+        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        for (int r = std::max<int>(1, c.FirstRound); r <= std::min<int>({c.LastRound, upToRound, 15}); ++r) {
+            for (int t = 1; t <= tables; ++t) {
+                int ns = c.TableAssign(t, r, 1), ew = c.TableAssign(t, r, 2);
+                if (ns <= 0 || ew <= 0) continue;
+                h.setMet(ns, ew);
+                if (events::isTripleTable(c, t, r)) {
+                    h.setPlayedTriple(ns);
+                    h.setPlayedTriple(ew);
+                }
+            }
+        }
+    }
+    const auto& ev = store.slot(slot).event;
+    for (int i = 1; i <= 40 && ev.SitterTeam[i] != 0; ++i) h.setSitter(ev.SitterTeam[i], ev.SitterSetting[i]);
+    return h;
+}
+
+std::set<int> longTripleTeams(EventStore& store, int componentSlot, int round) {
+    std::set<int> out;
+    if (round < 1 || round > 15) return out;
+    const auto& c = store.slot(componentSlot).event;
+    if (c.RoundTriple[round] != 1 || c.TripleTable[round] < 1) return out;
+    for (int t = c.TripleTable[round]; t <= c.TripleTable[round] + 2 && t <= 100; ++t)
+        if (c.TableAssign(t, round, 1) > 0) out.insert(c.TableAssign(t, round, 1));
+    return out;
+}
+
+std::vector<int> zigzagOrder(EventStore& store, int slot) {
+    const auto& ev = store.slot(slot).event;
+    std::vector<int> order;
+    int first = 1;
+    for (auto s : sectionsOfRound(store, slot, 1)) {
+        int size = 2 * std::max(0, store.slot(s.line1).event.NumTables - 1);
+        std::vector<int> present;
+        for (int t = first; t < first + size; ++t)
+            if (!MissingTeam(ev, t)) present.push_back(t);
+        first += size;
+        const int count = static_cast<int>(present.size());
+        const int e = count % 2 == 0 ? count : count - 3;
+        for (int i = 0; i < e / 2; ++i) {
+            order.push_back(present[i]);
+            order.push_back(present[e / 2 + i]);
+        }
+        for (int i = std::max(e, 0); i < count; ++i) order.push_back(present[i]);
+    }
+    return order;
+}
+
+bool DrawRound(World& world, int round, const DrawChoices& choices) {
+    try {
+        return drawRound(world, round, choices);
+    } catch (const std::exception& e) {
+        world.prompter().reportError(e, "cmdDraw_Click", kOwner, true);
+        return false;
+    }
+}
+
+bool DrawSelectedRound(World& world, int round, const DrawChoices& choices) {
+    auto& pr = world.prompter();
+    try {
+        auto& store = world.store();
+        if (round < 1 || round > numRounds(store, store.currentEvent)) {
+            pr.message(kSetRoundNumber, Icon::Warning);
+            return false;
+        }
+        if (choices.withinSection && NewSession(store, store.currentEvent, round)) {
+            pr.message(kSelectedWithinAtNewSession, Icon::Warning);
+            return false;
+        }
+        if (!pr.yes("Confirm you wish to do a Round " + str(round) + " Draw ?")) return false;
+        return drawRound(world, round, choices);
+    } catch (const std::exception& e) {
+        pr.reportError(e, "cmdDrawNextRound_Click", kOwner, true);
+        return false;
+    }
+}
+
+NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch) {
+    NextRoundOutlook o;
+    auto& store = world.store();
+    const int slot = store.currentEvent;
+    if (slot < 1 || round < 2 || round > numRounds(store, slot)) return o;
+    o.round = round;
+    bool repeatNeeded = false, tripleOnly = false;
+    if (!ch.danish) {
+        DrawHistory h =
+            drawHistory(store, slot, round - 1, ch.allowRematch ? sessionOfRound(store, slot, round) : 0);
+        std::set<int> excluded;
+        for (auto s : sectionsOfRound(store, slot, round - 1)) {
+            auto t = longTripleTeams(store, s.line1, round - 1);
+            excluded.insert(t.begin(), t.end());
+        }
+        std::vector<int> present;
+        for (int t : presentTeams(store, slot))
+            if (!excluded.count(t)) present.push_back(t);
+        std::vector<std::vector<int>> groups;
+        if (ch.keepStartSection || defaultWithin(store, slot, round))
+            groups = sectionTeams(store, slot, round, present, ch.keepStartSection, true);
+        else
+            groups.push_back(present);
+        for (auto& g : groups) {
+            const int n = static_cast<int>(g.size());
+            if (n < 2) continue;
+            PairingGraph graph(n);
+            std::vector<uint8_t> eligible(n, 1);
+            for (int i = 0; i < n; ++i) {
+                for (int j = i + 1; j < n; ++j)
+                    if (h.met(g[i], g[j])) graph.forbid(i, j);
+                if ((h.playedTriple(g[i]) && !ch.retriple) || (h.isSitter(g[i]) && !ch.sittersInTriple))
+                    eligible[i] = 0;
+            }
+            if (!canPairAll(graph, eligible)) {
+                o.possible = false;
+                // Would a triple of teams that played one before (or of sitters) get round it?
+                if (canPairAll(graph, std::vector<uint8_t>(static_cast<size_t>(n), 1)))
+                    tripleOnly = true;
+                else
+                    repeatNeeded = true;
+            }
+        }
+    }
+    const std::string r = "Round " + str(round);
+    if (o.possible)
+        o.text = r + " can be drawn without a repeat meeting";
+    else if (repeatNeeded)
+        o.text = r + " cannot be drawn without a repeat meeting";
+    else if (tripleOnly)
+        o.text =
+            r + " cannot be drawn unless a team plays in a Triple more than once (or a Sitter plays in one)";
+    return o;
+}
+
+AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
+    AssignDetails d;
+    auto& store = world.store();
+    const int slot = store.currentEvent;
+    if (slot < 1) return d;
+    const auto& ev = store.slot(slot).event;
+    const int rounds = numRounds(store, slot);
+    const int c = std::min<int>(ev.CurrentRound, 15);
+    d.totalRounds = rounds;
+    d.lastAssignedRound = c;
+    d.numberOfTeams = static_cast<int>(presentTeams(store, slot).size());
+    for (int r = 1; r <= c; ++r) {
+        if (RoundComplete(store, slot, r) != 0 || !RoundStarted(store, slot, r)) break;
+        d.lastCompletedRound = r;
+    }
+
+    const bool lastStarted = c > 0 && RoundStarted(store, slot, c);
+    int n = c == 0 ? 1 : (lastStarted ? c + 1 : c);
+    if (n > rounds) n = 0;
+    d.roundToDraw = n;
+    if (n > 0) {
+        d.newSession = NewSession(store, slot, n);
+        if (ev.RoundDrawn[n] != 0 && ev.RoundTriple[n] != 0)
+            d.longTriple = ev.RoundTriple[n] == 1;
+        else if (NewSession(store, slot, n + 1) || n == rounds)
+            d.longTriple = false;
+        else
+            d.longTriple = ev.LongTriple == events::kTrue;
+        d.withinSectionEnabled = withinAllowed(store, slot, n);
+        d.withinSection = d.withinSectionEnabled && defaultWithin(store, slot, n);
+    }
+
+    if (c > 0 && c >= rounds && d.lastCompletedRound >= rounds) {
+        d.status = "Competition Complete";
+    } else if (int missing = lastStarted ? RoundComplete(store, slot, c) : 0; missing > 0) {
+        d.status = "Round " + str(c) + " in progress: " + str(missing) + " results outstanding";
+    } else if (n > 0) {
+        d.status =
+            "Round " + str(n) + " Draw" +
+            (d.withinSection ? std::string(" within Sections")
+                             : std::string(" over all Sections") + (d.newSession ? " (New Session)" : ""));
+    }
+    if (c >= 1) d.outlook = nextRoundOutlook(world, c + 1, choices);
+    return d;
+}
+
+}  // namespace kestrova::draw

@@ -1,0 +1,105 @@
+#pragma once
+// The draw of a round over the open event: which round the draw button offers, every step of the
+// draw from its checks to the writing of the table assignments and board seats of every component,
+// and the outlook for the round after (can it still be drawn without a repeat meeting?).
+#include <set>
+#include <string>
+#include <vector>
+
+#include "events/EventStore.h"
+#include "draw/Assign.h"
+
+namespace kestrova {
+class World;
+}
+namespace kestrova::app {
+class SettingsStore;
+}
+
+namespace kestrova::draw {
+
+/// The screen's choices for a draw.
+struct DrawChoices {
+    bool withinSection = false;     ///< "Within Section"; else "Across the Field"
+    bool longTriple = false;        ///< "LONG" triple; else "SHORT"
+    bool danish = false;            ///< "Danish Draw"
+    bool allowRematch = false;      ///< "Allow Re-Match in different sessions"
+    bool retriple = false;          ///< "Allow Teams in Triple more than once"
+    bool sittersInTriple = false;   ///< "Allow Sitters to play in a Triple"
+    bool keepStartSection = false;  ///< "Ensure Teams remain in their Start Section"
+    bool zigzag = true;             ///< "Australian Rd 1 Zigzag Draw (one Section)"
+};
+
+/// The ticks the screen remembers (application "Wex", section "Assigns"): "Danish" (default 0),
+/// "InSection" ("Ensure Teams remain in their Start Section", default 0) and "ZigZag" (default 1);
+/// the other choices keep their defaults.
+DrawChoices rememberedChoices(const app::SettingsStore& settings);
+/// Stores those three ticks.
+void rememberChoices(app::SettingsStore& settings, const DrawChoices& choices);
+
+/// Whether a round can still be drawn without a repeat meeting, looking at the rounds before it.
+struct NextRoundOutlook {
+    int round = 0;         ///< the round looked at; 0 when there is none to look at
+    bool possible = true;  ///< a draw without a repeat meeting exists
+    std::string text;      ///< the status wording; empty when `round` is 0
+};
+
+/// What the assignments screen shows about the next draw (`SetAssignDetails`).
+struct AssignDetails {
+    int roundToDraw = 0;                ///< the round on the draw button; 0 when nothing is left to draw
+    bool longTriple = false;            ///< the triple option to show (true = LONG)
+    bool withinSectionEnabled = false;  ///< "Within Section" can be chosen for that round
+    bool withinSection = false;         ///< the way of drawing to show
+    bool newSession = false;            ///< that round opens a session
+    std::string status;                 ///< "Competition Complete", "Round 3 in progress", ...
+    int numberOfTeams = 0;              ///< "Number Of Teams": the teams less the missing ones
+    int totalRounds = 0;                ///< "Total Number Of Rounds"
+    int lastCompletedRound = 0;         ///< "Last Completed Round"
+    int lastAssignedRound = 0;          ///< "Last Assigned Round"
+    NextRoundOutlook outlook;           ///< for the round after the last assigned one
+};
+
+/// Messages of the draw.
+inline constexpr const char* kAcrossWithStartSection =
+    "'Across Field' assign not allowed with 'Teams remain in Start Section'";
+inline constexpr const char* kWithinAtNewSession =
+    "Within Sections assign is not allowed at the start of a new session";
+inline constexpr const char* kSelectedWithinAtNewSession =
+    "You may not assign within Sections at start of a new Session";
+inline constexpr const char* kLongTripleLastRound =
+    "Long Triple is not allowed as the last round of a session";
+inline constexpr const char* kSetRoundNumber = "Pls set Round number";
+
+/// `SetAssignDetails`: the round the draw button offers and what the screen shows beside it, for the
+/// open event. `choices` only supply the ticks the outlook depends on.
+AssignDetails SetAssignDetails(World& world, const DrawChoices& choices);
+
+/// The draw of round `round` of the open event (the "Do Round n Draw" button). Questions and messages
+/// go to the world's prompter. True when the round was drawn, written into every component and
+/// saved; a refusal or a failed pairing leaves the event as it was.
+bool DrawRound(World& world, int round, const DrawChoices& choices);
+
+/// "Do Selected Round Draw": the draw of a round chosen in the round list (0 = none chosen), after
+/// its own checks and a confirmation.
+bool DrawSelectedRound(World& world, int round, const DrawChoices& choices);
+
+/// Whether round `round` of the open event can be drawn without a repeat meeting, given the draws of
+/// the rounds before it and the ticks of `choices`. The way of drawing is the one the screen would
+/// offer for that round; an across-the-field draw is looked at over the whole field (the ranking that
+/// splits it into sections is not known before the results are in).
+NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& choices);
+
+/// Met and PlayedTriple from rounds 1..upToRound of every component of event `slot` (only those of
+/// session `session` when it is not 0), with the event's sitters.
+DrawHistory drawHistory(events::EventStore& store, int slot, int upToRound, int session = 0);
+
+/// The North-South teams of the three triple tables of a component when `round` was a long triple
+/// there (empty otherwise): the teams that play the triple's second part in the next round.
+std::set<int> longTripleTeams(events::EventStore& store, int componentSlot, int round);
+
+/// The team numbers of the draw in the zigzag order of an Australian first round: in each section
+/// the top half of the section's present teams against the bottom half, a triple of the last three
+/// when the count is odd.
+std::vector<int> zigzagOrder(events::EventStore& store, int slot);
+
+}  // namespace kestrova::draw

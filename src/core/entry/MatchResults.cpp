@@ -1,0 +1,575 @@
+#include "entry/MatchResults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/Settings.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "events/EventRecord.h"
+#include "players/Names.h"
+#include "standings/Totals.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
+#include "events/EventRounds.h"
+#include "standings/MatchComputation.h"
+
+namespace kestrova::entry {
+
+using namespace scoring;
+using namespace standings;
+
+namespace {
+
+constexpr int kNoImps = 29999;
+constexpr int kNoVPs = 99;
+constexpr const char* kSettingsSection = "MatchResults";
+constexpr const char* kBigScreenKey = "BigScreen";
+
+/// A plain decimal number as typed: blanks around it, an optional sign, digits with at most one
+/// decimal point. No exponents, hexadecimal or words.
+std::optional<double> parseTyped(const std::string& text) {
+    std::string t = app::trim(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0, points = 0;
+    for (size_t j = i; j < t.size(); ++j) {
+        if (std::isdigit(static_cast<unsigned char>(t[j])))
+            ++digits;
+        else if (t[j] == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    return app::parseDouble(t);
+}
+
+bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+
+bool twentyFivePointScale(int scale) { return scale == ScaleWBF || scale == ScaleIRL; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The rules of a result
+
+ResultUnit resultUnit(const events::EventRecord& ev) {
+    if (ev.ResultsMode == 1) return ResultUnit::Imps;
+    return ev.ScoringMethod == MethodPointABoard ? ResultUnit::Points : ResultUnit::VPs;
+}
+
+std::string resultLabel(ResultUnit unit) {
+    switch (unit) {
+        case ResultUnit::Imps:
+            return "Imps";
+        case ResultUnit::VPs:
+            return "VPs";
+        case ResultUnit::Points:
+            return "Points";
+    }
+    return "";
+}
+
+double largestResult(const events::EventRecord& ev, int boards, bool shortTriple) {
+    if (ev.ScoringMethod == MethodPointABoard) return 2.0 * boards;
+    if (shortTriple) return 10;
+    if (twentyFivePointScale(ev.VPScale)) return 25;
+    if (ev.VPScale == ScaleACBL30) return 30;
+    return 20;
+}
+
+double opponentResult(const events::EventRecord& ev, int boards, bool shortTriple, double result) {
+    if (ev.ScoringMethod == MethodPointABoard) return RoundDecimal(2.0 * boards - result, 2);
+    double full = shortTriple                                                       ? 10
+                  : (twentyFivePointScale(ev.VPScale) || ev.VPScale == ScaleACBL30) ? 30
+                                                                                    : 20;
+    double v = full - result;
+    if (twentyFivePointScale(ev.VPScale)) v = std::min(v, 25.0);
+    return RoundDecimal(v, 2);
+}
+
+ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTriple,
+                        const std::string& text) {
+    ResultCheck c;
+    auto v = parseTyped(text);
+    if (!v || std::fabs(*v) >= 32768) {
+        c.message = kNonNumericInput;
+        return c;
+    }
+    ResultUnit unit = resultUnit(ev);
+    if (unit == ResultUnit::Imps) {
+        if (std::fabs(*v) > 200) {
+            c.message = kImpsRange;
+            return c;
+        }
+        if (!isWhole(*v)) {
+            c.message = kImpsUnit;
+            return c;
+        }
+        c.value = std::round(*v) + 0.0;
+        return c;
+    }
+    if (unit == ResultUnit::VPs && ev.VPScale < ScaleWBFC && !isWhole(*v * 2)) {
+        c.message = kVPsUnit;
+        return c;
+    }
+    double largest = largestResult(ev, boards, shortTriple);
+    if (*v < 0 || *v > largest) {
+        c.message = resultLabel(unit) + " must be between 0 and " + MatchResults::formatValue(largest);
+        return c;
+    }
+    // Results are stored in hundredths.
+    c.value = RoundDecimal(*v, 2) + 0.0;
+    return c;
+}
+
+int vpHundredths(double vps) {
+    int h = static_cast<int>(RoundDecimal(vps * 100.0, 0));
+    return h == kNoVPs ? kNoVPs + 1 : h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen's state
+
+MatchResults::MatchResults(World& world) : MatchResults(world, world.prompter()) {}
+
+MatchResults::MatchResults(World& world, app::Prompter& prompter)
+    : w_(world),
+      prompter_(prompter),
+      slot_(world.store().currentEvent),
+      previous_(standings::kMaxTeams + 1, 0.0) {}
+
+const events::EventRecord& MatchResults::event() const {
+    if (slot_ < 1 || slot_ > events::kMaxSlots) throw app::KestrovaError("No event is open");
+    return w_.store().slot(slot_).event;
+}
+
+ResultUnit MatchResults::unit() const { return resultUnit(event()); }
+
+std::vector<int> MatchResults::rounds() const {
+    std::vector<int> out;
+    for (int r = 1; r <= std::min<int>(event().CurrentRound, standings::kMaxRounds); ++r) out.push_back(r);
+    return out;
+}
+
+void MatchResults::open(bool saveFirst) {
+    event();  // an event must be open
+    if (saveFirst) events::BackupEvent(w_, slot_);
+    bigScreen = w_.settings().getInt(app::kWex, kSettingsSection, kBigScreenKey, 0) != 0;
+    w_.names().CombineNames(w_.store(), slot_);
+    round_ = 0;
+    rows_.clear();
+    selection_.reset();
+    bigScreenLines_.clear();
+    auto list = rounds();
+    if (!list.empty()) chooseRound(list.back());
+}
+
+void MatchResults::chooseRound(int r) {
+    if (r < 1 || r > standings::kMaxRounds) throw std::out_of_range("round out of range");
+    if (round_ != 0) StoreResults();
+    selection_.reset();
+    bigScreenLines_.clear();
+    round_ = r;
+    buildRows(r);
+    ShowResults();
+    loadPreviousTotals();
+}
+
+void MatchResults::buildRows(int r) {
+    rows_.clear();
+    const auto& ctl = event();
+    auto& store = w_.store();
+    for (const auto& sec : events::sectionsOfRound(store, slot_, r)) {
+        const auto& e1 = store.slot(sec.line1).event;
+        std::string section = app::trim(e1.SectionName);
+        if (sec.line2) section += "-" + app::trim(store.slot(sec.line2).event.SectionName);
+        for (int t = 1; t <= std::min<int>(e1.NumTables, 100); ++t) {
+            MatchRow row;
+            row.line1 = sec.line1;
+            row.line2 = sec.line2;
+            row.table = t;
+            row.team1 = e1.TableAssign(t, r, 1);
+            row.team2 = e1.TableAssign(t, r, 2);
+            if (row.team1 <= 0 && row.team2 <= 0) continue;  // a table not in play this round
+            row.triple = isTripleTable(e1, t, r);
+            row.shortTriple = row.triple && e1.RoundTriple[r] == 2;
+            row.section = row.triple ? (row.shortTriple ? "Short Triple" : "Long Triple") : section;
+            row.boards = row.shortTriple ? e1.ShortSetBoards : ctl.BoardsPerRound;
+            rows_.push_back(row);
+        }
+    }
+}
+
+const MatchRow& MatchResults::row(int i) const {
+    if (i < 0 || i >= static_cast<int>(rows_.size())) throw std::out_of_range("match row out of range");
+    return rows_[static_cast<size_t>(i)];
+}
+
+MatchRow& MatchResults::row(int i) {
+    if (i < 0 || i >= static_cast<int>(rows_.size())) throw std::out_of_range("match row out of range");
+    return rows_[static_cast<size_t>(i)];
+}
+
+double MatchResults::impsToVPs(const MatchRow& r, double imps) const {
+    auto p = ImpsToVPs(event(), imps, r.boards, r.shortTriple, &prompter_);
+    return p ? RoundDecimal(p->team, 2) : 0.0;
+}
+
+std::optional<double> MatchResults::sideVPs(const MatchRow& r, int side) const {
+    if (!r.result1) return std::nullopt;
+    if (unit() == ResultUnit::Imps) return side == 1 ? r.vps1 : r.vps2;
+    return side == 1 ? r.result1 : r.result2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored results
+
+void MatchResults::ShowResults() {
+    auto& store = w_.store();
+    bool imps = impsMode();
+    for (auto& rw : rows_) {
+        rw.result1.reset();
+        rw.result2.reset();
+        rw.vps1.reset();
+        rw.vps2.reset();
+        const auto& e1 = store.slot(rw.line1).event;
+        const events::EventRecord* e2 = rw.line2 ? &store.slot(rw.line2).event : nullptr;
+        int t = rw.table, r = round_;
+        if (imps) {
+            int i1 = e1.TeamIMPResult(t, r);
+            if (i1 == kNoImps) continue;
+            int i2 = e2 ? e2->TeamIMPResult(t, r) : kNoImps;
+            rw.result1 = i1;
+            rw.result2 = i2 == kNoImps ? -i1 : i2;
+            int v1 = e1.TeamVPResult(t, r), v2 = e2 ? e2->TeamVPResult(t, r) : kNoVPs;
+            rw.vps1 = v1 == kNoVPs ? impsToVPs(rw, *rw.result1) : v1 / 100.0;
+            rw.vps2 = v2 == kNoVPs ? impsToVPs(rw, *rw.result2) : v2 / 100.0;
+        } else {
+            int v1 = e1.TeamVPResult(t, r);
+            if (v1 == kNoVPs) continue;
+            int v2 = e2 ? e2->TeamVPResult(t, r) : kNoVPs;
+            rw.result1 = v1 / 100.0;
+            rw.result2 =
+                v2 == kNoVPs ? opponentResult(event(), rw.boards, rw.shortTriple, *rw.result1) : v2 / 100.0;
+        }
+    }
+}
+
+void MatchResults::StoreResults() {
+    if (round_ == 0) return;
+    auto& store = w_.store();
+    bool imps = impsMode();
+    int r = round_;
+    for (auto& rw : rows_) {
+        auto& e1 = store.slot(rw.line1).event;
+        events::EventRecord* e2 = rw.line2 ? &store.slot(rw.line2).event : nullptr;
+        int t = rw.table;
+        if (!rw.result1) {
+            e1.TeamIMPResult(t, r) = kNoImps;
+            e1.TeamVPResult(t, r) = kNoVPs;
+            if (e2) {
+                e2->TeamIMPResult(t, r) = kNoImps;
+                e2->TeamVPResult(t, r) = kNoVPs;
+            }
+            rw.vps1.reset();
+            rw.vps2.reset();
+            continue;
+        }
+        if (!rw.result2) SetResult(static_cast<int>(&rw - rows_.data()), false);
+        double second = *rw.result2;
+        double vp1 = *rw.result1, vp2 = second;
+        if (imps) {
+            if (!rw.vps1) rw.vps1 = impsToVPs(rw, *rw.result1);
+            if (!rw.vps2) rw.vps2 = impsToVPs(rw, second);
+            vp1 = *rw.vps1;
+            vp2 = *rw.vps2;
+            e1.TeamIMPResult(t, r) = static_cast<int16_t>(std::lround(*rw.result1));
+            if (e2) e2->TeamIMPResult(t, r) = static_cast<int16_t>(std::lround(second));
+        }
+        e1.TeamVPResult(t, r) = static_cast<int16_t>(vpHundredths(vp1));
+        if (e2) e2->TeamVPResult(t, r) = static_cast<int16_t>(vpHundredths(vp2));
+    }
+}
+
+void MatchResults::SetResult(int index, bool bothGiven) {
+    MatchRow& rw = row(index);
+    if (!rw.result1) return;
+    if (impsMode()) {
+        if (!bothGiven || !rw.result2) rw.result2 = -*rw.result1 + 0.0;
+        rw.vps1 = impsToVPs(rw, *rw.result1);
+        rw.vps2 = impsToVPs(rw, *rw.result2);
+    } else if (!bothGiven || !rw.result2) {
+        rw.result2 = opponentResult(event(), rw.boards, rw.shortTriple, *rw.result1);
+    }
+    bigScreenLines_.clear();
+    const auto& names = w_.names().event();
+    for (int side : {1, 2}) {
+        int team = side == 1 ? rw.team1 : rw.team2;
+        if (team <= 0) continue;
+        std::string line = std::to_string(team);
+        std::string name = names.teamName(team);
+        if (!app::trim(name).empty()) line += " " + app::trim(name);
+        line += ": ";
+        if (impsMode()) line += formatValue(side == 1 ? *rw.result1 : *rw.result2) + " IMPs, ";
+        line += formatValue(sideVPs(rw, side).value_or(0)) + " VPs, TOTAL  " + formatValue(teamTotal(team));
+        bigScreenLines_.push_back(line);
+    }
+}
+
+bool MatchResults::ValidEntry(int index) {
+    MatchRow& rw = row(index);
+    if (!rw.hasTeams() || !rw.result1) return false;
+    auto c = checkResult(event(), rw.boards, rw.shortTriple, formatValue(*rw.result1));
+    if (!c.ok()) return false;
+    SetResult(index, rw.result2.has_value());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry
+
+std::optional<double> MatchResults::ValidResult(int index, const std::string& text) {
+    const MatchRow& rw = row(index);
+    ResultCheck c = checkResult(event(), rw.boards, rw.shortTriple, text);
+    if (!c.ok()) prompter_.message(c.message, app::Icon::Warning);
+    return c.value;
+}
+
+bool MatchResults::selectTeam(const std::string& text) {
+    selection_.reset();
+    auto n = app::parseInt(text);
+    if (!n || *n <= 0) {
+        prompter_.message(kInvalidTeamNumber, app::Icon::Warning);
+        return false;
+    }
+    int team = static_cast<int>(std::min<long>(*n, 1'000'000));
+    int found = -1, side = 0;
+    for (int s : {1, 2}) {
+        for (size_t i = 0; i < rows_.size() && found < 0; ++i) {
+            const auto& rw = rows_[i];
+            if (rw.hasTeams() && (s == 1 ? rw.team1 : rw.team2) == team) {
+                found = static_cast<int>(i);
+                side = s;
+            }
+        }
+        if (found >= 0) break;
+    }
+    if (found < 0) {
+        prompter_.message("Team " + std::to_string(*n) + " not found?", app::Icon::Warning);
+        return false;
+    }
+    const auto& rw = rows_[static_cast<size_t>(found)];
+    TeamSelection sel;
+    sel.row = found;
+    sel.side = side;
+    sel.team = team;
+    sel.opponent = side == 1 ? rw.team2 : rw.team1;
+    sel.teamTotal = RoundDecimal(previous_.at(static_cast<size_t>(team)), 2);
+    sel.opponentTotal = RoundDecimal(previous_.at(static_cast<size_t>(sel.opponent)), 2);
+    selection_ = sel;
+    if (rw.hasResult()) prompter_.message(kResultAlreadyEntered, app::Icon::Warning);
+    return true;
+}
+
+bool MatchResults::enterResult(const std::string& text) {
+    if (!selection_) {
+        prompter_.message(kPleaseEnterTeam, app::Icon::Warning);
+        return false;
+    }
+    const MatchRow& rw = row(selection_->row);
+    auto v = ValidResult(selection_->row, text);
+    if (!v) return false;
+    double opp = impsMode() ? -*v + 0.0 : opponentResult(event(), rw.boards, rw.shortTriple, *v);
+    return confirmAndWrite({*v, opp}, false);
+}
+
+bool MatchResults::enterSplit(const std::string& teamText, const std::string& opponentText) {
+    if (!selection_) {
+        prompter_.message(kPleaseEnterTeam, app::Icon::Warning);
+        return false;
+    }
+    auto v1 = ValidResult(selection_->row, teamText);
+    if (!v1) return false;
+    auto v2 = ValidResult(selection_->row, opponentText);
+    if (!v2) return false;
+    return confirmAndWrite({*v1, *v2}, true);
+}
+
+bool MatchResults::confirmAndWrite(const std::vector<double>& values, bool /*split*/) {
+    TeamSelection sel = *selection_;
+    MatchRow& rw = row(sel.row);
+    double teamValue = values[0], oppValue = values[1];
+    bool imps = impsMode();
+    double teamVPs = imps ? impsToVPs(rw, teamValue) : teamValue;
+    double oppVPs = imps ? impsToVPs(rw, oppValue) : oppValue;
+    selection_->teamTotal = totalWith(sel.team, sel.row, teamVPs);
+    selection_->opponentTotal = totalWith(sel.opponent, sel.row, oppVPs);
+
+    std::string unitText = imps ? " imps" : " vps";
+    auto line = [&](int team, double value, double vps, double total) {
+        return "TEAM " + std::to_string(team) + "  " + formatValue(value) + unitText +
+               "  VPs = " + formatValue(vps) + "    Total = " + formatValue(total);
+    };
+    lastConfirmation_ = line(sel.team, teamValue, teamVPs, selection_->teamTotal) + "\n" +
+                        line(sel.opponent, oppValue, oppVPs, selection_->opponentTotal) + " ?";
+    app::Answer a =
+        prompter_.ask(lastConfirmation_, app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Question);
+    if (a != app::Answer::Ok && a != app::Answer::Yes) {
+        selection_.reset();
+        return false;
+    }
+    rw.result1 = sel.side == 1 ? teamValue : oppValue;
+    rw.result2 = sel.side == 1 ? oppValue : teamValue;
+    SetResult(sel.row, true);
+    selection_.reset();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Totals and panels
+
+void MatchResults::loadPreviousTotals() {
+    std::fill(previous_.begin(), previous_.end(), 0.0);
+    auto& s = w_.standings();
+    standings::Totals totals(w_.store(), slot_, s, prompter_, nullptr);
+    totals.SetArrayAdjust(1, 1, false);
+    totals.GetMatchVPs();
+    for (int team = 1; team <= standings::kMaxTeams; ++team) {
+        double cum = round_ > 1 ? s.CumVPs(round_ - 1, team) : 0.0;
+        previous_[static_cast<size_t>(team)] = cum + s.AdjustVPs[team];
+    }
+}
+
+double MatchResults::totalWith(int team, int rowIndex, std::optional<double> rowVPs) const {
+    if (team <= 0 || team > standings::kMaxTeams) return 0;
+    double total = previous_[static_cast<size_t>(team)];
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const auto& rw = rows_[i];
+        int side = rw.sideOf(team);
+        if (side == 0) continue;
+        if (static_cast<int>(i) == rowIndex) {
+            if (rowVPs) total += *rowVPs;
+        } else if (auto v = sideVPs(rw, side)) {
+            total += *v;
+        }
+    }
+    return RoundDecimal(total, 2) + 0.0;
+}
+
+double MatchResults::teamTotal(int team) const { return totalWith(team, -1, std::nullopt); }
+
+std::vector<TotalLine> MatchResults::totalsList() const {
+    int teams = std::clamp<int>(event().NumTeams, 0, standings::kMaxTeams);
+    for (const auto& rw : rows_) teams = std::max({teams, rw.team1, rw.team2});
+    teams = std::min(teams, standings::kMaxTeams);
+    std::vector<TotalLine> out;
+    for (int team = 1; team <= teams; ++team) out.push_back({team, teamTotal(team)});
+    return out;
+}
+
+bool MatchResults::roundComplete(int r) const {
+    if (r == round_) {
+        // The round shown: its grid, which is stored only when the round changes or on "OK".
+        return std::all_of(rows_.begin(), rows_.end(),
+                           [](const MatchRow& rw) { return !rw.hasTeams() || rw.result2.has_value(); });
+    }
+    return events::RoundComplete(w_.store(), slot_, r) == 0;
+}
+
+RoundInfo MatchResults::SetRoundDisplay() const {
+    const auto& ev = event();
+    RoundInfo info;
+    info.totalRounds = ev.NumRounds;
+    info.assignedRounds = std::min<int>(ev.CurrentRound, standings::kMaxRounds);
+    for (int k = 1; k <= info.assignedRounds && roundComplete(k); ++k) info.playedRounds = k;
+    if (impsMode()) {
+        int highest = 0;
+        for (const auto& rw : rows_)
+            for (const auto& v : {rw.result1, rw.result2})
+                if (v) highest = std::max(highest, static_cast<int>(std::lround(std::fabs(*v))));
+        info.highestImps = highest;
+    }
+    return info;
+}
+
+AwaitedList MatchResults::SetMissingScores() const {
+    AwaitedList list;
+    bool australian = event().Australian != 0;
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& rw : rows_) {
+        if (!rw.hasTeams() || rw.result2) continue;
+        if (australian)
+            pairs.emplace_back(rw.team1, rw.team2);
+        else
+            list.items.push_back(rw.section + " Table " + std::to_string(rw.table));
+    }
+    if (australian) {
+        std::sort(pairs.begin(), pairs.end());
+        for (auto [a, b] : pairs) list.items.push_back(std::to_string(a) + "/" + std::to_string(b));
+    }
+    list.head = "Await " + std::to_string(list.items.size()) + " Scores";
+    return list;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid as text
+
+std::string MatchResults::formatValue(double v) {
+    if (isWhole(v)) return std::to_string(std::lround(v));
+    std::string s = app::formatFixed(v, 2);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::vector<std::string> MatchResults::columnHeads() const {
+    std::vector<std::string> heads{"Section", "Table", "Team", "Team"};
+    if (impsMode()) {
+        heads.insert(heads.end(), {"VPs", "Imps", "Imps"});
+    } else {
+        std::string label = resultLabel(unit());
+        heads.insert(heads.end(), {label, label});
+    }
+    return heads;
+}
+
+std::vector<std::string> MatchResults::rowCells(int index) const {
+    const MatchRow& rw = row(index);
+    auto team = [](int t) { return t > 0 ? std::to_string(t) : std::string(); };
+    auto value = [](const std::optional<double>& v) { return v ? formatValue(*v) : std::string(); };
+    std::vector<std::string> cells{rw.section, std::to_string(rw.table), team(rw.team1), team(rw.team2)};
+    if (impsMode()) {
+        std::string vps = rw.vps1 && rw.vps2 ? formatValue(*rw.vps1) + " - " + formatValue(*rw.vps2) : "";
+        cells.insert(cells.end(), {vps, value(rw.result1), value(rw.result2)});
+    } else {
+        cells.insert(cells.end(), {value(rw.result1), value(rw.result2)});
+    }
+    return cells;
+}
+
+// ---------------------------------------------------------------------------------------------
+// OK and Cancel
+
+void MatchResults::ok() {
+    StoreResults();
+    events::BackupEvent(w_, slot_);
+    w_.settings().saveInt(app::kWex, kSettingsSection, kBigScreenKey, bigScreen ? 1 : 0);
+}
+
+bool MatchResults::cancel() {
+    if (!prompter_.yes(kConfirmCancel)) return false;
+    events::LoadEvent(w_, slot_);
+    round_ = 0;
+    rows_.clear();
+    selection_.reset();
+    bigScreenLines_.clear();
+    return true;
+}
+
+}  // namespace kestrova::entry

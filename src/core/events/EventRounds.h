@@ -1,0 +1,75 @@
+#pragma once
+// How the draw sees an event's records: its components in line pairs, the sections of a round, the
+// board block of a table, and whether a round is started, complete or opens a session.
+#include <string>
+#include <vector>
+
+#include "events/EventRecord.h"
+#include "events/EventRounds.h"
+#include "events/EventStore.h"
+
+namespace kestrova::events {
+
+/// One section of a session: its line-1 component and the line-2 partner (slots).
+struct SectionSlots {
+    int line1 = 0;
+    int line2 = 0;
+};
+
+/// The block of boards a table plays in a round: first stored board and count (0 when not in play).
+struct BoardBlock {
+    int first = 0;
+    int count = 0;
+    bool triple = false;      ///< the table is one of the round's three triple tables
+    bool shortMatch = false;  ///< a short-triple match
+};
+
+/// The block of component `c`'s table t in round r.
+BoardBlock boardBlock(const events::EventRecord& c, int t, int r);
+/// Whether table t is one of the triple tables of round r in component `c`.
+bool isTripleTable(const events::EventRecord& c, int t, int r);
+
+/// The board number shown at a table for stored board j of its block (it decides the vulnerability),
+/// and back. `c` is the component, t the table, r the round.
+int shownBoardNumber(const events::EventRecord& c, int t, int r, int storedBoard);
+/// The stored board of the block whose shown number is `shown`, or 0 when none.
+int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown);
+
+/// The components of event `slot` in list order (the full list, also while a multi-session event
+/// is narrowed to one session; a plain component is its own list).
+std::vector<int> eventComponents(events::EventStore& store, int slot);
+
+/// The components whose rounds include `round`.
+std::vector<int> componentsOfRound(events::EventStore& store, int slot, int round);
+
+/// The sections of `round` in order: each line-1 component of the round with the component after it.
+std::vector<SectionSlots> sectionsOfRound(events::EventStore& store, int slot, int round);
+
+/// `NewSession`: true when `round` is the first round of some component (it opens a session).
+bool NewSession(events::EventStore& store, int slot, int round);
+
+/// `RoundStarted`: true when any result of the round exists (a scored board of a table's block in a
+/// board-scored event, else a table whose `TeamVPResult` is not 99).
+bool RoundStarted(events::EventStore& store, int slot, int round);
+
+/// `RoundComplete`: the number of results still missing in the round (0 = complete): unscored boards
+/// of every table with two teams (board scores), or matches without a result (match results).
+int RoundComplete(events::EventStore& store, int slot, int round);
+
+/// `MissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
+bool MissingTeam(const events::EventRecord& ev, int team);
+
+/// The event's missing teams in list order.
+std::vector<int> missingTeams(const events::EventRecord& ev);
+
+/// The round's event-wide table position of table t of a component.
+inline int tablePosition(const events::EventRecord& component, int table) {
+    return component.FirstTableNo + table - 1;
+}
+
+/// The number of teams the draw works with: twice the tables (less the triple table) of every
+/// section of the first session, which is the control event's `NumTeams` for events built by the
+/// event details screen.
+int drawTeamCount(events::EventStore& store, int slot);
+
+}  // namespace kestrova::events

@@ -1,0 +1,461 @@
+#include "standings/Totals.h"
+#include "events/EventRounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "World.h"
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "players/Names.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
+#include "standings/MatchComputation.h"
+
+namespace kestrova::standings {
+
+namespace {
+
+const char* kOwner = "frmReports";
+
+/// The VPs of a drawn match: 15 on the 25- and 30-point scales, 0 for scale codes 8 and above, 10
+/// on the others; the boards of a match for point-a-board (a drawn match scores one point a board);
+/// 0 for cross-IMP pairs.
+double drawValue(const events::EventRecord& ev) {
+    if (ev.ScoringMethod == scoring::MethodPointABoard) return ev.BoardsPerRound;
+    if (ev.ScoringMethod == scoring::MethodCrossImps) return 0;
+    int scale = ev.VPScale;
+    if (scale == scoring::ScaleWBF || scale == scoring::ScaleIRL || scale == scoring::ScaleACBL30) return 15;
+    if (scale >= 8) return 0;
+    return 10;
+}
+
+/// Every team of the components that hold the team properties (session 1 of a multi-session event).
+template <class F>
+void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
+    for (const auto& p : players::eventTeamPlaces(store, slot)) f(store.slot(p.slot).event, p.t, p.team);
+}
+
+}  // namespace
+
+Totals::Totals(World& world)
+    : Totals(world.store(), world.store().currentEvent, world.standings(), world.prompter(), &world.names()) {
+}
+
+Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
+               players::Names* names)
+    : store_(store), slot_(eventSlot), s_(standings), prompter_(prompter), names_(names) {}
+
+const events::EventRecord& Totals::ev() const { return store_.slot(slot_).event; }
+
+std::vector<int> Totals::components() const {
+    std::vector<int> out;
+    const auto& e = ev();
+    for (int k = 1; k <= e.NumComponents && k <= 40; ++k)
+        if (e.Components[k] >= 1 && e.Components[k] <= events::kMaxSlots) out.push_back(e.Components[k]);
+    return out;
+}
+
+int Totals::lastAssignedRound() const { return std::clamp<int>(ev().CurrentRound, 0, kMaxRounds); }
+
+int Totals::teamCount() const {
+    return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams);
+}
+
+bool Totals::guarded(const char* procedure, const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        prompter_.reportError(e, procedure, kOwner, true);
+        return false;
+    }
+}
+
+bool Totals::GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
+    bool multi = ev().EventKind == events::kKindMultiSession;
+    bool ok = guarded("GetTotals", [&] {
+        for (int r = 0; r <= kMaxRounds + 1; ++r) s_.BoardsPlayed.clearRound(r);
+        s_.TotalBoards.clear();
+        if (names_) names_->CombineNames(store_, slot_);
+        SetArrayAdjust(1, 1, excAdjs);
+        SetArrayMissing();
+    });
+    if (!ok) return false;
+    return multi ? GetMultiTotals(lowRound, atRound, setImps) : GetSingleTotals(lowRound, atRound, setImps);
+}
+
+bool Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
+    return guarded("GetSingleTotals", [&] {
+        auto comps = components();
+        if (setImps && ev().ResultsMode == 0) recomputeImps(comps);
+        if (ev().ScoringMethod == scoring::MethodCrossImps) {
+            GetPairTotals(lowRound, atRound);
+            return;
+        }
+        matchVPs(comps);
+        rankVPs(1, atRound);
+    });
+}
+
+bool Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
+    return guarded("GetMultiTotals", [&] {
+        std::vector<int> all;
+        if (store_.currentEvent == slot_ && store_.allComponentCount > 0) {
+            for (int k = 1; k <= store_.allComponentCount && k <= 40; ++k)
+                all.push_back(store_.allComponents[k]);
+        } else {
+            all = components();
+        }
+        int at = atRound == 0 ? ev().NumRounds : atRound;
+        bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
+        for (int session = 1; session <= ev().NumSessions; ++session) {
+            std::vector<int> list;
+            for (int c : all)
+                if (store_.slot(c).event.SessionNo == session) list.push_back(c);
+            if (list.empty()) continue;
+            const auto& first = store_.slot(list.front()).event;
+            if (at < first.FirstRound) {
+                // A session after the ranking's round: its rounds hold nothing yet.
+                for (int r = first.FirstRound; r <= std::min<int>(first.LastRound, kMaxRounds); ++r)
+                    s_.RoundVPs.clearRound(r);
+                continue;
+            }
+            if (setImps && ev().ResultsMode == 0) recomputeImps(list);
+            if (!cross) matchVPs(list);
+        }
+        if (cross)
+            GetPairTotals(lowRound, atRound);
+        else
+            rankVPs(1, atRound);
+    });
+}
+
+void Totals::recomputeImps(const std::vector<int>& comps) {
+    standings::MatchComputation mc(store_, slot_, s_);
+    mc.setComponents(comps);
+    mc.SetBoardIMPs(0);
+}
+
+bool Totals::GetMatchVPs() {
+    return guarded("GetMatchVPs", [&] { matchVPs(components()); });
+}
+
+void Totals::matchVPs(const std::vector<int>& comps) {
+    const auto& e = ev();
+    for (int c : comps) {
+        const auto& rec = store_.slot(c).event;
+        for (int r = std::max<int>(rec.FirstRound, 1); r <= std::min<int>(rec.LastRound, kMaxRounds); ++r)
+            s_.RoundVPs.clearRound(r);
+    }
+    int last = lastAssignedRound();
+    standings::MatchComputation mc(store_, slot_, s_);
+    mc.setComponents(comps);
+    mc.omitUnfinished = omitUnfinished;
+    for (size_t i = 0; i < comps.size(); i += 2) {
+        auto& S = store_.slot(comps[i]).event;
+        const events::EventRecord* T = i + 1 < comps.size() ? &store_.slot(comps[i + 1]).event : nullptr;
+        int k = static_cast<int>(i) + 1;
+        int tables = std::min<int>(S.NumTables, 100);
+        for (int r = std::max<int>(S.FirstRound, 1); r <= std::min<int>(S.LastRound, last); ++r) {
+            for (int t = 1; t <= tables; ++t) {
+                int first = S.TableAssign(t, r, 1), second = S.TableAssign(t, r, 2);
+                if (first <= 0 && second <= 0) continue;
+                if (e.ResultsMode == 0) {
+                    mc.SetMatchVPs(k, t, r);
+                    continue;
+                }
+                int fv = S.TeamVPResult(t, r);
+                if (fv == 99) continue;
+                int gv = T ? T->TeamVPResult(t, r) : 99;
+                float F = static_cast<float>(fv) / 100.0f;
+                float G = gv == 99 ? 0.0f : static_cast<float>(gv) / 100.0f;
+                bool triple = events::isTripleTable(S, t, r);
+                bool inRange = first >= 0 && first <= kMaxTeams && second >= 0 && second <= kMaxTeams;
+                if (!inRange) continue;
+                if (triple && S.RoundTriple[r] == 1) {
+                    if (first > 0) s_.RoundVPs(r, first) = F;
+                    if (second > 0) s_.RoundVPs(r + 1, second) = G;
+                } else {
+                    if (first > 0) s_.RoundVPs(r, first) += F;
+                    if (second > 0) s_.RoundVPs(r, second) += G;
+                }
+                int boards = (triple && S.RoundTriple[r] == 2) ? S.ShortSetBoards : e.BoardsPerRound;
+                for (int team : {first, second}) {
+                    if (team <= 0) continue;
+                    s_.BoardsPlayed(r, team) = static_cast<int16_t>(s_.BoardsPlayed(r, team) + boards);
+                    s_.TotalBoards[team] = static_cast<int16_t>(s_.TotalBoards[team] + boards);
+                }
+            }
+        }
+    }
+    int rounds = std::min<int>(e.NumRounds, kMaxRounds);
+    int teams = teamCount();
+    for (int team = 1; team <= teams; ++team) {
+        double sum = 0;
+        for (int r = 1; r <= rounds; ++r) {
+            sum = standings::roundDecimalQuick(sum + s_.RoundVPs(r, team), 2);
+            s_.CumVPs(r, team) = static_cast<float>(sum);
+        }
+    }
+}
+
+bool Totals::GetRankVPs(int fromRound, int atRound) {
+    return guarded("GetRankVPs", [&] { rankVPs(fromRound, atRound); });
+}
+
+void Totals::rankVPs(int fromRound, int atRound) {
+    const auto& e = ev();
+    int at = std::clamp(atRound == 0 ? static_cast<int>(e.NumRounds) : atRound, 0, kMaxRounds);
+    int teams = teamCount();
+    for (int team = 1; team <= teams; ++team) {
+        float v = s_.CumVPs(at, team) + s_.AdjustVPs[team];
+        if (fromRound > 1 && fromRound - 1 <= kMaxRounds) v -= s_.CumVPs(fromRound - 1, team);
+        s_.RankVPs[team] = v;
+    }
+    SetOpponents(s_, store_, slot_);
+    int numTeams = std::clamp<int>(e.NumTeams, 0, kMaxTeams);
+    for (int team = 1; team <= numTeams; ++team) {
+        double tb = 0;
+        for (int r = 1; r <= at; ++r) {
+            int opp = s_.Opponent(r, team);
+            if (opp <= 0 || opp > kMaxTeams) continue;
+            tb += s_.CumVPs(at, opp) + s_.AdjustVPs[opp];
+            int opp2 = s_.SecondOpponent(r, team);
+            if (opp2 > 0 && opp2 <= kMaxTeams) tb += 0.5 * s_.CumVPs(at, opp2) - 0.5 * s_.CumVPs(at, opp);
+        }
+        s_.TieBreakPoints[team] = static_cast<float>(tb);
+    }
+    impQuotient(components());
+    s_.atRound = at;
+    ranks(1, std::clamp<int>(e.NumTables, 0, kMaxTeams));
+    for (int team = 1; team <= teams; ++team) s_.RankHistory(at, team) = s_.RankTied[team];
+}
+
+bool Totals::GetImpQuotient() {
+    return guarded("GetImpQuotient", [&] { impQuotient(components()); });
+}
+
+void Totals::impQuotient(const std::vector<int>& comps) {
+    std::vector<double> won(kMaxTeams + 1, 0.0), lost(kMaxTeams + 1, 0.0);
+    for (int c : comps) {
+        const auto* grid = s_.findBoardImps(c);
+        if (!grid) continue;
+        const auto& rec = store_.slot(c);
+        int tables = std::min<int>(rec.event.NumTables, 100);
+        for (int b = 1; b <= 56; ++b) {
+            for (int t = 1; t <= tables; ++t) {
+                float v = grid->ns(b, t);
+                if (v == kNoResult) continue;
+                int team = rec.boards.at(b, t).NSTeam;
+                if (team <= 0 || team > kMaxTeams) continue;
+                if (v >= 0)
+                    won[static_cast<size_t>(team)] += v;
+                else
+                    lost[static_cast<size_t>(team)] -= v;
+            }
+        }
+    }
+    for (int team = 0; team <= kMaxTeams; ++team) {
+        auto i = static_cast<size_t>(team);
+        s_.ImpQuotient[team] =
+            lost[i] > 0 ? static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2)) : 0.0f;
+    }
+}
+
+bool Totals::GetMatchWins() {
+    return guarded("GetMatchWins", [&] { matchWins(); });
+}
+
+void Totals::matchWins() {
+    const auto& e = ev();
+    double dv = drawValue(e);
+    int last = lastAssignedRound();
+    if (s_.atRound > 0) last = std::min(last, s_.atRound);
+    s_.MatchWins.clear();
+    s_.MatchDraws.clear();
+    int teams = teamCount();
+    for (int team = 1; team <= teams; ++team) {
+        int wins = 0, draws = 0;
+        for (int r = 1; r <= last; ++r) {
+            double v = s_.RoundVPs(r, team);
+            if (v > dv)
+                ++wins;
+            else if (v == dv)
+                ++draws;
+        }
+        s_.MatchWins[team] = static_cast<uint8_t>(wins);
+        s_.MatchDraws[team] = static_cast<uint8_t>(draws);
+    }
+}
+
+double rankKey(double total, int wins, int draws, double tieBreak) {
+    return total * 100.0 + wins / 100.0 + draws / 200.0 + tieBreak / 1000000.0;
+}
+
+bool Totals::GetRanks(int lowP, int highP) {
+    return guarded("GetRanks", [&] { ranks(lowP, highP); });
+}
+
+void Totals::ranks(int /*lowP*/, int highP) {
+    const auto& e = ev();
+    if (e.ScoringMethod == scoring::MethodCrossImps) GetPairTotals(1, s_.atRound);
+    int n = std::clamp(highP, 0, kMaxTeams);
+    matchWins();
+    SetArrayCarry();
+    std::vector<double> keys(static_cast<size_t>(n) + 1, 0.0);
+    for (int team = 1; team <= n; ++team) {
+        double total = s_.TeamMissing[team] ? static_cast<double>(kNotRanked)
+                                            : static_cast<double>(s_.RankVPs[team] + s_.CarryForward[team]);
+        s_.RankTotal[team] = total;
+        keys[static_cast<size_t>(team)] =
+            rankKey(total, s_.MatchWins[team], s_.MatchDraws[team], s_.TieBreakPoints[team]);
+    }
+    std::vector<double> sorted(keys.begin() + 1, keys.end());
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    for (int p = 1; p <= n; ++p) {
+        s_.EqualCompRank[p] = 0;
+        s_.CompRanked[p] = 0;
+    }
+    for (int team = 1; team <= n; ++team) {
+        double key = keys[static_cast<size_t>(team)];
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), key, std::greater<double>());
+        int p = static_cast<int>(it - sorted.begin()) + 1;
+        s_.CompRanked[p + s_.EqualCompRank[p]] = static_cast<int16_t>(team);
+        s_.RankTied[team] = static_cast<int16_t>(p);
+        ++s_.EqualCompRank[p];
+    }
+
+    // Places by total: teams of equal total share the first position of their run.
+    for (int p = 1; p <= n; ++p) s_.EqualCompRank[p] = 1;
+    int last = lastAssignedRound();
+    if (s_.atRound > 0) last = std::min(last, s_.atRound);
+    int p = 1;
+    while (p <= n) {
+        int q = p;
+        double total = s_.RankTotal[s_.CompRanked[p]];
+        while (q + 1 <= n && s_.RankTotal[s_.CompRanked[q + 1]] == total) ++q;
+        int size = q - p + 1;
+        s_.EqualCompRank[p] = static_cast<int16_t>(size);
+        for (int i = p; i <= q; ++i) s_.RankTied[s_.CompRanked[i]] = static_cast<int16_t>(p);
+
+        if (size == 2) {
+            int a = s_.CompRanked[p], b = s_.CompRanked[p + 1];
+            for (int r = 1; r <= last; ++r) {
+                if (s_.Opponent(r, a) == b && s_.RoundVPs(r, a) < s_.RoundVPs(r, b)) {
+                    std::swap(s_.CompRanked[p], s_.CompRanked[p + 1]);
+                    break;
+                }
+            }
+        } else if (size == 3) {
+            int t[3] = {s_.CompRanked[p], s_.CompRanked[p + 1], s_.CompRanked[p + 2]};
+            bool beat[3][3] = {};
+            for (int r = 1; r <= last; ++r) {
+                for (int x = 0; x < 3; ++x) {
+                    for (int y = 0; y < 3; ++y) {
+                        if (x == y || s_.Opponent(r, t[x]) != t[y]) continue;
+                        float vx = s_.RoundVPs(r, t[x]), vy = s_.RoundVPs(r, t[y]);
+                        if (vx > vy) beat[x][y] = true;
+                        if (vy > vx) beat[y][x] = true;
+                    }
+                }
+            }
+            const int A = 0, B = 1, C = 2;
+            int order[3] = {A, B, C};
+            if (beat[A][B] && beat[A][C] && beat[C][B]) {
+                order[1] = C, order[2] = B;
+            } else if (beat[B][A] && beat[B][C]) {
+                order[0] = B;
+                order[1] = beat[C][A] ? C : A;
+                order[2] = beat[C][A] ? A : C;
+            } else if (beat[C][A] && beat[C][B]) {
+                order[0] = C;
+                order[1] = beat[A][B] ? A : B;
+                order[2] = beat[A][B] ? B : A;
+            }
+            for (int i = 0; i < 3; ++i) s_.CompRanked[p + i] = static_cast<int16_t>(t[order[i]]);
+        }
+        p = q + 1;
+    }
+}
+
+void Totals::GetPairTotals(int /*fromRound*/, int /*atRound*/) {
+    throw app::KestrovaError(
+        "Cross-IMP pair totals need the seating lineups of every board, which are not available yet");
+}
+
+void Totals::SetArrayAdjust(int /*firstSession*/, int /*lastSession*/, bool exclude) {
+    s_.AdjustVPs.clear();
+    if (exclude) return;
+    forEachPropertyTeam(store_, slot_, [&](const events::EventRecord& rec, int j, int team) {
+        s_.AdjustVPs[team] += rec.TeamAdjustVPs[j];
+    });
+}
+
+void Totals::SetArrayCarry() {
+    s_.CarryForward.clear();
+    forEachPropertyTeam(store_, slot_, [&](const events::EventRecord& rec, int j, int team) {
+        float v = rec.CarryForwardVPs[j];
+        if (v > 0) s_.CarryForward[team] += v;
+    });
+}
+
+void Totals::SetArrayMissing() {
+    s_.TeamMissing.clear();
+    const auto& e = ev();
+    for (int i = 1; i <= 100; ++i) {
+        int team = e.MissingTeams[i];
+        if (team == 0) break;
+        if (team > 0 && team <= kMaxTeams) s_.TeamMissing[team] = true;
+    }
+}
+
+namespace {
+int bankersHalf(int low, int high) {
+    // (low + high) / 2 rounded half to even.
+    int sum = low + high;
+    int half = sum / 2;
+    if (sum % 2 != 0) {
+        // x.5: pick the even neighbour
+        int lo = sum >= 0 ? half : half - 1;
+        return (lo % 2 == 0) ? lo : lo + 1;
+    }
+    return half;
+}
+
+template <class Before>
+void quickSort(std::vector<double>& v, int low, int high, Before before) {
+    if (low >= high) return;
+    double pivot = v.at(static_cast<size_t>(bankersHalf(low, high)));
+    int i = low, j = high;
+    while (i <= j) {
+        while (before(v[static_cast<size_t>(i)], pivot) && i < high) ++i;
+        while (before(pivot, v[static_cast<size_t>(j)]) && j > low) --j;
+        if (i <= j) {
+            std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
+            ++i;
+            --j;
+        }
+    }
+    if (low < j) quickSort(v, low, j, before);
+    if (i < high) quickSort(v, i, high, before);
+}
+}  // namespace
+
+void QuickSortDown(std::vector<double>& values, int low, int high) {
+    quickSort(values, low, high, [](double a, double b) { return a > b; });
+}
+
+void QuickSortUp(std::vector<double>& values, int low, int high) {
+    quickSort(values, low, high, [](double a, double b) { return a < b; });
+}
+
+std::string formatRankVPs(double value, const events::EventRecord& ev) {
+    if (ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC)
+        return app::formatFixed(value, 2);
+    double whole = std::round(value);
+    if (std::fabs(value - whole) < 0.005) return app::formatFixed(whole, 0);
+    return app::formatFixed(value, 2);
+}
+
+}  // namespace kestrova::standings

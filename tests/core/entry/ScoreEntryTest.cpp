@@ -1,0 +1,246 @@
+// The board score screen's entry box, key by key, and its commands.
+#include <gtest/gtest.h>
+
+#include "support/ResultsWorld.h"
+#include "scoring/Scores.h"
+#include "entry/ScoreEntry.h"
+
+using namespace kestrova;
+using namespace kestrova::test;
+using entry::ScoreEntry;
+
+namespace {
+
+struct EntryWorld : ResultsWorld {
+    std::unique_ptr<ScoreEntry> se;
+    EntryWorld() {
+        build(4, 2, 4);
+        assign(1, {{1, 2}, {3, 4}});
+        se = std::make_unique<ScoreEntry>(w());
+    }
+    events::ContractCell& cell(int board, int table = 1, int line = 1) {
+        return comp(line).contracts.at(board, table);
+    }
+    /// Types on the row of stored board `board` of table 1, line A.
+    entry::EntryResult type(int board, const std::string& typed) {
+        se->setCursorRow(board - 1);
+        return se->typeEntry(typed);
+    }
+};
+
+}  // namespace
+
+TEST(ScoreEntry, EntryForms) {
+    struct Case {
+        const char* typed;
+        int board;
+        bool omitLastZero, omitVulCheck;
+        int stored;           // the score afterwards (1 = left unscored)
+        const char* message;  // the refusal, "" when accepted
+    };
+    std::vector<Case> cases = {
+        {"42", 1, true, false, 420, ""},
+        {"42", 1, false, false, 1, "42 is an Illegal Score"},
+        {"620", 1, false, false, 1, "620 is an Illegal Score"},
+        {"620", 1, false, true, 620, ""},
+        {"620", 2, false, false, 620, ""},
+        {"420+", 1, false, false, 420, ""},
+        {"100-", 1, false, false, -100, ""},
+        {"-100", 1, false, false, -100, ""},
+        {"0", 1, false, false, 0, ""},
+        {"60/40", 1, false, false, 16040, ""},
+        {"3NX-2E", 4, false, false, 500, ""},
+        {"4S=NZZ", 2, false, false, 1, "ZZ is an invalid lead"},
+        {"7S+1N", 1, false, false, 1, "Invalid contract details"},
+        {"xyz", 1, false, false, 1, "Invalid contract details"},
+        {"8000", 1, false, false, 1, "8000 is an Illegal Score"},
+    };
+    EntryWorld ew;
+    for (const auto& c : cases) {
+        ew.cell(c.board).NSScore = 1;
+        ew.se->UpdateTable();
+        ew.se->omitLastZero = c.omitLastZero;
+        ew.se->omitVulCheck = c.omitVulCheck;
+        ew.prompter.shown.clear();
+        auto r = ew.type(c.board, c.typed);
+        EXPECT_EQ(ew.cell(c.board).NSScore, c.stored) << c.typed;
+        EXPECT_EQ(r.message, c.message) << c.typed;
+        if (*c.message) {
+            EXPECT_EQ(ew.prompter.messages(), std::vector<std::string>{c.message}) << c.typed;
+            EXPECT_EQ(r.row, c.board - 1) << "a refused entry stays on its row";
+        } else {
+            EXPECT_TRUE(ew.prompter.messages().empty()) << c.typed;
+            EXPECT_EQ(r.row, c.board % 4) << "an accepted entry moves on, wrapping at the end";
+        }
+    }
+}
+
+TEST(ScoreEntry, AContractIsStoredWithItsCodes) {
+    EntryWorld ew;
+    ew.type(2, "4S=N");
+    const auto& c = ew.cell(2);
+    EXPECT_EQ(c.NSScore, 620);
+    EXPECT_EQ(c.Contract, scoring::EncodeContract("4S"));
+    EXPECT_EQ(c.Declarer, 'N');
+    EXPECT_EQ(ew.comp(1).boards.at(2, 1).ResultFlag, 14);
+    const auto& row = ew.se->rows()[1];
+    EXPECT_EQ(row.contract, "4S=");
+    EXPECT_EQ(row.by, "N");
+    EXPECT_EQ(row.nsPlus, "620");
+    EXPECT_EQ(row.vul, "NS");
+    // The entry was saved at once.
+    auto onDisk = ew.store().readSlot(ew.ev().Components[1]);
+    EXPECT_EQ(onDisk.contracts.at(2, 1).NSScore, 620);
+}
+
+TEST(ScoreEntry, AdjustedAndPassedOutBoardsShowTheirTexts) {
+    EntryWorld ew;
+    ew.type(1, "60/40");
+    ew.type(2, "0");
+    EXPECT_EQ(ew.se->rows()[0].nsPlus, "60%");
+    EXPECT_EQ(ew.se->rows()[0].nsMinus, "40%");
+    EXPECT_EQ(ew.se->rows()[1].nsPlus, "Pass");
+    EXPECT_EQ(ew.se->rows()[1].nsMinus, "Out");
+}
+
+TEST(ScoreEntry, EnterOnAnEmptyUnscoredBoardRepeatsUntilAnotherTableIsChosen) {
+    EntryWorld ew;
+    ew.type(1, "110");
+    EXPECT_EQ(ew.se->cursorRow(), 1);
+    auto r = ew.se->keyPress("", '\r');
+    EXPECT_TRUE(r.stored);
+    EXPECT_EQ(ew.cell(2).NSScore, 110);
+    ew.se->keyPress("", '.');
+    EXPECT_EQ(ew.cell(3).NSScore, 110) << "\".\" repeats too";
+    // Enter on a scored board only moves on.
+    ew.se->setCursorRow(0);
+    r = ew.se->keyPress("", '\r');
+    EXPECT_FALSE(r.stored);
+    EXPECT_EQ(r.row, 1);
+
+    ew.se->selectTable(2);
+    ew.se->setCursorRow(0);
+    r = ew.se->keyPress("", '\r');
+    EXPECT_FALSE(r.stored);
+    EXPECT_EQ(ew.cell(1, 2).NSScore, 1) << "choosing another table forgets the last entry";
+}
+
+TEST(ScoreEntry, DeleteAndArrowSwitch) {
+    EntryWorld ew;
+    ew.cell(1, 1, 2).NSScore = 420;  // the other table of the match
+    ew.type(1, "450");
+    EXPECT_EQ(ew.se->rows()[0].nsImp, "1.00");
+    EXPECT_EQ(ew.se->rows()[0].ewImp, "-1.00");
+
+    ew.prompter.no();
+    ew.type(1, "A");
+    EXPECT_EQ(ew.comp(1).boards.at(1, 1).NSTeam, 1) << "No keeps the seats";
+    // The scorer switches the board at both tables of the match.
+    auto& twin = ew.comp(2).boards.at(1, 1);
+    std::swap(twin.NSTeam, twin.EWTeam);
+    ew.prompter.yes();
+    auto r = ew.type(1, "a");
+    EXPECT_TRUE(r.stored);
+    EXPECT_EQ(ew.prompter.questions().back(), "Pls confirm Arrowswitch");
+    EXPECT_EQ(ew.comp(1).boards.at(1, 1).NSTeam, 2);
+    EXPECT_EQ(ew.comp(1).boards.at(1, 1).EWTeam, 1);
+    EXPECT_EQ(ew.se->rows()[0].nsImp, "1.00A");
+
+    ew.type(1, "D");
+    EXPECT_EQ(ew.cell(1).NSScore, 1);
+    EXPECT_TRUE(ew.se->rows()[0].nsImp.empty()) << "no result any more";
+    EXPECT_EQ(ew.w().standings().boardImps(ew.ev().Components[1]).ns(1, 1), standings::kNoResult);
+}
+
+TEST(ScoreEntry, CommandKeysActInAnEmptyBox) {
+    EntryWorld ew;
+    EXPECT_EQ(ew.se->tables(), (std::vector<int>{1, 2, 3}));
+    auto r = ew.se->keyPress("", '*');
+    EXPECT_TRUE(r.acted);
+    EXPECT_EQ(ew.se->table(), 2);
+    ew.se->keyPress("", '/');
+    ew.se->keyPress("", 'p');
+    EXPECT_EQ(ew.se->table(), 3) << "previous wraps round";
+    // In a box that holds text the same keys are typed.
+    r = ew.se->keyPress("4", 's');
+    EXPECT_FALSE(r.acted);
+    EXPECT_EQ(r.text, "4s");
+    r = ew.se->keyPress("4S", '-');
+    EXPECT_FALSE(r.acted) << "a minus after a contract is part of it";
+}
+
+TEST(ScoreEntry, AutoNextTableAndClearScores) {
+    EntryWorld ew;
+    ew.se->autoNextTable = true;
+    for (int b = 1; b <= 3; ++b) ew.type(b, "110");
+    EXPECT_EQ(ew.se->table(), 1) << "boards of this table are still open";
+    ew.prompter.yes();
+    ew.type(4, "110");
+    EXPECT_EQ(ew.prompter.questions().back(), "Move to next unscored Table?");
+    EXPECT_EQ(ew.se->table(), 2);
+
+    ew.se->selectTable(1);
+    ew.prompter.no();
+    EXPECT_FALSE(ew.se->clearScores());
+    EXPECT_EQ(ew.cell(1).NSScore, 110);
+    ew.prompter.yes();
+    EXPECT_TRUE(ew.se->clearScores());
+    EXPECT_EQ(ew.prompter.questions().back(), "Pls confirm you want to clear all the displayed scores?");
+    for (int b = 1; b <= 4; ++b) EXPECT_EQ(ew.cell(b).NSScore, 1);
+    EXPECT_EQ(ew.se->missingScores(true, 1).size(), 16u) << "every board of both lines is open again";
+    EXPECT_EQ(ew.se->missingScores(false, 0).size(), 16u);
+}
+
+TEST(ScoreEntry, MatchAdjustmentAddsToTheTableVPs) {
+    EntryWorld ew;
+    ew.cell(1, 1, 2).NSScore = 420;
+    ew.type(1, "420");  // a tie on the one board played: 10-10
+    EXPECT_EQ(ew.se->info()[0].vps, "10");
+    EXPECT_EQ(ew.se->adjustItems().front(), "0");
+    EXPECT_EQ(ew.se->adjustItems()[1], "20");
+    ew.se->chooseAdjust("1.5", "0");
+    EXPECT_EQ(ew.se->info()[0].vps, "11.50");
+    EXPECT_EQ(ew.se->info()[0].adj, "1.50");
+    EXPECT_EQ(ew.comp(1).event.TeamVPResult(1, 1), 1150);
+    ew.prompter.shown.clear();
+    auto out = ew.se->chooseAdjust("1.5", "-12");
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(ew.prompter.messages(), std::vector<std::string>{"Invalid EW Adjust"});
+}
+
+TEST(ScoreEntry, WeightedScoreFromThePanel) {
+    EntryWorld ew;
+    ew.se->panel.rows[0] = {50, "420", "Both"};
+    ew.se->panel.rows[1] = {50, "450", "Both"};
+    ew.type(1, "W");
+    EXPECT_EQ(ew.cell(1).NSScore, 8001);
+    EXPECT_EQ(ew.se->rows()[0].nsPlus, "Artf");
+    ew.se->panel = {};
+    ew.type(1, "S");
+    EXPECT_EQ(ew.se->panel.rows[1].score, "450");
+    ew.type(1, "110");
+    EXPECT_EQ(ew.comp(1).event.SplitScores[1].InUse, 0) << "an ordinary score frees the weighted entry";
+}
+
+// At the second table of a triple the block's boards carry other numbers than the stored ones; a
+// weighted score was checked against the stored board's vulnerability, so a score that the same row
+// accepts typed plainly was refused.
+TEST(ScoreEntry, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
+    ResultsWorld rw;
+    rw.build(3, 2, 4);  // short set of 2 boards
+    rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, true});
+    ScoreEntry se(rw.w());
+    se.selectTable(2);
+    ASSERT_EQ(se.rows()[0].storedBoard, 1);
+    ASSERT_EQ(se.rows()[0].shownBoard, 3);  // East-West vulnerable: -620 is legal, on board 1 it is not
+    se.setCursorRow(0);
+    EXPECT_EQ(se.typeEntry("-620").message, "");
+    se.setCursorRow(0);
+    se.panel.rows[0] = {100, "-620", "Both"};
+    auto r = se.typeEntry("W");
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(rw.comp(1).contracts.at(1, 2).NSScore, 8001);
+    se.setCursorRow(1);  // shown board 4, both vulnerable: -420 is refused either way
+    se.panel.rows[0] = {100, "-420", "Both"};
+    EXPECT_EQ(se.typeEntry("W").message, "-420 is an Illegal Score");
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/EventTestWorld.h"
+#include "events/EventList.h"
+#include "events/MultiEvent.h"
+
+using namespace kestrova;
+using namespace kestrova::events;
+using kestrova::test::EventWorld;
+
+namespace {
+
+std::vector<int> rowsOf(const EventList& list, const std::vector<int>& slots) {
+    std::vector<int> rows;
+    for (int s : slots) rows.push_back(list.rowOf(s));
+    return rows;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(EventWorld&)> setup;
+    std::vector<int> selected;
+    int kind;
+    std::string message;
+};
+
+void sessionEvents(EventWorld& t, std::vector<std::pair<int, int>> slotSession, int tables = 7, int rounds = 7) {
+    for (auto [slot, session] : slotSession) t.put(slot, "01/01/2020", kKindComponent, session, tables, rounds, rounds * 7);
+}
+
+}  // namespace
+
+TEST(MultiValid, RefusalsLeaveTheFilesAlone) {
+    const int kSections = kKindMultiSection, kSessions = kKindMultiSession;
+    std::vector<RefusalCase> cases = {
+        {"one selected", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}}); }, {1}, kSections,
+         "Please select more than one Event Record"},
+        {"three selected", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}}); }, {1, 2, 3}, kSections,
+         "Error - Odd Number of Sections in Combined Event"},
+        {"sessions differ", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 2}}); }, {1, 2}, kSections,
+         "Error - Different Session numbers"},
+        {"rounds differ",
+         [](EventWorld& t) {
+             t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
+             t.put(2, "01/01/2020", kKindComponent, 1, 7, 6, 42);
+         },
+         {1, 2}, kSections, "Error - Different numbers of Rounds"},
+        {"board sets differ",
+         [](EventWorld& t) {
+             t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
+             t.put(2, "01/01/2020", kKindComponent, 1, 7, 7, 42);
+         },
+         {1, 2}, kSections, "Error - Different BoardSets"},
+        {"a multi-section event selected",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}});
+             t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
+         },
+         {1, 3}, kSections, "MultiSection Events may not be combined"},
+        {"a multi-session event selected",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}});
+             t.put(3, "01/01/2020", kKindMultiSession, 0, 14, 7, 49, {1, 2});
+         },
+         {3}, kSessions, "MultiSession Events may not be combined"},
+        {"already part of another",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}});
+             t.put(5, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
+         },
+         {1, 3}, kSections, "Error - Event 1 already part of Multi Event 5"},
+        {"uneven sections per session",
+         [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}}); },
+         {1, 2, 3, 4, 5, 6}, kSessions, "Error - Different number of Sections in each Session"},
+        {"a single session", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}}); }, {1, 2}, kSessions,
+         "Multisession must have more than 1 Session"},
+        {"a session missing", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 3}, {4, 3}}); },
+         {1, 2, 3, 4}, kSessions, "Error - Multisession must have Sessions 1,2... "},
+        {"a session too many", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 13}, {4, 13}}); },
+         {1, 2, 3, 4}, kSessions, "Error - Session > 12"},
+        {"unequal tables",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}});
+             t.put(4, "01/01/2020", kKindComponent, 2, 9, 7, 49);
+         },
+         {1, 2, 3, 4}, kSessions, "Error - Sessions must have equal numbers of tables"},
+        {"too many rounds", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 7, 8); },
+         {1, 2, 3, 4}, kSessions, "Error - Number of Rounds > 15"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventWorld t;
+        c.setup(t);
+        EventList list = loadEventList(t.w());
+        auto before = t.snapshot();
+        Outcome o = MultiValid(t.w(), list, rowsOf(list, c.selected), c.kind);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_TRUE(t.prompter.questions().empty());
+        EXPECT_EQ(t.snapshot(), before);
+    }
+}
+
+TEST(MultiValid, CombineSessionsBuildsTheControlEvent) {
+    EventWorld t;
+    sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 8);
+    EventList list = loadEventList(t.w());
+    t.prompter.yes();
+    Outcome o = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    ASSERT_TRUE(o.ok) << o.message;
+    EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{"Combine Events 1 2 3 4 ?"});
+    EXPECT_EQ(o.message, "Combined to Multi-Event 5");
+    EXPECT_EQ(o.icon, app::Icon::Information);
+
+    const EventRecord e = t.store().readSlot(5).event;
+    EXPECT_EQ(e.EventKind, kKindMultiSession);
+    EXPECT_EQ(e.NumSessions, 2);
+    EXPECT_EQ(e.NumComponents, 4);
+    EXPECT_EQ(e.NumTables, 16);
+    EXPECT_EQ(e.NumTeams, 14);
+    EXPECT_EQ(e.NumRounds, 14);
+    EXPECT_EQ(e.LastRound, 14);
+    EXPECT_EQ(e.SessionNo, 0);
+    EXPECT_EQ(e.SectionName, "Multi");
+    EXPECT_EQ(e.EventName, "Event 1");
+    EXPECT_EQ(e.Components[4], 4);
+    EXPECT_EQ(e.Components[5], 0);
+    list = loadEventList(t.w());
+    EXPECT_EQ(list.summary.SlotTables[5], 16);
+
+    // A listed component cannot join a second control event, yet the first one still opens.
+    Outcome again = MultiValid(t.w(), list, rowsOf(list, {1, 2}), kKindMultiSection);
+    EXPECT_EQ(again.message, "Error - Event 1 already part of Multi Event 5");
+    ASSERT_TRUE(RetrieveEvent(t.w(), 5).ok);
+    int owner = 0;
+    EXPECT_TRUE(MultiPart(t.w(), 3, owner));
+    EXPECT_EQ(owner, 5);
+    EXPECT_FALSE(MultiPart(t.w(), 5, owner));
+
+    // Narrowing to session 2 and saving: the files keep the full list.
+    SetSession(t.w(), 2);
+    const EventRecord& open = t.store().slot(5).event;
+    EXPECT_EQ(open.NumComponents, 2);
+    EXPECT_EQ(open.Components[1], 3);
+    EXPECT_EQ(open.Components[2], 4);
+    EXPECT_EQ(open.Components[3], 0);
+    BackupEvent(t.w(), 5);
+    EXPECT_EQ(t.store().readSlot(5).event.NumComponents, 4);
+    EXPECT_EQ(t.store().slot(5).event.Components[3], 3);
+}
+
+TEST(MultiValid, UnevenRoundsInASessionAsksToContinue) {
+    EventWorld t;
+    t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
+    t.put(2, "01/01/2020", kKindComponent, 1, 7, 7, 49);
+    t.put(3, "01/01/2020", kKindComponent, 2, 7, 7, 49);
+    t.put(4, "01/01/2020", kKindComponent, 2, 7, 6, 42);
+    EventList list = loadEventList(t.w());
+    const std::string question = "Error - Sections within a Session must have same number of Rounds. Continue?";
+
+    t.prompter.no();
+    Outcome declined = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    EXPECT_FALSE(declined.ok);
+    EXPECT_EQ(declined.message, "");
+    EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{question});
+
+    t.prompter.shown.clear();
+    t.prompter.yes().yes();
+    Outcome o = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    ASSERT_TRUE(o.ok) << o.message;
+    // Session 2's rounds are those of its last component.
+    EXPECT_EQ(t.store().readSlot(o.slot).event.NumRounds, 13);
+}
