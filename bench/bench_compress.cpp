@@ -19,14 +19,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class QuietPrompter : public app::Prompter {
-public:
+  public:
     void message(const std::string&, app::Icon) override {}
     app::Answer ask(const std::string&, app::Buttons, app::Answer d, app::Icon) override { return d; }
     int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&, bool) override {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
+                                          bool) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 fs::path benchFolder(const char* name) {
@@ -39,8 +42,9 @@ fs::path benchFolder(const char* name) {
 /// Writes 250 used slots whose dates run backwards, so that compressing moves every one of them;
 /// every tenth event is a control event of the two slots before it.
 void writeFullFiles(const EventFilePaths& p) {
-    std::ofstream ev(p.events, std::ios::binary | std::ios::trunc), bo(p.boards, std::ios::binary | std::ios::trunc),
-        co(p.contracts, std::ios::binary | std::ios::trunc), na(p.names, std::ios::binary | std::ios::trunc);
+    std::ofstream ev(p.events, std::ios::binary | std::ios::trunc),
+        bo(p.boards, std::ios::binary | std::ios::trunc), co(p.contracts, std::ios::binary | std::ios::trunc),
+        na(p.names, std::ios::binary | std::ios::trunc);
     for (int n = 1; n <= kMaxSlots; ++n) {
         SlotRecords s;
         s.event.SlotNo = static_cast<uint8_t>(n);
@@ -71,7 +75,8 @@ struct Fixture {
 
     explicit Fixture(const char* name) {
         home = benchFolder(name);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, home / "data");
+        world =
+            std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, home / "data");
         pristine = home / "pristine";
         fs::create_directories(pristine);
         const EventFilePaths& p = world->store().paths();
@@ -95,7 +100,8 @@ void BM_CompressEventList250(benchmark::State& state) {
         fx.restore();
         state.ResumeTiming();
         Outcome o = compressEventList(*fx.world, false);
-        if (!o.ok || o.touched.size() != static_cast<size_t>(kMaxSlots)) state.SkipWithError("compression failed");
+        if (!o.ok || o.touched.size() != static_cast<size_t>(kMaxSlots))
+            state.SkipWithError("compression failed");
     }
 }
 BENCHMARK(BM_CompressEventList250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

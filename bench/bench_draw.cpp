@@ -21,10 +21,10 @@
 
 #include "World.h"
 #include "app/Settings.h"
-#include "events/EventDetails.h"
-#include "events/EventRounds.h"
 #include "draw/Pairing.h"
 #include "draw/RoundDraw.h"
+#include "events/EventDetails.h"
+#include "events/EventRounds.h"
 
 using namespace kestrova::draw;
 

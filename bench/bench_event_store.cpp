@@ -90,7 +90,8 @@ void BM_PlainWriteRead250(benchmark::State& state) {
         for (int f = 0; f < 4; ++f) {
             std::FILE* in = std::fopen((dir / names[f]).c_str(), "rb");
             std::vector<uint8_t> buf(records[f].size());
-            for (int n = 1; n <= kMaxSlots; ++n) benchmark::DoNotOptimize(std::fread(buf.data(), 1, buf.size(), in));
+            for (int n = 1; n <= kMaxSlots; ++n)
+                benchmark::DoNotOptimize(std::fread(buf.data(), 1, buf.size(), in));
             std::fclose(in);
         }
     }

@@ -13,9 +13,9 @@
 
 #include "World.h"
 #include "app/Settings.h"
+#include "entry/ScoreEntry.h"
 #include "events/EventDetails.h"
 #include "standings/Totals.h"
-#include "entry/ScoreEntry.h"
 
 using namespace kestrova;
 namespace fs = std::filesystem;

@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the readers of the event files: the scan of the events file, the reading
 // of a slot's four records, and the recovery of a save journal left behind. None may crash or hang.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "events/EventStore.h"
 

@@ -52,15 +52,16 @@ int TerminalPrompter::messBox(const std::string& text, const std::string& first,
     return a == app::Answer::Yes ? 6 : 7;
 }
 
-std::optional<std::string> TerminalPrompter::chooseFile(const std::string&, const std::string&, const std::string&,
-                                                        bool) {
+std::optional<std::string> TerminalPrompter::chooseFile(const std::string&, const std::string&,
+                                                        const std::string&, bool) {
     if (chosenPaths.empty()) return std::nullopt;
     std::string p = chosenPaths.front();
     chosenPaths.erase(chosenPaths.begin());
     return p;
 }
 
-std::optional<std::string> TerminalPrompter::chooseFolder(const std::string& title, const std::string& start) {
+std::optional<std::string> TerminalPrompter::chooseFolder(const std::string& title,
+                                                          const std::string& start) {
     return chooseFile(title, "", start, false);
 }
 
@@ -68,7 +69,8 @@ void TerminalPrompter::progress(const std::string&, int, int) {}
 
 World& Env::world() {
     if (!world_) {
-        std::filesystem::path folder = home.empty() ? app::defaultProgramFolder() : app::withoutTrailingSeparator(home);
+        std::filesystem::path folder =
+            home.empty() ? app::defaultProgramFolder() : app::withoutTrailingSeparator(home);
         std::filesystem::path settingsFolder;
         if (const char* c = std::getenv("KESTROVA_CONFIG"); c && *c)
             settingsFolder = c;
@@ -76,7 +78,8 @@ World& Env::world() {
             settingsFolder = folder / "settings";  // a --home run keeps its settings with its data
         else
             settingsFolder = app::defaultSettingsFolder();
-        world_ = std::make_unique<World>(std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder);
+        world_ = std::make_unique<World>(std::make_unique<app::IniSettingsStore>(settingsFolder), prompter,
+                                         folder);
     }
     return *world_;
 }
@@ -132,8 +135,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     app.fallthrough();
     app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)");
-    auto* y = app.add_flag_callback("--yes", [&] { env.prompter.preset = 1; }, "Answer every question Yes");
-    app.add_flag_callback("--no", [&] { env.prompter.preset = -1; }, "Answer every question No")->excludes(y);
+    auto* y = app.add_flag_callback(
+        "--yes", [&] { env.prompter.preset = 1; }, "Answer every question Yes");
+    app.add_flag_callback(
+           "--no", [&] { env.prompter.preset = -1; }, "Answer every question No")
+        ->excludes(y);
 
     registerAppCommands(app, env);
     registerEventCommands(app, env);

@@ -17,31 +17,34 @@ namespace kestrova::cli {
 
 /// Thrown by a command to refuse: the message goes to stderr and the exit code is 1.
 class Refused : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// Talks to the user on the terminal; questions are answered by --yes/--no, else at the terminal,
 /// else with their preselected answer.
 class TerminalPrompter : public app::Prompter {
-public:
+  public:
     TerminalPrompter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
     void message(const std::string& text, app::Icon icon) override;
-    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer, app::Icon icon) override;
+    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer,
+                    app::Icon icon) override;
     int messBox(const std::string& text, const std::string& first, const std::string& second) override;
     std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
                                           const std::string& startFolder, bool forSaving) override;
-    std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
     void progress(const std::string& label, int done, int total) override;
 
     /// 1 answers every question Yes, -1 No, 0 asks.
     int preset = 0;
     /// Files and folders the choosers answer with, in order (from command options).
     std::vector<std::string> chosenPaths;
-    /// Messages shown with a warning or critical icon, in order (a command may turn the last into its refusal).
+    /// Messages shown with a warning or critical icon, in order (a command may turn the last into its
+    /// refusal).
     std::vector<std::string> warnings;
 
-private:
+  private:
     std::ostream& out_;
     std::ostream& err_;
 };
@@ -56,7 +59,7 @@ struct Env {
     /// The world, built on first use (start-up runs then).
     World& world();
 
-private:
+  private:
     std::unique_ptr<World> world_;
 };
 

@@ -9,14 +9,14 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "standings/Totals.h"
-#include "events/EventRounds.h"
 #include "draw/ManualAssign.h"
 #include "draw/RoundDraw.h"
-#include "standings/MatchComputation.h"
 #include "entry/ScoreEntry.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
+#include "standings/MatchComputation.h"
+#include "standings/Totals.h"
 
 namespace kestrova::cli {
 

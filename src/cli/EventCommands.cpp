@@ -46,7 +46,9 @@ void printList(Env& env, const events::EventList& list) {
     std::array<size_t, events::kEventListColumns> width{};
     for (int c = 0; c < events::kColRevDate; ++c) {
         width[static_cast<size_t>(c)] = captions[static_cast<size_t>(c)].size();
-        for (auto& r : list.rows) width[static_cast<size_t>(c)] = std::max(width[static_cast<size_t>(c)], r.cells[static_cast<size_t>(c)].size());
+        for (auto& r : list.rows)
+            width[static_cast<size_t>(c)] =
+                std::max(width[static_cast<size_t>(c)], r.cells[static_cast<size_t>(c)].size());
     }
     auto line = [&](auto cell) {
         std::string s;
@@ -75,8 +77,8 @@ void printMovement(Env& env, int slot, const events::EventRecord& e) {
       << " BoardsPerRound=" << int(e.BoardsPerRound) << " ShortSetBoards=" << int(e.ShortSetBoards)
       << " HighBoard=" << int(e.HighBoard) << " T1LowBoard=" << int(e.T1LowBoard)
       << " T3LowBoard=" << int(e.T3LowBoard) << " USAStyle=" << e.USAStyle << " Australian=" << e.Australian
-      << " AustMulti=" << e.AustMulti << " LinePart=" << int(e.LinePart) << " CurrentRound=" << int(e.CurrentRound)
-      << "\n";
+      << " AustMulti=" << e.AustMulti << " LinePart=" << int(e.LinePart)
+      << " CurrentRound=" << int(e.CurrentRound) << "\n";
 }
 
 template <class Map>
@@ -90,7 +92,7 @@ int choice(const Map& names, const std::string& text, const std::string& option)
 
 struct CreateOptions {
     std::string name, date, club, country, style = "uk", rounds, scoring = "imps", scale = "wbf-d",
-                                                          results = "board";
+                                           results = "board";
     std::vector<std::string> sections;
     int boards = 7, shortSet = 0, t3Low = 0, highBoard = 35, t1Low = 1;  // shortSet 0: follow --boards
     bool roundRobin = false;
@@ -114,7 +116,8 @@ events::NewEventSetup specOf(const CreateOptions& c) {
     }
     s.style = static_cast<events::MovementStyle>(choice(
         std::map<std::string, int>{{"uk", 0}, {"usa", 1}, {"aus", 2}, {"aus-multi", 3}}, c.style, "--style"));
-    bool aust = s.style == events::MovementStyle::Australian || s.style == events::MovementStyle::AustralianMulti;
+    bool aust =
+        s.style == events::MovementStyle::Australian || s.style == events::MovementStyle::AustralianMulti;
 
     // Rounds per session: the session grid's columns, as typed.
     s.sessionRounds.clear();
@@ -129,7 +132,8 @@ events::NewEventSetup specOf(const CreateOptions& c) {
     s.sections.clear();
     for (auto& text : c.sections) {
         size_t colon = text.rfind(':');
-        if (colon == std::string::npos) throw Refused("--section must be PRIMARY/MIRROR:TABLES (NAME:TABLES)");
+        if (colon == std::string::npos)
+            throw Refused("--section must be PRIMARY/MIRROR:TABLES (NAME:TABLES)");
         std::string names = text.substr(0, colon), tables = text.substr(colon + 1);
         events::SectionRow row;
         size_t slash = names.find('/');
@@ -160,23 +164,24 @@ events::NewEventSetup specOf(const CreateOptions& c) {
                                                   {"ebu", 0},
                                                   {"wbf", 2}},
                        c.scale, "--scale");
-    s.resultsMode = choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results");
+    s.resultsMode =
+        choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results");
     return s;
 }
 
 }  // namespace
 
 void registerEventCommands(CLI::App& app, Env& env) {
-    auto* events = app.add_subcommand("events", "The event list: list, create, delete, compress, merge, copy");
+    auto* events =
+        app.add_subcommand("events", "The event list: list, create, delete, compress, merge, copy");
     events->require_subcommand(1);
 
     {
         auto* list = events->add_subcommand("list", "List the events (by slot, or by date)");
         auto byDate = std::make_shared<bool>(false);
         list->add_flag("--by-date", *byDate, "Sort by the events' dates");
-        list->callback([&env, byDate] {
-            printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo));
-        });
+        list->callback(
+            [&env, byDate] { printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo)); });
     }
     {
         auto* del = events->add_subcommand("delete", "Delete events (a control event before its components)");
@@ -193,13 +198,15 @@ void registerEventCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* compress = events->add_subcommand("compress", "Renumber the events into slots 1.. in date order");
+        auto* compress =
+            events->add_subcommand("compress", "Renumber the events into slots 1.. in date order");
         auto backup = std::make_shared<bool>(false);
         compress->add_flag("--backup", *backup, "Back the data files up first");
         compress->callback([&env, backup] { finish(env, events::compressEventList(env.world(), *backup)); });
     }
-    for (auto [name, kind, help] : {std::tuple{"merge", int(events::kKindMultiSection), "Merge sections into a "
-                                                                                          "multi-section event"},
+    for (auto [name, kind, help] : {std::tuple{"merge", int(events::kKindMultiSection),
+                                               "Merge sections into a "
+                                               "multi-section event"},
                                     std::tuple{"combine", int(events::kKindMultiSession),
                                                "Combine sessions into a multi-session event"}}) {
         auto* cmd = events->add_subcommand(name, help);
@@ -217,8 +224,9 @@ void registerEventCommands(CLI::App& app, Env& env) {
         auto slot = std::make_shared<std::string>();
         auto to = std::make_shared<std::string>();
         auto copies = std::make_shared<int>(1);
-        copy->add_option("--from", *from, "Folder holding WexEvents.dat, WexBoards.dat, WexContracts.dat, "
-                                          "WexNames.dat")
+        copy->add_option("--from", *from,
+                         "Folder holding WexEvents.dat, WexBoards.dat, WexContracts.dat, "
+                         "WexNames.dat")
             ->required();
         copy->add_option("SLOT", *slot, "The event in that folder")->required();
         copy->add_option("--to", *to, "Replace this current event (default: add into free slots)");
@@ -243,7 +251,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
         exp->callback([&env, dir] { finish(env, events::exportEventData(env.world(), *dir)); });
     }
     {
-        auto* create = events->add_subcommand("create", "Create an event with its components and control event");
+        auto* create =
+            events->add_subcommand("create", "Create an event with its components and control event");
         auto c = std::make_shared<CreateOptions>();
         create->add_option("--name", c->name, "Event name (default: <weekday> Swiss Teams)");
         create->add_option("--date", c->date, "Date dd/mm/yyyy (default: today)");
@@ -257,9 +266,13 @@ void registerEventCommands(CLI::App& app, Env& env) {
         // The board lists of the set-up screen offer only these values; anything else would be
         // stored in a byte field as a wrapped number.
         create->add_option("--boards", c->boards, "Boards per match (1..16)")->check(CLI::Range(1, 16));
-        create->add_option("--short", c->shortSet, "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
+        create
+            ->add_option("--short", c->shortSet,
+                         "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
             ->check(CLI::Range(1, 16));
-        create->add_option("--t3-low", c->t3Low, "First board of triple table 3 (0 = as triple table 1, else 1..53)")
+        create
+            ->add_option("--t3-low", c->t3Low,
+                         "First board of triple table 3 (0 = as triple table 1, else 1..53)")
             ->check(CLI::Range(0, 53));
         create->add_option("--high-board", c->highBoard, "USA: highest board in play (20..56)")
             ->check(CLI::Range(20, 56));
@@ -284,7 +297,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
     auto* event = app.add_subcommand("event", "One event");
     event->require_subcommand(1);
     {
-        auto* show = event->add_subcommand("show", "The event's header line and the movement of it and its components");
+        auto* show = event->add_subcommand(
+            "show", "The event's header line and the movement of it and its components");
         auto slot = std::make_shared<std::string>();
         show->add_option("SLOT", *slot)->required();
         show->callback([&env, slot] {
@@ -299,7 +313,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
             if (e.isControl())
                 for (int i = 1; i <= std::min<int>(e.NumComponents, events::kMaxComponents); ++i) {
                     int comp = e.Components[i];
-                    if (comp >= 1 && comp <= events::kMaxSlots) printMovement(env, comp, w.store().slot(comp).event);
+                    if (comp >= 1 && comp <= events::kMaxSlots)
+                        printMovement(env, comp, w.store().slot(comp).event);
                 }
         });
     }

@@ -5,8 +5,8 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
-#include "events/EventList.h"
 #include "entry/MatchResults.h"
+#include "events/EventList.h"
 
 namespace kestrova::cli {
 

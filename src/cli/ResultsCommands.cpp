@@ -6,10 +6,10 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "entry/ScoreEntry.h"
 #include "events/EventList.h"
 #include "players/NamesSheet.h"
 #include "standings/Totals.h"
-#include "entry/ScoreEntry.h"
 
 namespace kestrova::cli {
 
@@ -93,8 +93,8 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
     if (csv)
         env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
     else
-        rows.push_back({"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw",
-                        "SwissPts", "ImpQuotn"});
+        rows.push_back(
+            {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts", "ImpQuotn"});
     for (int p = 1; p <= teams; ++p) {
         int t = st.CompRanked[p];
         if (t < 1 || st.TeamMissing[t]) continue;
@@ -117,17 +117,14 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
                     name += (name.empty() ? "" : ", ") + n;
                 }
             }
-            rows.push_back({placeText, std::to_string(t), name.substr(0, 70), vps,
-                            st.CarryForward[t] != 0 ? cf : "",
-                            standings::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e),
-                            std::to_string(boards), std::to_string(st.MatchWins[t]),
-                            std::to_string(st.MatchDraws[t]), fixed2(st.TieBreakPoints[t]),
-                            fixed2(st.ImpQuotient[t])});
+            rows.push_back(
+                {placeText, std::to_string(t), name.substr(0, 70), vps, st.CarryForward[t] != 0 ? cf : "",
+                 standings::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e), std::to_string(boards),
+                 std::to_string(st.MatchWins[t]), std::to_string(st.MatchDraws[t]),
+                 fixed2(st.TieBreakPoints[t]), fixed2(st.ImpQuotient[t])});
         }
     }
-    if (!csv)
-        printTable(env.out, rows,
-                   {true, true, false, true, true, true, true, true, true, true, true});
+    if (!csv) printTable(env.out, rows, {true, true, false, true, true, true, true, true, true, true, true});
 }
 
 void registerResultsCommands(CLI::App& app, Env& env) {

@@ -16,8 +16,8 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
              const std::filesystem::path& programFolder, const std::string& commandLine)
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
     started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
-    store_ = std::make_unique<events::EventStore>(
-        events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
+    store_ = std::make_unique<events::EventStore>(events::EventFilePaths{
+        ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
 }
 
 void World::reopenStore() {

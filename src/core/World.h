@@ -18,7 +18,7 @@ namespace kestrova {
 app::StartupTables startupTables();
 
 class World {
-public:
+  public:
     /// Builds the world over `settings` and runs start-up for `programFolder`.
     World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
           const std::filesystem::path& programFolder, const std::string& commandLine = "");
@@ -38,7 +38,7 @@ public:
     /// Team and player names: the look-up tables and the event-wide name tables.
     players::Names& names() { return names_; }
 
-private:
+  private:
     std::unique_ptr<app::SettingsStore> settings_;
     app::Context ctx_;
     std::unique_ptr<events::EventStore> store_;

@@ -10,7 +10,8 @@
 
 namespace kestrova::ui {
 
-MessBoxDialog::MessBoxDialog(const QString& text, const QString& first, const QString& second, QWidget* parent)
+MessBoxDialog::MessBoxDialog(const QString& text, const QString& first, const QString& second,
+                             QWidget* parent)
     : QDialog(parent) {
     setWindowTitle("MsgBox");
     auto* layout = new QVBoxLayout(this);
@@ -24,8 +25,14 @@ MessBoxDialog::MessBoxDialog(const QString& text, const QString& first, const QS
     b1->setObjectName("firstButton");
     b2->setObjectName("secondButton");
     b1->setDefault(true);
-    connect(b1, &QPushButton::clicked, this, [this] { answer_ = 6; accept(); });
-    connect(b2, &QPushButton::clicked, this, [this] { answer_ = 7; reject(); });
+    connect(b1, &QPushButton::clicked, this, [this] {
+        answer_ = 6;
+        accept();
+    });
+    connect(b2, &QPushButton::clicked, this, [this] {
+        answer_ = 7;
+        reject();
+    });
     layout->addWidget(buttons);
 }
 
@@ -35,8 +42,8 @@ int MessBoxDialog::run() {
     return answer_;
 }
 
-OptionChooser::OptionChooser(const QString& header1, const QString& header2, const std::array<QString, 4>& options,
-                             QWidget* parent)
+OptionChooser::OptionChooser(const QString& header1, const QString& header2,
+                             const std::array<QString, 4>& options, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle("Choose your option");
     auto* layout = new QVBoxLayout(this);
@@ -52,8 +59,14 @@ OptionChooser::OptionChooser(const QString& header1, const QString& header2, con
     options_[0]->setChecked(true);
     layout->addWidget(group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { code_ = 1; accept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { code_ = 2; reject(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        code_ = 1;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        code_ = 2;
+        reject();
+    });
     layout->addWidget(buttons);
 }
 
@@ -69,7 +82,9 @@ int OptionChooser::chosen() const {
     return 1;
 }
 
-QStringList PrintOptionsDialog::captions() { return {"+Rank", "+House/Tel", "+Email", "+Partner", "+Notes", "MembersOnly"}; }
+QStringList PrintOptionsDialog::captions() {
+    return {"+Rank", "+House/Tel", "+Email", "+Partner", "+Notes", "MembersOnly"};
+}
 
 PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Tick to include item");
@@ -80,8 +95,14 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
         layout->addWidget(boxes_[i]);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { code_ = 1; accept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { code_ = 2; reject(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        code_ = 1;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        code_ = 2;
+        reject();
+    });
     layout->addWidget(buttons);
 }
 

@@ -13,13 +13,13 @@ namespace kestrova::ui {
 /// the cancel button. run() gives 6 (first), 7 (second) or 3 (closed otherwise).
 class MessBoxDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     MessBoxDialog(const QString& text, const QString& first = "Yes", const QString& second = "No",
                   QWidget* parent = nullptr);
     int run();
     int result6or7() const { return answer_; }
 
-private:
+  private:
     int answer_ = 3;
 };
 
@@ -27,13 +27,13 @@ private:
 /// run() gives 1 for OK, 2 for Cancel, 3 when closed otherwise; chosen() the option 1..4.
 class OptionChooser : public QDialog {
     Q_OBJECT
-public:
+  public:
     OptionChooser(const QString& header1, const QString& header2, const std::array<QString, 4>& options,
                   QWidget* parent = nullptr);
     int run();
     int chosen() const;
 
-private:
+  private:
     std::array<QRadioButton*, 4> options_{};
     int code_ = 3;
 };
@@ -41,13 +41,13 @@ private:
 /// "Tick to include item": +Rank, +House/Tel, +Email, +Partner, +Notes, MembersOnly.
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit PrintOptionsDialog(QWidget* parent = nullptr);
     int run();
     std::array<bool, 6> choices() const;
     static QStringList captions();
 
-private:
+  private:
     std::array<QCheckBox*, 6> boxes_{};
     int code_ = 3;
 };

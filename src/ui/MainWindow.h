@@ -20,7 +20,7 @@ bool screenAvailable(const std::string& name);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow(World& world, app::Prompter& prompter);
 
     World& world() { return world_; }
@@ -44,10 +44,10 @@ public:
     void savePosition();
     void restorePosition();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     World& world_;
     app::Prompter& prompter_;
     QStackedWidget* stack_;

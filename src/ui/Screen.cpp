@@ -3,32 +3,32 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QResizeEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <algorithm>
 
-#include "app/FormResize.h"
-
 #include "MainWindow.h"
+#include "app/FormResize.h"
 
 namespace kestrova::ui {
 
-Screen::Screen(MainWindow& shell, const QString& formName) : QWidget(nullptr), shell_(shell), formName_(formName) {
+Screen::Screen(MainWindow& shell, const QString& formName)
+    : QWidget(nullptr), shell_(shell), formName_(formName) {
     setObjectName(formName);
 }
 
 World& Screen::world() { return shell_.world(); }
 
 QPushButton* Screen::commandButton(QBoxLayout* row, const QString& text, const char* objectName,
-                                  std::function<void()> onClick) {
+                                   std::function<void()> onClick) {
     auto* b = new QPushButton(text);
     b->setObjectName(objectName);
     b->setMinimumHeight(30);
@@ -121,7 +121,8 @@ void Screen::showEvent(QShowEvent* event) {
 bool Screen::eventFilter(QObject* watched, QEvent* event) {
     if (enterMovesFocus_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 if (auto* edit = qobject_cast<QLineEdit*>(w)) Q_EMIT edit->editingFinished();
                 // The next field, not a command button that happens to come next in the tab order

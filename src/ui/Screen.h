@@ -1,11 +1,11 @@
 #pragma once
 // A full-window screen of the desktop program. Exactly one is shown at a time inside the main
 // window. A screen holds widgets and wiring; decisions live in the core.
-#include <QString>
 #include <QPointer>
-#include <functional>
 #include <QRect>
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QBoxLayout;
@@ -22,7 +22,7 @@ class MainWindow;
 
 class Screen : public QWidget {
     Q_OBJECT
-public:
+  public:
     /// `formName` is the screen's name ("frmScores"), used in error reports.
     Screen(MainWindow& shell, const QString& formName);
 
@@ -67,12 +67,12 @@ public:
     }
     void reportError(const std::exception& e, const char* procedure);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     MainWindow& shell_;
     QString formName_;
     bool enterMovesFocus_ = false;

@@ -31,7 +31,6 @@
 
 namespace kestrova::ui {
 
-
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }

@@ -30,7 +30,8 @@ frmClubLookup::frmClubLookup(std::vector<events::ClubEntry> clubs, app::Prompter
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &frmClubLookup::choose);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { edit_->setText(item->text()); });
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { edit_->setText(item->text()); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     resize(420, 460);
 }

@@ -13,7 +13,7 @@ namespace kestrova::ui {
 /// to the first club that begins with it.
 class frmClubLookup : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmClubLookup(std::vector<events::ClubEntry> clubs, app::Prompter& prompter, QWidget* parent = nullptr);
 
     /// OK (or Enter): takes the first club that begins with the typed text; "Invalid Club Name" when
@@ -22,10 +22,10 @@ public:
     const events::ClubEntry& chosen() const { return chosen_; }
     QLineEdit* edit() const { return edit_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void complete(const QString& typed);
 
     std::vector<events::ClubEntry> clubs_;

@@ -226,11 +226,14 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     mf->addWidget(roundRobin_, 5, 1);
 
     auto* notes = new QLabel(
-        "UK / USA - Set max required tables for each section. An extra table will be added to each section to "
+        "UK / USA - Set max required tables for each section. An extra table will be added to each section "
+        "to "
         "cater for a Triple.\n"
-        "AUSTRALIAN - Set max required tables for the section. This is rounded up to an even number and three "
+        "AUSTRALIAN - Set max required tables for the section. This is rounded up to an even number and "
+        "three "
         "extra tables will be added to cater for a Triple Part II.\n"
-        "AUSTRALIAN MULTISECTION - As Australian but teams are assigned within sections and a new Home Table is "
+        "AUSTRALIAN MULTISECTION - As Australian but teams are assigned within sections and a new Home Table "
+        "is "
         "allocated at the start of each Session\n"
         "You can mark unused tables on Assignment Screen later");
     notes->setObjectName("notesLabel");
@@ -261,7 +264,8 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     mpl->addStretch();
     tabs_->addTab(mp, "Masterpoints");
 
-    movementNote_ = new QLabel("NB You must set the Movement before you can do Masterpoints, Import Deal or Set Prizes");
+    movementNote_ =
+        new QLabel("NB You must set the Movement before you can do Masterpoints, Import Deal or Set Prizes");
     movementNote_->setObjectName("movementNoteLabel");
     layout->addWidget(movementNote_);
 
@@ -300,7 +304,8 @@ void frmEventDetails::setForm(const events::EventDetailsForm& f) {
     contactEmail_->setText(q(f.contactEmail));
     webSite_->setText(q(f.webSite));
     eventName_->setText(q(f.eventName));
-    date_->setDate(QDate(static_cast<int>(f.date.year()), static_cast<int>(static_cast<unsigned>(f.date.month())),
+    date_->setDate(QDate(static_cast<int>(f.date.year()),
+                         static_cast<int>(static_cast<unsigned>(f.date.month())),
                          static_cast<int>(static_cast<unsigned>(f.date.day()))));
     director_->setText(q(f.director));
     scorer_->setText(q(f.scorer));
@@ -353,7 +358,8 @@ events::EventDetailsForm frmEventDetails::form() const {
     f.webSite = webSite_->text().toStdString();
     f.eventName = eventName_->text().toStdString();
     QDate d = date_->date();
-    f.date = std::chrono::year_month_day{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
+    f.date = std::chrono::year_month_day{std::chrono::year(d.year()),
+                                         std::chrono::month(static_cast<unsigned>(d.month())),
                                          std::chrono::day(static_cast<unsigned>(d.day()))};
     f.director = director_->text().toStdString();
     f.scorer = scorer_->text().toStdString();
@@ -367,11 +373,13 @@ events::EventDetailsForm frmEventDetails::form() const {
     f.bwPassword = bwPassword_->text().toStdString();
     for (int i = 0; i < 4; ++i)
         if (style_[i]->isChecked()) f.style = static_cast<events::MovementStyle>(i);
-    for (int s = 0; s < 12; ++s) f.sessionRounds[static_cast<size_t>(s)] = cellText(sessionGrid_, 0, s).toStdString();
+    for (int s = 0; s < 12; ++s)
+        f.sessionRounds[static_cast<size_t>(s)] = cellText(sessionGrid_, 0, s).toStdString();
     if (f.movementEnabled) {
         f.sections.clear();
         for (int r = 0; r < kSectionRows; ++r) {
-            events::SectionRow row{cellText(sectionGrid_, r, 0).toStdString(), cellText(sectionGrid_, r, 1).toStdString(),
+            events::SectionRow row{cellText(sectionGrid_, r, 0).toStdString(),
+                                   cellText(sectionGrid_, r, 1).toStdString(),
                                    cellText(sectionGrid_, r, 2).toStdString()};
             if (row.primary.empty() && row.mirror.empty() && row.tables.empty()) break;
             f.sections.push_back(row);

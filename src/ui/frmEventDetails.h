@@ -18,7 +18,7 @@ namespace kestrova::ui {
 /// "Enter Details": a new event's club, event, scoring and movement, or an existing event's details.
 class frmEventDetails : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmEventDetails(MainWindow& shell);
     QString caption() const override;
 
@@ -33,10 +33,10 @@ public:
     void restoreClubDefaults();
     void clubLookup();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void countryChanged();
     void styleChanged();
     void fillChargeCodes();
@@ -63,7 +63,8 @@ private:
     QCheckBox* roundRobin_ = nullptr;
     QLabel* movementNote_ = nullptr;
     // Commands of later screens
-    QPushButton *importDeal_ = nullptr, *setPrizes_ = nullptr, *masterpoints_ = nullptr, *printScale_ = nullptr;
+    QPushButton *importDeal_ = nullptr, *setPrizes_ = nullptr, *masterpoints_ = nullptr,
+                *printScale_ = nullptr;
 };
 
 }  // namespace kestrova::ui

@@ -21,9 +21,11 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QItemSelectionModel::SelectionFlags EventListTable::selectionCommand(const QModelIndex& index,
                                                                      const QEvent* event) const {
-    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    if (event &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<const QMouseEvent*>(event);
-        if (mouse->modifiers() & Qt::ShiftModifier) return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
+        if (mouse->modifiers() & Qt::ShiftModifier)
+            return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
         return QItemSelectionModel::Toggle | QItemSelectionModel::Rows;
     }
     if (event && event->type() == QEvent::MouseMove) return QItemSelectionModel::NoUpdate;
@@ -111,8 +113,9 @@ void frmEventList::fill() {
             table_->setItem(static_cast<int>(r), c, item);
         }
     table_->horizontalHeader()->setSortIndicatorShown(true);
-    table_->horizontalHeader()->setSortIndicator(sortColumn_ == events::kColRevDate ? events::kColDate : sortColumn_,
-                                                 ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    table_->horizontalHeader()->setSortIndicator(
+        sortColumn_ == events::kColRevDate ? events::kColDate : sortColumn_,
+        ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 std::vector<int> frmEventList::selectedRows() const {
@@ -146,7 +149,8 @@ void frmEventList::createNewEvent() {
 
 void frmEventList::retrieveEvent() {
     events::Outcome o;
-    if (!guarded("cmdRetrieve_Click", [&] { o = events::retrieveEventCommand(world(), list_, selectedRows()); }))
+    if (!guarded("cmdRetrieve_Click",
+                 [&] { o = events::retrieveEventCommand(world(), list_, selectedRows()); }))
         return;
     o.show(shell().prompter());
     if (o.ok) shell().showEventMenu();
@@ -154,7 +158,8 @@ void frmEventList::retrieveEvent() {
 
 void frmEventList::deleteEvent() {
     events::Outcome o;
-    bool ran = guarded("cmdDelete_Click", [&] { o = events::deleteEventCommand(world(), list_, selectedRows()); });
+    bool ran =
+        guarded("cmdDelete_Click", [&] { o = events::deleteEventCommand(world(), list_, selectedRows()); });
     fill();
     if (ran) o.show(shell().prompter());
 }

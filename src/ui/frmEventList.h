@@ -14,10 +14,10 @@ namespace kestrova::ui {
 /// the control key; shift-click adds the range from the last clicked row.
 class EventListTable : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     using QTableWidget::QTableWidget;
 
-protected:
+  protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 };
@@ -25,7 +25,7 @@ protected:
 /// "Event History": every event of the event files, with the commands on whole events.
 class frmEventList : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmEventList(MainWindow& shell);
     QString caption() const override { return "Event History"; }
 
@@ -45,10 +45,10 @@ public:
     void mergeSections();
     void combineSessions();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void fill();
     std::vector<int> selectedRows() const;
     void combine(int kind);

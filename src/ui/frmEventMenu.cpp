@@ -40,7 +40,8 @@ frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
     addCommand("Assignments", "assignmentsButton", "Assignments", s.assignments);
     addCommand("Enter Scores", "enterScoresButton", "Scores", s.enterScores);
     addCommand("Match Results", "matchResultsButton", "MatchResults", s.matchResults);
-    auto* units = addCommand(QString::fromStdString(s.unitScoringCaption), "unitScoringButton", "Units", s.unitScoring);
+    auto* units =
+        addCommand(QString::fromStdString(s.unitScoringCaption), "unitScoringButton", "Units", s.unitScoring);
     disconnect(units, nullptr, nullptr, nullptr);
     connect(units, &QPushButton::clicked, this, [this] { unitScoring(); });
     addCommand("Properties", "propertiesButton", "Properties", s.properties);
@@ -74,7 +75,8 @@ void frmEventMenu::unitScoring() {
 }
 
 void frmEventMenu::exitEvent() {
-    app::unitLog(world().ctx(), "Command Exit Event " + std::to_string(world().store().currentEvent) + " clicked");
+    app::unitLog(world().ctx(),
+                 "Command Exit Event " + std::to_string(world().store().currentEvent) + " clicked");
     if (!shell().openScreen("EventList")) shell().showMainMenu();
 }
 

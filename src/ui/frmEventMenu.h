@@ -1,24 +1,24 @@
 #pragma once
+#include <QPushButton>
 #include <map>
 
 #include "Screen.h"
-
-#include <QPushButton>
 
 namespace kestrova::ui {
 
 /// "EVENT MENU": every screen of the open event, enabled as the event allows.
 class frmEventMenu : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmEventMenu(MainWindow& shell);
     QString caption() const override;
 
     /// The command buttons by object name (tests look at their enabled state).
     QPushButton* button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
 
-private:
-    QPushButton* addCommand(const QString& text, const char* objectName, const std::string& screen, bool allowed);
+  private:
+    QPushButton* addCommand(const QString& text, const char* objectName, const std::string& screen,
+                            bool allowed);
     void exitEvent();
     void unitScoring();
 };

@@ -96,9 +96,8 @@ frmImportEvent::frmImportEvent(MainWindow& shell) : Screen(shell, "frmImportEven
     add_ = addButton("Add Event", "addButton", [this] { addEvent(); });
     replace_ = addButton("Replace Event", "replaceButton", [this] { replaceEvent(); });
     addButton("Export Event Data", "exportButton", [this] { exportEventData(); });
-    auto* bw = addButton("Export to BridgeWebs File", "bridgeWebsButton", [this] {
-        this->shell().openScreen("BridgeWebsExport");
-    });
+    auto* bw = addButton("Export to BridgeWebs File", "bridgeWebsButton",
+                         [this] { this->shell().openScreen("BridgeWebsExport"); });
     bw->setEnabled(screenAvailable("BridgeWebsExport"));
     addButton("Return to Main Menu", "returnButton", [this] {
         this->shell().savePosition();
@@ -125,7 +124,9 @@ int frmImportEvent::selectedSlot(QTableWidget* table) const {
 
 void frmImportEvent::listFolder(const std::filesystem::path& folder) {
     events::Outcome o;
-    if (!guarded("cmdSetFolder_Click", [&] { o = events::listSelectedEvents(world(), folder, selectedRows_); })) return;
+    if (!guarded("cmdSetFolder_Click",
+                 [&] { o = events::listSelectedEvents(world(), folder, selectedRows_); }))
+        return;
     folder_ = o.ok ? folder : std::filesystem::path();
     folderLabel_->setText(q(folder.string()));
     events::sortFileSetRows(selectedRows_, sortColumn_, ascending_);
@@ -145,7 +146,8 @@ void frmImportEvent::setSelectedEventsFolder() {
 void frmImportEvent::addEvent() {
     events::Outcome o;
     if (!guarded("cmdAdd_Click", [&] {
-            o = events::addEventCommand(world(), folder_, selectedSlot(selected_), copies_->currentIndex() + 1);
+            o = events::addEventCommand(world(), folder_, selectedSlot(selected_),
+                                        copies_->currentIndex() + 1);
         }))
         return;
     fillCurrent();
@@ -155,7 +157,8 @@ void frmImportEvent::addEvent() {
 void frmImportEvent::replaceEvent() {
     events::Outcome o;
     if (!guarded("cmdReplace_Click", [&] {
-            o = events::replaceEventCommand(world(), folder_, selectedSlot(selected_), selectedSlot(current_));
+            o = events::replaceEventCommand(world(), folder_, selectedSlot(selected_),
+                                            selectedSlot(current_));
         }))
         return;
     fillCurrent();
@@ -164,7 +167,8 @@ void frmImportEvent::replaceEvent() {
 
 void frmImportEvent::exportEventData() {
     events::Outcome o;
-    if (guarded("cmdExport_Click", [&] { o = events::exportEventDataCommand(world()); })) o.show(shell().prompter());
+    if (guarded("cmdExport_Click", [&] { o = events::exportEventDataCommand(world()); }))
+        o.show(shell().prompter());
 }
 
 }  // namespace kestrova::ui

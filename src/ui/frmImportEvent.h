@@ -16,7 +16,7 @@ namespace kestrova::ui {
 /// exports the current files.
 class frmImportEvent : public Screen {
     Q_OBJECT
-public:
+  public:
     explicit frmImportEvent(MainWindow& shell);
     QString caption() const override { return "Import Event"; }
 
@@ -29,7 +29,7 @@ public:
     QTableWidget* currentTable() const { return current_; }
     QTableWidget* selectedTable() const { return selected_; }
 
-private:
+  private:
     void fillCurrent();
     void fillSelected();
     int selectedSlot(QTableWidget* table) const;

@@ -32,7 +32,8 @@ frmMainMenu::frmMainMenu(MainWindow& shell) : Screen(shell, "frmMainMenu") {
     disconnect(mp, nullptr, nullptr, nullptr);
     connect(mp, &QPushButton::clicked, this, [this] {
         this->shell().prompter().message(
-            "This Master Point facility has long been redundant for EBU clubs.\nIt is retained for possible use by "
+            "This Master Point facility has long been redundant for EBU clubs.\nIt is retained for possible "
+            "use by "
             "other Unions, for Holiday companies\nor for general use only",
             app::Icon::Information);
         this->shell().openScreen("Masterpoints");

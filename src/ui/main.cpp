@@ -21,15 +21,16 @@ int main(int argc, char** argv) {
     auto lock = platform::acquireInstanceLock(folder / "kestrova.lock");
     if (!lock) {
         std::string name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
-        if (prompter.ask(name + " is already running on this PC - Do you wish to continue?", app::Buttons::YesNo,
-                         app::Answer::No, app::Icon::Question) != app::Answer::Yes)
+        if (prompter.ask(name + " is already running on this PC - Do you wish to continue?",
+                         app::Buttons::YesNo, app::Answer::No, app::Icon::Question) != app::Answer::Yes)
             return 0;
     }
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
 
-    World world(std::make_unique<app::IniSettingsStore>(app::defaultSettingsFolder()), prompter, folder, commandLine);
+    World world(std::make_unique<app::IniSettingsStore>(app::defaultSettingsFolder()), prompter, folder,
+                commandLine);
     if (!world.started()) return 0;
 
     ui::MainWindow window(world, prompter);

@@ -8,7 +8,9 @@ using namespace kestrova;
 using kestrova::test::CliResult;
 
 namespace {
-CliResult cliRun(const test::TempDir& home, std::vector<std::string> args) { return test::runCli(home.path(), args); }
+CliResult cliRun(const test::TempDir& home, std::vector<std::string> args) {
+    return test::runCli(home.path(), args);
+}
 }  // namespace
 
 TEST(AppCli, InitSettingsAndSlotDump) {

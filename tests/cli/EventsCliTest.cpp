@@ -9,11 +9,14 @@ using kestrova::test::CliResult;
 namespace fs = std::filesystem;
 
 namespace {
-CliResult runIn(const test::TempDir& home, std::vector<std::string> args) { return test::runCli(home.path(), args); }
+CliResult runIn(const test::TempDir& home, std::vector<std::string> args) {
+    return test::runCli(home.path(), args);
+}
 
 CliResult createUk(const test::TempDir& home, const std::string& date, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"events", "create", "--name", "Swiss", "--club", "Club", "--date", date,
-                                     "--rounds", "7", "--section", "A/B:6", "--boards", "7", "--short", "3"};
+    std::vector<std::string> args = {"events",   "create", "--name",   "Swiss", "--club",    "Club",
+                                     "--date",   date,     "--rounds", "7",     "--section", "A/B:6",
+                                     "--boards", "7",      "--short",  "3"};
     args.insert(args.end(), more.begin(), more.end());
     return runIn(home, args);
 }
@@ -32,15 +35,17 @@ TEST(EventsCli, CreateShowAndRefusedMovement) {
     ASSERT_EQ(made.code, 0) << made.err;
     EXPECT_EQ(made.out.rfind("Pls confirm the movement:\n\nUK Style\n", 0), 0u) << made.out;
     EXPECT_NE(made.out.find("- Session 1: 7 Rounds, Boards 1 - 49 in use\n"), std::string::npos);
-    EXPECT_NE(made.out.find("\nEvents 1 2 combined to Multi Event 3 which will control the Event\n"), std::string::npos);
+    EXPECT_NE(made.out.find("\nEvents 1 2 combined to Multi Event 3 which will control the Event\n"),
+              std::string::npos);
 
     auto show = runIn(home, {"event", "show", "3"});
     ASSERT_EQ(show.code, 0) << show.err;
     EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
               "Event 3   Club Swiss 05/03/2024 MultiSection Session 1 UK  Imps->WBF-DVPs Board");
-    EXPECT_NE(show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
-                            "Components=1,2 NumTables=14 NumTeams=12"),
-              std::string::npos)
+    EXPECT_NE(
+        show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
+                      "Components=1,2 NumTables=14 NumTeams=12"),
+        std::string::npos)
         << show.out;
     EXPECT_NE(show.out.find("slot 2: EventKind=1 SessionNo=1 SectionName=\"B\" NumSessions=1 NumComponents=1 "
                             "Components=2 NumTables=7 NumTeams=5 FirstTableNo=1 FirstTeamNo=8 NumRounds=7"),
@@ -49,11 +54,12 @@ TEST(EventsCli, CreateShowAndRefusedMovement) {
     EXPECT_EQ(runIn(home, {"event", "show", "9"}).code, 1);
 
     // The Australian styles name a section once; the round robin and the scale come through.
-    auto aus = runIn(home, {"events", "create", "--style", "aus", "--rounds", "9", "--section", "Blue:9", "--boards", "6",
-                          "--round-robin", "--scale", "ebu", "--results", "vps"});
+    auto aus = runIn(home, {"events", "create", "--style", "aus", "--rounds", "9", "--section", "Blue:9",
+                            "--boards", "6", "--round-robin", "--scale", "ebu", "--results", "vps"});
     ASSERT_EQ(aus.code, 0) << aus.err;
-    EXPECT_NE(aus.out.find("AUSTRALIAN Style\n\nManual VP Entry\nImps->VPs EBU VP Scale\n- Maximum Teams = 10\n"),
-              std::string::npos)
+    EXPECT_NE(
+        aus.out.find("AUSTRALIAN Style\n\nManual VP Entry\nImps->VPs EBU VP Scale\n- Maximum Teams = 10\n"),
+        std::string::npos)
         << aus.out;
     EXPECT_NE(aus.out.find("- Round Robin Assigned\n"), std::string::npos);
 }
@@ -66,9 +72,11 @@ TEST(EventsCli, ListDeleteMergeCompress) {
     auto list = runIn(home, {"events", "list", "--by-date"});
     ASSERT_EQ(list.code, 0) << list.err;
     EXPECT_EQ(list.out.substr(0, list.out.find('\n')),
-              "No   Event Name  Date      Session  Section  Tables  Rounds  Bpr  Scoring  AtR  Typ  Upl  Components");
-    EXPECT_NE(list.out.find("\n  6  Swiss       01/01/18  1        Multi    14       7       7   Imps     0    EnB  "
-                            "      4 5\n"),
+              "No   Event Name  Date      Session  Section  Tables  Rounds  Bpr  Scoring  AtR  Typ  Upl  "
+              "Components");
+    EXPECT_NE(list.out.find(
+                  "\n  6  Swiss       01/01/18  1        Multi    14       7       7   Imps     0    EnB  "
+                  "      4 5\n"),
               std::string::npos)
         << list.out;
 
@@ -89,9 +97,10 @@ TEST(EventsCli, ListDeleteMergeCompress) {
     ASSERT_EQ(compressed.code, 0) << compressed.err;
     EXPECT_EQ(compressed.out, "Compression complete. \n");
     auto show = runIn(home, {"event", "show", "3"});  // the control event of 01/01/2018 comes third
-    EXPECT_NE(show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
-                            "Components=1,2"),
-              std::string::npos)
+    EXPECT_NE(
+        show.out.find("slot 3: EventKind=9 SessionNo=1 SectionName=\"Multi\" NumSessions=1 NumComponents=2 "
+                      "Components=1,2"),
+        std::string::npos)
         << show.out;
 }
 
@@ -99,12 +108,15 @@ TEST(EventsCli, CopyAndExport) {
     test::TempDir home, other;
     ASSERT_EQ(createUk(other, "01/01/2018").code, 0);
     ASSERT_EQ(createUk(home, "02/02/2018").code, 0);
-    auto copied = runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "2", "--copies", "2"});
+    auto copied =
+        runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "2", "--copies", "2"});
     ASSERT_EQ(copied.code, 0) << copied.err;
-    EXPECT_EQ(copied.out, "Selected Event 2 copied to Current Event 4\nSelected Event 2 copied to Current Event 5\n");
+    EXPECT_EQ(copied.out,
+              "Selected Event 2 copied to Current Event 4\nSelected Event 2 copied to Current Event 5\n");
     EXPECT_EQ(runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "3"}).err,
               "Please select an Event\n");  // control events are not offered
-    auto replaced = runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "1", "--to", "5"});
+    auto replaced =
+        runIn(home, {"--yes", "events", "copy", "--from", other.path().string(), "1", "--to", "5"});
     ASSERT_EQ(replaced.code, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "Selected Event 1 copied to Current Event 5\n");
 
@@ -118,11 +130,16 @@ TEST(EventsCli, CopyAndExport) {
 // byte field as a wrapped number (boards per round 253, triple table 3 from board 251).
 TEST(EventsCli, BoardOptionsOutsideTheScreenListsAreBadUsage) {
     test::TempDir home;
-    const std::vector<std::vector<std::string>> bad = {
-        {"--boards", "0", "--short", "0"}, {"--boards", "-3", "--short", "-2"}, {"--boards", "17"},
-        {"--short", "17"},                 {"--t3-low", "-5"},                  {"--t3-low", "54"},
-        {"--style", "usa", "--high-board", "700"}, {"--style", "usa", "--high-board", "14"},
-        {"--style", "usa", "--t1-low", "-40"},     {"--style", "usa", "--t1-low", "0"}};
+    const std::vector<std::vector<std::string>> bad = {{"--boards", "0", "--short", "0"},
+                                                       {"--boards", "-3", "--short", "-2"},
+                                                       {"--boards", "17"},
+                                                       {"--short", "17"},
+                                                       {"--t3-low", "-5"},
+                                                       {"--t3-low", "54"},
+                                                       {"--style", "usa", "--high-board", "700"},
+                                                       {"--style", "usa", "--high-board", "14"},
+                                                       {"--style", "usa", "--t1-low", "-40"},
+                                                       {"--style", "usa", "--t1-low", "0"}};
     for (const auto& options : bad) {
         std::vector<std::string> args = {"events", "create", "--rounds", "3", "--section", "A/B:6"};
         args.insert(args.end(), options.begin(), options.end());
@@ -131,8 +148,8 @@ TEST(EventsCli, BoardOptionsOutsideTheScreenListsAreBadUsage) {
     }
     EXPECT_EQ(runIn(home, {"events", "list"}).out.find("\n"), runIn(home, {"events", "list"}).out.size() - 1)
         << "no event may have been created";
-    auto edge = runIn(home, {"events", "create", "--rounds", "3", "--section", "A/B:6", "--boards", "16", "--short",
-                             "8", "--t3-low", "41"});
+    auto edge = runIn(home, {"events", "create", "--rounds", "3", "--section", "A/B:6", "--boards", "16",
+                             "--short", "8", "--t3-low", "41"});
     EXPECT_EQ(edge.code, 0) << edge.err;
 }
 

@@ -1,8 +1,8 @@
 // names, scores and standings from the command line, and a whole small event scored by hand.
 #include <gtest/gtest.h>
 
-#include "support/ResultsWorld.h"
 #include "support/CliRun.h"
+#include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using kestrova::test::CliResult;

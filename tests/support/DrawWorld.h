@@ -8,11 +8,11 @@
 
 #include "World.h"
 #include "app/Settings.h"
+#include "draw/Assign.h"
+#include "draw/RoundDraw.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
-#include "draw/Assign.h"
 #include "events/EventRounds.h"
-#include "draw/RoundDraw.h"
 #include "support/TestWorld.h"
 
 namespace kestrova::test {

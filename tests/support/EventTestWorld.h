@@ -13,8 +13,6 @@
 namespace kestrova::test {
 
 struct EventWorld : TestWorld {
-
-
     /// Writes a component event (or, with `components`, a control event) straight into `slot`.
     events::EventRecord& put(int slot, const std::string& date, uint8_t kind = events::kKindComponent,
                              int session = 1, int tables = 7, int rounds = 7, int boards = 49,

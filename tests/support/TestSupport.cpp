@@ -26,7 +26,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-void ScriptedPrompter::message(const std::string& text, app::Icon icon) { shown.push_back({text, icon, false}); }
+void ScriptedPrompter::message(const std::string& text, app::Icon icon) {
+    shown.push_back({text, icon, false});
+}
 
 app::Answer ScriptedPrompter::ask(const std::string& text, app::Buttons, app::Answer, app::Icon icon) {
     shown.push_back({text, icon, true});
@@ -54,7 +56,8 @@ std::optional<std::string> ScriptedPrompter::chooseFile(const std::string& title
     return p;
 }
 
-std::optional<std::string> ScriptedPrompter::chooseFolder(const std::string& title, const std::string& start) {
+std::optional<std::string> ScriptedPrompter::chooseFolder(const std::string& title,
+                                                          const std::string& start) {
     return chooseFile(title, "", start, false);
 }
 

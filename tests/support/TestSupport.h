@@ -12,7 +12,7 @@ namespace kestrova::test {
 
 /// A fresh folder removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,25 +20,27 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 /// Records every message and question; answers questions from a script and fails the test on a
 /// question nobody scripted.
 class ScriptedPrompter : public app::Prompter {
-public:
+  public:
     struct Shown {
         std::string text;
         app::Icon icon;
         bool question;
     };
     void message(const std::string& text, app::Icon icon) override;
-    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer, app::Icon icon) override;
+    app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer,
+                    app::Icon icon) override;
     int messBox(const std::string& text, const std::string& first, const std::string& second) override;
     std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
                                           const std::string& startFolder, bool forSaving) override;
-    std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
     void progress(const std::string& label, int done, int total) override;
 
     /// Queue answers: each question takes the next one.
@@ -54,7 +56,7 @@ public:
         return *this;
     }
 
-    std::vector<Shown> shown;       ///< messages and questions in order
+    std::vector<Shown> shown;                    ///< messages and questions in order
     std::vector<std::string> texts() const;      ///< all texts in order
     std::vector<std::string> messages() const;   ///< messages only
     std::vector<std::string> questions() const;  ///< questions only

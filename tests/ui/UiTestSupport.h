@@ -20,7 +20,7 @@ namespace kestrova::uitest {
 /// Records every message and question; answers from the queue; an unscripted question fails the test
 /// (it answers No so the code under test goes on).
 class ScriptedPrompter : public app::Prompter {
-public:
+  public:
     std::vector<std::string> messages, questions;
     std::deque<app::Answer> answers;
     std::deque<std::optional<std::string>> paths;
@@ -39,7 +39,8 @@ public:
         return a;
     }
     int messBox(const std::string& text, const std::string&, const std::string&) override {
-        return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6 : 7;
+        return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6
+                                                                                                         : 7;
     }
     std::vector<std::string> chooserTitles;
     std::optional<std::string> chooseFile(const std::string& title, const std::string&, const std::string&,

@@ -24,7 +24,9 @@ using namespace kestrova;
 
 namespace {
 
-void setCell(QTableWidget* t, int row, int col, const QString& text) { t->setItem(row, col, new QTableWidgetItem(text)); }
+void setCell(QTableWidget* t, int row, int col, const QString& text) {
+    t->setItem(row, col, new QTableWidgetItem(text));
+}
 
 /// A control of the screen now shown (screens left behind may not be deleted yet).
 template <class T>
@@ -38,8 +40,10 @@ T* child(ui::MainWindow& w, const char* name) {
 
 class EventDetailsTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void initTestCase() { qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common"); }
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common");
+    }
 
     void newEventRefusedThenBuilt() {
         uitest::TestWorld tw;
@@ -69,7 +73,8 @@ private Q_SLOTS:
 
         // A refused movement: its message, the screen stays, nothing is written.
         child<QPushButton>(w, "okButton")->click();
-        QCOMPARE(tw.prompter.messages.back(), std::string("Error - Short Triple Set > half Normal Board Set"));
+        QCOMPARE(tw.prompter.messages.back(),
+                 std::string("Error - Short Triple Set > half Normal Board Set"));
         QCOMPARE(w.current(), details);
         QVERIFY(events::loadEventList(*tw.world).rows.empty());
 
@@ -77,7 +82,9 @@ private Q_SLOTS:
         child<QRadioButton>(w, "australianRadio")->setChecked(true);
         QVERIFY(sections->isColumnHidden(1));
         child<QRadioButton>(w, "usaRadio")->setChecked(true);
-        QVERIFY(child<QGroupBox>(w, "movementFrame")->findChild<QComboBox*>("highBoardCombo")->isVisibleTo(details));
+        QVERIFY(child<QGroupBox>(w, "movementFrame")
+                    ->findChild<QComboBox*>("highBoardCombo")
+                    ->isVisibleTo(details));
         child<QRadioButton>(w, "ukRadio")->setChecked(true);
         QVERIFY(!sections->isColumnHidden(1));
 
@@ -167,7 +174,8 @@ private Q_SLOTS:
         QTest::keyClicks(dialog.edit(), "cae");
         QCOMPARE(dialog.edit()->text(), QString("Caerphilly Club"));
         QTest::keyClick(dialog.edit(), Qt::Key_Backspace);
-        QCOMPARE(dialog.edit()->text(), QString("Cae"));  // the completed part goes, nothing is completed again
+        QCOMPARE(dialog.edit()->text(),
+                 QString("Cae"));  // the completed part goes, nothing is completed again
         uitest::savePng(&dialog, "club_lookup");
         dialog.edit()->setText("Zed");
         dialog.choose();

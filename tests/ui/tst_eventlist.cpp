@@ -47,8 +47,10 @@ ui::frmEventList* openList(ui::MainWindow& w) {
 
 class EventListTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void initTestCase() { qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common"); }
+  private Q_SLOTS:
+    void initTestCase() {
+        qputenv("KESTROVA_COMMON_DATA", QDir::tempPath().toUtf8() + "/kestrova-ui-common");
+    }
 
     void rowsSelectionAndSorting() {
         uitest::TestWorld tw;
@@ -148,7 +150,8 @@ private Q_SLOTS:
         screen->selectedTable()->selectRow(1);
         tw.prompter.answers.push_back(app::Answer::Yes);
         w.findChild<QPushButton*>("addButton")->click();
-        QCOMPARE(tw.prompter.questions.back(), std::string("Add  Selected Event 2 to the current Events File?"));
+        QCOMPARE(tw.prompter.questions.back(),
+                 std::string("Add  Selected Event 2 to the current Events File?"));
         QCOMPARE(tw.prompter.messages.back(), std::string("Selected Event 2 copied to Current Event 1"));
         QCOMPARE(screen->currentTable()->rowCount(), 1);
         QCOMPARE(screen->currentTable()->item(0, 1)->text(), QString("Spring Swiss"));

@@ -15,7 +15,7 @@ using namespace kestrova;
 
 class ImportEventTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void chooseFolderAddAndExport() {
         uitest::TestWorld other;
         events::makeTestEvent(*other.world, 8, 5, 4);  // slots 1, 2 and the control event 3
@@ -32,9 +32,10 @@ private Q_SLOTS:
 
         tw.prompter.paths.push_back(other.dir.path().toStdString());
         screen->findChild<QPushButton*>("setFolderButton")->click();
-        QCOMPARE(tw.prompter.chooserTitles.back(),
-                 std::string("Select a Folder containing Files\nWexEvents.dat, WexBoards.dat, WexContracts.dat, "
-                             "WexNames.dat"));
+        QCOMPARE(
+            tw.prompter.chooserTitles.back(),
+            std::string("Select a Folder containing Files\nWexEvents.dat, WexBoards.dat, WexContracts.dat, "
+                        "WexNames.dat"));
         auto* selected = screen->findChild<QTableWidget*>("selectedTable");
         QCOMPARE(selected->rowCount(), 2);  // the control event is not offered
         QVERIFY(add->isEnabled());
@@ -42,7 +43,8 @@ private Q_SLOTS:
         selected->selectRow(1);
         tw.prompter.answers.push_back(app::Answer::Yes);
         add->click();
-        QCOMPARE(tw.prompter.questions.back(), std::string("Add  Selected Event 2 to the current Events File?"));
+        QCOMPARE(tw.prompter.questions.back(),
+                 std::string("Add  Selected Event 2 to the current Events File?"));
         QCOMPARE(tw.prompter.messages.back(), std::string("Selected Event 2 copied to Current Event 1"));
         QCOMPARE(screen->findChild<QTableWidget*>("currentTable")->rowCount(), 1);
         QCOMPARE(tw.world->store().readSlot(1).event.Components[1], 1);

@@ -4,15 +4,15 @@
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
+#include "events/EventMenu.h"
 #include "frmEventMenu.h"
 #include "frmMainMenu.h"
-#include "events/EventMenu.h"
 
 using namespace kestrova;
 
 class MenusTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void mainMenuShowsItsCommands() {
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);
@@ -30,19 +30,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("resultsMode");
         QTest::addColumn<QStringList>("allowed");
-        QTest::newRow("created") << 99 << 0 << QStringList{"eventDetailsButton", "seatingLineupButton", "exitEventButton"};
+        QTest::newRow("created") << 99 << 0
+                                 << QStringList{"eventDetailsButton", "seatingLineupButton",
+                                                "exitEventButton"};
         QTest::newRow("component") << 1 << 0
-                                   << QStringList{"eventDetailsButton", "playerNamesButton", "seatingLineupButton",
-                                                  "exitEventButton"};
+                                   << QStringList{"eventDetailsButton", "playerNamesButton",
+                                                  "seatingLineupButton", "exitEventButton"};
         QTest::newRow("control, board scores")
-            << 9 << 0
-            << QStringList{"eventDetailsButton", "playerNamesButton", "seatingLineupButton", "assignmentsButton",
-                           "enterScoresButton", "unitScoringButton", "propertiesButton", "reportsButton",
-                           "exitEventButton"};
+            << 9 << 0 << QStringList{"eventDetailsButton", "playerNamesButton", "seatingLineupButton",
+                                     "assignmentsButton",  "enterScoresButton", "unitScoringButton",
+                                     "propertiesButton",   "reportsButton",     "exitEventButton"};
         QTest::newRow("control, match VPs")
-            << 10 << 2
-            << QStringList{"eventDetailsButton", "playerNamesButton", "seatingLineupButton", "assignmentsButton",
-                           "matchResultsButton", "propertiesButton", "reportsButton", "exitEventButton"};
+            << 10 << 2 << QStringList{"eventDetailsButton", "playerNamesButton",  "seatingLineupButton",
+                                      "assignmentsButton",  "matchResultsButton", "propertiesButton",
+                                      "reportsButton",      "exitEventButton"};
     }
 
     void eventMenuEnablesByEventKind() {
@@ -132,7 +133,10 @@ private Q_SLOTS:
         qobject_cast<ui::frmMainMenu*>(w.current())->exitProgram();
         QCOMPARE(QString::fromStdString(ctx.settings.get("Wex", "MainMenu", "BackupDate", "")),
                  QString::fromStdString(ctx.isoDate()));
-        QCOMPARE(QDir(QString::fromStdString(ctx.backupsFolder.string())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(QDir(QString::fromStdString(ctx.backupsFolder.string()))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                     .size(),
+                 1);
         QVERIFY(!w.isVisible());
     }
 };

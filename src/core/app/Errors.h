@@ -7,20 +7,21 @@ namespace kestrova::app {
 
 /// Base of every failure the core throws for a condition a caller cannot handle locally.
 class KestrovaError : public std::runtime_error {
-public:
+  public:
     explicit KestrovaError(const std::string& description, int number = 0)
         : std::runtime_error(description), number_(number) {}
     /// The error number shown in the standard report (0 when there is none).
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 
 /// A file could not be read or written; the message names the file.
 class FileError : public KestrovaError {
-public:
-    explicit FileError(const std::string& description, int number = 75) : KestrovaError(description, number) {}
+  public:
+    explicit FileError(const std::string& description, int number = 75)
+        : KestrovaError(description, number) {}
 };
 
 /// "Error " & number & " (" & description & ") in procedure " & name & " of Module " & module

@@ -8,7 +8,8 @@ std::vector<ControlGeometry> scaleControls(const std::vector<ControlGeometry>& r
     double x = newWidth / recordedWidth, y = newHeight / recordedHeight;
     std::vector<ControlGeometry> out;
     out.reserve(recorded.size());
-    for (auto& c : recorded) out.push_back({c.left * x, c.top * y, c.width * x, c.height * y, c.fontSize * y});
+    for (auto& c : recorded)
+        out.push_back({c.left * x, c.top * y, c.width * x, c.height * y, c.fontSize * y});
     return out;
 }
 

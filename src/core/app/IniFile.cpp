@@ -90,7 +90,8 @@ void IniFile::set(const std::string& section, const std::string& key, const std:
 bool IniFile::removeKey(const std::string& section, const std::string& key) {
     Section* s = find(section);
     if (!s) return false;
-    auto it = std::find_if(s->entries.begin(), s->entries.end(), [&](const auto& e) { return iequals(e.first, key); });
+    auto it = std::find_if(s->entries.begin(), s->entries.end(),
+                           [&](const auto& e) { return iequals(e.first, key); });
     if (it == s->entries.end()) return false;
     s->entries.erase(it);
     return true;
@@ -137,7 +138,8 @@ std::string INIRead(const std::string& section, const std::string& key, const fs
     }
 }
 
-bool INIWrite(const std::string& section, const std::string& key, const std::string& value, const fs::path& file) {
+bool INIWrite(const std::string& section, const std::string& key, const std::string& value,
+              const fs::path& file) {
     try {
         IniFile ini = IniFile::load(file);
         ini.set(section, key, value);

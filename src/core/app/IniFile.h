@@ -10,7 +10,7 @@
 namespace kestrova::app {
 
 class IniFile {
-public:
+  public:
     IniFile() = default;
 
     /// Loads `path`; a missing file gives an empty document. Throws FileError when it cannot be read.
@@ -26,7 +26,7 @@ public:
     /// Writes the whole file through a temporary beside it; throws FileError on failure.
     void save(const std::filesystem::path& path) const;
 
-private:
+  private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;

@@ -14,7 +14,7 @@ enum class Buttons { YesNo, YesNoCancel, OkCancel };
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7 };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
 
     /// Shows a message with one OK button.
@@ -33,7 +33,8 @@ public:
                                                   const std::string& startFolder, bool forSaving = false) = 0;
 
     /// A folder chooser; nullopt when cancelled.
-    virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& title,
+                                                    const std::string& startFolder) = 0;
 
     /// Progress of long work: `done` of `total` steps. The default ignores it.
     virtual void progress(const std::string& /*label*/, int /*done*/, int /*total*/) {}

@@ -1,10 +1,10 @@
 #include "app/Settings.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "app/IniFile.h"
 #include "app/TextUtil.h"
-#include <cctype>
 
 namespace kestrova::app {
 
@@ -34,7 +34,8 @@ bool SettingsStore::getBool(const std::string& app, const std::string& section, 
     return textBool(t, defaultValue);
 }
 
-void SettingsStore::saveInt(const std::string& app, const std::string& section, const std::string& key, long value) {
+void SettingsStore::saveInt(const std::string& app, const std::string& section, const std::string& key,
+                            long value) {
     save(app, section, key, std::to_string(value));
 }
 
@@ -79,12 +80,13 @@ void IniSettingsStore::deleteApplication(const std::string& app) {
     fs::remove(fileFor(app), ec);
 }
 
-std::string MemorySettingsStore::fullKey(const std::string& app, const std::string& section, const std::string& key) {
+std::string MemorySettingsStore::fullKey(const std::string& app, const std::string& section,
+                                         const std::string& key) {
     return toLower(app) + "\x1f" + toLower(section) + "\x1f" + toLower(key);
 }
 
-std::string MemorySettingsStore::get(const std::string& app, const std::string& section, const std::string& key,
-                                     const std::string& defaultValue) const {
+std::string MemorySettingsStore::get(const std::string& app, const std::string& section,
+                                     const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(fullKey(app, section, key));
     return it == values_.end() ? defaultValue : it->second;
 }

@@ -11,7 +11,7 @@ inline constexpr const char* kVortell = "Vortell";
 inline constexpr const char* kWex = "Wex";
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     /// The stored text, or `defaultValue` when the key is missing.
     virtual std::string get(const std::string& app, const std::string& section, const std::string& key,
@@ -22,10 +22,12 @@ public:
     virtual void deleteApplication(const std::string& app) = 0;
 
     // Typed conveniences over the text forms.
-    int getInt(const std::string& app, const std::string& section, const std::string& key, int defaultValue) const;
+    int getInt(const std::string& app, const std::string& section, const std::string& key,
+               int defaultValue) const;
     double getDouble(const std::string& app, const std::string& section, const std::string& key,
                      double defaultValue) const;
-    bool getBool(const std::string& app, const std::string& section, const std::string& key, bool defaultValue) const;
+    bool getBool(const std::string& app, const std::string& section, const std::string& key,
+                 bool defaultValue) const;
     void saveInt(const std::string& app, const std::string& section, const std::string& key, long value);
     void saveBool(const std::string& app, const std::string& section, const std::string& key, bool value);
 };
@@ -33,7 +35,7 @@ public:
 /// One INI file per application in a folder: "<folder>/<app>.ini". The program folder's path, used as
 /// an application name, is turned into a safe file name.
 class IniSettingsStore : public SettingsStore {
-public:
+  public:
     explicit IniSettingsStore(std::filesystem::path folder);
     std::string get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& defaultValue = "") const override;
@@ -44,20 +46,20 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path fileFor(const std::string& app) const;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 
 /// Settings kept in memory only (tests and throw-away runs).
 class MemorySettingsStore : public SettingsStore {
-public:
+  public:
     std::string get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& defaultValue = "") const override;
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void deleteApplication(const std::string& app) override;
 
-private:
+  private:
     std::map<std::string, std::string> values_;
     static std::string fullKey(const std::string& app, const std::string& section, const std::string& key);
 };

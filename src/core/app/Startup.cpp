@@ -35,7 +35,9 @@ fs::path withoutTrailingSeparator(const std::string& folder) {
     return fs::path(f);
 }
 
-std::vector<std::string> settingsApplications(const Context& ctx) { return {ctx.programApp(), kWex, kVortell}; }
+std::vector<std::string> settingsApplications(const Context& ctx) {
+    return {ctx.programApp(), kWex, kVortell};
+}
 
 fs::path nboListFileFor(const std::string& nbo) {
     fs::path temp = platform::tempFolder();
@@ -57,7 +59,8 @@ const char* kDataKeys[4] = {"EventsFile", "BoardsFile", "ContractsFile", "NamesF
 const char* kDataDefaults[4] = {"Events.dat", "Boards.dat", "Contracts.dat", "Names.dat"};
 
 fs::path* dataFile(Context& ctx, int i) {
-    fs::path* files[4] = {&ctx.eventsFileName, &ctx.boardsFileName, &ctx.contractsFileName, &ctx.namesFileName};
+    fs::path* files[4] = {&ctx.eventsFileName, &ctx.boardsFileName, &ctx.contractsFileName,
+                          &ctx.namesFileName};
     return files[i];
 }
 
@@ -90,11 +93,15 @@ void settleDataFiles(Context& ctx) {
         }
     }
     if (!missing.empty()) {
-        ctx.prompter.message("Data File " + missing + " no longer exists. \n\nAll Data Files will be reset to their "
-                             "default names in " + ctx.programFolder.string() +
-                                 "\nYou can change them by using Change Data Files button (Administration screen)",
-                             Icon::Warning);
-        for (int i = 0; i < 4; ++i) *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
+        ctx.prompter.message(
+            "Data File " + missing +
+                " no longer exists. \n\nAll Data Files will be reset to their "
+                "default names in " +
+                ctx.programFolder.string() +
+                "\nYou can change them by using Change Data Files button (Administration screen)",
+            Icon::Warning);
+        for (int i = 0; i < 4; ++i)
+            *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
         saveDataFileNames(ctx);
     }
 }
@@ -105,8 +112,9 @@ void settleMembersFile(Context& ctx) {
     std::error_code ec;
     bool reset = trim(stored).empty();
     if (!reset && !fs::exists(stored, ec)) {
-        ctx.prompter.message("Player Database " + stored + " no longer exists. \n\nIt will be reset to the default " +
-                                 def.string() + "\nYou can change it using Change Database on Player Database screen",
+        ctx.prompter.message("Player Database " + stored +
+                                 " no longer exists. \n\nIt will be reset to the default " + def.string() +
+                                 "\nYou can change it using Change Database on Player Database screen",
                              Icon::Warning);
         reset = true;
     }
@@ -139,13 +147,15 @@ void settleFolders(Context& ctx) {
 }  // namespace
 
 void saveDataFileNames(Context& ctx) {
-    for (int i = 0; i < 4; ++i) ctx.settings.save(ctx.programApp(), "ChangeData", kDataKeys[i], dataFile(ctx, i)->string());
+    for (int i = 0; i < 4; ++i)
+        ctx.settings.save(ctx.programApp(), "ChangeData", kDataKeys[i], dataFile(ctx, i)->string());
 }
 
 KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
     if (trim(commandLine).empty()) return KobarOutcome::Normal;
     std::string line = toLower(commandLine);
-    for (const char* key : {"event=", "session=", "kobar="}) line = replaceAll(line, key, std::string("#") + key);
+    for (const char* key : {"event=", "session=", "kobar="})
+        line = replaceAll(line, key, std::string("#") + key);
     std::vector<std::string> parts = split(line, '#');
     if (parts.size() != 4 || !trim(parts[0]).empty()) {
         bool go = ctx.prompter.ask("Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?",
@@ -205,7 +215,8 @@ bool CommonInitialise(Context& ctx, const std::string& programFolder, const std:
     step("CommonInitialise", [&] {
         ctx.programFilesFolder = platform::programFilesFolder();
         const char* common = std::getenv("KESTROVA_COMMON_DATA");
-        ctx.commonDataFolder = (common && *common) ? fs::path(common) : platform::machineDataFolder() / "Vortell";
+        ctx.commonDataFolder =
+            (common && *common) ? fs::path(common) : platform::machineDataFolder() / "Vortell";
     });
     if (tables.initialiseScores) step("InitialiseScores", [&] { tables.initialiseScores(); });
     if (tables.initialiseEventCodes) step("InitialiseEventCodes", [&] { tables.initialiseEventCodes(ctx); });
@@ -240,21 +251,24 @@ fs::path BackupData(Context& ctx) {
     std::string stamp = ctx.localTime("%Y-%m-%d-%H%M%S");
     fs::path folder = ctx.backupsFolder / (std::string("Backup") + stamp);
     // Two backups in one second go to distinct folders.
-    for (int i = 2; fs::exists(folder); ++i) folder = ctx.backupsFolder / (std::string("Backup") + stamp + "-" + std::to_string(i));
+    for (int i = 2; fs::exists(folder); ++i)
+        folder = ctx.backupsFolder / (std::string("Backup") + stamp + "-" + std::to_string(i));
     fs::create_directories(folder);
     struct Item {
         fs::path from;
         std::string name;
     };
     std::string wex = kWex;
-    Item items[] = {{ctx.eventsFileName, wex + "Events.dat"},   {ctx.boardsFileName, wex + "Boards.dat"},
+    Item items[] = {{ctx.eventsFileName, wex + "Events.dat"},       {ctx.boardsFileName, wex + "Boards.dat"},
                     {ctx.contractsFileName, wex + "Contracts.dat"}, {ctx.namesFileName, wex + "Names.dat"},
-                    {ctx.membersFileName, wex + "Members.dat"},   {ctx.unitLogFile, "BMLog.txt"}};
+                    {ctx.membersFileName, wex + "Members.dat"},     {ctx.unitLogFile, "BMLog.txt"}};
     for (auto& it : items) {
         std::error_code ec;
         if (it.from.empty() || !fs::exists(it.from, ec)) continue;
         fs::copy_file(it.from, folder / it.name, fs::copy_options::overwrite_existing, ec);
-        if (ec) throw FileError("Cannot copy " + it.from.string() + " to " + folder.string() + ": " + ec.message());
+        if (ec)
+            throw FileError("Cannot copy " + it.from.string() + " to " + folder.string() + ": " +
+                            ec.message());
     }
     return folder;
 }
@@ -267,7 +281,8 @@ std::optional<long> isoDays(const std::string& iso) {
     auto y = parseInt(parts[0]), m = parseInt(parts[1]), d = parseInt(parts[2]);
     if (!y || !m || !d) return std::nullopt;
     using namespace std::chrono;
-    year_month_day ymd{year(static_cast<int>(*y)), month(static_cast<unsigned>(*m)), day(static_cast<unsigned>(*d))};
+    year_month_day ymd{year(static_cast<int>(*y)), month(static_cast<unsigned>(*m)),
+                       day(static_cast<unsigned>(*d))};
     if (!ymd.ok()) return std::nullopt;
     return sys_days(ymd).time_since_epoch().count();
 }

@@ -8,11 +8,11 @@
 #include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
-#include "events/EventList.h"
-#include "standings/Totals.h"
-#include "events/EventRounds.h"
 #include "draw/RoundDraw.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "standings/MatchComputation.h"
+#include "standings/Totals.h"
 
 namespace kestrova::draw {
 

@@ -6,11 +6,11 @@
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
-#include "events/EventList.h"
-#include "standings/Totals.h"
-#include "events/EventRounds.h"
 #include "draw/Pairing.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "standings/MatchComputation.h"
+#include "standings/Totals.h"
 
 namespace kestrova::draw {
 

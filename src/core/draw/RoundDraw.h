@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "events/EventStore.h"
 #include "draw/Assign.h"
+#include "events/EventStore.h"
 
 namespace kestrova {
 class World;

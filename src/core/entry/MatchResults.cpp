@@ -11,12 +11,12 @@
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventRecord.h"
+#include "events/EventRounds.h"
 #include "players/Names.h"
-#include "standings/Totals.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
-#include "events/EventRounds.h"
 #include "standings/MatchComputation.h"
+#include "standings/Totals.h"
 
 namespace kestrova::entry {
 

@@ -1,5 +1,4 @@
 #include "entry/ScoreEntry.h"
-#include "events/EventRounds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "events/MultiEvent.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "app/TextUtil.h"
-#include "net/Download.h"
 #include "events/EventCodes.h"
+#include "net/Download.h"
 
 namespace kestrova::events {
 

@@ -39,18 +39,21 @@ const CodeTable* EventCodeTables::forCountry(const std::string& country) const {
 
 EventCodeTables builtInEventCodeTables() {
     EventCodeTables t;
-    t.australia = makeTable({"0E", "0F", "B4", "B5"},
-                            {"0E Basic Duplicates (Green Points)", "0F Supervised Duplicates (Blue/Green Points)",
-                             "B4 Special Duplicates (Red Points)", "B5 InterClub Tournaments (Red Points)"},
-                            "ABF Grade");
-    t.cyprus = makeTable({"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"},
-                         {"00 Normal Club Game", "01 Open Pairs Final", "02 Open Pairs Qualifier", "03 Swiss Pairs",
-                          "04 Open Teams Round Robin", "05 Open Teams Knockout", "06 Open Teams Swiss",
-                          "07 Open Teams BAM", "08 Festival Pairs", "09 Festival Teams", "10 Mixed Pairs",
-                          "11 InterClub League", "12 Club Gold Point Event"},
-                         "CBF Event Id");
+    t.australia =
+        makeTable({"0E", "0F", "B4", "B5"},
+                  {"0E Basic Duplicates (Green Points)", "0F Supervised Duplicates (Blue/Green Points)",
+                   "B4 Special Duplicates (Red Points)", "B5 InterClub Tournaments (Red Points)"},
+                  "ABF Grade");
+    t.cyprus =
+        makeTable({"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"},
+                  {"00 Normal Club Game", "01 Open Pairs Final", "02 Open Pairs Qualifier", "03 Swiss Pairs",
+                   "04 Open Teams Round Robin", "05 Open Teams Knockout", "06 Open Teams Swiss",
+                   "07 Open Teams BAM", "08 Festival Pairs", "09 Festival Teams", "10 Mixed Pairs",
+                   "11 InterClub League", "12 Club Gold Point Event"},
+                  "CBF Event Id");
     t.england = makeTable(
-        {"10", "02", "03", "04", "06", "07", "10", "11", "20", "21", "22", "30", "40", "50", "60", "70", "71", "99"},
+        {"10", "02", "03", "04", "06", "07", "10", "11", "20", "21", "22", "30", "40", "50", "60", "70", "71",
+         "99"},
         {"10 Normal Club Session", "02 Null Session", "03 Annual Club Free Session",
          "04 Teaching/Supervised Play, No MPs, No NGS", "06 Children In Need Sim Pairs",
          "07 Special Sim Pairs (Non-EBU Clubs only)", "10 Normal Club Session",
@@ -139,7 +142,8 @@ const EventCodeTables& eventCodeTables() { return programTables(); }
 
 void setEventCodeTables(EventCodeTables tables) { programTables() = std::move(tables); }
 
-ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country, const std::string& clubName) {
+ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
+                             const std::string& clubName) {
     ChargeCodeList list;
     const CodeTable* t = tables.forCountry(country);
     if (!t) {

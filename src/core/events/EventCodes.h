@@ -58,7 +58,8 @@ struct ChargeCodeList {
 };
 /// `LoadEventCode`: the list of `country` (for Scotland only the events of `clubName` or of "All"
 /// clubs; "Unused" when none qualifies); other countries show "Unused" with label "Event Id".
-ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country, const std::string& clubName);
+ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
+                             const std::string& clubName);
 
 /// `SetEventCode`: the table position of the event's charge code for `country` and its code text;
 /// position 0 and an empty code for a country without a table. A code not in the table gives 0;

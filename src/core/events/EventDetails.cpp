@@ -20,7 +20,7 @@ constexpr int kMaxBoards = 56;
 constexpr const char* kDetails = "Event Details";
 constexpr const char* kT3SameAsT1 = "=Triple Table 1";
 
-const char* kScaleLabel[8] = {"EBU VPs", "SBU VPs", "WBF VPs", "IRL VPs",
+const char* kScaleLabel[8] = {"EBU VPs",   "SBU VPs",   "WBF VPs",   "IRL VPs",
                               "ACBL20VPs", "ACBL30VPs", "WBF-C VPs", "WBF-D VPs"};
 const char* kScaleConfirm[8] = {" EBU VP Scale",    " SBU VP Scale",    " WBF VP Scale",   " CBAI VP Scale",
                                 " ACBL20 VP Scale", " ACBL30 VP Scale", " WBF-C VP Scale", " WBF-D VP Scale"};
@@ -65,17 +65,20 @@ EventRecord& openEvent(World& w) {
 
 std::string styleName(MovementStyle style) {
     switch (style) {
-        case MovementStyle::USA: return "USA Style";
-        case MovementStyle::Australian: return "AUSTRALIAN Style";
-        case MovementStyle::AustralianMulti: return "AUSTRALIAN Multi Style";
-        default: return "UK Style";
+        case MovementStyle::USA:
+            return "USA Style";
+        case MovementStyle::Australian:
+            return "AUSTRALIAN Style";
+        case MovementStyle::AustralianMulti:
+            return "AUSTRALIAN Multi Style";
+        default:
+            return "UK Style";
     }
 }
 
 const std::array<std::string, 8>& vpScaleListItems() {
-    static const std::array<std::string, 8> items = {"WBF Discrete", "WBF Continuous", "SBU",
-                                                     "IRL",          "ACBL20",         "ACBL30",
-                                                     "EBU pre-1/9/13", "WBF pre-2013"};
+    static const std::array<std::string, 8> items = {
+        "WBF Discrete", "WBF Continuous", "SBU", "IRL", "ACBL20", "ACBL30", "EBU pre-1/9/13", "WBF pre-2013"};
     return items;
 }
 
@@ -103,8 +106,8 @@ const std::array<std::string, 3>& resultsModeItems() {
 
 const std::vector<std::string>& countryList() {
     static const std::vector<std::string> list = {
-        "Australia", "Canada",       "Cyprus",       "England",   "Ireland",   "Northern Ireland", "Portugal",
-        "Scotland",  "Singapore",    "South Africa", "Switzerland", "USA",     "Venezuela",        "Wales"};
+        "Australia", "Canada",    "Cyprus",       "England",     "Ireland", "Northern Ireland", "Portugal",
+        "Scotland",  "Singapore", "South Africa", "Switzerland", "USA",     "Venezuela",        "Wales"};
     return list;
 }
 
@@ -141,10 +144,10 @@ EventDetailsForm loadEventDetails(World& w) {
 
     if (e.isControl()) {
         f.movementEnabled = false;
-        f.style = e.USAStyle == kTrue        ? MovementStyle::USA
-                  : e.AustMulti == kTrue     ? MovementStyle::AustralianMulti
-                  : e.Australian == kTrue    ? MovementStyle::Australian
-                                             : MovementStyle::UK;
+        f.style = e.USAStyle == kTrue     ? MovementStyle::USA
+                  : e.AustMulti == kTrue  ? MovementStyle::AustralianMulti
+                  : e.Australian == kTrue ? MovementStyle::Australian
+                                          : MovementStyle::UK;
         bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
         for (int i = 1; i + 1 <= std::min<int>(e.NumComponents, kMaxComponents); i += 2) {
             int c1 = e.Components[i], c2 = e.Components[i + 1];
@@ -154,8 +157,8 @@ EventDetailsForm loadEventDetails(World& w) {
                 f.sessionRounds[static_cast<size_t>(first.SessionNo - 1)] = std::to_string(first.NumRounds);
             if (first.SessionNo == 1) {
                 std::string mirror = c2 >= 1 && c2 <= kMaxSlots ? trim(store.slot(c2).event.SectionName) : "";
-                f.sections.push_back({trim(first.SectionName), mirror,
-                                      std::to_string(first.NumTables * (aust ? 2 : 1))});
+                f.sections.push_back(
+                    {trim(first.SectionName), mirror, std::to_string(first.NumTables * (aust ? 2 : 1))});
             }
         }
         f.normalSet = e.BoardsPerRound;
@@ -201,7 +204,8 @@ EventDetailsForm loadEventDetails(World& w) {
     EventCodeChoice choice = SetEventCode(eventCodeTables(), e, f.country);
     f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
 
-    f.resultsMode = e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0) : e.ResultsMode;
+    f.resultsMode =
+        e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0) : e.ResultsMode;
     if (f.resultsMode < 0 || f.resultsMode > 2) f.resultsMode = 0;
     f.scoringMethod = e.ScoringMethod <= 1 ? e.ScoringMethod : 0;
     f.vpScale = vpScaleListCodes()[static_cast<size_t>(vpScaleListIndex(e.VPScale))];
@@ -234,9 +238,11 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
     e.EventName = trim(f.eventName);
     e.Director = trim(f.director);
     e.Scorer = trim(f.scorer);
-    int index = std::clamp(f.chargeCodeIndex, 0, std::max<int>(0, static_cast<int>(f.chargeCodes.entries.size()) - 1));
-    int entry = index < static_cast<int>(f.chargeCodes.entries.size()) ? f.chargeCodes.entries[static_cast<size_t>(index)]
-                                                                       : -1;
+    int index = std::clamp(f.chargeCodeIndex, 0,
+                           std::max<int>(0, static_cast<int>(f.chargeCodes.entries.size()) - 1));
+    int entry = index < static_cast<int>(f.chargeCodes.entries.size())
+                    ? f.chargeCodes.entries[static_cast<size_t>(index)]
+                    : -1;
     const CodeTable* table = eventCodeTables().forCountry(f.country);
     e.EventCode = static_cast<uint8_t>(table ? std::max(entry, 0) : index);
     if (table && entry >= 0 && entry < static_cast<int>(table->codes.size()))
@@ -259,7 +265,8 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
 
     e.ResultsMode = static_cast<uint8_t>(f.resultsMode);
     set.saveInt(app::kWex, kDetails, "MatchResults", f.resultsMode);
-    std::string label = f.scoringMethod == 0 ? (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleLabel[f.vpScale] : "???")
+    std::string label = f.scoringMethod == 0
+                            ? (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleLabel[f.vpScale] : "???")
                         : f.scoringMethod == 1 ? "Point a Board"
                                                : "???";
     header += " " + label + " Scoring";
@@ -271,8 +278,8 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
     return true;
 }
 
-void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rounds, int highBoard, int firstTable,
-                        int firstTeam, int firstRound, int linePart) {
+void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rounds, int highBoard,
+                        int firstTable, int firstTeam, int firstRound, int linePart) {
     int slot = w.store().currentEvent;
     SlotRecords& r = w.store().slot(slot);
     EventRecord& e = r.event;
@@ -323,7 +330,8 @@ void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rou
 
 void SetRoundRobin(World& w, const std::vector<int>& slots, int n, int count) {
     EventStore& store = w.store();
-    std::vector<int> comps(slots.begin(), slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
+    std::vector<int> comps(slots.begin(),
+                           slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
     for (int c : comps) {
         SlotRecords& r = store.slot(c);
         for (int t = 1; t <= 100; ++t)
@@ -388,7 +396,8 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
         auto rounds = wholeNumber(text);
         if (!rounds || *rounds < 1 || *rounds > kMaxRounds)
             return fail("Pls set Rounds (Max 15) in Session " + std::to_string(s));
-        if (*rounds * f.normalSet > kMaxBoards) return fail("Too many boards (> 56) in Session " + std::to_string(s));
+        if (*rounds * f.normalSet > kMaxBoards)
+            return fail("Too many boards (> 56) in Session " + std::to_string(s));
         p.totalRounds += *rounds;
         if (p.totalRounds > kMaxRounds) return fail("Exceeded Max Round " + std::to_string(kMaxRounds));
         p.sessionRounds.push_back(*rounds);
@@ -396,7 +405,8 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
     if (p.sessionRounds.empty()) return fail("Please set Rounds for Session 1");
 
     bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
-    size_t rows = f.style == MovementStyle::Australian ? std::min<size_t>(1, f.sections.size()) : f.sections.size();
+    size_t rows =
+        f.style == MovementStyle::Australian ? std::min<size_t>(1, f.sections.size()) : f.sections.size();
     for (size_t i = 0; i < rows; ++i) {
         const SectionRow& row = f.sections[i];
         std::string name = trim(row.primary);
@@ -406,7 +416,8 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
         if (aust && (*value > 196 || *value < 4))
             return fail("Pls set Number of Teams between 4 and 196 in Section " + name);
         if (!aust && (*value > 99 || *value < 2))
-            return fail("Pls set Number of Teams between 2 and " + std::to_string(99) + " in Section " + name);
+            return fail("Pls set Number of Teams between 2 and " + std::to_string(99) + " in Section " +
+                        name);
         p.sections.push_back({name, aust ? name : trim(row.mirror), *value});
     }
     if (p.sections.empty()) return fail("Please set at least one Primary Section Name");
@@ -417,8 +428,10 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
         if (aust) s.value = (s.value + 1) / 2;  // rounded up to even, then one line's share
         p.maxTeams += s.value * 2;
     }
-    if (f.style == MovementStyle::AustralianMulti && p.maxTeams > 196) return fail("Max Tables (196) exceeded");
-    if (f.style != MovementStyle::AustralianMulti && p.maxTeams > 500) return fail("Max Tables (500) exceeded");
+    if (f.style == MovementStyle::AustralianMulti && p.maxTeams > 196)
+        return fail("Max Tables (196) exceeded");
+    if (f.style != MovementStyle::AustralianMulti && p.maxTeams > 500)
+        return fail("Max Tables (500) exceeded");
     if (p.components() > 39) return fail("Too many Sections Needed - more than " + std::to_string(40));
 
     if (f.style == MovementStyle::USA) {
@@ -437,16 +450,17 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
         int teams = p.maxTeams;
         if (teams % 2 != 0) return fail("Round Robin must have even number of teams");
         if (p.totalRounds < teams - 1)
-            return fail(std::to_string(teams) + " Team Round Robin must have at least " + std::to_string(teams - 1) +
-                        " Rounds");
+            return fail(std::to_string(teams) + " Team Round Robin must have at least " +
+                        std::to_string(teams - 1) + " Rounds");
         if (p.sessionRounds.size() > 1) return fail("Round Robin can only be run as a one session event");
         if (p.sections.size() >= 2 && aust)
             return fail("Round Robin can only be run in an Australian single section event");
         if (p.sections.size() >= 2) return fail("Round Robin can only be run in a two section event");
     }
     if (f.scoringMethod == 1 && f.resultsMode == 1)
-        return fail("Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or "
-                    "VP Scores");
+        return fail(
+            "Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or "
+            "VP Scores");
     return check;
 }
 
@@ -456,7 +470,8 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
                     : f.resultsMode == 1 ? "Manual IMP Entry"
                                          : "Manual VP Entry");
     if (f.scoringMethod == 0)
-        lines.push_back(std::string("Imps->VPs") + (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleConfirm[f.vpScale] : ""));
+        lines.push_back(std::string("Imps->VPs") +
+                        (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleConfirm[f.vpScale] : ""));
     else
         lines.push_back("Point a Board (BAM)");
     if (f.style == MovementStyle::AustralianMulti) {
@@ -474,8 +489,9 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
                         std::to_string(t + 2) + " use BoardSets starting " + std::to_string(low) + "," +
                         std::to_string(low + set) + "," + std::to_string(low + 2 * set));
     } else {
-        lines.push_back("- Triple Table 3 uses Boards " +
-                        (f.t3LowBoard ? std::to_string(f.t3LowBoard) + " onwards" : std::string(" as Triple Table 1")));
+        lines.push_back("- Triple Table 3 uses Boards " + (f.t3LowBoard
+                                                               ? std::to_string(f.t3LowBoard) + " onwards"
+                                                               : std::string(" as Triple Table 1")));
     }
     for (size_t s = 0; s < p.sessionRounds.size(); ++s) {
         std::string line = "- Session " + std::to_string(s + 1) + ": " + std::to_string(p.sessionRounds[s]) +
@@ -504,7 +520,8 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
 
     const int count = p.components();
     // Every slot the event needs must be free before anything is written.
-    if (buildSlotSummary(w.store()).freeCount() < count + 1) return Outcome::refused("Error - Event List Full! ");
+    if (buildSlotSummary(w.store()).freeCount() < count + 1)
+        return Outcome::refused("Error - Event List Full! ");
 
     std::vector<int> slots;
     auto rollBack = [&] {
@@ -526,8 +543,8 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
                     if (!CreateEvent(w)) throw app::KestrovaError("Error - Event List Full! ");
                     int slot = w.store().currentEvent;
                     SetEventDetails(w, f, session, line == 1 ? section.primary : section.mirror);
-                    SetMovementDetails(w, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam, firstRound,
-                                       line);
+                    SetMovementDetails(w, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam,
+                                       firstRound, line);
                     BackupEvent(w, slot);
                     slots.push_back(slot);
                     firstTeam += section.value + 1;
@@ -545,16 +562,17 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
         set.save(app::kWex, kDetails, "cboBoardSet", std::to_string(f.normalSet));
         set.save(app::kWex, kDetails, "cboShortSet", std::to_string(f.shortSet));
         set.save(app::kWex, kDetails, "cboT1LowBoard", std::to_string(f.t1LowBoard));
-        set.save(app::kWex, kDetails, "cboT3LowBoard", f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
+        set.save(app::kWex, kDetails, "cboT3LowBoard",
+                 f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
 
         if (f.roundRobin) SetRoundRobin(w, slots, p.maxTeams, count);
 
         int sessions = static_cast<int>(p.sessionRounds.size());
         int boards = 0;
         for (int rounds : p.sessionRounds) boards = std::max(boards, rounds * f.normalSet);
-        control = CombineEvents(w, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions, count,
-                                p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards, p.totalRounds,
-                                p.maxTeams);
+        control = CombineEvents(w, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions,
+                                count, p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards,
+                                p.totalRounds, p.maxTeams);
         if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
     } catch (...) {
         rollBack();
@@ -605,7 +623,8 @@ void StoreDefaults(World& w, const EventDetailsForm& f, const std::string& secti
 }
 
 bool StoreClubDefaults(World& w, const EventDetailsForm& f) {
-    if (!w.prompter().yes("Confirm you wish to store these as the Normal default Club/Event Details?")) return false;
+    if (!w.prompter().yes("Confirm you wish to store these as the Normal default Club/Event Details?"))
+        return false;
     StoreDefaults(w, f, kDetails);
     StoreDefaults(w, f, "Club Defaults");
     return true;
@@ -666,7 +685,8 @@ Outcome createNewEvent(World& w, const NewEventSetup& setup, const ConfirmMoveme
     f.scoringMethod = setup.scoringMethod;
     f.vpScale = setup.vpScale;
     f.resultsMode = setup.resultsMode;
-    Outcome o = okNewEvent(w, f, confirm ? confirm : [](const std::string&) { return true; });
+    Outcome o = okNewEvent(
+        w, f, confirm ? confirm : [](const std::string&) { return true; });
     if (o.ok) LoadNewEvent(w, o.slot);
     return o;
 }

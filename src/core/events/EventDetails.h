@@ -66,8 +66,8 @@ struct EventDetailsForm {
     int numTables = 0;  ///< "No. of Tables" of a component event
     // What the screen allows for the open event
     int kind = kKindCreated;
-    bool movementEnabled = true;    ///< false for a control event: the stored movement is shown
-    bool sectionDetails = false;    ///< a component event: section name and tables only
+    bool movementEnabled = true;      ///< false for a control event: the stored movement is shown
+    bool sectionDetails = false;      ///< a component event: section name and tables only
     bool laterScreensEnabled = true;  ///< deal import, masterpoints and prizes need a movement
 };
 
@@ -137,8 +137,8 @@ bool RestoreClubDefaults(World& world, EventDetailsForm& form);
 
 /// A new event's details and movement as plain values.
 struct NewEventSetup {
-    std::string name;  ///< empty = the screen's default ("<weekday> Swiss Teams")
-    std::string date;  ///< "dd/mm/yyyy"; empty = today
+    std::string name;           ///< empty = the screen's default ("<weekday> Swiss Teams")
+    std::string date;           ///< "dd/mm/yyyy"; empty = today
     std::string club, country;  ///< empty = the defaults the screen would show
     MovementStyle style = MovementStyle::UK;
     std::vector<int> sessionRounds{7};

@@ -26,7 +26,8 @@ using app::trim;
 std::optional<std::chrono::year_month_day> parseEventDate(const std::string& eventDate) {
     std::string t = eventDate;
     if (t.size() < 10) return std::nullopt;
-    auto d = app::parseInt(t.substr(0, 2)), m = app::parseInt(t.substr(3, 2)), y = app::parseInt(t.substr(6, 4));
+    auto d = app::parseInt(t.substr(0, 2)), m = app::parseInt(t.substr(3, 2)),
+         y = app::parseInt(t.substr(6, 4));
     if (!d || !m || !y || *y < 1 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
     std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(*y)),
                                     std::chrono::month(static_cast<unsigned>(*m)),
@@ -185,7 +186,8 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     e.Country = trim(set.get(app::kVortell, "Event Details", "Country", "England"));
     for (int i = 0; i <= 3; ++i) e.EBUScale[i] = EBUScaleRow{};
     for (int i = 1; i <= 20; ++i) e.SPScale[i] = SPScaleRow{};
-    e.EventCode = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "P2PCharged", 0), 0, 255));
+    e.EventCode =
+        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "P2PCharged", 0), 0, 255));
     e.P2PEventCode = "FFFF";
     e.DeductGreen = e.RoundUpQuarter = e.LongTriple = kTrue;
     e.MatchWonGreen = e.MatchDrawnGreen = 0;
@@ -202,7 +204,8 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     e.FirstTableNo = e.FirstTeamNo = e.SessionNo = 1;
     e.T1LowBoard = 1;
     e.EventKind = kKindCreated;
-    e.ClubFactor = static_cast<uint8_t>(std::clamp(set.getInt(app::kVortell, "MasterPoints", "ClubFactor", 5), 0, 255));
+    e.ClubFactor =
+        static_cast<uint8_t>(std::clamp(set.getInt(app::kVortell, "MasterPoints", "ClubFactor", 5), 0, 255));
     e.MPScale = trim(set.get(app::kWex, "Event Details", "MPScale", "A"));
     for (int i = 1; i <= 5; ++i) e.SplitScores[i].InUse = 0;
     for (int i = 1; i <= 14; ++i) e.MatchAdjusts[i].InUse = 0;
@@ -213,8 +216,10 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     for (int i = 1; i <= 15; ++i) e.RoundDrawn[i] = e.RoundTriple[i] = 0;
     for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
     e.MaxPlayers = 4;
-    e.ScoringMethod = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "Scoring", 0), 0, 255));
-    e.VPScale = static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "VPScale", 7), 0, 255));
+    e.ScoringMethod =
+        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "Scoring", 0), 0, 255));
+    e.VPScale =
+        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "VPScale", 7), 0, 255));
     e.Reserved9957.fill(0);
     e.Reserved23122.fill(0);
     for (int t = 1; t <= 100; ++t)
@@ -226,7 +231,7 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     }
 }
 
-const char* kScaleSuffix[8] = {"->EBUVPs", "->SBUVPs", "->WBFVPs", "->CBAIVPs",
+const char* kScaleSuffix[8] = {"->EBUVPs",    "->SBUVPs",    "->WBFVPs",   "->CBAIVPs",
                                "->ACBL20VPs", "->ACBL30VPs", "->WBF-CVPs", "->WBF-DVPs"};
 
 }  // namespace
@@ -323,10 +328,17 @@ std::string scoringText(const EventRecord& e) {
     else
         s = "???";
     switch (e.ResultsMode) {
-        case 0: s += " Board"; break;
-        case 1: s += " Match IMP"; break;
-        case 2: s += " Match VP"; break;
-        default: s += "???";
+        case 0:
+            s += " Board";
+            break;
+        case 1:
+            s += " Match IMP";
+            break;
+        case 2:
+            s += " Match VP";
+            break;
+        default:
+            s += "???";
     }
     return s;
 }
@@ -358,8 +370,8 @@ void SetEventHeaders(World& w, int n) {
 
 const std::array<std::string, kEventListColumns>& eventListCaptions() {
     static const std::array<std::string, kEventListColumns> c = {
-        "No", "Event Name", "Date", "Session", "Section", "Tables", "Rounds",
-        "Bpr", "Scoring", "AtR", "Typ", "Upl", "Components", "RevDate"};
+        "No",  "Event Name", "Date", "Session", "Section", "Tables",     "Rounds",
+        "Bpr", "Scoring",    "AtR",  "Typ",     "Upl",     "Components", "RevDate"};
     return c;
 }
 
@@ -430,7 +442,8 @@ EventList loadEventList(World& w, int sortColumn, bool ascending) {
     EventList list;
     list.sortColumn = sortColumn;
     list.ascending = ascending;
-    list.summary = buildSlotSummary(w.store(), [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
+    list.summary =
+        buildSlotSummary(w.store(), [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
     list.sort();
     return list;
 }
@@ -533,12 +546,13 @@ void readInto(const fs::path& p, std::vector<uint8_t>& buf) {
     if (size <= 0) return;
     buf.resize(static_cast<size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(buf.data()), size)) throw app::FileError("Cannot read file " + p.string());
+    if (!in.read(reinterpret_cast<char*>(buf.data()), size))
+        throw app::FileError("Cannot read file " + p.string());
 }
 
 /// Writes a new file record after record; `finish` flushes it (to the disk when asked) and closes it.
 class RecordWriter {
-public:
+  public:
     explicit RecordWriter(const fs::path& p) : path_(p) {
 #ifdef _WIN32
         file_ = _wfopen(p.wstring().c_str(), L"wb");
@@ -563,7 +577,7 @@ public:
         if (!ok) throw app::FileError("Cannot write file " + path_.string());
     }
 
-private:
+  private:
     fs::path path_;
     std::FILE* file_ = nullptr;
 };
@@ -583,7 +597,8 @@ bool completeUnfinishedCompress(World& w) {
         for (int f = 0; f < 4; ++f) {
             fs::path temp = lines[static_cast<size_t>(1 + f)], data = lines[static_cast<size_t>(5 + f)];
             if (fs::exists(temp, ec)) replaceFileWith(store.io(), temp, data);
-            if (store.io().sync) platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
+            if (store.io().sync)
+                platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
         }
     }
     fs::remove(marker, ec);
@@ -638,7 +653,8 @@ Outcome compressEventList(World& w, bool backupFirst) {
     if (used.empty()) return Outcome::refused("Event Data Empty", app::Icon::Information);
     std::stable_sort(used.begin(), used.end(), [](const Used& a, const Used& b) { return a.key < b.key; });
     std::array<uint8_t, 256> newSlot{};
-    for (size_t i = 0; i < used.size(); ++i) newSlot[static_cast<size_t>(used[i].old)] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < used.size(); ++i)
+        newSlot[static_cast<size_t>(used[i].old)] = static_cast<uint8_t>(i + 1);
 
     std::error_code ec;
     fs::create_directories(ctx.reportsFolder, ec);
@@ -686,8 +702,8 @@ Outcome compressEventList(World& w, bool backupFirst) {
     std::string marker = "KCMP1\n";
     for (auto& t : temps) marker += t.string() + "\n";
     for (auto& d : data) marker += d.string() + "\n";
-    io.replaceWhole(markerPath(store), std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()),
-                                                                marker.size()));
+    io.replaceWhole(markerPath(store),
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()), marker.size()));
     for (int f = 0; f < 4; ++f) replaceFileWith(io, temps[f], data[f]);
     if (io.sync) {
         std::vector<fs::path> folders;

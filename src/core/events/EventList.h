@@ -62,7 +62,8 @@ struct SlotSummary {
 
 /// Reads the events file (records 1..250, to its end) into the summary tables. `each`, when given,
 /// sees every used record in slot order.
-SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, const EventRecord&)>& each = {});
+SlotSummary buildSlotSummary(EventStore& store,
+                             const std::function<void(int, const EventRecord&)>& each = {});
 
 /// True, with the owner's slot, when a control event of `summary` lists `slot` (first match).
 bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
@@ -97,8 +98,21 @@ std::string scoringText(const EventRecord& e);
 // The event list ("Event History").
 
 enum EventListColumn {
-    kColNo, kColEventName, kColDate, kColSession, kColSection, kColTables, kColRounds, kColBpr,
-    kColScoring, kColAtR, kColTyp, kColUpl, kColComponents, kColRevDate, kEventListColumns
+    kColNo,
+    kColEventName,
+    kColDate,
+    kColSession,
+    kColSection,
+    kColTables,
+    kColRounds,
+    kColBpr,
+    kColScoring,
+    kColAtR,
+    kColTyp,
+    kColUpl,
+    kColComponents,
+    kColRevDate,
+    kEventListColumns
 };
 
 /// The column captions, left to right ("RevDate" is hidden).

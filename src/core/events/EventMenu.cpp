@@ -19,8 +19,8 @@ EventMenuState eventMenuState(const EventRecord& e, const std::string& bridgeUni
 }
 
 std::string eventHeader(int slot, const EventRecord& e) {
-    return "Event " + std::to_string(slot) + ": " + app::trim(e.ClubName) + " " + app::trim(e.EventName) + " " +
-           app::trim(e.EventDate);
+    return "Event " + std::to_string(slot) + ": " + app::trim(e.ClubName) + " " + app::trim(e.EventName) +
+           " " + app::trim(e.EventDate);
 }
 
 }  // namespace kestrova::events

@@ -48,9 +48,9 @@ struct PrizeEntry {
 };
 
 struct SplitPart {
-    uint8_t Pct = 0;      ///< weight in percent; 0 = empty row
-    int16_t Score = 0;    ///< a legal score
-    std::string Side;     ///< "Both", "NS" or "EW" (Text 4)
+    uint8_t Pct = 0;    ///< weight in percent; 0 = empty row
+    int16_t Score = 0;  ///< a legal score
+    std::string Side;   ///< "Both", "NS" or "EW" (Text 4)
     bool operator==(const SplitPart&) const = default;
 };
 
@@ -74,19 +74,19 @@ struct MatchAdjustEntry {
 /// The events-file record of one slot (32690 bytes on disk).
 struct EventRecord {
     uint8_t SlotNo = 0;
-    std::string EventName;    // Text 30
-    std::string EventDate;    // Text 10
+    std::string EventName;  // Text 30
+    std::string EventDate;  // Text 10
     int16_t SessionNo = 0;
-    std::string SectionName;  // Text 30
-    std::string ClubName;     // Text 30
-    std::string Country;      // Text 30
-    std::string ClubNumber;   // Text 6
-    std::string ContactName;  // Text 30
-    std::string MPScale;      // Text 2
-    std::string ContactPhone; // Text 30
-    std::string ContactEmail; // Text 50
-    std::string Director;     // Text 30
-    std::string Scorer;       // Text 30
+    std::string SectionName;   // Text 30
+    std::string ClubName;      // Text 30
+    std::string Country;       // Text 30
+    std::string ClubNumber;    // Text 6
+    std::string ContactName;   // Text 30
+    std::string MPScale;       // Text 2
+    std::string ContactPhone;  // Text 30
+    std::string ContactEmail;  // Text 50
+    std::string Director;      // Text 30
+    std::string Scorer;        // Text 30
     uint8_t EventKind = 0;
     uint8_t NumSessions = 0;
     uint8_t NumComponents = 0;
@@ -112,9 +112,9 @@ struct EventRecord {
     int16_t NumberOfAwards = 0;
     int16_t DeductGreen = 0;
     uint8_t GreenAfterMatch = 0;
-    std::string BWClub;       // Text 25
-    std::string BWPassword;   // Text 15
-    std::string DealFile;     // Text 34
+    std::string BWClub;      // Text 25
+    std::string BWPassword;  // Text 15
+    std::string DealFile;    // Text 34
     int16_t CompCode = 0;
     uint8_t NGSExempt1 = 0;
     uint8_t NGSExempt2 = 0;
@@ -165,7 +165,7 @@ struct EventRecord {
     uint8_t VPScale = 0;
     uint8_t EventCode = 0;
     int16_t Australian = 0;
-    std::string RanksNote;    // Text 54
+    std::string RanksNote;  // Text 54
     uint8_t ClubFactor = 0;
     uint8_t HighBoard = 0;
     int16_t AustMulti = 0;
@@ -175,7 +175,7 @@ struct EventRecord {
     int16_t AllowTeamNames = 0;
     uint8_t MaxPlayers = 0;
     uint8_t LinePart = 0;
-    std::string P2PEventCode; // Text 6
+    std::string P2PEventCode;  // Text 6
     std::array<uint8_t, 8> Reserved32676{};
     int16_t RoundUpQuarter = 0;
     int16_t BWUploaded = 0;
@@ -201,7 +201,7 @@ struct ContractCell {
     uint8_t Contract = 0;
     char Declarer = ' ';  ///< Text 1: 'N', 'S', 'E' or 'W'; a blank or zero byte when none
     uint8_t Lead = 0;
-    int16_t NSScore = 0;   ///< 1 = not scored
+    int16_t NSScore = 0;  ///< 1 = not scored
     bool operator==(const ContractCell&) const = default;
 };
 
@@ -223,7 +223,7 @@ struct ContractsRecord {
 
 /// Names-file record.
 struct NamesRecord {
-    Vec<std::string, 0, 100> TeamName;          // Text 25 each
+    Vec<std::string, 0, 100> TeamName;           // Text 25 each
     Grid<std::string, 0, 100, 0, 8> PlayerName;  // (team, member), Text 28 each
     std::array<uint8_t, 4790> Reserved27977{};
     bool operator==(const NamesRecord&) const = default;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace kestrova::events {
 
 using events::EventRecord;

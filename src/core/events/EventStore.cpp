@@ -49,10 +49,14 @@ void checkSlot(int n) {
 
 size_t recordLength(int file) {
     switch (file) {
-        case 0: return kEventRecordLength;
-        case 1: return kBoardsRecordLength;
-        case 2: return kContractsRecordLength;
-        default: return kNamesRecordLength;
+        case 0:
+            return kEventRecordLength;
+        case 1:
+            return kBoardsRecordLength;
+        case 2:
+            return kContractsRecordLength;
+        default:
+            return kNamesRecordLength;
     }
 }
 
@@ -69,7 +73,8 @@ int ScanResult::ownerOf(int slot) const {
     return 0;
 }
 
-EventStore::EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io) : paths_(std::move(paths)), io_(std::move(io)) {
+EventStore::EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io)
+    : paths_(std::move(paths)), io_(std::move(io)) {
     recover();
 }
 
@@ -81,10 +86,14 @@ void EventStore::setPaths(EventFilePaths paths) {
 
 const fs::path& EventStore::fileOf(int file) const {
     switch (file) {
-        case 0: return paths_.events;
-        case 1: return paths_.boards;
-        case 2: return paths_.contracts;
-        default: return paths_.names;
+        case 0:
+            return paths_.events;
+        case 1:
+            return paths_.boards;
+        case 2:
+            return paths_.contracts;
+        default:
+            return paths_.names;
     }
 }
 
@@ -117,7 +126,8 @@ void EventStore::readRecord(int file, int n, std::span<uint8_t> out, bool allowM
         return;
     }
     throw app::FileError("Event file " + path.string() + " is damaged: record " + std::to_string(n) +
-                         " is cut short (" + std::to_string(got) + " of " + std::to_string(out.size()) + " bytes)");
+                         " is cut short (" + std::to_string(got) + " of " + std::to_string(out.size()) +
+                         " bytes)");
 }
 
 SlotRecords EventStore::readSlot(int n) {
@@ -254,8 +264,9 @@ bool EventStore::recover() {
             fs::remove(jp, ec);
             return false;
         }
-        writes.push_back({file, slotNo, std::vector<uint8_t>(j.begin() + static_cast<long>(p),
-                                                             j.begin() + static_cast<long>(p + len))});
+        writes.push_back(
+            {file, slotNo,
+             std::vector<uint8_t>(j.begin() + static_cast<long>(p), j.begin() + static_cast<long>(p + len))});
         p += len;
     }
     applyWrites(writes);
@@ -284,8 +295,9 @@ ScanResult EventStore::scan(const std::function<void(int, const EventRecord&)>& 
         if (slotNo == 0) continue;
         if (slotNo != n) {
             r.damaged[n] = true;
-            r.problems.push_back("Event file " + path.string() + " is not an event file of this program: record " +
-                                 std::to_string(n) + " holds slot number " + std::to_string(slotNo));
+            r.problems.push_back("Event file " + path.string() +
+                                 " is not an event file of this program: record " + std::to_string(n) +
+                                 " holds slot number " + std::to_string(slotNo));
             continue;
         }
         EventRecord e = decodeEvent(buf);

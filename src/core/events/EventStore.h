@@ -41,7 +41,7 @@ struct ScanResult {
 };
 
 class EventStore {
-public:
+  public:
     /// Opens the store and completes or drops a save left unfinished by an earlier run.
     explicit EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io = std::make_shared<FileIo>());
 
@@ -84,7 +84,7 @@ public:
     /// Completes or drops an unfinished save; true when one was completed.
     bool recover();
 
-private:
+  private:
     struct PendingWrite {
         int file;  // 0 events, 1 boards, 2 contracts, 3 names
         int slot;

@@ -57,7 +57,8 @@ void FileIo::writePieces(const fs::path& file, const std::vector<Piece>& pieces)
     FilePtr f = openFile(file, "r+b");
     if (!f) throw app::FileError("Cannot open file " + file.string() + " for writing");
     for (auto& p : pieces)
-        if (!seekTo(f.get(), p.offset) || std::fwrite(p.bytes.data(), 1, p.bytes.size(), f.get()) != p.bytes.size())
+        if (!seekTo(f.get(), p.offset) ||
+            std::fwrite(p.bytes.data(), 1, p.bytes.size(), f.get()) != p.bytes.size())
             throw app::FileError("Cannot write file " + file.string());
     if (std::fflush(f.get()) != 0 || (sync && !platform::syncFile(f.get())))
         throw app::FileError("Cannot write file " + file.string());
@@ -87,8 +88,8 @@ void FileIo::replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) 
     {
         FilePtr f = openFile(tmp, "wb");
         if (!f) throw app::FileError("Cannot write file " + tmp.string());
-        if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || std::fflush(f.get()) != 0 ||
-            (sync && !platform::syncFile(f.get())))
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
+            std::fflush(f.get()) != 0 || (sync && !platform::syncFile(f.get())))
             throw app::FileError("Cannot write file " + tmp.string());
     }
     fs::rename(tmp, file, ec);

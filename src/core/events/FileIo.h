@@ -9,7 +9,7 @@
 namespace kestrova::events {
 
 class FileIo {
-public:
+  public:
     virtual ~FileIo() = default;
     /// When true (the default) every write is forced to the disk before it returns, so a save also
     /// survives a power cut; when false only a crash of the program itself is covered.

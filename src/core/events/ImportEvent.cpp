@@ -65,11 +65,16 @@ std::vector<std::string> copiesChoices() {
 void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending) {
     auto key = [column](const FileSetRow& r) -> const std::string& {
         switch (column) {
-            case 1: return r.eventName;
-            case 2: return r.revDate;
-            case 3: return r.session;
-            case 4: return r.section;
-            default: return r.no;
+            case 1:
+                return r.eventName;
+            case 2:
+                return r.revDate;
+            case 3:
+                return r.session;
+            case 4:
+                return r.section;
+            default:
+                return r.no;
         }
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const FileSetRow& a, const FileSetRow& b) {
@@ -114,7 +119,8 @@ Outcome listSelectedEvents(World& w, const fs::path& folder, std::vector<FileSet
 }
 
 Outcome chooseSelectedEventsFolder(World& w, fs::path& folder, std::vector<FileSetRow>& rows) {
-    std::string start = w.settings().get(app::kWex, "ImportEvent", "InitDirE", w.ctx().programFolder.string());
+    std::string start =
+        w.settings().get(app::kWex, "ImportEvent", "InitDirE", w.ctx().programFolder.string());
     auto chosen = w.prompter().chooseFolder(importFolderTitle(), start);
     if (!chosen) return Outcome::refused();
     Outcome o = listSelectedEvents(w, *chosen, rows);
@@ -135,7 +141,8 @@ Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
     EventStore& store = w.store();
     store.slot(b) = std::move(r);
     store.saveSlots({b});
-    Outcome o = Outcome::done("Selected Event " + std::to_string(a) + " copied to Current Event " + std::to_string(b), b);
+    Outcome o = Outcome::done(
+        "Selected Event " + std::to_string(a) + " copied to Current Event " + std::to_string(b), b);
     o.touched = {b};
     return o;
 }
@@ -173,11 +180,11 @@ Outcome replaceEventCommand(World& w, const fs::path& folder, int a, int b) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
     if (a <= 0) return Outcome::refused("Please select an Event");
     if (b <= 0) return Outcome::refused("Please select the Current Events File to be replaced");
-    if (!w.prompter().yes("Confirm you want Selected Event " + std::to_string(a) + " to replace Current Event " +
-                          std::to_string(b) + "?"))
+    if (!w.prompter().yes("Confirm you want Selected Event " + std::to_string(a) +
+                          " to replace Current Event " + std::to_string(b) + "?"))
         return Outcome::refused();
-    if (a != b && !w.prompter().yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?", false,
-                                    app::Icon::Warning))
+    if (a != b && !w.prompter().yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?",
+                                    false, app::Icon::Warning))
         return Outcome::refused();
     try {
         return MoveEvent(w, folder, a, b);
@@ -195,14 +202,17 @@ Outcome exportEventData(World& w, const fs::path& folder) {
         // set that the import screen accepts, rather than a set with files missing.
         if (!fs::exists(f, ec)) std::ofstream(f, std::ios::binary | std::ios::app);
         fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing, ec);
-        if (ec) throw app::FileError("Cannot copy " + f.string() + " to " + folder.string() + ": " + ec.message());
+        if (ec)
+            throw app::FileError("Cannot copy " + f.string() + " to " + folder.string() + ": " +
+                                 ec.message());
     }
     return Outcome::done("Events, Boards, Contracts, Names Files have been exported to " + folder.string());
 }
 
 Outcome exportEventDataCommand(World& w) {
-    auto chosen = w.prompter().chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
-                                            (w.ctx().programFolder / "Backups").string());
+    auto chosen =
+        w.prompter().chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
+                                  (w.ctx().programFolder / "Backups").string());
     if (!chosen) return Outcome::refused();
     return exportEventData(w, *chosen);
 }

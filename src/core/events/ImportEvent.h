@@ -44,7 +44,8 @@ std::vector<FileSetRow> currentEventRows(World& world);
 /// is damaged or not an event file, and when it holds no event.
 Outcome listSelectedEvents(World& world, const std::filesystem::path& folder, std::vector<FileSetRow>& rows);
 /// "Set Selected Events Folder": asks for the folder (a cancelled chooser is silent), then lists it.
-Outcome chooseSelectedEventsFolder(World& world, std::filesystem::path& folder, std::vector<FileSetRow>& rows);
+Outcome chooseSelectedEventsFolder(World& world, std::filesystem::path& folder,
+                                   std::vector<FileSetRow>& rows);
 
 /// Copies event `a` of the set in `folder` to slot `b` of the current files (its `SlotNo` and first
 /// component entry become `b`).

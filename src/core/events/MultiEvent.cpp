@@ -10,11 +10,13 @@
 namespace kestrova::events {
 
 Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool checkMembership,
-                        const std::vector<int>& list, int kind, int sessions, int count, int tables, int rounds) {
+                        const std::vector<int>& list, int kind, int sessions, int count, int tables,
+                        int rounds) {
     auto refuse = [](const std::string& text) { return Outcome::refused(text); };
     if (count % 2 != 0) return refuse("Error - Odd Number of Sections in Combined Event");
     if (count <= 0) return refuse("Error - Combined Event must have more than 1 Section");
-    std::vector<int> comps(list.begin(), list.begin() + std::min<size_t>(list.size(), static_cast<size_t>(count)));
+    std::vector<int> comps(list.begin(),
+                           list.begin() + std::min<size_t>(list.size(), static_cast<size_t>(count)));
     if (static_cast<int>(comps.size()) < count) return refuse("Component Event no longer exists");
 
     for (int c : comps) {
@@ -30,8 +32,10 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool chec
     if (kind == kKindMultiSection) {
         int first = comps.front();
         for (int c : comps) {
-            if (at(s.SlotSession, c) != at(s.SlotSession, first)) return refuse("Error - Different Session numbers");
-            if (at(s.SlotRounds, c) != at(s.SlotRounds, first)) return refuse("Error - Different numbers of Rounds");
+            if (at(s.SlotSession, c) != at(s.SlotSession, first))
+                return refuse("Error - Different Session numbers");
+            if (at(s.SlotRounds, c) != at(s.SlotRounds, first))
+                return refuse("Error - Different numbers of Rounds");
             if (at(s.SlotBoards, c) != at(s.SlotBoards, first)) return refuse("Error - Different BoardSets");
         }
     } else if (kind == kKindMultiSession) {
@@ -45,33 +49,40 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool chec
             perRounds[session] = at(s.SlotRounds, c);
         }
         int first = comps.front();
-        double setSize = at(s.SlotRounds, first) ? std::round(static_cast<double>(at(s.SlotBoards, first)) /
-                                                              at(s.SlotRounds, first))
-                                                 : 0;
+        double setSize =
+            at(s.SlotRounds, first)
+                ? std::round(static_cast<double>(at(s.SlotBoards, first)) / at(s.SlotRounds, first))
+                : 0;
         for (int session = 1; session <= sessions; ++session) {
             if (perCount[session] == 0) return refuse("Error - Multisession must have Sessions 1,2... ");
-            if (perCount[session] != perCount[1]) return refuse("Error - Different number of Sections in each Session");
-            if (perTables[session] != perTables[1]) return refuse("Error - Sessions must have equal numbers of tables");
+            if (perCount[session] != perCount[1])
+                return refuse("Error - Different number of Sections in each Session");
+            if (perTables[session] != perTables[1])
+                return refuse("Error - Sessions must have equal numbers of tables");
             for (int c : comps) {
                 if (at(s.SlotSession, c) != session) continue;
                 if (at(s.SlotRounds, c) != perRounds[session] &&
-                    !prompter.yes("Error - Sections within a Session must have same number of Rounds. Continue?",
-                                  false, app::Icon::Warning))
+                    !prompter.yes(
+                        "Error - Sections within a Session must have same number of Rounds. Continue?", false,
+                        app::Icon::Warning))
                     return refuse("");
-                double set = at(s.SlotRounds, c) ? static_cast<double>(at(s.SlotBoards, c)) / at(s.SlotRounds, c) : 0;
+                double set =
+                    at(s.SlotRounds, c) ? static_cast<double>(at(s.SlotBoards, c)) / at(s.SlotRounds, c) : 0;
                 if (set != setSize &&
-                    !prompter.yes("Error - Boardsets must be identical throughout. Continue", false, app::Icon::Warning))
+                    !prompter.yes("Error - Boardsets must be identical throughout. Continue", false,
+                                  app::Icon::Warning))
                     return refuse("");
             }
         }
     }
     if (rounds > kMaxRounds) return refuse("Error - Number of Rounds > " + std::to_string(kMaxRounds));
-    if (tables > kMaxEventTables) return refuse("Error - Number of Tables > " + std::to_string(kMaxEventTables));
+    if (tables > kMaxEventTables)
+        return refuse("Error - Number of Tables > " + std::to_string(kMaxEventTables));
     return Outcome::done();
 }
 
-int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions, int count, int tables, int boards,
-                  int rounds, int teams) {
+int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions, int count, int tables,
+                  int boards, int rounds, int teams) {
     EventStore& store = w.store();
     SlotSummary s = buildSlotSummary(store);
     int slot = s.firstFree();
@@ -169,7 +180,8 @@ int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions
 }
 
 Outcome MultiValid(World& w, const EventList& list, const std::vector<int>& selectedRows, int kind) {
-    if (list.rows.size() >= static_cast<size_t>(kMaxSlots)) return Outcome::refused("Error - Event List is Full!");
+    if (list.rows.size() >= static_cast<size_t>(kMaxSlots))
+        return Outcome::refused("Error - Event List is Full!");
     const SlotSummary& s = list.summary;
     std::vector<bool> selected(list.rows.size(), false);
     for (int r : selectedRows)
@@ -229,13 +241,15 @@ void SetSession(World& w, int session) {
     if (cur == 0) return;
     EventRecord& e = store.slot(cur).event;
     if (store.allComponentCount == 0) {
-        for (int i = 0; i <= kMaxComponents; ++i) store.allComponents[static_cast<size_t>(i)] = e.Components[i];
+        for (int i = 0; i <= kMaxComponents; ++i)
+            store.allComponents[static_cast<size_t>(i)] = e.Components[i];
         store.allComponentCount = std::min<int>(e.NumComponents, kMaxComponents);
     }
     std::vector<uint8_t> keep;
     for (int i = 1; i <= store.allComponentCount; ++i) {
         int c = store.allComponents[static_cast<size_t>(i)];
-        if (c >= 1 && c <= kMaxSlots && store.slot(c).event.SessionNo == session) keep.push_back(static_cast<uint8_t>(c));
+        if (c >= 1 && c <= kMaxSlots && store.slot(c).event.SessionNo == session)
+            keep.push_back(static_cast<uint8_t>(c));
     }
     for (int i = 1; i <= kMaxComponents; ++i) e.Components[i] = 0;
     for (size_t i = 0; i < keep.size(); ++i) e.Components[static_cast<int>(i) + 1] = keep[i];

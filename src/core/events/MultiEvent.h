@@ -25,7 +25,8 @@ inline constexpr int kMaxEventTables = 500;
 /// uneven rounds or board sets go to `prompter`; a refusal comes back with its message (empty when
 /// the user answered No).
 Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& summary, bool checkMembership,
-                        const std::vector<int>& list, int kind, int sessions, int count, int tables, int rounds);
+                        const std::vector<int>& list, int kind, int sessions, int count, int tables,
+                        int rounds);
 
 /// Creates the control event of `list` in the first free slot and writes it; the first component
 /// becomes the open event. Returns the new slot, 0 when no slot is free (nothing written).

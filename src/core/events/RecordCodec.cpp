@@ -188,17 +188,20 @@ void decodeRecord(std::span<const uint8_t> bytes, R& r, size_t length, const cha
 }  // namespace
 
 void decodeInto(std::span<const uint8_t> bytes, EventRecord& r) {
-    decodeRecord(bytes, r, kEventRecordLength, "Event", [](auto& v, auto& x) { layout::describeEvent(v, x); });
+    decodeRecord(bytes, r, kEventRecordLength, "Event",
+                 [](auto& v, auto& x) { layout::describeEvent(v, x); });
 }
 void decodeInto(std::span<const uint8_t> bytes, BoardsRecord& r) {
-    decodeRecord(bytes, r, kBoardsRecordLength, "Boards", [](auto& v, auto& x) { layout::describeBoards(v, x); });
+    decodeRecord(bytes, r, kBoardsRecordLength, "Boards",
+                 [](auto& v, auto& x) { layout::describeBoards(v, x); });
 }
 void decodeInto(std::span<const uint8_t> bytes, ContractsRecord& r) {
     decodeRecord(bytes, r, kContractsRecordLength, "Contracts",
                  [](auto& v, auto& x) { layout::describeContracts(v, x); });
 }
 void decodeInto(std::span<const uint8_t> bytes, NamesRecord& r) {
-    decodeRecord(bytes, r, kNamesRecordLength, "Names", [](auto& v, auto& x) { layout::describeNames(v, x); });
+    decodeRecord(bytes, r, kNamesRecordLength, "Names",
+                 [](auto& v, auto& x) { layout::describeNames(v, x); });
 }
 
 EventRecord decodeEvent(std::span<const uint8_t> bytes) {

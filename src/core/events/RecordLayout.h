@@ -17,7 +17,8 @@ inline std::string idx(const char* base, int i, int j) {
     return std::string(base) + "(" + std::to_string(i) + "," + std::to_string(j) + ")";
 }
 inline std::string idx(const char* base, int i, int j, int k) {
-    return std::string(base) + "(" + std::to_string(i) + "," + std::to_string(j) + "," + std::to_string(k) + ")";
+    return std::string(base) + "(" + std::to_string(i) + "," + std::to_string(j) + "," + std::to_string(k) +
+           ")";
 }
 
 #define KV_NAME(s) [] { return std::string(s); }
@@ -102,10 +103,12 @@ void describeEvent(V& v, R& r) {
     v.raw(9957, r.Reserved9957, KV_NAME("Reserved9957"));
     for (int rd = 0; rd <= 15; ++rd)
         for (int t = 0; t <= 100; ++t)
-            v.num(10024 + 2 * (t + 101 * rd), r.TeamVPResult(t, rd), [&] { return idx("TeamVPResult", t, rd); });
+            v.num(10024 + 2 * (t + 101 * rd), r.TeamVPResult(t, rd),
+                  [&] { return idx("TeamVPResult", t, rd); });
     for (int rd = 0; rd <= 15; ++rd)
         for (int t = 0; t <= 100; ++t)
-            v.num(13256 + 2 * (t + 101 * rd), r.TeamIMPResult(t, rd), [&] { return idx("TeamIMPResult", t, rd); });
+            v.num(13256 + 2 * (t + 101 * rd), r.TeamIMPResult(t, rd),
+                  [&] { return idx("TeamIMPResult", t, rd); });
     vecNums(v, 16488, r.BoardReceived, "BoardReceived", 2);
     vecNums(v, 16602, r.BoardScoredCount, "BoardScoredCount", 2);
     v.raw(16716, r.Reserved16716, KV_NAME("Reserved16716"));
@@ -125,11 +128,14 @@ void describeEvent(V& v, R& r) {
         for (int p = 0; p <= 5; ++p) {
             size_t po = o + 4 + 7 * static_cast<size_t>(p);
             v.num(po, s.Parts[p].Pct, [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Pct"; });
-            v.num(po + 1, s.Parts[p].Score, [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Score"; });
-            v.text(po + 3, 4, s.Parts[p].Side, [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Side"; });
+            v.num(po + 1, s.Parts[p].Score,
+                  [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Score"; });
+            v.text(po + 3, 4, s.Parts[p].Side,
+                   [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Side"; });
         }
     }
-    for (int i = 0; i <= 100; ++i) v.text(31132 + 4 * i, 4, r.TeamCategory[i], [&] { return idx("TeamCategory", i); });
+    for (int i = 0; i <= 100; ++i)
+        v.text(31132 + 4 * i, 4, r.TeamCategory[i], [&] { return idx("TeamCategory", i); });
     vecNums(v, 31536, r.TeamAdjustVPs, "TeamAdjustVPs", 4);
     vecNums(v, 31940, r.Components, "Components", 1);
     v.num(31981, r.CurrentRound, KV_NAME("CurrentRound"));
@@ -212,7 +218,8 @@ void describeNames(V& v, R& r) {
     for (int t = 0; t <= 100; ++t) v.text(25 * t, 25, r.TeamName[t], [&] { return idx("TeamName", t); });
     for (int m = 0; m <= 8; ++m)
         for (int t = 0; t <= 100; ++t)
-            v.text(2525 + 28 * (t + 101 * m), 28, r.PlayerName(t, m), [&] { return idx("PlayerName", t, m); });
+            v.text(2525 + 28 * (t + 101 * m), 28, r.PlayerName(t, m),
+                   [&] { return idx("PlayerName", t, m); });
     v.raw(27977, r.Reserved27977, KV_NAME("Reserved27977"));
 }
 

@@ -30,7 +30,8 @@ bool downloadToFile(const std::string& address, const fs::path& target, long tim
     part += ".part";
     bool ok = false;
     {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(part.string().c_str(), "wb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(part.string().c_str(), "wb"),
+                                                             &std::fclose);
         if (!file) return false;
         std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
         if (!curl) return false;

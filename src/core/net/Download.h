@@ -8,6 +8,7 @@ namespace kestrova::net {
 /// Downloads `address` (http, https or file) to `target`, asking every cache on the way for a fresh
 /// copy. The file is replaced only when the whole download succeeded; an older copy stays otherwise.
 /// Returns false on any failure (an empty address included) and never throws.
-bool downloadToFile(const std::string& address, const std::filesystem::path& target, long timeoutSeconds = 30);
+bool downloadToFile(const std::string& address, const std::filesystem::path& target,
+                    long timeoutSeconds = 30);
 
 }  // namespace kestrova::net

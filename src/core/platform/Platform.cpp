@@ -97,7 +97,7 @@ void syncFolder(const fs::path& folder) {
 
 namespace {
 class FileInstanceLock : public InstanceLock {
-public:
+  public:
 #ifdef _WIN32
     explicit FileInstanceLock(HANDLE h) : h_(h) {}
     ~FileInstanceLock() override { CloseHandle(h_); }
@@ -131,7 +131,8 @@ std::unique_ptr<InstanceLock> acquireInstanceLock(const fs::path& path) {
 
 bool openWithAssociatedProgram(const std::string& target) {
 #ifdef _WIN32
-    auto r = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    auto r = reinterpret_cast<intptr_t>(
+        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return r > 32;
 #else
 #ifdef __APPLE__

@@ -25,7 +25,7 @@ void syncFolder(const std::filesystem::path& folder);
 
 /// Held while this copy of the program runs; another copy sees it taken.
 class InstanceLock {
-public:
+  public:
     virtual ~InstanceLock() = default;
 };
 /// Takes the lock file at `path`; nullptr when another running copy already holds it.

@@ -1,10 +1,10 @@
 #include "standings/MatchComputation.h"
-#include "events/EventRounds.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "World.h"
+#include "events/EventRounds.h"
 #include "scoring/Adjustments.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"

@@ -1,5 +1,4 @@
 #include "standings/Totals.h"
-#include "events/EventRounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "events/EventRounds.h"
 #include "players/Names.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"

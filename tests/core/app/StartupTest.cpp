@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "app/FormResize.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
-#include "app/FormResize.h"
 #include "app/TextUtil.h"
 #include "support/TestSupport.h"
 
@@ -82,8 +82,12 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
     s.settings.save(app, "ChangeData", "ContractsFile", "/nowhere/co.dat");
     CommonInitialise(s.ctx, app);
     ASSERT_EQ(s.prompter.messages().size(), 1u);
-    EXPECT_EQ(s.prompter.messages()[0].rfind("Data File /nowhere/co.dat no longer exists. \n\nAll Data Files will be "
-                                             "reset to their default names in " + app + "\n", 0), 0u);
+    EXPECT_EQ(s.prompter.messages()[0].rfind(
+                  "Data File /nowhere/co.dat no longer exists. \n\nAll Data Files will be "
+                  "reset to their default names in " +
+                      app + "\n",
+                  0),
+              0u);
     EXPECT_EQ(s.ctx.boardsFileName, s.dir / "WexBoards.dat");
     EXPECT_EQ(s.settings.get(app, "ChangeData", "EventsFile"), (s.dir / "WexEvents.dat").string());
     EXPECT_EQ(s.settings.get(app, "ChangeData", "NamesFile"), (s.dir / "WexNames.dat").string());
@@ -106,14 +110,16 @@ TEST(Startup, PartnerSuiteCommandLines) {
         Started s;
         std::string kobar = (s.dir / "Kobar").string();
         s.prompter.yes();  // create the missing event folder
-        ASSERT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
+        ASSERT_TRUE(
+            CommonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
         EXPECT_TRUE(s.ctx.kobarMode);
         EXPECT_EQ(s.ctx.kobarEventName, "club night");
         EXPECT_EQ(s.ctx.kobarSession, 2);
         EXPECT_EQ(s.ctx.kobarFolder.string(), app::toLower(kobar));
         ASSERT_EQ(s.prompter.questions().size(), 1u);
-        EXPECT_EQ(s.prompter.questions()[0], "Folder " + (fs::path(app::toLower(kobar)) / "club night" / "data").string() +
-                                                 " does not exist - Create it now ?");
+        EXPECT_EQ(s.prompter.questions()[0],
+                  "Folder " + (fs::path(app::toLower(kobar)) / "club night" / "data").string() +
+                      " does not exist - Create it now ?");
         EXPECT_EQ(s.ctx.reportsFolder, s.ctx.kobarFolder / "club night" / "Data");
         EXPECT_EQ(s.settings.get("Software\\Tremark Forlag AB\\Kobar", "Settings", "PresetScoring"),
                   "C:\\Kobar\\Brindlow\\Brindlow.exe");
@@ -122,7 +128,8 @@ TEST(Startup, PartnerSuiteCommandLines) {
         Started s;
         s.prompter.no();
         EXPECT_FALSE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
-        EXPECT_EQ(s.prompter.questions()[0], "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?");
+        EXPECT_EQ(s.prompter.questions()[0],
+                  "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?");
     }
     {
         Started s;

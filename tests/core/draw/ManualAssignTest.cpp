@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/DrawWorld.h"
 #include "draw/ManualAssign.h"
+#include "support/DrawWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::draw;

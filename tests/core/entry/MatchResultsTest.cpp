@@ -2,11 +2,11 @@
 // result, split results, what is stored where, the totals, the awaited list, OK and Cancel.
 #include <gtest/gtest.h>
 
-#include "support/MatchWorld.h"
-#include "scoring/VPScales.h"
-#include "events/EventRounds.h"
 #include "entry/MatchResults.h"
+#include "events/EventRounds.h"
 #include "reports/EntryReports.h"
+#include "scoring/VPScales.h"
+#include "support/MatchWorld.h"
 
 using namespace kestrova;
 using app::Answer;

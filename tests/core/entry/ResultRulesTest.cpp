@@ -1,9 +1,9 @@
 // What a typed match result may be and what the opponents get, by unit and scale.
 #include <gtest/gtest.h>
 
+#include "entry/MatchResults.h"
 #include "events/EventRecord.h"
 #include "scoring/VPScales.h"
-#include "entry/MatchResults.h"
 
 using namespace kestrova;
 using entry::checkResult;

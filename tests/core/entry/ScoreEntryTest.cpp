@@ -1,9 +1,9 @@
 // The board score screen's entry box, key by key, and its commands.
 #include <gtest/gtest.h>
 
-#include "support/ResultsWorld.h"
-#include "scoring/Scores.h"
 #include "entry/ScoreEntry.h"
+#include "scoring/Scores.h"
+#include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
-#include "support/EventTestWorld.h"
 #include "events/ClubLookup.h"
-#include "net/Download.h"
 #include "events/EventCodes.h"
+#include "net/Download.h"
+#include "support/EventTestWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -25,7 +25,7 @@ void write(const fs::path& p, const std::string& text) {
 
 /// A web server on 127.0.0.1 serving `folder`, stopped at the end of the test.
 class LocalServer {
-public:
+  public:
     explicit LocalServer(const fs::path& folder) {
         fs::path portFile = folder / ".port";
         pid_ = fork();
@@ -36,7 +36,8 @@ public:
                 "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
                 "open(sys.argv[2],'w').write(str(s.server_address[1]))\n"
                 "s.serve_forever()\n";
-            execlp("python3", "python3", "-c", script.c_str(), folder.c_str(), portFile.c_str(), (char*)nullptr);
+            execlp("python3", "python3", "-c", script.c_str(), folder.c_str(), portFile.c_str(),
+                   (char*)nullptr);
             _exit(127);
         }
         for (int i = 0; i < 100 && port_ == 0; ++i) {
@@ -56,7 +57,7 @@ public:
     }
     int port() const { return port_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -81,7 +82,8 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
     EXPECT_TRUE(fs::exists(t.w().ctx().commonDataFolder / "P2PChargeRates.xml"));
 
     // Addresses that fail: no message, the built-in English table, the SBU list fetched before.
-    set.save(app::kVortell, kDownloadsSection, kEbuChargeRatesKey, "file://" + (src / "missing.xml").string());
+    set.save(app::kVortell, kDownloadsSection, kEbuChargeRatesKey,
+             "file://" + (src / "missing.xml").string());
     set.save(app::kVortell, kDownloadsSection, kSbuEventsKey, "file://" + (src / "missing.csv").string());
     tables = buildEventCodeTables(t.w().ctx());
     EXPECT_EQ(tables.england.codes.size(), 18u);
@@ -148,7 +150,8 @@ TEST(ClubLookup, ListsCompletionAndChoice) {
     EXPECT_EQ(chosen.number, "12");
 
     write(t.dir / "sbu.csv", "0042,Glasgow BC,x\n0007,Edinburgh BC,y\nend\n");
-    t.w().settings().save(app::kVortell, kDownloadsSection, kSbuClubsKey, "file://" + (t.dir / "sbu.csv").string());
+    t.w().settings().save(app::kVortell, kDownloadsSection, kSbuClubsKey,
+                          "file://" + (t.dir / "sbu.csv").string());
     ASSERT_TRUE(clubListFile(t.w().ctx(), "Scotland", f).ok);
     EXPECT_EQ(f, common / "ClubsSBU.csv");
     clubs = readClubList(f, "Scotland");

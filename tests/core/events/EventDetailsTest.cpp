@@ -3,11 +3,11 @@
 #include <functional>
 #include <set>
 
-#include "support/EventTestWorld.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/MultiEvent.h"
 #include "events/RecordCodec.h"
+#include "support/EventTestWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -44,20 +44,21 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     t.prompter.yes();
     Outcome o = okNewEvent(t.w(), f);
     ASSERT_TRUE(o.ok) << o.message;
-    EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{"Pls confirm the movement:\n"
-                                                               "\n"
-                                                               "UK Style\n"
-                                                               "\n"
-                                                               "Bridge Score Entry (by Table Top Unit)\n"
-                                                               "Imps->VPs WBF-D VP Scale\n"
-                                                               "- Maximum Teams = 12\n"
-                                                               "- 7 Board Matches\n"
-                                                               "- 3 Board Matches in Short Triple\n"
-                                                               "- Triple Table 3 uses Boards  as Triple Table 1\n"
-                                                               "- Session 1: 7 Rounds, Boards 1 - 49 in use\n"
-                                                               "\n"
-                                                               "(You may adjust for Missing Teams on the "
-                                                               "Assignments Screen later)"});
+    EXPECT_EQ(t.prompter.questions(),
+              std::vector<std::string>{"Pls confirm the movement:\n"
+                                       "\n"
+                                       "UK Style\n"
+                                       "\n"
+                                       "Bridge Score Entry (by Table Top Unit)\n"
+                                       "Imps->VPs WBF-D VP Scale\n"
+                                       "- Maximum Teams = 12\n"
+                                       "- 7 Board Matches\n"
+                                       "- 3 Board Matches in Short Triple\n"
+                                       "- Triple Table 3 uses Boards  as Triple Table 1\n"
+                                       "- Session 1: 7 Rounds, Boards 1 - 49 in use\n"
+                                       "\n"
+                                       "(You may adjust for Missing Teams on the "
+                                       "Assignments Screen later)"});
     EXPECT_EQ(o.message, "Events 1 2 combined to Multi Event 3 which will control the Event");
     EXPECT_EQ(o.touched, (std::vector<int>{1, 2}));
     EXPECT_EQ(o.slot, 3);
@@ -120,14 +121,18 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
     };
     auto sections = [](int n, const std::string& tables) {
         std::vector<SectionRow> rows;
-        for (int i = 1; i <= n; ++i) rows.push_back({"P" + std::to_string(i), "M" + std::to_string(i), tables});
+        for (int i = 1; i <= n; ++i)
+            rows.push_back({"P" + std::to_string(i), "M" + std::to_string(i), tables});
         return rows;
     };
     std::vector<Case> cases = {
-        {"short set over half", [](auto& f) { f.shortSet = 4; }, "Error - Short Triple Set > half Normal Board Set"},
-        {"rounds not a number", [](auto& f) { f.sessionRounds[0] = "x"; }, "Pls set Rounds (Max 15) in Session 1"},
+        {"short set over half", [](auto& f) { f.shortSet = 4; },
+         "Error - Short Triple Set > half Normal Board Set"},
+        {"rounds not a number", [](auto& f) { f.sessionRounds[0] = "x"; },
+         "Pls set Rounds (Max 15) in Session 1"},
         {"rounds 16", [](auto& f) { f.sessionRounds[0] = "16"; }, "Pls set Rounds (Max 15) in Session 1"},
-        {"rounds 0 in session 2", [](auto& f) { f.sessionRounds[1] = "0"; }, "Pls set Rounds (Max 15) in Session 2"},
+        {"rounds 0 in session 2", [](auto& f) { f.sessionRounds[1] = "0"; },
+         "Pls set Rounds (Max 15) in Session 2"},
         {"too many boards",
          [](auto& f) {
              f.normalSet = 8;
@@ -150,7 +155,8 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
              f.sections[0].tables = "3";
          },
          "Pls set Number of Teams between 4 and 196 in Section A"},
-        {"no section", [](auto& f) { f.sections[0].primary = " "; }, "Please set at least one Primary Section Name"},
+        {"no section", [](auto& f) { f.sections[0].primary = " "; },
+         "Please set at least one Primary Section Name"},
         {"australian multi with one section", [](auto& f) { f.style = MovementStyle::AustralianMulti; },
          "Pls set as normal Australian movement with only one section!"},
         {"australian multi over 196",
@@ -213,7 +219,8 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
              f.scoringMethod = 1;
              f.resultsMode = 1;
          },
-         "Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or VP Scores"},
+         "Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or VP "
+         "Scores"},
     };
     EventWorld t;
     t.put(9, "01/01/2020");
@@ -238,7 +245,8 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     EventDetailsForm f = newEventForm(t);
     f.sessionRounds[1] = "7";
     f.sections.clear();
-    for (int i = 1; i <= 9; ++i) f.sections.push_back({"P" + std::to_string(i), "M" + std::to_string(i), "2"});
+    for (int i = 1; i <= 9; ++i)
+        f.sections.push_back({"P" + std::to_string(i), "M" + std::to_string(i), "2"});
     Outcome o = build(t, f);
     ASSERT_TRUE(o.ok) << o.message;
     ASSERT_EQ(o.touched.size(), 36u);
@@ -377,7 +385,8 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     EXPECT_EQ(e.EventCode, 8);
     EXPECT_EQ(e.P2PEventCode, "20");
     EXPECT_EQ(e.SectionName, "A");
-    EXPECT_EQ(t.w().ctx().eventHeader, "Event 1: Club Swiss 05/03/2024 Session 1 Section A WBF-D VPs Scoring Board");
+    EXPECT_EQ(t.w().ctx().eventHeader,
+              "Event 1: Club Swiss 05/03/2024 Session 1 Section A WBF-D VPs Scoring Board");
     EXPECT_EQ(t.w().ctx().eventHeaderShort, "Club   Swiss 05/03/2024");
 
     // A stored code that is not in the country's table selects the first entry.

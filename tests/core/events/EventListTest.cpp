@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/EventTestWorld.h"
 #include "events/EventList.h"
 #include "events/MultiEvent.h"
 #include "events/RecordCodec.h"
+#include "support/EventTestWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -120,9 +120,9 @@ TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
     t.prompter.yes().no().yes();
     Outcome o = deleteEventCommand(t.w(), list, rowsOfSlots(list, {1, 2, 3}));
     EXPECT_TRUE(o.ok);
-    EXPECT_EQ(t.prompter.questions(),
-              (std::vector<std::string>{"Confirm you want to delete Event 3?", "Confirm you want to delete Event 2?",
-                                        "Confirm you want to delete Event 1?"}));
+    EXPECT_EQ(t.prompter.questions(), (std::vector<std::string>{"Confirm you want to delete Event 3?",
+                                                                "Confirm you want to delete Event 2?",
+                                                                "Confirm you want to delete Event 1?"}));
     EXPECT_EQ(o.touched, (std::vector<int>{3, 1}));
     EventList again = loadEventList(t.w());
     ASSERT_EQ(again.rows.size(), 1u);
@@ -135,7 +135,7 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
     t.put(7, "01/01/2018");
     t.put(9, "01/01/2018");
     t.put(11, "06/01/2018", kKindMultiSection, 1, 14, 7, 49, {7, 9});
-    t.put(4, "garbage");  // no date: sorts before every dated event
+    t.put(4, "garbage");    // no date: sorts before every dated event
     DeleteEvent(t.w(), 4);  // ... but a free slot takes no part
 
     t.prompter.yes();
@@ -273,7 +273,8 @@ TEST(RetrieveEvent, InvalidControlEventLeavesNothingOpen) {
     o = retrieveEventCommand(t.w(), list, {list.rowOf(1), list.rowOf(3)});
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.store().currentEvent, 3);
-    EXPECT_EQ(t.w().ctx().eventHeader, "Event 3   Club Event 3 01/01/2020 MultiSection Session 1 UK  Imps->EBUVPs Board");
+    EXPECT_EQ(t.w().ctx().eventHeader,
+              "Event 3   Club Event 3 01/01/2020 MultiSection Session 1 UK  Imps->EBUVPs Board");
     EXPECT_EQ(t.w().ctx().eventHeaderShort, "Club Event 3 01/01/2020");
 }
 

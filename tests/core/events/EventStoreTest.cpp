@@ -21,7 +21,7 @@ EventFilePaths pathsIn(const fs::path& dir) {
 // what fitted and then everything stops.
 struct Crash {};
 class CrashingIo : public FileIo {
-public:
+  public:
     explicit CrashingIo(long long budget) : budget_(budget) {}
     void writeAt(const fs::path& file, uint64_t offset, std::span<const uint8_t> bytes) override {
         FileIo::writeAt(file, offset, bytes.first(take(bytes.size())));
@@ -39,7 +39,7 @@ public:
         throw Crash{};
     }
 
-private:
+  private:
     size_t take(size_t want) {
         if (budget_ >= static_cast<long long>(want)) {
             budget_ -= static_cast<long long>(want);
@@ -118,12 +118,13 @@ TEST(EventStore, ASaveKilledAnywhereLeavesEverySlotWhollyOldOrWhollyNew) {
         store.save(5);
     }
     // Bytes a full save writes: the journal, then 12 records in place.
-    size_t records = 3 * (kEventRecordLength + kBoardsRecordLength + kContractsRecordLength + kNamesRecordLength);
+    size_t records =
+        3 * (kEventRecordLength + kBoardsRecordLength + kContractsRecordLength + kNamesRecordLength);
     size_t journal = records + 12 * 7 + 20;
-    std::vector<long long> budgets = {0, 1, static_cast<long long>(journal / 2), static_cast<long long>(journal) - 1,
-                                      static_cast<long long>(journal)};
+    std::vector<long long> budgets = {0, 1, static_cast<long long>(journal / 2),
+                                      static_cast<long long>(journal) - 1, static_cast<long long>(journal)};
     for (int i = 1; i <= 24; ++i) budgets.push_back(static_cast<long long>(journal + records * i / 25));
-    budgets.push_back(static_cast<long long>(journal + kEventRecordLength));  // between two files
+    budgets.push_back(static_cast<long long>(journal + kEventRecordLength));        // between two files
     budgets.push_back(static_cast<long long>(journal + kEventRecordLength + 100));  // inside a record
     budgets.push_back(static_cast<long long>(journal + records) - 1);
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/EventTestWorld.h"
 #include "events/EventList.h"
 #include "events/ImportEvent.h"
+#include "support/EventTestWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -70,7 +70,8 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
     t.prompter.shown.clear();
     t.prompter.no();
     EXPECT_FALSE(addEventCommand(t.w(), folder, 6, 1).ok);
-    EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{"Add  Selected Event 6 to the current Events File?"});
+    EXPECT_EQ(t.prompter.questions(),
+              std::vector<std::string>{"Add  Selected Event 6 to the current Events File?"});
 }
 
 TEST(ImportEvent, ReplaceAsksTwiceWhenNumbersDiffer) {
@@ -80,14 +81,16 @@ TEST(ImportEvent, ReplaceAsksTwiceWhenNumbersDiffer) {
     otherSet(folder, {4, 2});
     EXPECT_EQ(replaceEventCommand(t.w(), "", 4, 2).message, "Please select Events File");
     EXPECT_EQ(replaceEventCommand(t.w(), folder, 0, 2).message, "Please select an Event");
-    EXPECT_EQ(replaceEventCommand(t.w(), folder, 4, 0).message, "Please select the Current Events File to be replaced");
+    EXPECT_EQ(replaceEventCommand(t.w(), folder, 4, 0).message,
+              "Please select the Current Events File to be replaced");
 
     auto before = t.snapshot();
     t.prompter.yes().no();
     EXPECT_FALSE(replaceEventCommand(t.w(), folder, 4, 2).ok);
-    EXPECT_EQ(t.prompter.questions(),
-              (std::vector<std::string>{"Confirm you want Selected Event 4 to replace Current Event 2?",
-                                        "Warning - Different Event Numbers. Pls reconfirm this replacement ?"}));
+    EXPECT_EQ(
+        t.prompter.questions(),
+        (std::vector<std::string>{"Confirm you want Selected Event 4 to replace Current Event 2?",
+                                  "Warning - Different Event Numbers. Pls reconfirm this replacement ?"}));
     EXPECT_EQ(t.snapshot(), before);
 
     t.prompter.shown.clear();
@@ -105,7 +108,8 @@ TEST(ImportEvent, BadFoldersAndDamagedFilesGiveClearMessages) {
     fs::create_directories(t.dir / "half");
     std::ofstream(t.dir / "half" / "WexEvents.dat");
     EXPECT_EQ(listSelectedEvents(t.w(), t.dir / "half", rows).message,
-              "Error - Selected Folder must contain files WexEvents.dat, WexBoards.dat, WexContracts.dat, WexNames.dat");
+              "Error - Selected Folder must contain files WexEvents.dat, WexBoards.dat, WexContracts.dat, "
+              "WexNames.dat");
 
     fs::path empty = t.dir / "empty";
     otherSet(empty, {});
@@ -121,10 +125,12 @@ TEST(ImportEvent, BadFoldersAndDamagedFilesGiveClearMessages) {
     EXPECT_NE(o.message.find("is damaged"), std::string::npos) << o.message;
     EXPECT_EQ(t.snapshot(), before);
 
-    std::ofstream(folder / "WexEvents.dat", std::ios::binary | std::ios::trunc) << std::string(kEventRecordLength, '\x07');
+    std::ofstream(folder / "WexEvents.dat", std::ios::binary | std::ios::trunc)
+        << std::string(kEventRecordLength, '\x07');
     Outcome foreign = listSelectedEvents(t.w(), folder, rows);
     EXPECT_FALSE(foreign.ok);
-    EXPECT_NE(foreign.message.find("not an event file of this program"), std::string::npos) << foreign.message;
+    EXPECT_NE(foreign.message.find("not an event file of this program"), std::string::npos)
+        << foreign.message;
     EXPECT_TRUE(rows.empty());
 }
 

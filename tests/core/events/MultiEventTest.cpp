@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "support/EventTestWorld.h"
 #include "events/EventList.h"
 #include "events/MultiEvent.h"
+#include "support/EventTestWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -26,8 +26,10 @@ struct RefusalCase {
     std::string message;
 };
 
-void sessionEvents(EventWorld& t, std::vector<std::pair<int, int>> slotSession, int tables = 7, int rounds = 7) {
-    for (auto [slot, session] : slotSession) t.put(slot, "01/01/2020", kKindComponent, session, tables, rounds, rounds * 7);
+void sessionEvents(EventWorld& t, std::vector<std::pair<int, int>> slotSession, int tables = 7,
+                   int rounds = 7) {
+    for (auto [slot, session] : slotSession)
+        t.put(slot, "01/01/2020", kKindComponent, session, tables, rounds, rounds * 7);
 }
 
 }  // namespace
@@ -35,59 +37,110 @@ void sessionEvents(EventWorld& t, std::vector<std::pair<int, int>> slotSession, 
 TEST(MultiValid, RefusalsLeaveTheFilesAlone) {
     const int kSections = kKindMultiSection, kSessions = kKindMultiSession;
     std::vector<RefusalCase> cases = {
-        {"one selected", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}}); }, {1}, kSections,
+        {"one selected",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}});
+         },
+         {1},
+         kSections,
          "Please select more than one Event Record"},
-        {"three selected", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}}); }, {1, 2, 3}, kSections,
+        {"three selected",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}});
+         },
+         {1, 2, 3},
+         kSections,
          "Error - Odd Number of Sections in Combined Event"},
-        {"sessions differ", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 2}}); }, {1, 2}, kSections,
+        {"sessions differ",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 2}});
+         },
+         {1, 2},
+         kSections,
          "Error - Different Session numbers"},
         {"rounds differ",
          [](EventWorld& t) {
              t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
              t.put(2, "01/01/2020", kKindComponent, 1, 7, 6, 42);
          },
-         {1, 2}, kSections, "Error - Different numbers of Rounds"},
+         {1, 2},
+         kSections,
+         "Error - Different numbers of Rounds"},
         {"board sets differ",
          [](EventWorld& t) {
              t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
              t.put(2, "01/01/2020", kKindComponent, 1, 7, 7, 42);
          },
-         {1, 2}, kSections, "Error - Different BoardSets"},
+         {1, 2},
+         kSections,
+         "Error - Different BoardSets"},
         {"a multi-section event selected",
          [](EventWorld& t) {
              sessionEvents(t, {{1, 1}, {2, 1}});
              t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
          },
-         {1, 3}, kSections, "MultiSection Events may not be combined"},
+         {1, 3},
+         kSections,
+         "MultiSection Events may not be combined"},
         {"a multi-session event selected",
          [](EventWorld& t) {
              sessionEvents(t, {{1, 1}, {2, 1}});
              t.put(3, "01/01/2020", kKindMultiSession, 0, 14, 7, 49, {1, 2});
          },
-         {3}, kSessions, "MultiSession Events may not be combined"},
+         {3},
+         kSessions,
+         "MultiSession Events may not be combined"},
         {"already part of another",
          [](EventWorld& t) {
              sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}});
              t.put(5, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
          },
-         {1, 3}, kSections, "Error - Event 1 already part of Multi Event 5"},
+         {1, 3},
+         kSections,
+         "Error - Event 1 already part of Multi Event 5"},
         {"uneven sections per session",
-         [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}}); },
-         {1, 2, 3, 4, 5, 6}, kSessions, "Error - Different number of Sections in each Session"},
-        {"a single session", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}}); }, {1, 2}, kSessions,
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}});
+         },
+         {1, 2, 3, 4, 5, 6},
+         kSessions,
+         "Error - Different number of Sections in each Session"},
+        {"a single session",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}});
+         },
+         {1, 2},
+         kSessions,
          "Multisession must have more than 1 Session"},
-        {"a session missing", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 3}, {4, 3}}); },
-         {1, 2, 3, 4}, kSessions, "Error - Multisession must have Sessions 1,2... "},
-        {"a session too many", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 13}, {4, 13}}); },
-         {1, 2, 3, 4}, kSessions, "Error - Session > 12"},
+        {"a session missing",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 3}, {4, 3}});
+         },
+         {1, 2, 3, 4},
+         kSessions,
+         "Error - Multisession must have Sessions 1,2... "},
+        {"a session too many",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 13}, {4, 13}});
+         },
+         {1, 2, 3, 4},
+         kSessions,
+         "Error - Session > 12"},
         {"unequal tables",
          [](EventWorld& t) {
              sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}});
              t.put(4, "01/01/2020", kKindComponent, 2, 9, 7, 49);
          },
-         {1, 2, 3, 4}, kSessions, "Error - Sessions must have equal numbers of tables"},
-        {"too many rounds", [](EventWorld& t) { sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 7, 8); },
-         {1, 2, 3, 4}, kSessions, "Error - Number of Rounds > 15"},
+         {1, 2, 3, 4},
+         kSessions,
+         "Error - Sessions must have equal numbers of tables"},
+        {"too many rounds",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 7, 8);
+         },
+         {1, 2, 3, 4},
+         kSessions,
+         "Error - Number of Rounds > 15"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +211,8 @@ TEST(MultiValid, UnevenRoundsInASessionAsksToContinue) {
     t.put(3, "01/01/2020", kKindComponent, 2, 7, 7, 49);
     t.put(4, "01/01/2020", kKindComponent, 2, 7, 6, 42);
     EventList list = loadEventList(t.w());
-    const std::string question = "Error - Sections within a Session must have same number of Rounds. Continue?";
+    const std::string question =
+        "Error - Sections within a Session must have same number of Rounds. Continue?";
 
     t.prompter.no();
     Outcome declined = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);

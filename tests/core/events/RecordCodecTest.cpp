@@ -24,7 +24,7 @@ TEST(RecordLayout, SampleOffsets) {
     EventRecord e;
     e.SlotNo = 7;
     e.NumTables = 0x1234;
-    e.TableAssign(3, 2, 2) = -2;  // 328 + 2 x (2 + 100 + 1500)
+    e.TableAssign(3, 2, 2) = -2;    // 328 + 2 x (2 + 100 + 1500)
     e.TeamVPResult(5, 4) = 0x0102;  // 10024 + 2 x (5 + 404)
     e.lineup(2, 3, 4) = 9;          // 16718 + 60 + 8 + 3
     e.Components[1] = 42;
@@ -115,10 +115,10 @@ TEST(Cp1252, RoundTripsTheWholePageAndReplacesWhatItCannotHold) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
-    EXPECT_EQ(cp1252ToUtf8("\x80"), "\xE2\x82\xAC");          // euro sign
-    EXPECT_EQ(utf8ToCp1252("Bj\xC3\xB6rn"), "Bj\xF6rn");       // o with diaeresis
-    EXPECT_EQ(utf8ToCp1252("\xE4\xB8\xAD"), "?");               // a character outside the page
-    EXPECT_EQ(utf8ToCp1252("\xC3"), "?");                       // broken UTF-8
+    EXPECT_EQ(cp1252ToUtf8("\x80"), "\xE2\x82\xAC");      // euro sign
+    EXPECT_EQ(utf8ToCp1252("Bj\xC3\xB6rn"), "Bj\xF6rn");  // o with diaeresis
+    EXPECT_EQ(utf8ToCp1252("\xE4\xB8\xAD"), "?");         // a character outside the page
+    EXPECT_EQ(utf8ToCp1252("\xC3"), "?");                 // broken UTF-8
 
     NamesRecord n;
     n.TeamName[1] = "Zo\xC3\xAB \xE2\x82\xAC";

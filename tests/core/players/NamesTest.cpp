@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "support/ResultsWorld.h"
 #include "players/Names.h"
 #include "players/NamesSheet.h"
+#include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::players;

@@ -1,10 +1,10 @@
 // From board scores to match VPs, totals and tie-break points.
 #include <gtest/gtest.h>
 
-#include "support/ResultsWorld.h"
 #include "events/EventRounds.h"
-#include "standings/Totals.h"
 #include "standings/MatchComputation.h"
+#include "standings/Totals.h"
+#include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::test;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <random>
 
-#include "support/ResultsWorld.h"
 #include "standings/Totals.h"
+#include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using namespace kestrova::test;
