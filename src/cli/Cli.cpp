@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
+#include "reports/GridWriters.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -112,21 +113,16 @@ events::EventRecord& openControl(Env& env, int slot) {
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<bool>& right) {
-    std::vector<size_t> width;
-    for (const auto& r : rows)
-        for (size_t i = 0; i < r.size(); ++i) {
-            if (width.size() <= i) width.push_back(0);
-            width[i] = std::max(width[i], r[i].size());
-        }
+    reports::Grid g;
     for (const auto& r : rows) {
-        std::string line;
+        std::vector<reports::GridCell> cells;
         for (size_t i = 0; i < r.size(); ++i) {
-            std::string pad(width[i] - r[i].size(), ' ');
-            bool rt = right.empty() ? i > 0 : i < right.size() && right[i];
-            line += (rt ? pad + r[i] : r[i] + pad) + (i + 1 < r.size() ? "  " : "");
+            const bool rt = right.empty() ? i > 0 : i < right.size() && right[i];
+            cells.push_back({r[i], rt ? reports::Align::Right : reports::Align::Left});
         }
-        out << app::trimRight(line) << "\n";
+        g.addRow(std::move(cells));
     }
+    out << reports::gridText(g, reports::TextOptions{2, false});
 }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -15,6 +15,7 @@
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "reports/GridWriters.h"
 #include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 
@@ -34,13 +35,18 @@ void printRound(Env& env, int round, bool csv) {
     World& w = env.world();
     auto rows = draw::assignmentGrid(w, round);
     std::vector<std::vector<std::string>> table{{"Section - Table", "NS", "EW", "Boards"}};
-    if (csv) env.out << "Section,Table,NS,EW,FirstBoard,Boards\n";
+    reports::Grid data;
+    data.addRow({{"Section"}, {"Table"}, {"NS"}, {"EW"}, {"FirstBoard"}, {"Boards"}}, true);
     for (const auto& r : rows) {
         const auto& c = w.store().slot(r.line1).event;
         auto block = events::boardBlock(c, r.table, round);
         if (csv) {
-            env.out << app::trim(c.SectionName) << "," << r.table << "," << std::max(r.ns, 0) << ","
-                    << std::max(r.ew, 0) << "," << block.first << "," << block.count << "\n";
+            data.addRow({{app::trim(c.SectionName)},
+                         {std::to_string(r.table)},
+                         {std::to_string(std::max(r.ns, 0))},
+                         {std::to_string(std::max(r.ew, 0))},
+                         {std::to_string(block.first)},
+                         {std::to_string(block.count)}});
         } else {
             std::string boards = block.first > 0 ? std::to_string(block.first) + "-" +
                                                        std::to_string(block.first + block.count - 1)
@@ -49,7 +55,9 @@ void printRound(Env& env, int round, bool csv) {
                              r.ew > 0 ? std::to_string(r.ew) : "", boards});
         }
     }
-    if (!csv) {
+    if (csv) {
+        env.out << reports::gridCsv(data);
+    } else {
         env.out << "Round " << round << "\n";
         printTable(env.out, table);
     }

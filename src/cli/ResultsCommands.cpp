@@ -9,6 +9,8 @@
 #include "entry/ScoreEntry.h"
 #include "events/EventList.h"
 #include "players/NamesSheet.h"
+#include "reports/GridWriters.h"
+#include "reports/StandingsReport.h"
 #include "standings/Totals.h"
 
 namespace kestrova::cli {
@@ -86,45 +88,11 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
     if (!totals.GetTotals(1, at, excludeAdjusts, true)) throw Refused("The standings could not be computed");
     int teams = std::clamp<int>(e.NumTeams, 0, standings::kMaxTeams);
     if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
-    auto& st = w.standings();
-    const auto& names = w.names().event();
-    auto fixed2 = [](double v) { return app::formatFixed(v, 2); };
-    std::vector<std::vector<std::string>> rows;
+    const auto lines = reports::standingsLines(w.standings(), w.names().event(), teams, at);
     if (csv)
-        env.out << "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n";
+        env.out << reports::gridCsv(reports::standingsDataGrid(lines, e));
     else
-        rows.push_back(
-            {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts", "ImpQuotn"});
-    for (int p = 1; p <= teams; ++p) {
-        int t = st.CompRanked[p];
-        if (t < 1 || st.TeamMissing[t]) continue;
-        int place = st.RankTied[t];
-        std::string placeText = (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
-        int boards = 0;
-        for (int r = 1; r <= at; ++r) boards += st.BoardsPlayed(r, t);
-        std::string vps = standings::formatRankVPs(st.RankVPs[t], e);
-        std::string cf = standings::formatRankVPs(st.CarryForward[t], e);
-        if (csv) {
-            env.out << placeText << "," << t << "," << vps << "," << cf << "," << boards << ","
-                    << int(st.MatchWins[t]) << "," << int(st.MatchDraws[t]) << ","
-                    << fixed2(st.TieBreakPoints[t]) << "," << fixed2(st.ImpQuotient[t]) << "\n";
-        } else {
-            std::string name = names.teamName(t);
-            if (name.empty()) {
-                for (int m = 1; m <= 4; ++m) {
-                    std::string n = names.playerName(t, m);
-                    if (n.empty()) continue;
-                    name += (name.empty() ? "" : ", ") + n;
-                }
-            }
-            rows.push_back(
-                {placeText, std::to_string(t), name.substr(0, 70), vps, st.CarryForward[t] != 0 ? cf : "",
-                 standings::formatRankVPs(st.RankVPs[t] + st.CarryForward[t], e), std::to_string(boards),
-                 std::to_string(st.MatchWins[t]), std::to_string(st.MatchDraws[t]),
-                 fixed2(st.TieBreakPoints[t]), fixed2(st.ImpQuotient[t])});
-        }
-    }
-    if (!csv) printTable(env.out, rows, {true, true, false, true, true, true, true, true, true, true, true});
+        env.out << reports::gridText(reports::standingsGrid(lines, e), reports::TextOptions{2, false});
 }
 
 void registerResultsCommands(CLI::App& app, Env& env) {

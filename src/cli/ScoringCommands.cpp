@@ -7,6 +7,7 @@
 #include "Cli.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "reports/GridWriters.h"
 #include "reports/VPScaleReport.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -60,45 +61,6 @@ std::string number(double v, int decimals) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", v == 0 ? 0.0 : v);
     return buf;
-}
-
-/// The grid as text: each column as wide as its longest trimmed cell, `gap` blanks between columns;
-/// right-aligned cells are right-aligned, others trimmed; a title row is written once.
-void printText(std::ostream& out, const reports::Grid& g, int gap) {
-    std::vector<size_t> width(static_cast<size_t>(g.columnCount()), 0);
-    for (const auto& r : g.rows)
-        if (!r.merged)
-            for (size_t c = 0; c < r.cells.size(); ++c)
-                width[c] = std::max(width[c], app::trim(r.cells[c].text).size());
-    for (const auto& r : g.rows) {
-        std::string line;
-        if (r.merged) {
-            line = r.cells.empty() ? "" : app::trim(r.cells[0].text);
-        } else {
-            size_t start = 0;
-            for (size_t c = 0; c < r.cells.size(); ++c) {
-                std::string t = app::trim(r.cells[c].text);
-                if (r.cells[c].align == reports::Align::Right && t.size() < width[c])
-                    t = std::string(width[c] - t.size(), ' ') + t;
-                if (line.size() < start) line.append(start - line.size(), ' ');
-                line += t;
-                start += width[c] + static_cast<size_t>(gap);
-            }
-        }
-        out << app::trimRight(line) << "\n";
-    }
-}
-
-/// The grid as CSV: cells joined by ","; a title row writes its first cell only.
-void printCsv(std::ostream& out, const reports::Grid& g) {
-    for (const auto& r : g.rows) {
-        std::string line;
-        for (size_t c = 0; c < r.cells.size() && (!r.merged || c == 0); ++c) {
-            if (c) line += ",";
-            line += r.cells[c].text;
-        }
-        out << line << "\n";
-    }
 }
 
 }  // namespace
@@ -192,10 +154,8 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
             const reports::VPScaleGrid result = reports::DisplayVPScalesTM(method, code, b, s);
             if (!result.ok()) throw Refused(result.message);
-            if (*format == "csv")
-                printCsv(env.out, *result.grid);
-            else
-                printText(env.out, *result.grid, 2);
+            env.out << reports::renderGrid(*result.grid,
+                                           *format == "csv" ? reports::Format::Csv : reports::Format::Text);
         });
     }
 }

@@ -19,6 +19,7 @@
 #include "MainWindow.h"
 #include "World.h"
 #include "reports/EntryReports.h"
+#include "reports/GridWriters.h"
 
 namespace kestrova::ui {
 
@@ -303,24 +304,8 @@ void frmMatchResults::showBigScreen() {
 
 void frmMatchResults::printTo(QPrinter& printer) {
     reports::Grid g = reports::matchScoresGrid(*mr_, this->world().ctx().eventHeaderShort);
-    QString html = "<html><body>";
-    QString table = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
-    for (const auto& row : g.rows) {
-        if (row.merged) {
-            html += "<p><b>" + q(row.cells.empty() ? "" : row.cells[0].text).toHtmlEscaped() + "</b></p>";
-            continue;
-        }
-        table += "<tr>";
-        for (const auto& c : row.cells) {
-            QString tag = row.heading ? "th" : "td";
-            QString align = c.align == reports::Align::Right ? " align=\"right\"" : "";
-            table += "<" + tag + align + ">" + q(c.text).toHtmlEscaped() + "</" + tag + ">";
-        }
-        table += "</tr>";
-    }
-    html += table + "</table></body></html>";
     QTextDocument doc;
-    doc.setHtml(html);
+    doc.setHtml(q(reports::gridHtml(g)));
     printer.setDocName(q(g.saveName));
     doc.print(&printer);
 }

@@ -1,14 +1,11 @@
 #include "reports/EntryReports.h"
 
-#include <algorithm>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
-#include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "entry/MatchResults.h"
 #include "entry/ScoreEntry.h"
+#include "reports/GridWriters.h"
 
 namespace kestrova::reports {
 
@@ -38,33 +35,9 @@ Grid scoresGrid(const entry::ScoreEntry& se) {
 }
 
 std::string writeScoresText(const entry::ScoreEntry& se, const std::filesystem::path& reportsFolder) {
-    auto g = scoresGrid(se);
-    std::vector<size_t> widths(static_cast<size_t>(g.columnCount()), 0);
-    for (const auto& r : g.rows)
-        if (!r.merged)
-            for (size_t i = 0; i < r.cells.size(); ++i)
-                widths[i] = std::max(widths[i], r.cells[i].text.size());
-    std::string text;
-    for (const auto& r : g.rows) {
-        if (r.merged) {
-            text += r.cells.empty() ? "" : r.cells[0].text;
-        } else {
-            for (size_t i = 0; i < r.cells.size(); ++i) {
-                const auto& c = r.cells[i];
-                std::string pad(widths[i] - c.text.size(), ' ');
-                text += (c.align == Align::Right ? pad + c.text : c.text + pad) + "  ";
-            }
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-        }
-        text += "\n";
-    }
-    auto path = reportsFolder / (g.saveName + ".txt");
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw app::FileError("Cannot write " + path.string());
+    const Grid g = scoresGrid(se);
+    const auto path = reportsFolder / (g.saveName + ".txt");
+    writeReportFile(path, gridText(g, TextOptions{2, false}));
     return path.string();
 }
 

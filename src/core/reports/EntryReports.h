@@ -16,7 +16,8 @@ namespace kestrova::reports {
 /// r + " Table " + t. The grid's save name is "Scores".
 Grid scoresGrid(const entry::ScoreEntry& se);
 
-/// Writes the printed score grid as text into `reportsFolder` (created when missing); gives the file.
+/// Writes the printed score grid as text to "Scores.txt" in `reportsFolder` (created when missing),
+/// replacing the file whole; gives the file.
 /// Throws app::FileError when the file cannot be written.
 std::string writeScoresText(const entry::ScoreEntry& se, const std::filesystem::path& reportsFolder);
 

@@ -1,0 +1,49 @@
+#pragma once
+// The output formats of a report: a Grid in, text out (or a file written whole). Every front end
+// writes its reports through these, so a report reads the same wherever it is shown or saved.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "reports/Grid.h"
+
+namespace kestrova::reports {
+
+enum class Format { Text, Csv, Html };
+
+struct TextOptions {
+    /// Blanks between two columns.
+    int gap = 2;
+    /// Cells lose their leading and trailing blanks before the columns are measured. Off, a cell's
+    /// blanks count towards its width.
+    bool trimCells = true;
+};
+
+/// The grid as plain text, one line a row ending "\n": every column as wide as its widest cell in the
+/// rows that are not merged, right-aligned cells padded on the left (centred cells on both sides),
+/// `gap` blanks between columns; a merged row writes its first cell alone. Trailing blanks are dropped.
+std::string gridText(const Grid& g, const TextOptions& options = {});
+
+/// The grid as CSV, one line a row ending "\n": cells joined by ","; a merged row writes its first
+/// cell alone. A cell holding a comma, a double quote or a line end is quoted, its quotes doubled.
+std::string gridCsv(const Grid& g);
+
+/// The grid as an HTML document (UTF-8): each merged row a bold paragraph, the other rows in bordered
+/// tables (heading rows as `th`, right-aligned and centred cells aligned); every text is escaped.
+std::string gridHtml(const Grid& g);
+
+/// The grid in `format` with the default options.
+std::string renderGrid(const Grid& g, Format format);
+
+/// The file name extension of a format, with its dot (".txt", ".csv", ".htm").
+std::string extensionOf(Format format);
+
+/// Writes `bytes` to `target` whole: they go to a temporary file beside it which then replaces it, so
+/// a failed write leaves the previous file as it was. Creates the folder when missing. Throws
+/// app::FileError naming `target` when the file cannot be written.
+void writeReportFile(const std::filesystem::path& target, std::string_view bytes);
+
+/// Writes the grid in `format` to `target` (as writeReportFile).
+void writeGridFile(const Grid& g, Format format, const std::filesystem::path& target);
+
+}  // namespace kestrova::reports

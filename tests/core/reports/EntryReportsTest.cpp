@@ -1,0 +1,46 @@
+// The printed forms of the entry screens.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "entry/ScoreEntry.h"
+#include "reports/EntryReports.h"
+#include "support/ResultsWorld.h"
+
+using namespace kestrova;
+using kestrova::test::ResultsWorld;
+namespace fs = std::filesystem;
+
+namespace {
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
+    ResultsWorld t;
+    t.build(4, 2, 3);
+    t.assign(1, {{1, 2}, {3, 4}});
+    entry::ScoreEntry se(t.w());
+    se.save = [](const std::vector<int>&) {};
+    se.setCursorRow(0);
+    ASSERT_TRUE(se.typeEntry("4S=N").stored);
+    se.setCursorRow(2);
+    ASSERT_TRUE(se.typeEntry("3NX-2E").stored);
+
+    const fs::path folder = t.dir / "reports";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Scores.txt") << "an older print that runs on and on\n";
+    const std::string file = reports::writeScoresText(se, folder);
+    EXPECT_EQ(file, (folder / "Scores.txt").string());
+    EXPECT_EQ(readFile(file),
+              "Scores: A Round 1 Table 1\n"
+              "Bd  Vul  Contract  By  Lead  NS+  NS-  NSImp  EWImp  Score\n"
+              " 1  -    4S=       N         420                       420\n"
+              " 2  NS\n"
+              " 3  EW   3NTx-2    E         500                       500\n");
+}

@@ -1,0 +1,122 @@
+// The report writers: one grid written as text, CSV and HTML, and report files replaced whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Errors.h"
+#include "reports/GridWriters.h"
+#include "support/TestSupport.h"
+
+using namespace kestrova::reports;
+using kestrova::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+/// A title, a heading row and rows of every alignment, with blanks and characters that need care.
+Grid sample() {
+    Grid g;
+    g.title = "Scores <A&B>";
+    g.saveName = "Sample";
+    g.addTitle("Scores: A & B ");
+    g.addRow({{"Team", Align::Left, true}, {"Score", Align::Right, true}, {"Mid", Align::Centre, true}}, true);
+    g.addRow({{" Smith, J", Align::Left}, {"120", Align::Right}, {"x", Align::Centre}});
+    g.addRow({{"O'Neill \"Jo\"", Align::Left}, {"-5 ", Align::Right}, {""}});
+    g.addTitle("Second <part>");
+    g.addRow({{"a<b", Align::Left}, {"7", Align::Right}});
+    return g;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(GridWriters, TextLinesUpColumnsWithOrWithoutTheCellsBlanks) {
+    Grid g = sample();
+    EXPECT_EQ(gridText(g),
+              "Scores: A & B\n"
+              "Team          Score  Mid\n"
+              "Smith, J        120   x\n"
+              "O'Neill \"Jo\"     -5\n"
+              "Second <part>\n"
+              "a<b               7\n");
+    EXPECT_EQ(gridText(g, TextOptions{1, false}),
+              "Scores: A & B\n"
+              "Team         Score Mid\n"
+              " Smith, J      120  x\n"
+              "O'Neill \"Jo\"   -5\n"
+              "Second <part>\n"
+              "a<b              7\n");
+}
+
+TEST(GridWriters, CsvQuotesOnlyTheCellsThatNeedIt) {
+    struct Case {
+        std::string cell, written;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"Smith, J", "\"Smith, J\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rhere", "\"cr\rhere\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Grid g;
+        g.addRow({{c.cell}, {"next"}});
+        EXPECT_EQ(gridCsv(g), c.written + ",next\n") << c.cell;
+    }
+    // A merged row writes its first cell only; blanks are kept as they are.
+    Grid g;
+    g.addTitle("Title, with comma").cells.push_back({"ignored"});
+    g.addRow({{" a "}, {"b"}});
+    EXPECT_EQ(gridCsv(g), "\"Title, with comma\"\n a ,b\n");
+}
+
+TEST(GridWriters, HtmlEscapesEveryTextAndSplitsTablesAtTitles) {
+    const std::string html = gridHtml(sample());
+    EXPECT_EQ(html,
+              "<html><head><meta charset=\"utf-8\"><title>Scores &lt;A&amp;B&gt;</title></head><body>"
+              "<p><b>Scores: A &amp; B </b></p>"
+              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+              "<tr><th>Team</th><th align=\"right\">Score</th><th align=\"center\">Mid</th></tr>"
+              "<tr><td> Smith, J</td><td align=\"right\">120</td><td align=\"center\">x</td></tr>"
+              "<tr><td>O&#39;Neill &quot;Jo&quot;</td><td align=\"right\">-5 </td><td></td></tr>"
+              "</table>"
+              "<p><b>Second &lt;part&gt;</b></p>"
+              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+              "<tr><td>a&lt;b</td><td align=\"right\">7</td></tr>"
+              "</table></body></html>");
+}
+
+TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
+    TempDir dir;
+    const fs::path target = dir / "reports" / "Sample.csv";
+    writeGridFile(sample(), Format::Csv, target);
+    EXPECT_EQ(readFile(target), gridCsv(sample()));
+    writeReportFile(target, "second");
+    EXPECT_EQ(readFile(target), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "reports"), fs::directory_iterator()), 1);
+
+    // The temporary file cannot be made: the failure names the report and the old file stays whole.
+    fs::path part = target;
+    part += ".part";
+    fs::create_directories(part / "blocked");
+    try {
+        writeReportFile(target, "third");
+        ADD_FAILURE() << "the write should fail";
+    } catch (const kestrova::app::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write " + target.string());
+    }
+    EXPECT_EQ(readFile(target), "second");
+
+    // A folder where the file should be: nothing is written and nothing is left beside it.
+    const fs::path folder = dir / "reports" / "IsAFolder.txt";
+    fs::create_directories(folder / "inside");
+    EXPECT_THROW(writeReportFile(folder, "x"), kestrova::app::FileError);
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_FALSE(fs::exists(dir / "reports" / "IsAFolder.txt.part"));
+}
