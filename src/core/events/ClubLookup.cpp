@@ -4,7 +4,7 @@
 
 #include "app/TextUtil.h"
 #include "events/EventCodes.h"
-#include "net/Download.h"
+#include "events/ListDownload.h"
 
 namespace kestrova::events {
 
@@ -15,10 +15,10 @@ Outcome clubListFile(app::Context& ctx, const std::string& country, fs::path& fi
     std::error_code ec;
     if (c == "England") {
         file = ctx.commonDataFolder / "ClubsEBU.csv";
-        net::downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kEbuClubsKey, ""), file);
+        downloadList(ctx, ctx.settings.get(app::kVortell, kDownloadsSection, kEbuClubsKey, ""), file);
     } else if (c == "Scotland") {
         file = ctx.commonDataFolder / "ClubsSBU.csv";
-        net::downloadToFile(ctx.settings.get(app::kVortell, kDownloadsSection, kSbuClubsKey, ""), file);
+        downloadList(ctx, ctx.settings.get(app::kVortell, kDownloadsSection, kSbuClubsKey, ""), file);
     } else if (c == "Wales") {
         file = ctx.commonDataFolder / "ClubsWBU.csv";
     } else {

@@ -4,7 +4,7 @@
 #include <pugixml.hpp>
 
 #include "app/TextUtil.h"
-#include "net/Download.h"
+#include "events/ListDownload.h"
 
 namespace kestrova::events {
 
@@ -124,11 +124,11 @@ EventCodeTables buildEventCodeTables(app::Context& ctx) {
         fs::path xml = ctx.commonDataFolder / "P2PChargeRates.xml";
         std::string ebu = ctx.settings.get(app::kVortell, kDownloadsSection, kEbuChargeRatesKey, "");
         std::error_code ec;
-        if (net::downloadToFile(ebu, xml) && fs::exists(xml, ec)) readChargeRates(xml, t.england);
+        if (downloadList(ctx, ebu, xml) && fs::exists(xml, ec)) readChargeRates(xml, t.england);
 
         fs::path csv = ctx.commonDataFolder / "EventsSBU.csv";
         std::string sbu = ctx.settings.get(app::kVortell, kDownloadsSection, kSbuEventsKey, "");
-        net::downloadToFile(sbu, csv);  // a list fetched earlier still serves when this fails
+        downloadList(ctx, sbu, csv);  // a list fetched earlier still serves when this fails
         readSbuEvents(csv, t.scotland);
     } catch (...) {
         // The published lists are a convenience: any failure leaves the built-in tables.

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "events/ClubLookup.h"
 #include "events/EventCodes.h"
-#include "net/Download.h"
+#include "events/ListDownload.h"
 #include "support/EventTestWorld.h"
+#include "support/LocalServer.h"
 
 using namespace kestrova;
 using namespace kestrova::events;
@@ -22,45 +20,6 @@ void write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
-
-/// A web server on 127.0.0.1 serving `folder`, stopped at the end of the test.
-class LocalServer {
-  public:
-    explicit LocalServer(const fs::path& folder) {
-        fs::path portFile = folder / ".port";
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::string script =
-                "import http.server,functools,sys\n"
-                "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
-                "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
-                "open(sys.argv[2],'w').write(str(s.server_address[1]))\n"
-                "s.serve_forever()\n";
-            execlp("python3", "python3", "-c", script.c_str(), folder.c_str(), portFile.c_str(),
-                   (char*)nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && port_ == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream in(portFile);
-            in >> port_;
-        }
-    }
-    ~LocalServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string url(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
-    }
-    int port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 }  // namespace
 
 TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
@@ -110,22 +69,36 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
     EXPECT_EQ(SetEventCode(tables, e, "Australia").code, "B5");
 }
 
-TEST(EventCodes, DownloadFromALocalWebServer) {
-    TempDir dir;
-    write(dir / "site" / "list.csv", "a,b,c\n");
-    LocalServer server(dir / "site");
+TEST(ListDownload, AShortVisibleTimeLimit) {
+    EventWorld t;
+    auto& set = t.w().settings();
+    // Start-up has settled the limit and written it beside the lists' addresses.
+    EXPECT_EQ(set.get(app::kVortell, kDownloadsSection, kListTimeoutKey), "5");
+    EXPECT_EQ(listTimeoutSeconds(t.w().ctx()), 5);
+    set.save(app::kVortell, kDownloadsSection, kListTimeoutKey, "0");
+    EXPECT_EQ(listTimeoutSeconds(t.w().ctx()), 1);
+
+    kestrova::test::LocalServer server(t.dir / "site");
     ASSERT_NE(server.port(), 0);
-    fs::path target = dir / "out" / "list.csv";
-    ASSERT_TRUE(net::downloadToFile(server.url("list.csv"), target));
-    std::ifstream in(target);
+    write(t.dir / "site" / "clubs.csv", "new\n");
+    const fs::path target = t.dir / "lists" / "clubs.csv";
+    write(target, "old\n");
+    const int before = t.prompter.progressCalls;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(downloadList(t.w().ctx(), server.url("slow/10"), target));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // The wait was shown, and closed at the end; the failure itself is not reported.
+    EXPECT_GE(t.prompter.progressCalls - before, 2);
+    EXPECT_TRUE(t.prompter.shown.empty());
+    std::ifstream old(target);
     std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "a,b,c");
-    // A missing page fails and keeps the copy fetched before.
-    EXPECT_FALSE(net::downloadToFile(server.url("nothing.csv"), target));
-    EXPECT_TRUE(fs::exists(target));
-    EXPECT_FALSE(net::downloadToFile("", dir / "empty"));
-    EXPECT_FALSE(fs::exists(dir / "empty"));
+    std::getline(old, line);
+    EXPECT_EQ(line, "old");
+
+    EXPECT_TRUE(downloadList(t.w().ctx(), server.url("clubs.csv"), target));
+    std::ifstream fresh(target);
+    std::getline(fresh, line);
+    EXPECT_EQ(line, "new");
 }
 
 TEST(ClubLookup, ListsCompletionAndChoice) {

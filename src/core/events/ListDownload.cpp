@@ -1,0 +1,46 @@
+#include "events/ListDownload.h"
+
+#include <algorithm>
+
+#include "app/TextUtil.h"
+#include "events/EventCodes.h"
+#include "net/Client.h"
+
+namespace kestrova::events {
+
+int listTimeoutSeconds(app::Context& ctx) {
+    const std::string stored = ctx.settings.get(app::kVortell, kDownloadsSection, kListTimeoutKey, "");
+    if (app::trim(stored).empty()) {
+        ctx.settings.saveInt(app::kVortell, kDownloadsSection, kListTimeoutKey, kDefaultListTimeoutSeconds);
+        return kDefaultListTimeoutSeconds;
+    }
+    const auto seconds = app::parseInt(stored);
+    if (!seconds) return kDefaultListTimeoutSeconds;
+    return static_cast<int>(std::clamp<long>(*seconds, 1, 300));
+}
+
+bool downloadList(app::Context& ctx, const std::string& address, const std::filesystem::path& target) {
+    const int limitMs = listTimeoutSeconds(ctx) * 1000;
+    if (app::trim(address).empty()) return false;
+    const std::string label = "Downloading " + net::shownAddress(app::trim(address));
+    net::Options options;
+    options.fresh = true;
+    options.totalTimeout = std::chrono::milliseconds(limitMs);
+    options.connectTimeout = std::chrono::milliseconds(limitMs);
+    options.progress = [&](const net::Progress& p) {
+        ctx.prompter.progress(label, static_cast<int>(std::min<long long>(p.elapsed.count(), limitMs - 1)),
+                              limitMs);
+        return true;
+    };
+    ctx.prompter.progress(label, 0, limitMs);
+    bool ok = true;
+    try {
+        net::Client(std::move(options)).download(address, target);
+    } catch (...) {
+        ok = false;
+    }
+    ctx.prompter.progress(label, limitMs, limitMs);
+    return ok;
+}
+
+}  // namespace kestrova::events

@@ -1,0 +1,27 @@
+#pragma once
+// Downloads of the published lists (charge codes, event lists, club lists). They run while the user
+// waits (at start-up and from the event details screen), so each has a short time limit that the
+// user can see and change.
+#include <filesystem>
+#include <string>
+
+#include "app/Context.h"
+
+namespace kestrova::events {
+
+/// The setting (application `Vortell`, section "Downloads") holding the time limit of one list
+/// download in seconds, and its default. The setting is written with its value when it is missing,
+/// so that it can be found next to the lists' addresses.
+inline constexpr const char* kListTimeoutKey = "TimeoutSeconds";
+inline constexpr int kDefaultListTimeoutSeconds = 5;
+
+/// The time limit of a list download: the setting, kept within 1..300 seconds.
+int listTimeoutSeconds(app::Context& ctx);
+
+/// Downloads the list at `address` to `target` within the time limit, showing through the prompter's
+/// progress "Downloading " + address with the time used of the limit. The file is replaced only when
+/// the whole list arrived. False on any failure, an empty address included (nothing is fetched then,
+/// but the time limit is settled all the same); failures are not reported.
+bool downloadList(app::Context& ctx, const std::string& address, const std::filesystem::path& target);
+
+}  // namespace kestrova::events

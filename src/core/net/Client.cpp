@@ -1,0 +1,226 @@
+#include "net/Client.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "app/TextUtil.h"
+
+namespace kestrova::net {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+TransferError::TransferError(FailureKind kind, std::string address, std::string reason, long httpStatus)
+    : std::runtime_error(address + ": " + reason),
+      kind_(kind),
+      address_(std::move(address)),
+      reason_(std::move(reason)),
+      httpStatus_(httpStatus) {}
+
+std::string shownAddress(const std::string& address) {
+    const auto scheme = address.find("://");
+    if (scheme == std::string::npos) return address;
+    const auto hostStart = scheme + 3;
+    const auto hostEnd = address.find_first_of("/?#", hostStart);
+    const auto at = address.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at == std::string::npos || at < hostStart) return address;
+    return address.substr(0, hostStart) + address.substr(at + 1);
+}
+
+namespace {
+
+void initialiseLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+/// Where the body of an answer goes; false stops the transfer.
+using Sink = std::function<bool(const char* data, size_t size)>;
+
+size_t writeToSink(char* data, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    return (*static_cast<Sink*>(user))(data, n) ? n : 0;
+}
+
+struct ProgressState {
+    const Options* options = nullptr;
+    steady_clock::time_point start;
+    bool cancelled = false;
+};
+
+int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
+    auto* state = static_cast<ProgressState*>(user);
+    const Options& o = *state->options;
+    if (o.cancel && o.cancel->load()) {
+        state->cancelled = true;
+        return 1;
+    }
+    if (o.progress) {
+        Progress p;
+        const bool upload = upTotal > 0 || upNow > 0;
+        p.done = upload ? upNow : downNow;
+        p.total = upload ? upTotal : downTotal;
+        p.elapsed = std::chrono::duration_cast<milliseconds>(steady_clock::now() - state->start);
+        if (!o.progress(p)) {
+            state->cancelled = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+FailureKind kindOf(CURLcode code) {
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return FailureKind::BadAddress;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return FailureKind::Connect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FailureKind::Timeout;
+        case CURLE_HTTP_RETURNED_ERROR:
+            return FailureKind::HttpStatus;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return FailureKind::Cancelled;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+            return FailureKind::Security;
+        default:
+            return FailureKind::Transfer;
+    }
+}
+
+/// Runs one GET of `address` into `sink`. Throws TransferError; a sink that refuses more data is
+/// reported as `sinkFailure`.
+void perform(const Options& o, const std::string& address, Sink& sink, const std::string& sinkFailure) {
+    const std::string url = app::trim(address);
+    const std::string shown = shownAddress(url);
+    if (url.empty()) throw TransferError(FailureKind::BadAddress, shown, "no address");
+    initialiseLibrary();
+
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
+    if (!handle) throw TransferError(FailureKind::Transfer, shown, "the network library could not start");
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, &curl_slist_free_all);
+    auto addHeader = [&](const std::string& line) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown) {
+            (void)headers.release();
+            headers.reset(grown);
+        }
+    };
+    if (o.fresh) {
+        addHeader("Cache-Control: no-cache");
+        addHeader("Pragma: no-cache");
+    }
+    for (const auto& h : o.headers) addHeader(h);
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    ProgressState state{&o, steady_clock::now(), false};
+    CURL* c = handle.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToSink);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
+
+    bool sinkRefused = false;
+    Sink guarded = [&](const char* data, size_t size) {
+        if (sink(data, size)) return true;
+        sinkRefused = true;
+        return false;
+    };
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &guarded);
+
+    const CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK) {
+        // An error status can slip past the library's own check (some authentication answers).
+        if (status >= 400)
+            throw TransferError(FailureKind::HttpStatus, shown, "HTTP status " + std::to_string(status), status);
+        return;
+    }
+    if (state.cancelled) throw TransferError(FailureKind::Cancelled, shown, "cancelled");
+    if (sinkRefused) throw TransferError(FailureKind::LocalFile, shown, sinkFailure);
+    const FailureKind kind = kindOf(code);
+    if (kind == FailureKind::HttpStatus)
+        throw TransferError(kind, shown, "HTTP status " + std::to_string(status), status);
+    std::string reason = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    throw TransferError(kind, shown, reason, status);
+}
+
+}  // namespace
+
+Client::Client(Options options) : options_(std::move(options)) {}
+
+std::string Client::get(const std::string& address) const {
+    std::string body;
+    Sink sink = [&](const char* data, size_t size) {
+        body.append(data, size);
+        return true;
+    };
+    perform(options_, address, sink, "the answer could not be kept");
+    return body;
+}
+
+void Client::download(const std::string& address, const fs::path& target) const {
+    const std::string cannotWrite = "cannot write " + target.string();
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::path part = target;
+    part += ".part";
+    try {
+        {
+#ifdef _WIN32
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(_wfopen(part.wstring().c_str(), L"wb"),
+                                                                 &std::fclose);
+#else
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(part.c_str(), "wb"), &std::fclose);
+#endif
+            if (!file) throw TransferError(FailureKind::LocalFile, shownAddress(app::trim(address)), cannotWrite);
+            Sink sink = [&](const char* data, size_t size) {
+                return std::fwrite(data, 1, size, file.get()) == size;
+            };
+            perform(options_, address, sink, cannotWrite);
+            if (std::fclose(file.release()) != 0)
+                throw TransferError(FailureKind::LocalFile, shownAddress(app::trim(address)), cannotWrite);
+        }
+        fs::rename(part, target, ec);
+        if (ec) throw TransferError(FailureKind::LocalFile, shownAddress(app::trim(address)), cannotWrite);
+    } catch (...) {
+        fs::remove(part, ec);
+        throw;
+    }
+}
+
+}  // namespace kestrova::net

@@ -1,0 +1,98 @@
+#pragma once
+// The program's one way onto the network: transfers over libcurl with time limits, progress,
+// cancellation and failures that say which address failed and why.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrova::net {
+
+/// Why a transfer failed.
+enum class FailureKind {
+    /// The address is empty, malformed or of a scheme the program does not use.
+    BadAddress,
+    /// No connection: the host is unknown, refused or unreachable, or the connection limit ran out.
+    Connect,
+    /// The transfer ran past its time limit.
+    Timeout,
+    /// The server answered with an HTTP error status (400 and above).
+    HttpStatus,
+    /// The connection broke off or the answer ended early.
+    Transfer,
+    /// The secure connection failed (a certificate that does not check out included).
+    Security,
+    /// The caller cancelled it.
+    Cancelled,
+    /// The local file could not be written.
+    LocalFile,
+};
+
+/// A failed transfer. `what()` reads "<address>: <reason>".
+class TransferError : public std::runtime_error {
+  public:
+    TransferError(FailureKind kind, std::string address, std::string reason, long httpStatus = 0);
+    FailureKind kind() const { return kind_; }
+    const std::string& address() const { return address_; }
+    /// The reason alone: "HTTP status 404", the library's error text, "cancelled", ...
+    const std::string& reason() const { return reason_; }
+    /// The HTTP status of the answer, 0 when there was none.
+    long httpStatus() const { return httpStatus_; }
+
+  private:
+    FailureKind kind_;
+    std::string address_, reason_;
+    long httpStatus_;
+};
+
+/// `address` as it may be shown in a message: any user name and password taken out.
+std::string shownAddress(const std::string& address);
+
+/// Bytes moved so far and the size announced (0 while unknown), with the time the transfer has taken.
+struct Progress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    std::chrono::milliseconds elapsed{0};
+};
+
+struct Options {
+    /// Time allowed to connect (the name looked up, the connection and a secure handshake made).
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
+    /// Time allowed for the whole transfer; zero means no limit.
+    std::chrono::milliseconds totalTimeout{std::chrono::seconds(30)};
+    /// Called while the transfer runs (several times a second while data flows, about once a second
+    /// while it waits); returning false cancels it.
+    std::function<bool(const Progress&)> progress;
+    /// Checked as often as `progress` is called; set from any thread, it cancels the transfer.
+    const std::atomic<bool>* cancel = nullptr;
+    /// Ask every cache on the way for a fresh copy.
+    bool fresh = false;
+    /// Further request header lines ("Name: value").
+    std::vector<std::string> headers;
+};
+
+/// Transfers with one set of options. Addresses may be http, https or file; redirects are followed
+/// over http and https only. Secure connections check the server's certificate and name.
+class Client {
+  public:
+    explicit Client(Options options = {});
+
+    const Options& options() const { return options_; }
+
+    /// The body of the answer to a GET of `address`. Throws TransferError.
+    std::string get(const std::string& address) const;
+
+    /// Downloads `address` to `target` (its folder created when missing). The file is replaced only
+    /// when the whole answer arrived; on any failure an older copy stays as it was and nothing else is
+    /// left behind. Throws TransferError.
+    void download(const std::string& address, const std::filesystem::path& target) const;
+
+  private:
+    Options options_;
+};
+
+}  // namespace kestrova::net
