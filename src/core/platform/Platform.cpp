@@ -83,15 +83,17 @@ bool syncFile(std::FILE* f) {
 #endif
 }
 
-void syncFolder(const fs::path& folder) {
+bool syncFolder(const fs::path& folder) {
 #ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 #else
-    (void)folder;
+    // Windows keeps a folder's entries with the files themselves; there is nothing to force.
+    std::error_code ec;
+    return fs::is_directory(folder, ec);
 #endif
 }
 

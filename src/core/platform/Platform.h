@@ -20,8 +20,9 @@ std::filesystem::path tempFolder();
 
 /// Forces a written file's data to the disk; false when the system refuses.
 bool syncFile(std::FILE* f);
-/// Forces a folder's entries (after a rename) to the disk; a no-op where not supported.
-void syncFolder(const std::filesystem::path& folder);
+/// Forces a folder's entries (after a rename) to the disk; true where the system has nothing to force.
+/// False when the folder cannot be opened (a missing one included) or the system refuses.
+bool syncFolder(const std::filesystem::path& folder);
 
 /// Held while this copy of the program runs; another copy sees it taken.
 class InstanceLock {
