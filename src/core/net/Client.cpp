@@ -167,7 +167,8 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     if (code == CURLE_OK) {
         // An error status can slip past the library's own check (some authentication answers).
         if (status >= 400)
-            throw TransferError(FailureKind::HttpStatus, shown, "HTTP status " + std::to_string(status), status);
+            throw TransferError(FailureKind::HttpStatus, shown, "HTTP status " + std::to_string(status),
+                                status);
         return;
     }
     if (state.cancelled) throw TransferError(FailureKind::Cancelled, shown, "cancelled");
@@ -205,9 +206,11 @@ void Client::download(const std::string& address, const fs::path& target) const 
             std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(_wfopen(part.wstring().c_str(), L"wb"),
                                                                  &std::fclose);
 #else
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(part.c_str(), "wb"), &std::fclose);
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(part.c_str(), "wb"),
+                                                                 &std::fclose);
 #endif
-            if (!file) throw TransferError(FailureKind::LocalFile, shownAddress(app::trim(address)), cannotWrite);
+            if (!file)
+                throw TransferError(FailureKind::LocalFile, shownAddress(app::trim(address)), cannotWrite);
             Sink sink = [&](const char* data, size_t size) {
                 return std::fwrite(data, 1, size, file.get()) == size;
             };

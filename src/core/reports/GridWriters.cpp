@@ -20,7 +20,8 @@ std::string gridText(const Grid& g, const TextOptions& options) {
     std::vector<size_t> width(static_cast<size_t>(g.columnCount()), 0);
     for (const auto& r : g.rows)
         if (!r.merged)
-            for (size_t c = 0; c < r.cells.size(); ++c) width[c] = std::max(width[c], textOf(r.cells[c]).size());
+            for (size_t c = 0; c < r.cells.size(); ++c)
+                width[c] = std::max(width[c], textOf(r.cells[c]).size());
     std::string out;
     for (const auto& r : g.rows) {
         std::string line;
@@ -99,8 +100,8 @@ std::string gridCsv(const Grid& g) {
 }
 
 std::string gridHtml(const Grid& g) {
-    std::string out = "<html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(g.title) +
-                      "</title></head><body>";
+    std::string out =
+        "<html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(g.title) + "</title></head><body>";
     bool inTable = false;
     for (const auto& r : g.rows) {
         if (r.merged) {
@@ -159,7 +160,8 @@ void writeReportFile(const fs::path& target, std::string_view bytes) {
     bool ok = false;
     {
 #ifdef _WIN32
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(_wfopen(part.wstring().c_str(), L"wb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(_wfopen(part.wstring().c_str(), L"wb"),
+                                                          &std::fclose);
 #else
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(part.c_str(), "wb"), &std::fclose);
 #endif

@@ -59,8 +59,8 @@ Grid standingsGrid(const std::vector<StandingsLine>& lines, const events::EventR
     g.title = "Standings";
     g.saveName = "Standings";
     std::vector<GridCell> heads;
-    for (const char* h : {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts",
-                          "ImpQuotn"})
+    for (const char* h :
+         {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts", "ImpQuotn"})
         heads.push_back(right(h, true));
     heads[2].align = Align::Left;
     g.addRow(std::move(heads), true);

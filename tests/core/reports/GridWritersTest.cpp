@@ -19,7 +19,8 @@ Grid sample() {
     g.title = "Scores <A&B>";
     g.saveName = "Sample";
     g.addTitle("Scores: A & B ");
-    g.addRow({{"Team", Align::Left, true}, {"Score", Align::Right, true}, {"Mid", Align::Centre, true}}, true);
+    g.addRow({{"Team", Align::Left, true}, {"Score", Align::Right, true}, {"Mid", Align::Centre, true}},
+             true);
     g.addRow({{" Smith, J", Align::Left}, {"120", Align::Right}, {"x", Align::Centre}});
     g.addRow({{"O'Neill \"Jo\"", Align::Left}, {"-5 ", Align::Right}, {""}});
     g.addTitle("Second <part>");
@@ -57,12 +58,8 @@ TEST(GridWriters, CsvQuotesOnlyTheCellsThatNeedIt) {
     struct Case {
         std::string cell, written;
     } cases[] = {
-        {"plain text", "plain text"},
-        {"Smith, J", "\"Smith, J\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"cr\rhere", "\"cr\rhere\""},
-        {"", ""},
+        {"plain text", "plain text"},     {"Smith, J", "\"Smith, J\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {"cr\rhere", "\"cr\rhere\""}, {"", ""},
     };
     for (const auto& c : cases) {
         Grid g;
