@@ -164,8 +164,8 @@ events::NewEventSetup specOf(const CreateOptions& c) {
                                                   {"ebu", 0},
                                                   {"wbf", 2}},
                        c.scale, "--scale");
-    s.resultsMode =
-        choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results");
+    s.resultsMode = static_cast<events::ResultsMode>(
+        choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results"));
     return s;
 }
 

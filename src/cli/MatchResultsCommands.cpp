@@ -82,7 +82,8 @@ void runResults(Env& env, const ResultsOptions& o) {
         throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
                                              : opened.message);
     const events::EventRecord& e = w.store().slot(s).event;
-    if (!e.isControl() || (e.ResultsMode != 1 && e.ResultsMode != 2))
+    if (!e.isControl() ||
+        (e.ResultsMode != events::ResultsMode::MatchImps && e.ResultsMode != events::ResultsMode::MatchVPs))
         throw Refused("Event " + std::to_string(s) +
                       " does not take match results (it is not scored by match Imps or VPs)");
 

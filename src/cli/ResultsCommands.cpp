@@ -74,7 +74,7 @@ void choose(entry::ScoreEntry& se, const TableChoice& c) {
 void checkBoardScored(const events::EventRecord& e, int slot) {
     if (!e.isControl() && e.EventKind != events::kKindComponent)
         throw Refused("Event " + std::to_string(slot) + " has no movement yet");
-    if (e.ResultsMode != 0)
+    if (e.ResultsMode != events::ResultsMode::Boards)
         throw Refused("Event " + std::to_string(slot) + " takes match results, not board scores");
 }
 

@@ -314,7 +314,7 @@ void frmEventDetails::setForm(const events::EventDetailsForm& f) {
     chargeCode_->setCurrentIndex(std::clamp(f.chargeCodeIndex, 0, std::max(0, chargeCode_->count() - 1)));
     scoringMethod_->setCurrentIndex(f.scoringMethod == 1 ? 1 : 0);
     vpScale_->setCurrentIndex(events::vpScaleListIndex(f.vpScale));
-    results_[std::clamp(f.resultsMode, 0, 2)]->setChecked(true);
+    results_[std::clamp(static_cast<int>(f.resultsMode), 0, 2)]->setChecked(true);
     bwClub_->setText(q(f.bwClub));
     bwPassword_->setText(q(f.bwPassword));
 
@@ -368,7 +368,7 @@ events::EventDetailsForm frmEventDetails::form() const {
     f.scoringMethod = scoringMethod_->currentIndex();
     f.vpScale = events::vpScaleListCodes()[static_cast<size_t>(std::max(0, vpScale_->currentIndex()))];
     for (int i = 0; i < 3; ++i)
-        if (results_[i]->isChecked()) f.resultsMode = i;
+        if (results_[i]->isChecked()) f.resultsMode = static_cast<events::ResultsMode>(i);
     f.bwClub = bwClub_->text().toStdString();
     f.bwPassword = bwPassword_->text().toStdString();
     for (int i = 0; i < 4; ++i)

@@ -18,8 +18,9 @@ struct MatchWorld : TestWorld {
     int slot = 0;
     int line1 = 0, line2 = 0;
 
-    /// An event of one section (lines "A" and "B") for `teams` teams, in `resultsMode` (1 IMPs, 2 VPs).
-    explicit MatchWorld(int resultsMode, int teams = 6, int rounds = 7, int boardsPerRound = 7) {
+    /// An event of one section (lines "A" and "B") for `teams` teams, its results entered per match.
+    explicit MatchWorld(events::ResultsMode resultsMode, int teams = 6, int rounds = 7,
+                        int boardsPerRound = 7) {
         slot = events::makeTestEvent(*world, teams, rounds, boardsPerRound, resultsMode);
         line1 = ev().Components[1];
         line2 = ev().Components[2];

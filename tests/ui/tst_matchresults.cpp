@@ -29,7 +29,7 @@ using namespace kestrova;
 namespace {
 
 /// An IMPs event on the EBU scale with round 1 drawn: 1-2, 3-4 and 5-6 at tables 1 to 3.
-int makeEvent(World& w, int resultsMode) {
+int makeEvent(World& w, events::ResultsMode resultsMode) {
     int slot = events::makeTestEvent(w, 6, 7, 7, resultsMode);
     auto& store = w.store();
     auto& ctl = store.slot(slot).event;
@@ -69,7 +69,7 @@ class MatchResultsScreenTest : public QObject {
     void entersAResultAndSavesOnOk() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = makeEvent(w, 1);
+        int slot = makeEvent(w, events::ResultsMode::MatchImps);
         int line1 = w.store().slot(slot).event.Components[1];
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
@@ -135,7 +135,7 @@ class MatchResultsScreenTest : public QObject {
     void cancelDropsTheNewResults() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = makeEvent(w, 2);
+        int slot = makeEvent(w, events::ResultsMode::MatchVPs);
         int line1 = w.store().slot(slot).event.Components[1];
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;

@@ -57,7 +57,7 @@ class MenusTest : public QObject {
         store.currentEvent = 3;
         auto& e = store.slot(3).event;
         e.EventKind = static_cast<uint8_t>(kind);
-        e.ResultsMode = static_cast<uint8_t>(resultsMode);
+        e.ResultsMode = static_cast<events::ResultsMode>(resultsMode);
         auto state = events::eventMenuState(e, "Bridgemate");
         QStringList byCore;
         if (state.eventDetails) byCore << "eventDetailsButton";

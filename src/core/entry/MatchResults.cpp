@@ -59,7 +59,7 @@ bool twentyFivePointScale(int scale) { return scale == ScaleWBF || scale == Scal
 // The rules of a result
 
 ResultUnit resultUnit(const events::EventRecord& ev) {
-    if (ev.ResultsMode == 1) return ResultUnit::Imps;
+    if (ev.ResultsMode == events::ResultsMode::MatchImps) return ResultUnit::Imps;
     return ev.ScoringMethod == MethodPointABoard ? ResultUnit::Points : ResultUnit::VPs;
 }
 

@@ -204,9 +204,11 @@ EventDetailsForm loadEventDetails(World& w) {
     EventCodeChoice choice = SetEventCode(eventCodeTables(), e, f.country);
     f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
 
-    f.resultsMode =
-        e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0) : e.ResultsMode;
-    if (f.resultsMode < 0 || f.resultsMode > 2) f.resultsMode = 0;
+    int mode = e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0)
+                                           : static_cast<int>(e.ResultsMode);
+    f.resultsMode = mode >= 0 && mode <= static_cast<int>(ResultsMode::MatchVPs)
+                        ? static_cast<ResultsMode>(mode)
+                        : ResultsMode::Boards;
     f.scoringMethod = e.ScoringMethod <= 1 ? e.ScoringMethod : 0;
     f.vpScale = vpScaleListCodes()[static_cast<size_t>(vpScaleListIndex(e.VPScale))];
     f.bwClub = trim(e.BWClub);
@@ -263,14 +265,16 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
     set.saveInt(app::kWex, kDetails, "Scoring", f.scoringMethod);
     set.saveInt(app::kWex, kDetails, "VPScale", f.vpScale);
 
-    e.ResultsMode = static_cast<uint8_t>(f.resultsMode);
-    set.saveInt(app::kWex, kDetails, "MatchResults", f.resultsMode);
+    e.ResultsMode = f.resultsMode;
+    set.saveInt(app::kWex, kDetails, "MatchResults", static_cast<int>(f.resultsMode));
     std::string label = f.scoringMethod == 0
                             ? (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleLabel[f.vpScale] : "???")
                         : f.scoringMethod == 1 ? "Point a Board"
                                                : "???";
     header += " " + label + " Scoring";
-    header += f.resultsMode == 0 ? " Board" : f.resultsMode == 1 ? " Match IMPs" : " Match VPs";
+    header += f.resultsMode == ResultsMode::Boards      ? " Board"
+              : f.resultsMode == ResultsMode::MatchImps ? " Match IMPs"
+                                                        : " Match VPs";
     w.ctx().eventHeader = header;
 
     e.BWClub = trim(f.bwClub);
@@ -457,7 +461,7 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
             return fail("Round Robin can only be run in an Australian single section event");
         if (p.sections.size() >= 2) return fail("Round Robin can only be run in a two section event");
     }
-    if (f.scoringMethod == 1 && f.resultsMode == 1)
+    if (f.scoringMethod == 1 && f.resultsMode == ResultsMode::MatchImps)
         return fail(
             "Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or "
             "VP Scores");
@@ -466,9 +470,9 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
 
 std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& p) {
     std::vector<std::string> lines = {"Pls confirm the movement:", "", styleName(f.style), ""};
-    lines.push_back(f.resultsMode == 0   ? "Bridge Score Entry (by Table Top Unit)"
-                    : f.resultsMode == 1 ? "Manual IMP Entry"
-                                         : "Manual VP Entry");
+    lines.push_back(f.resultsMode == ResultsMode::Boards      ? "Bridge Score Entry (by Table Top Unit)"
+                    : f.resultsMode == ResultsMode::MatchImps ? "Manual IMP Entry"
+                                                              : "Manual VP Entry");
     if (f.scoringMethod == 0)
         lines.push_back(std::string("Imps->VPs") +
                         (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleConfirm[f.vpScale] : ""));
@@ -691,7 +695,7 @@ Outcome createNewEvent(World& w, const NewEventSetup& setup, const ConfirmMoveme
     return o;
 }
 
-int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, int resultsMode) {
+int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, ResultsMode resultsMode) {
     NewEventSetup setup;
     setup.name = "Test Swiss";
     setup.date = "01/06/2024";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "events/EventCodes.h"
+#include "events/EventRecord.h"
 #include "events/Outcome.h"
 
 namespace kestrova {
@@ -52,7 +53,7 @@ struct EventDetailsForm {
     int chargeCodeIndex = 0;  ///< selected item of `chargeCodes`
     int scoringMethod = 0;    ///< 0 IMPs to VPs, 1 point-a-board
     int vpScale = 7;          ///< scale code 0..7
-    int resultsMode = 0;      ///< 0 board scores, 1 match IMPs, 2 match VPs
+    ResultsMode resultsMode = ResultsMode::Boards;
     std::string bwClub, bwPassword;
     // Movement
     MovementStyle style = MovementStyle::UK;
@@ -145,7 +146,8 @@ struct NewEventSetup {
     std::vector<SectionRow> sections{{"A", "B", "6"}};
     int boardsPerRound = 7, shortSet = 3, t3LowBoard = 0, highBoard = 35, t1LowBoard = 1;
     bool roundRobin = false;
-    int scoringMethod = 0, vpScale = 7, resultsMode = 0;
+    int scoringMethod = 0, vpScale = 7;
+    ResultsMode resultsMode = ResultsMode::Boards;
 };
 
 /// Creates a new event and runs "OK on a new event" with `setup` (the confirmation answered by
@@ -155,6 +157,7 @@ Outcome createNewEvent(World& world, const NewEventSetup& setup, const ConfirmMo
 /// Builds a small event for tests through the real path: one UK section with room for `teams`
 /// teams, one session of `rounds` rounds of `boardsPerRound` boards. Returns the control event's
 /// slot (open and loaded); throws app::KestrovaError when it cannot be built.
-int makeTestEvent(World& world, int teams = 8, int rounds = 5, int boardsPerRound = 4, int resultsMode = 0);
+int makeTestEvent(World& world, int teams = 8, int rounds = 5, int boardsPerRound = 4,
+                  ResultsMode resultsMode = ResultsMode::Boards);
 
 }  // namespace kestrova::events

@@ -211,7 +211,8 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     for (int i = 1; i <= 14; ++i) e.MatchAdjusts[i].InUse = 0;
     e.Stratified = set.getBool(app::kWex, "MasterPoints", "Stratified", false) ? kTrue : kFalse;
     e.BWUploaded = e.P2PSent = e.USAStyle = e.Australian = e.AustMulti = 0;
-    e.UnitsRound = e.CurrentRound = e.ResultsMode = e.T3LowBoard = 0;
+    e.UnitsRound = e.CurrentRound = e.T3LowBoard = 0;
+    e.ResultsMode = ResultsMode::Boards;
     e.AllowTeamNames = 0;
     for (int i = 1; i <= 15; ++i) e.RoundDrawn[i] = e.RoundTriple[i] = 0;
     for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
@@ -328,13 +329,13 @@ std::string scoringText(const EventRecord& e) {
     else
         s = "???";
     switch (e.ResultsMode) {
-        case 0:
+        case ResultsMode::Boards:
             s += " Board";
             break;
-        case 1:
+        case ResultsMode::MatchImps:
             s += " Match IMP";
             break;
-        case 2:
+        case ResultsMode::MatchVPs:
             s += " Match VP";
             break;
         default:
@@ -393,7 +394,7 @@ EventListRow makeRow(int n, const EventRecord& e) {
     c[kColScoring] = e.ScoringMethod == 0 ? "Imps" : e.ScoringMethod == 1 ? "P-a-b" : "";
     c[kColAtR] = std::to_string(e.CurrentRound);
     std::string typ = e.USAStyle == kTrue ? "Us" : e.Australian == kTrue ? "Au" : "En";
-    typ += e.ResultsMode == 1 ? "I" : e.ResultsMode == 2 ? "V" : "B";
+    typ += e.ResultsMode == ResultsMode::MatchImps ? "I" : e.ResultsMode == ResultsMode::MatchVPs ? "V" : "B";
     c[kColTyp] = typ;
     c[kColUpl] = std::string(e.BWUploaded ? "B" : "") + (e.P2PSent ? "P" : "");
     if (e.isControl())

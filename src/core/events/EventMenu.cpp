@@ -9,8 +9,9 @@ EventMenuState eventMenuState(const EventRecord& e, const std::string& bridgeUni
     bool control = e.isControl();
     s.playerNames = e.EventKind != kKindCreated;
     s.assignments = control;
-    s.enterScores = control && e.ResultsMode == 0;
-    s.matchResults = control && (e.ResultsMode == 1 || e.ResultsMode == 2);
+    s.enterScores = control && e.ResultsMode == ResultsMode::Boards;
+    s.matchResults =
+        control && (e.ResultsMode == ResultsMode::MatchImps || e.ResultsMode == ResultsMode::MatchVPs);
     s.unitScoring = s.enterScores;
     s.properties = control;
     s.reports = control;

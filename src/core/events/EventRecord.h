@@ -27,6 +27,13 @@ enum EventKindCode : uint8_t {
     kKindCreated = 99,
 };
 
+/// Values of `ResultsMode`: how the results of the event's matches are entered.
+enum class ResultsMode : uint8_t {
+    Boards = 0,     ///< board by board: the score of each board at each table
+    MatchImps = 1,  ///< one IMP margin per match, converted by the event's scale
+    MatchVPs = 2,   ///< one VP (or board-point) result per match, as entered
+};
+
 struct SPScaleRow {
     int16_t LowPlace = 0;
     float Top = 0;
@@ -151,7 +158,7 @@ struct EventRecord {
     int16_t P2PSent = 0;
     Vec<uint8_t, 0, 15> RoundTriple;
     uint8_t ShortSetBoards = 0;
-    uint8_t ResultsMode = 0;
+    events::ResultsMode ResultsMode = events::ResultsMode::Boards;
     uint8_t UnitsRound = 0;
     uint8_t ScoringMethod = 0;
     std::array<uint8_t, 2> Reserved32390{};

@@ -141,7 +141,7 @@ void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F
 
 bool RoundStarted(EventStore& store, int slot, int round) {
     bool started = false;
-    bool boards = store.slot(slot).event.ResultsMode == 0;
+    bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
     forEachMatchTable(store, slot, round, false, [&](events::SlotRecords& rec, int t, int first, int len) {
         if (boards) {
             for (int b = first; b < first + len; ++b)
@@ -155,7 +155,7 @@ bool RoundStarted(EventStore& store, int slot, int round) {
 
 int RoundComplete(EventStore& store, int slot, int round) {
     int missing = 0;
-    bool boards = store.slot(slot).event.ResultsMode == 0;
+    bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
     // Board scores: every board of every table. Match results: one entry per match, kept on line 1.
     forEachMatchTable(store, slot, round, !boards, [&](events::SlotRecords& rec, int t, int first, int len) {
         if (boards) {

@@ -88,7 +88,7 @@ bool Totals::GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
 bool Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
     return guarded("GetSingleTotals", [&] {
         auto comps = components();
-        if (setImps && ev().ResultsMode == 0) recomputeImps(comps);
+        if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
         if (ev().ScoringMethod == scoring::MethodCrossImps) {
             GetPairTotals(lowRound, atRound);
             return;
@@ -121,7 +121,7 @@ bool Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
                     s_.RoundVPs.clearRound(r);
                 continue;
             }
-            if (setImps && ev().ResultsMode == 0) recomputeImps(list);
+            if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(list);
             if (!cross) matchVPs(list);
         }
         if (cross)
@@ -161,7 +161,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
             for (int t = 1; t <= tables; ++t) {
                 int first = S.TableAssign(t, r, 1), second = S.TableAssign(t, r, 2);
                 if (first <= 0 && second <= 0) continue;
-                if (e.ResultsMode == 0) {
+                if (e.ResultsMode == events::ResultsMode::Boards) {
                     mc.SetMatchVPs(k, t, r);
                     continue;
                 }

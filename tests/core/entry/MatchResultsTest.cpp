@@ -16,9 +16,11 @@ using test::MatchWorld;
 namespace {
 
 constexpr int EBU = scoring::ScaleEBU;
+constexpr auto Imps = events::ResultsMode::MatchImps;
+constexpr auto VPs = events::ResultsMode::MatchVPs;
 
 TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
-    MatchWorld m(1);
+    MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     MatchResults mr(m.w());
@@ -63,7 +65,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
 }
 
 TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
-    MatchWorld m(1);
+    MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     MatchResults mr(m.w());
@@ -110,7 +112,7 @@ class VPsModeEntry : public testing::TestWithParam<VPsCase> {};
 
 TEST_P(VPsModeEntry, StoresTheResultAndTheOpponentsShare) {
     const auto& c = GetParam();
-    MatchWorld m(2, 6, 4, c.boards);
+    MatchWorld m(VPs, 6, 4, c.boards);
     m.setScale(c.scale, c.method);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     MatchResults mr(m.w());
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, VPsModeEntry,
                          [](const testing::TestParamInfo<VPsCase>& i) { return std::string(i.param.name); });
 
 TEST(MatchResults, PointABoardAboveTwiceTheBoardsIsRefused) {
-    MatchWorld m(2, 6, 4, 12);
+    MatchWorld m(VPs, 6, 4, 12);
     m.setScale(EBU, 1);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     MatchResults mr(m.w());
@@ -145,7 +147,7 @@ TEST(MatchResults, PointABoardAboveTwiceTheBoardsIsRefused) {
 
 TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     // Five teams: a match at table 1 and a short triple of 3, 4 and 5 at tables 2 to 4.
-    MatchWorld m(2, 8);
+    MatchWorld m(VPs, 8);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
     MatchResults mr(m.w());
@@ -167,7 +169,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     EXPECT_EQ(m.comp(2).TeamVPResult(3, 1), 600);
 
     // IMPs on a short triple use the scale's short-match form: 5 IMPs over 3 boards is 8-2.
-    MatchWorld mi(1, 8);
+    MatchWorld mi(Imps, 8);
     mi.setScale(EBU);
     mi.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
     MatchResults imps(mi.w());
@@ -186,7 +188,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
 }
 
 TEST(MatchResults, SplitResultsAreStoredAsGivenAndShownBack) {
-    MatchWorld m(1);
+    MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
@@ -211,7 +213,7 @@ TEST(MatchResults, SplitResultsAreStoredAsGivenAndShownBack) {
 }
 
 TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
-    MatchWorld m(2);
+    MatchWorld m(VPs);
     m.setScale(EBU);
     m.comp(1).TeamAdjustVPs[1] = 2;
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
@@ -240,7 +242,7 @@ TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
 }
 
 TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
-    MatchWorld m(2);
+    MatchWorld m(VPs);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     MatchResults mr(m.w());
@@ -279,7 +281,7 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
 }
 
 TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
-    MatchWorld m(2);
+    MatchWorld m(VPs);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});

@@ -12,7 +12,7 @@ namespace {
 
 events::EventRecord eventOf(int resultsMode, int scale, int method = 0) {
     events::EventRecord e;
-    e.ResultsMode = static_cast<uint8_t>(resultsMode);
+    e.ResultsMode = static_cast<events::ResultsMode>(resultsMode);
     e.VPScale = static_cast<uint8_t>(scale);
     e.ScoringMethod = static_cast<uint8_t>(method);
     return e;

@@ -217,7 +217,7 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
         {"point a board with imps",
          [](auto& f) {
              f.scoringMethod = 1;
-             f.resultsMode = 1;
+             f.resultsMode = ResultsMode::MatchImps;
          },
          "Match Results Imp Scoring not valid - Point a Board scoring may only be done by Board Scores or VP "
          "Scores"},

@@ -211,7 +211,7 @@ TEST(EventList, RowsAndSorting) {
     EventWorld t;
     EventRecord& e = t.put(2, "05/01/2018");
     e.SectionName = "Red ";
-    e.ResultsMode = 2;
+    e.ResultsMode = ResultsMode::MatchVPs;
     e.Australian = kTrue;
     e.BWUploaded = kTrue;
     e.P2PSent = kTrue;
