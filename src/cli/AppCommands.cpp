@@ -63,8 +63,7 @@ void registerAppCommands(CLI::App& app, Env& env) {
         auto n = std::make_shared<std::string>();
         dump->add_option("SLOT", *n)->required();
         dump->callback([&env, n] {
-            int s = toInt(*n, "SLOT");
-            if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+            int s = slotArg(*n);
             auto rec = env.world().store().readSlot(s);
             for (auto& line : events::dumpEvent(rec.event)) env.out << line << "\n";
         });

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <iostream>
+#include <limits>
 
 #include "app/Startup.h"
 #include "app/TextUtil.h"
@@ -72,6 +73,12 @@ World& Env::world() {
     if (!world_) {
         std::filesystem::path folder =
             home.empty() ? app::defaultProgramFolder() : app::withoutTrailingSeparator(home);
+        // A data folder that cannot be one is refused here, before start-up reports it as an error.
+        std::error_code ec;
+        if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+            throw Refused("The data folder " + folder.string() + " is not a folder");
+        std::filesystem::create_directories(folder, ec);
+        if (ec) throw Refused("The data folder " + folder.string() + " cannot be made: " + ec.message());
         std::filesystem::path settingsFolder;
         if (const char* c = std::getenv("KESTROVA_CONFIG"); c && *c)
             settingsFolder = c;
@@ -85,17 +92,25 @@ World& Env::world() {
     return *world_;
 }
 
-int toInt(const std::string& text, const std::string& name) {
+int intArg(const std::string& text, const std::string& name, int lo, int hi) {
     auto v = app::parseInt(text);
-    if (!v) throw Refused(name + " must be a whole number");
+    if (!v) {
+        // Digits beyond what a long holds are a number still: out of range, not malformed.
+        std::string t = app::trim(text);
+        size_t digits = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+        bool number = digits < t.size() && t.find_first_not_of("0123456789", digits) == std::string::npos;
+        if (!number) throw Refused(name + " must be a whole number");
+    }
+    if (!v || *v < lo || *v > hi)
+        throw Refused(name + " must be from " + std::to_string(lo) + " to " + std::to_string(hi));
     return static_cast<int>(*v);
 }
 
-int slotArg(const std::string& text) {
-    int s = toInt(text, "SLOT");
-    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
-    return s;
+int toInt(const std::string& text, const std::string& name) {
+    return intArg(text, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
+
+int slotArg(const std::string& text) { return intArg(text, "SLOT", 1, events::kMaxSlots); }
 
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();
@@ -130,7 +145,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::App app{"Kestrova: Swiss Teams scoring from the command line", "kestrova-cli"};
     app.require_subcommand(1);
     app.fallthrough();
-    app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)");
+    app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)")
+        ->check(CLI::Validator(
+            [](const std::string& folder) { return folder.empty() ? "--home names no folder" : ""; },
+            "FOLDER"));
     auto* y = app.add_flag_callback(
         "--yes", [&] { env.prompter.preset = 1; }, "Answer every question Yes");
     app.add_flag_callback(

@@ -79,7 +79,11 @@ void printStandings(Env& env, int slot, int round, bool excludeAdjusts, bool omi
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-/// Parses a whole number argument or refuses with "NAME must be a whole number".
+/// Parses a whole-number argument from `lo` to `hi`. Refuses with "NAME must be a whole number" for
+/// text that is not one, and with "NAME must be from LO to HI" for a number outside the range, however
+/// many digits it has: no number ever wraps into the range.
+int intArg(const std::string& text, const std::string& name, int lo, int hi);
+/// `intArg` over every value an int holds.
 int toInt(const std::string& text, const std::string& name);
 /// A slot number argument, refused unless it is 1..250.
 int slotArg(const std::string& text);

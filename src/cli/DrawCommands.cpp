@@ -24,10 +24,7 @@ namespace kestrova::cli {
 namespace {
 
 int roundArg(Env& env, const std::string& text, int slot) {
-    int r = toInt(text, "ROUND");
-    int rounds = env.world().store().slot(slot).event.NumRounds;
-    if (r < 1 || r > rounds) throw Refused("ROUND must be from 1 to " + std::to_string(rounds));
-    return r;
+    return intArg(text, "ROUND", 1, env.world().store().slot(slot).event.NumRounds);
 }
 
 /// The round's tables: every table of every line-1 component, as the assignment grid shows them.
@@ -257,8 +254,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         auto slot = std::make_shared<std::string>();
         auto f = std::make_shared<DrawFlags>();
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("--round", f->round,
-                        "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
+        auto* roundOption = cmd->add_option(
+            "--round", f->round, "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
         auto* within = cmd->add_flag("--within-section", f->within, "Draw within sections");
         cmd->add_flag("--across", f->across, "Draw across the field")->excludes(within);
         auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
@@ -270,7 +267,7 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--keep-start-section", f->keepStart, "Ensure teams remain in their start section");
         auto* zz = cmd->add_flag("--zigzag", f->zigzag, "Australian round 1 zigzag draw (the default)");
         cmd->add_flag("--no-zigzag", f->noZigzag, "Australian round 1 in number order")->excludes(zz);
-        cmd->callback([&env, slot, f] {
+        cmd->callback([&env, slot, f, roundOption] {
             int s = slotArg(*slot);
             openControl(env, s);
             World& w = env.world();
@@ -278,7 +275,7 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             auto ch = choicesOf(env, *f, details);
             int round;
             bool ok;
-            if (f->round.empty()) {
+            if (roundOption->count() == 0) {
                 round = details.roundToDraw;
                 if (round == 0) throw Refused("Every round is drawn: " + details.status);
                 ok = draw::DrawRound(w, round, ch);
@@ -360,14 +357,16 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             openControl(env, s);
             World& w = env.world();
-            for (const auto& text : *teams) {
-                int t = toInt(text, "TEAM");
-                if (*action == "add" && !draw::markMissing(w, t))
-                    throw Refused("Team " + text +
+            // Every team is read and checked before any is moved.
+            std::vector<int> numbers;
+            for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
+            if (*action == "add" && !numbers.empty())
+                if (auto t = draw::markMissing(w, numbers))
+                    throw Refused("Team " + std::to_string(*t) +
                                   " cannot be marked missing (not a present team, or 100 missing)");
-                if (*action == "remove" && !draw::markPresent(w, t))
-                    throw Refused("Team " + text + " is not missing");
-            }
+            if (*action == "remove" && !numbers.empty())
+                if (auto t = draw::markPresent(w, numbers))
+                    throw Refused("Team " + std::to_string(*t) + " is not missing");
             env.out << "Missing:\n";
             for (const auto& item : draw::missingTeamList(w)) env.out << item.text << "\n";
         });

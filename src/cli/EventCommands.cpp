@@ -1,6 +1,7 @@
 // events list/delete/compress/merge/combine/copy/export/create and event show: the event store
 // and the set-up of new events from the command line.
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "Cli.h"
@@ -123,10 +124,12 @@ events::NewEventSetup specOf(const CreateOptions& c) {
     s.sessionRounds.clear();
     std::vector<std::string> typed = app::split(c.rounds, ',');
     if (typed.size() > 12) throw Refused("--rounds takes at most 12 sessions");
-    // The grid holds text; a column the checks refuse must reach them as typed.
+    // The grid holds text; a column the checks refuse must reach them refused (-1 for one that is not
+    // a number an int holds, never a wrapped number that could pass).
     for (auto& r : typed) {
         auto n = app::parseInt(r);
-        s.sessionRounds.push_back(n ? static_cast<int>(*n) : -1);
+        bool fits = n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max();
+        s.sessionRounds.push_back(fits ? static_cast<int>(*n) : -1);
     }
 
     s.sections.clear();

@@ -74,8 +74,7 @@ struct ResultsOptions {
 };
 
 void runResults(Env& env, const ResultsOptions& o) {
-    int s = toInt(o.slot, "SLOT");
-    if (s < 1 || s > events::kMaxSlots) throw Refused("SLOT must be from 1 to 250");
+    int s = slotArg(o.slot);
     World& w = env.world();
     events::Outcome opened = events::RetrieveEvent(w, s);
     if (!opened.ok)

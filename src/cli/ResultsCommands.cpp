@@ -226,18 +226,19 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         auto omit = std::make_shared<bool>(false);
         auto format = std::make_shared<std::string>("text");
         cmd->add_option("SLOT", *slot, "The event")->required();
-        cmd->add_option("--round", *round, "Standings after this round (default: the last assigned round)");
+        auto* roundOption = cmd->add_option("--round", *round,
+                                            "Standings after this round (default: the last assigned round)");
         cmd->add_flag("--exclude-adjusts", *excAdj, "Leave the VP adjustments out");
         cmd->add_flag("--omit-unfinished", *omit, "Leave matches with boards still unscored out");
         cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
-        cmd->callback([&env, slot, round, excAdj, omit, format] {
+        cmd->callback([&env, slot, round, roundOption, excAdj, omit, format] {
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);
             if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
             if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
-            int at = round->empty() ? std::min<int>(e.CurrentRound, e.NumRounds) : toInt(*round, "ROUND");
-            if (at < 1 || at > e.NumRounds)
-                throw Refused("ROUND must be from 1 to " + std::to_string(e.NumRounds));
+            // A --round given empty is refused like any other text that is not a round.
+            int at = roundOption->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
+                                               : intArg(*round, "ROUND", 1, e.NumRounds);
             printStandings(env, s, at, *excAdj, *omit, *format == "csv");
         });
     }

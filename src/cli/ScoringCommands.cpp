@@ -50,12 +50,6 @@ int scaleCode(const std::string& text) {
     return static_cast<int>(*n);
 }
 
-int boardsArg(const std::string& text, const std::string& name) {
-    int b = toInt(text, name);
-    if (b < 0 || b > 255) throw Refused(name + " must be from 0 to 255");
-    return b;
-}
-
 std::string number(double v, int decimals) {
     if (decimals > 0) return app::formatFixed(v, decimals);
     char buf[40];
@@ -117,7 +111,8 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         cmd->add_option("MARGIN", *margin, "The team's IMP margin")->required();
         cmd->callback([&env, scale, boards, margin, shortMatch, bam] {
             const int code = scaleCode(*scale);
-            const int b = boardsArg(*boards, "BOARDS");
+            // A scale needs a match of at least one board.
+            const int b = intArg(*boards, "BOARDS", 1, 255);
             const auto m = app::parseDouble(app::trim(*margin));
             if (!m) throw Refused("MARGIN must be a number");
             ReportCollector reports;
@@ -129,10 +124,11 @@ void registerScoringCommands(CLI::App& app, Env& env) {
                                   " scale has no short-match form");
                 throw Refused("No VP Scale Set");
             }
+            // A conversion that reported an error has no result to print.
+            if (!reports.reports.empty()) throw Refused(reports.reports.front());
             int decimals = code == scoring::ScaleWBFC || code == scoring::ScaleWBFD ? 2 : 0;
             if (*bam) decimals = -1;
             env.out << number(vps->team, decimals) << " " << number(vps->opponents, decimals) << "\n";
-            if (!reports.reports.empty()) throw Refused(reports.reports.front());
         });
     }
     {
@@ -149,8 +145,11 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--bam", *bam, "Point-a-board scoring");
         cmd->callback([&env, scale, boards, shortBoards, format, bam] {
             const int code = scaleCode(*scale);
-            const int b = boardsArg(*boards, "BOARDS");
-            const int s = boardsArg(*shortBoards, "SHORT-BOARDS");
+            const int b = intArg(*boards, "BOARDS", 0, 255);
+            const int s = intArg(*shortBoards, "SHORT-BOARDS", 0, 255);
+            if (code == scoring::ScaleWBFC && std::max(b, s / 2) > scoring::WBFContinuousMaxBoards())
+                throw Refused("The WBF-C scale is tabled for matches of at most " +
+                              std::to_string(scoring::WBFContinuousMaxBoards()) + " boards");
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
             const reports::VPScaleGrid result = reports::DisplayVPScalesTM(method, code, b, s);
             if (!result.ok()) throw Refused(result.message);

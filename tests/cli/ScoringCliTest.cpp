@@ -60,7 +60,7 @@ TEST(ScoringCli, VictoryPoints) {
         {{"vps", "--scale", "ebu", "--boards", "24", "29999"}, 0, "0 0\n"},
         {{"vps", "--scale", "ebu", "--boards", "14", "--bam", "14"}, 0, "14 -14\n"},
         {{"vps", "--scale", "irl", "--boards", "8", "--short", "5"}, 1, ""},
-        {{"vps", "--scale", "ebu", "--boards", "0", "5"}, 1, "10 10\n"},
+        {{"vps", "--scale", "ebu", "--boards", "0", "5"}, 1, ""},
         {{"vps", "--scale", "nope", "--boards", "8", "5"}, 1, ""},
         {{"vps", "--scale", "ebu", "--boards", "8", "five"}, 1, ""},
     };
@@ -72,7 +72,7 @@ TEST(ScoringCli, VictoryPoints) {
     EXPECT_EQ(runScoring(home, {"vps", "--scale", "irl", "--boards", "8", "--short", "5"}).err,
               "The IRL scale has no short-match form\n");
     EXPECT_EQ(runScoring(home, {"vps", "--scale", "ebu", "--boards", "0", "5"}).err,
-              "Error 9 (Subscript out of range) in procedure VPIndex of Module modScores\n");
+              "BOARDS must be from 1 to 255\n");
 }
 
 TEST(ScoringCli, ScaleGridAsTextAndCsv) {

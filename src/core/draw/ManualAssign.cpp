@@ -318,27 +318,35 @@ void SaveMissingDetails(World& world, std::vector<int> missing) {
     events::BackupEvent(world, slot);
 }
 
-bool markMissing(World& world, int team) {
-    int slot = openEvent(world);
-    const auto& ev = world.store().slot(slot).event;
-    auto list = missingTeams(ev);
-    if (team < 1 || team > drawTeamCount(world.store(), slot) || MissingTeam(ev, team) ||
-        list.size() >= static_cast<size_t>(kMaxMissingTeams))
-        return false;
-    list.push_back(team);
-    SaveMissingDetails(world, list);
-    return true;
-}
-
-bool markPresent(World& world, int team) {
+std::optional<int> markMissing(World& world, const std::vector<int>& teams) {
     int slot = openEvent(world);
     auto list = missingTeams(world.store().slot(slot).event);
-    auto it = std::find(list.begin(), list.end(), team);
-    if (it == list.end()) return false;
-    list.erase(it);
+    const int present = drawTeamCount(world.store(), slot);
+    for (int team : teams) {
+        if (team < 1 || team > present || std::find(list.begin(), list.end(), team) != list.end() ||
+            list.size() >= static_cast<size_t>(kMaxMissingTeams))
+            return team;
+        list.push_back(team);
+    }
     SaveMissingDetails(world, list);
-    return true;
+    return std::nullopt;
 }
+
+std::optional<int> markPresent(World& world, const std::vector<int>& teams) {
+    int slot = openEvent(world);
+    auto list = missingTeams(world.store().slot(slot).event);
+    for (int team : teams) {
+        auto it = std::find(list.begin(), list.end(), team);
+        if (it == list.end()) return team;
+        list.erase(it);
+    }
+    SaveMissingDetails(world, list);
+    return std::nullopt;
+}
+
+bool markMissing(World& world, int team) { return !markMissing(world, std::vector<int>{team}); }
+
+bool markPresent(World& world, int team) { return !markPresent(world, std::vector<int>{team}); }
 
 std::vector<Sitter> sitterList(World& world) {
     int slot = openEvent(world);

@@ -3,6 +3,7 @@
 // the assignment grid of a round, "Set Manual Assignments" with its checks and its report of
 // duplications and omissions, present and missing teams, and sitters.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ inline constexpr int kMaxSitters = 40;
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
 bool markMissing(World& world, int team);
 bool markPresent(World& world, int team);
+/// Moves several teams at once, saving once: when any of them cannot move (as above, or named twice)
+/// nothing changes and the first such team is given back.
+std::optional<int> markMissing(World& world, const std::vector<int>& teams);
+std::optional<int> markPresent(World& world, const std::vector<int>& teams);
 
 /// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
 /// every component, the standings' TeamMissing flags, and saves the event.

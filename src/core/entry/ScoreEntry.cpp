@@ -505,10 +505,14 @@ EntryResult ScoreEntry::act(const std::string& rawEntry, bool /*fromEnter*/) {
         e.score = AdjustedBase + 100 * nn + mm;
     } else if (isPlainNumber(entry)) {
         auto v = app::parseInt(entry);
-        if (!v) return refuse("Non-Numeric score");
-        long score = *v;
-        if (omitLastZero) score *= 10;
-        if (std::labs(score) > MaxScore) return refuse(std::to_string(score) + " is an Illegal Score");
+        // Digits too many for a number, or for the added zero, make an illegal score as typed: no
+        // typed number may wrap into a legal one.
+        constexpr long kWidest = std::numeric_limits<long>::max() / 10;
+        if (!v || (omitLastZero && (*v > kWidest || *v < -kWidest)))
+            return refuse((omitLastZero ? entry + "0" : entry) + " is an Illegal Score");
+        const long score = omitLastZero ? *v * 10 : *v;
+        if (score > MaxScore || score < -MaxScore)
+            return refuse(std::to_string(score) + " is an Illegal Score");
         e.score = static_cast<int>(score);
         check = true;
     } else if (entry.size() >= 3 && std::isdigit(static_cast<unsigned char>(entry[0]))) {

@@ -174,7 +174,8 @@ int adjustedEWPercent(int code) { return code % 100; }
 void InitialiseScores() { (void)tables(); }
 const ScoreTables& scoreTables() { return tables().t; }
 
-int vulPlace(int board) { return ((board - 1) % 16 + 16) % 16 + 1; }
+// The remainder is taken before any arithmetic, so no board number overflows.
+int vulPlace(int board) { return (board % 16 + 15) % 16 + 1; }
 bool nsVulnerable(int board) { return kNSVul[vulPlace(board)]; }
 bool ewVulnerable(int board) { return kEWVul[vulPlace(board)]; }
 const std::string& vulShort(int board) {

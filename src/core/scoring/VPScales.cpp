@@ -315,6 +315,12 @@ WBFContinuousTable WBFContinuous(double boards, int half) {
     return t;
 }
 
+int WBFContinuousMaxBoards() {
+    int b = 1;
+    while (static_cast<int>(Ceiling(15 * std::sqrt(b + 1.0))) + 2 <= kMaxContinuousEntries) ++b;
+    return b;
+}
+
 void WBFContinuousCC(std::vector<int>& V) {
     const size_t n = V.size() - 1;
     if (V.size() < 3) return;

@@ -118,6 +118,8 @@ struct WBFContinuousTable {
 /// Builds the table, corrected by WBFContinuousCC. Throws app::KestrovaError when `boards` is not
 /// above 0 or the table would have more than 201 entries.
 WBFContinuousTable WBFContinuous(double boards, int half);
+/// The most boards of a match whose continuous table fits in the 201 entries.
+int WBFContinuousMaxBoards();
 /// Makes the table concave: raises V[i] by 1 wherever the next step is larger than the previous.
 void WBFContinuousCC(std::vector<int>& V);
 

@@ -177,6 +177,27 @@ TEST(ManualAssign, MissingTeamsListAndLimit) {
     EXPECT_FALSE(d.w().standings().TeamMissing[7]);
 }
 
+TEST(ManualAssign, SeveralTeamsMoveTogetherOrNotAtAll) {
+    DrawWorld d;
+    d.build(8, 2, 4);
+    auto missing = [&] { return d.store().readSlot(d.event).event.MissingTeams; };
+    const auto before = missing();
+    struct Case {
+        std::vector<int> teams;
+        int refused;
+    } refusals[] = {{{3, 9}, 9}, {{3, 3}, 3}, {{0}, 0}, {{4, -1}, -1}};
+    for (const auto& c : refusals) {
+        EXPECT_EQ(markMissing(d.w(), c.teams), std::optional<int>(c.refused));
+        EXPECT_EQ(missing(), before) << "nothing is stored when one team is refused";
+    }
+    EXPECT_EQ(markMissing(d.w(), std::vector<int>{5, 3}), std::nullopt);
+    EXPECT_EQ(markPresent(d.w(), std::vector<int>{3, 4}), std::optional<int>(4));
+    EXPECT_EQ(missing()[1], 3);
+    EXPECT_EQ(missing()[2], 5);
+    EXPECT_EQ(markPresent(d.w(), std::vector<int>{5, 3}), std::nullopt);
+    EXPECT_EQ(missing(), before);
+}
+
 TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     DrawWorld d;
     d.build(84, 2, 4);  // 42 tables a line: 43 table positions

@@ -54,6 +54,11 @@ TEST(ScoreEntry, EntryForms) {
         {"7S+1N", 1, false, false, 1, "Invalid contract details"},
         {"xyz", 1, false, false, 1, "Invalid contract details"},
         {"8000", 1, false, false, 1, "8000 is an Illegal Score"},
+        // Numbers that once wrapped into legal scores: a pass out, and -420 from the added zero.
+        {"-9223372036854775808", 1, false, false, 1, "-9223372036854775808 is an Illegal Score"},
+        {"9223372036854775766", 1, true, false, 1, "92233720368547757660 is an Illegal Score"},
+        {"922337203685477577", 1, true, false, 1, "9223372036854775770 is an Illegal Score"},
+        {"99999999999999999999", 1, false, false, 1, "99999999999999999999 is an Illegal Score"},
     };
     EntryWorld ew;
     for (const auto& c : cases) {
