@@ -85,8 +85,8 @@ struct DrawWorld : TestWorld {
                 int first = rec.event.TableAssign(t, round, 3);
                 if (first <= 0) continue;
                 for (int b = first; b < first + rec.event.BoardsPerRound && skip > 0; ++b) {
-                    if (rec.contracts.at(b, t).NSScore != 1) {
-                        rec.contracts.at(b, t).NSScore = 1;
+                    if (rec.contracts.at(b, t).NSScore != events::kUnscored) {
+                        rec.contracts.at(b, t).NSScore = events::kUnscored;
                         --skip;
                     }
                 }

@@ -155,7 +155,7 @@ class MatchResultsScreenTest : public QObject {
         screen->findChild<QPushButton*>("cancelButton")->click();
         QCOMPARE(tw.prompter.questions.back(), std::string(entry::kConfirmCancel));
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
-        QCOMPARE(int(w.store().slot(line1).event.TeamVPResult(1, 1)), 99);
+        QCOMPARE(int(w.store().slot(line1).event.TeamVPResult(1, 1)), events::kNoVPs);
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -115,7 +115,7 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
         for (int k = 1; k <= 3; ++k) c.TableAssign(t, n, k) = 0;
         if (old.first > 0) {
             for (int b = old.first; b < old.first + old.count; ++b) {
-                rec.contracts.at(b, t).NSScore = 1;
+                rec.contracts.at(b, t).NSScore = events::kUnscored;
                 rec.boards.at(b, t).NSTeam = 0;
                 rec.boards.at(b, t).EWTeam = 0;
             }

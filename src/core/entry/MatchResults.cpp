@@ -25,8 +25,6 @@ using namespace standings;
 
 namespace {
 
-constexpr int kNoImps = 29999;
-constexpr int kNoVPs = 99;
 constexpr const char* kSettingsSection = "MatchResults";
 constexpr const char* kBigScreenKey = "BigScreen";
 
@@ -130,7 +128,7 @@ ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTri
 
 int vpHundredths(double vps) {
     int h = static_cast<int>(RoundDecimal(vps * 100.0, 0));
-    return h == kNoVPs ? kNoVPs + 1 : h;
+    return h == events::kNoVPs ? events::kNoVPs + 1 : h;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,20 +241,21 @@ void MatchResults::ShowResults() {
         int t = rw.table, r = round_;
         if (imps) {
             int i1 = e1.TeamIMPResult(t, r);
-            if (i1 == kNoImps) continue;
-            int i2 = e2 ? e2->TeamIMPResult(t, r) : kNoImps;
+            if (i1 == events::kNoResult) continue;
+            int i2 = e2 ? e2->TeamIMPResult(t, r) : events::kNoResult;
             rw.result1 = i1;
-            rw.result2 = i2 == kNoImps ? -i1 : i2;
-            int v1 = e1.TeamVPResult(t, r), v2 = e2 ? e2->TeamVPResult(t, r) : kNoVPs;
-            rw.vps1 = v1 == kNoVPs ? impsToVPs(rw, *rw.result1) : v1 / 100.0;
-            rw.vps2 = v2 == kNoVPs ? impsToVPs(rw, *rw.result2) : v2 / 100.0;
+            rw.result2 = i2 == events::kNoResult ? -i1 : i2;
+            int v1 = e1.TeamVPResult(t, r), v2 = e2 ? e2->TeamVPResult(t, r) : events::kNoVPs;
+            rw.vps1 = v1 == events::kNoVPs ? impsToVPs(rw, *rw.result1) : v1 / 100.0;
+            rw.vps2 = v2 == events::kNoVPs ? impsToVPs(rw, *rw.result2) : v2 / 100.0;
         } else {
             int v1 = e1.TeamVPResult(t, r);
-            if (v1 == kNoVPs) continue;
-            int v2 = e2 ? e2->TeamVPResult(t, r) : kNoVPs;
+            if (v1 == events::kNoVPs) continue;
+            int v2 = e2 ? e2->TeamVPResult(t, r) : events::kNoVPs;
             rw.result1 = v1 / 100.0;
-            rw.result2 =
-                v2 == kNoVPs ? opponentResult(event(), rw.boards, rw.shortTriple, *rw.result1) : v2 / 100.0;
+            rw.result2 = v2 == events::kNoVPs
+                             ? opponentResult(event(), rw.boards, rw.shortTriple, *rw.result1)
+                             : v2 / 100.0;
         }
     }
 }
@@ -271,11 +270,11 @@ void MatchResults::StoreResults() {
         events::EventRecord* e2 = rw.line2 ? &store.slot(rw.line2).event : nullptr;
         int t = rw.table;
         if (!rw.result1) {
-            e1.TeamIMPResult(t, r) = kNoImps;
-            e1.TeamVPResult(t, r) = kNoVPs;
+            e1.TeamIMPResult(t, r) = events::kNoResult;
+            e1.TeamVPResult(t, r) = events::kNoVPs;
             if (e2) {
-                e2->TeamIMPResult(t, r) = kNoImps;
-                e2->TeamVPResult(t, r) = kNoVPs;
+                e2->TeamIMPResult(t, r) = events::kNoResult;
+                e2->TeamVPResult(t, r) = events::kNoVPs;
             }
             rw.vps1.reset();
             rw.vps2.reset();

@@ -77,8 +77,8 @@ inline constexpr const char* kConfirmCancel =
 ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTriple, const std::string& text);
 
 /// The whole number stored for a VP value: VPs x 100 rounded to the nearest whole number (halves away
-/// from zero). 99 marks "no result" in the records, so a value that would store as 99 (0.99 VPs) is
-/// stored as 100 rather than be lost.
+/// from zero). events::kNoVPs (99) marks "no result" in the records, so a value that would store as 99
+/// (0.99 VPs) is stored as 100 rather than be lost.
 int vpHundredths(double vps);
 
 /// One match of the round shown: a table of a section.
@@ -192,7 +192,7 @@ class MatchResults {
     /// result, the VPs of both in IMPs mode; refreshes the big-screen lines.
     void SetResult(int row, bool bothGiven);
     /// `StoreResults`: writes the grid of the round shown into TeamIMPResult and TeamVPResult of the
-    /// in-memory records. A row without a result stores 29999 and 99.
+    /// in-memory records. A row without a result stores events::kNoResult and events::kNoVPs.
     void StoreResults();
     /// `ShowResults`: reads the stored results of the round shown into the grid.
     void ShowResults();

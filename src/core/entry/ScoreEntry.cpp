@@ -335,8 +335,8 @@ void ScoreEntry::UpdateTable() {
             if (row.scored) row.score = std::to_string(score);
             float nsI = grid.ns(j, table_), ewI = grid.ew(j, table_);
             std::string arrow = bc.NSTeam != b ? "A" : "";
-            if (nsI != standings::kNoResult) row.nsImp = twoDecimals(nsI) + arrow;
-            if (ewI != standings::kNoResult) row.ewImp = twoDecimals(ewI) + arrow;
+            if (nsI != events::kNoResult) row.nsImp = twoDecimals(nsI) + arrow;
+            if (ewI != events::kNoResult) row.ewImp = twoDecimals(ewI) + arrow;
             rows_.push_back(row);
         }
     }

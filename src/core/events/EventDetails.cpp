@@ -319,12 +319,12 @@ void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rou
             c.Contract = 0;
             c.Declarer = ' ';
             c.Lead = 0;
-            c.NSScore = 1;
+            c.NSScore = kUnscored;
         }
     for (int t = 1; t <= 100; ++t)
         for (int rd = 1; rd <= 15; ++rd) {
-            e.TeamIMPResult(t, rd) = 29999;
-            e.TeamVPResult(t, rd) = 99;
+            e.TeamIMPResult(t, rd) = kNoResult;
+            e.TeamVPResult(t, rd) = kNoVPs;
             for (int k = 1; k <= 3; ++k) e.TableAssign(t, rd, k) = 0;
         }
     for (int b = 1; b <= kMaxBoards; ++b) e.BoardScoredCount[b] = 0;
@@ -345,7 +345,7 @@ void SetRoundRobin(World& w, const std::vector<int>& slots, int n, int count) {
             for (int t = 1; t <= 100; ++t) {
                 r.boards.at(b, t).NSTeam = 0;
                 r.boards.at(b, t).EWTeam = 0;
-                r.contracts.at(b, t).NSScore = 1;
+                r.contracts.at(b, t).NSScore = kUnscored;
             }
     }
     for (int round = 1; round <= n - 1 && round <= 15; ++round) {

@@ -19,6 +19,14 @@ inline constexpr size_t kNamesRecordLength = 32767;
 inline constexpr int16_t kTrue = -1;
 inline constexpr int16_t kFalse = 0;
 
+/// "No result" as the records keep it, and as every figure computed from them carries it on.
+/// `NSScore` of a board not yet scored.
+inline constexpr int kUnscored = 1;
+/// `TeamVPResult` of a match without a result (VPs are kept in hundredths: 0.99 VPs are never stored).
+inline constexpr int kNoVPs = 99;
+/// `TeamIMPResult` of a match without a result; also an IMP or point figure that cannot be computed.
+inline constexpr int kNoResult = 29999;
+
 /// Values of `EventKind`.
 enum EventKindCode : uint8_t {
     kKindComponent = 1,
@@ -132,9 +140,9 @@ struct EventRecord {
     Vec<int16_t, 0, 15> TripleTable;
     Vec<PrizeEntry, 0, 12> Prizes;
     std::array<uint8_t, 67> Reserved9957{};
-    /// (table 0..100, round 0..15): VPs x 100 of the NS team; 99 = none.
+    /// (table 0..100, round 0..15): VPs x 100 of the NS team; kNoVPs = none.
     Grid<int16_t, 0, 100, 0, 15> TeamVPResult;
-    /// (table 0..100, round 0..15): IMPs of the NS team entered as match results; 29999 = none.
+    /// (table 0..100, round 0..15): IMPs of the NS team entered as match results; kNoResult = none.
     Grid<int16_t, 0, 100, 0, 15> TeamIMPResult;
     Vec<int16_t, 0, 56> BoardReceived;
     Vec<int16_t, 0, 56> BoardScoredCount;
@@ -208,7 +216,7 @@ struct ContractCell {
     uint8_t Contract = 0;
     char Declarer = ' ';  ///< Text 1: 'N', 'S', 'E' or 'W'; a blank or zero byte when none
     uint8_t Lead = 0;
-    int16_t NSScore = 0;  ///< 1 = not scored
+    int16_t NSScore = 0;  ///< kUnscored = not scored
     bool operator==(const ContractCell&) const = default;
 };
 

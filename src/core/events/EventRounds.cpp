@@ -145,8 +145,8 @@ bool RoundStarted(EventStore& store, int slot, int round) {
     forEachMatchTable(store, slot, round, false, [&](events::SlotRecords& rec, int t, int first, int len) {
         if (boards) {
             for (int b = first; b < first + len; ++b)
-                if (rec.contracts.at(b, t).NSScore != 1) started = true;
-        } else if (rec.event.TeamVPResult(t, round) != 99) {
+                if (rec.contracts.at(b, t).NSScore != kUnscored) started = true;
+        } else if (rec.event.TeamVPResult(t, round) != kNoVPs) {
             started = true;
         }
     });
@@ -160,8 +160,8 @@ int RoundComplete(EventStore& store, int slot, int round) {
     forEachMatchTable(store, slot, round, !boards, [&](events::SlotRecords& rec, int t, int first, int len) {
         if (boards) {
             for (int b = first; b < first + len; ++b)
-                if (rec.contracts.at(b, t).NSScore == 1) ++missing;
-        } else if (rec.event.TeamVPResult(t, round) == 99) {
+                if (rec.contracts.at(b, t).NSScore == kUnscored) ++missing;
+        } else if (rec.event.TeamVPResult(t, round) == kNoVPs) {
             ++missing;
         }
     });

@@ -49,7 +49,7 @@ std::vector<SectionSlots> sectionsOfRound(events::EventStore& store, int slot, i
 bool NewSession(events::EventStore& store, int slot, int round);
 
 /// `RoundStarted`: true when any result of the round exists (a scored board of a table's block in a
-/// board-scored event, else a table whose `TeamVPResult` is not 99).
+/// board-scored event, else a table whose `TeamVPResult` is not kNoVPs).
 bool RoundStarted(events::EventStore& store, int slot, int round);
 
 /// `RoundComplete`: the number of results still missing in the round (0 = complete): unscored boards

@@ -94,8 +94,8 @@ int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions
     ctl = SlotRecords{};
     EventRecord& e = ctl.event;
     // Results held per table on the control event mean "none" until something is stored.
-    e.TeamVPResult.fill(99);
-    e.TeamIMPResult.fill(29999);
+    e.TeamVPResult.fill(kNoVPs);
+    e.TeamIMPResult.fill(kNoResult);
     for (int t = 1; t <= 100; ++t)
         for (int r = 1; r <= 15; ++r)
             for (int p = 1; p <= 4; ++p) e.lineup(t, r, p) = static_cast<uint8_t>(p);

@@ -14,18 +14,16 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrova::events {
-struct EventRecord;
-}
+#include "events/EventRecord.h"
 
 namespace kestrova::scoring {
 
 // ---- Board score values (the NSScore of a contract cell) ----
 
 /// No result entered.
-inline constexpr int Unscored = 1;
+inline constexpr int Unscored = events::kUnscored;
 /// A comparison that cannot be made; every consumer skips it.
-inline constexpr int NoResult = 29999;
+inline constexpr int NoResult = events::kNoResult;
 /// The largest legal duplicate score (thirteen down, vulnerable, redoubled).
 inline constexpr int MaxScore = 7600;
 /// Weighted (split) scores: the entry number in the component's SplitScores is the value - 8000.

@@ -102,8 +102,8 @@ void MatchComputation::boardImps(int b) {
         rec.event.BoardScoredCount[b] = 0;
         int tables = std::min<int>(rec.event.NumTables, 100);
         for (int j = 1; j <= tables; ++j) {
-            grid.ns(b, j) = standings::kNoResult;
-            grid.ew(b, j) = standings::kNoResult;
+            grid.ns(b, j) = events::kNoResult;
+            grid.ew(b, j) = events::kNoResult;
             if (rec.contracts.at(b, j).NSScore == Unscored) continue;
             ++rec.event.BoardScoredCount[b];
             const auto& cell = rec.boards.at(b, j);
@@ -176,7 +176,7 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
             int cb = cell.NSTeam, cd = cell.EWTeam;
             if (cb <= 0 || cd <= 0 || cb > standings::kMaxTeams || cd > standings::kMaxTeams) return o;
             float nsI = grid.ns(j, t), ewI = grid.ew(j, t);
-            if (nsI == standings::kNoResult) {
+            if (nsI == events::kNoResult) {
                 o.incomplete = true;
                 continue;
             }

@@ -23,8 +23,6 @@ inline constexpr int kMaxTeams = 1000;
 inline constexpr int kMaxRankPositions = kMaxTeams * 8;
 /// The score that puts a team at the foot of a ranking.
 inline constexpr float kNotRanked = -32000.0f;
-/// An IMP or point value that could not be computed.
-inline constexpr float kNoResult = 29999.0f;
 
 /// A table indexed by round 0..16 and team 0..1000 (round 16 only receives the second half of a long
 /// triple played in round 15, which the draw does not allow; it keeps the index safe).
@@ -84,12 +82,12 @@ class VersusTable {
 };
 
 /// The computed IMPs (or board points) of one component: [board 0..56][table 0..100], one value for
-/// the team sitting North-South and one for the team sitting East-West; kNoResult when none.
+/// the team sitting North-South and one for the team sitting East-West; events::kNoResult when none.
 class BoardImpsGrid {
   public:
     BoardImpsGrid() {
-        ns_.fill(kNoResult);
-        ew_.fill(kNoResult);
+        ns_.fill(events::kNoResult);
+        ew_.fill(events::kNoResult);
     }
     float& ns(int board, int table) { return ns_[index(board, table)]; }
     float& ew(int board, int table) { return ew_[index(board, table)]; }
@@ -175,7 +173,7 @@ class Standings {
     /// The score matrix of the board results (rebuilt per board by the match computation).
     ScoreMatrix Scores;
 
-    /// The board IMPs of a slot's component, created (all kNoResult) on first use.
+    /// The board IMPs of a slot's component, created (all events::kNoResult) on first use.
     BoardImpsGrid& boardImps(int slot);
     const BoardImpsGrid* findBoardImps(int slot) const;
 

@@ -166,10 +166,10 @@ void Totals::matchVPs(const std::vector<int>& comps) {
                     continue;
                 }
                 int fv = S.TeamVPResult(t, r);
-                if (fv == 99) continue;
-                int gv = T ? T->TeamVPResult(t, r) : 99;
+                if (fv == events::kNoVPs) continue;
+                int gv = T ? T->TeamVPResult(t, r) : events::kNoVPs;
                 float F = static_cast<float>(fv) / 100.0f;
-                float G = gv == 99 ? 0.0f : static_cast<float>(gv) / 100.0f;
+                float G = gv == events::kNoVPs ? 0.0f : static_cast<float>(gv) / 100.0f;
                 bool triple = events::isTripleTable(S, t, r);
                 bool inRange = first >= 0 && first <= kMaxTeams && second >= 0 && second <= kMaxTeams;
                 if (!inRange) continue;
@@ -246,7 +246,7 @@ void Totals::impQuotient(const std::vector<int>& comps) {
         for (int b = 1; b <= 56; ++b) {
             for (int t = 1; t <= tables; ++t) {
                 float v = grid->ns(b, t);
-                if (v == kNoResult) continue;
+                if (v == events::kNoResult) continue;
                 int team = rec.boards.at(b, t).NSTeam;
                 if (team <= 0 || team > kMaxTeams) continue;
                 if (v >= 0)

@@ -50,9 +50,9 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     EXPECT_EQ(l2.TeamIMPResult(3, 1), 29);
     EXPECT_EQ(l1.TeamVPResult(3, 1), 100);
     EXPECT_EQ(l2.TeamVPResult(3, 1), 1900);
-    EXPECT_EQ(l1.TeamIMPResult(1, 1), 29999);
-    EXPECT_EQ(l1.TeamVPResult(1, 1), 99);
-    EXPECT_EQ(l2.TeamVPResult(1, 1), 99);
+    EXPECT_EQ(l1.TeamIMPResult(1, 1), events::kNoResult);
+    EXPECT_EQ(l1.TeamVPResult(1, 1), events::kNoVPs);
+    EXPECT_EQ(l2.TeamVPResult(1, 1), events::kNoVPs);
 
     auto grid = kestrova::reports::matchScoresGrid(mr, "");
     EXPECT_EQ(grid.saveName, "MatchScores");
@@ -264,9 +264,9 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
 
     auto line1 = m.w().store().readSlot(m.line1).event;
     auto line2 = m.w().store().readSlot(m.line2).event;
-    EXPECT_EQ(line1.TeamVPResult(1, 1), 99);
-    EXPECT_EQ(line2.TeamVPResult(1, 1), 99);
-    EXPECT_EQ(line1.TeamIMPResult(1, 1), 29999);
+    EXPECT_EQ(line1.TeamVPResult(1, 1), events::kNoVPs);
+    EXPECT_EQ(line2.TeamVPResult(1, 1), events::kNoVPs);
+    EXPECT_EQ(line1.TeamIMPResult(1, 1), events::kNoResult);
     EXPECT_EQ(line1.TeamVPResult(2, 1), 1000);
     // The draw counts the match as still missing.
     EXPECT_EQ(events::RoundComplete(m.w().store(), m.slot, 1), 1);
@@ -311,7 +311,7 @@ TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
     m.prompter.yes();
     EXPECT_TRUE(mr.cancel());
     EXPECT_EQ(m.prompter.questions().back(), entry::kConfirmCancel);
-    EXPECT_EQ(m.comp(1).TeamVPResult(2, 2), 99);
+    EXPECT_EQ(m.comp(1).TeamVPResult(2, 2), events::kNoVPs);
     EXPECT_EQ(m.comp(1).TeamVPResult(1, 2), 1250);
 }
 

@@ -62,7 +62,7 @@ TEST(ScoreEntry, EntryForms) {
     };
     EntryWorld ew;
     for (const auto& c : cases) {
-        ew.cell(c.board).NSScore = 1;
+        ew.cell(c.board).NSScore = events::kUnscored;
         ew.se->UpdateTable();
         ew.se->omitLastZero = c.omitLastZero;
         ew.se->omitVulCheck = c.omitVulCheck;
@@ -154,7 +154,7 @@ TEST(ScoreEntry, DeleteAndArrowSwitch) {
     ew.type(1, "D");
     EXPECT_EQ(ew.cell(1).NSScore, 1);
     EXPECT_TRUE(ew.se->rows()[0].nsImp.empty()) << "no result any more";
-    EXPECT_EQ(ew.w().standings().boardImps(ew.ev().Components[1]).ns(1, 1), standings::kNoResult);
+    EXPECT_EQ(ew.w().standings().boardImps(ew.ev().Components[1]).ns(1, 1), events::kNoResult);
 }
 
 TEST(ScoreEntry, CommandKeysActInAnEmptyBox) {

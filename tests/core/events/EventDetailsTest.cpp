@@ -75,8 +75,8 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
         EXPECT_EQ(e->FirstRound, 1);
         EXPECT_EQ(e->LastRound, 7);
         EXPECT_EQ(e->EventDate, "05/03/2024");
-        EXPECT_EQ(e->TeamVPResult(3, 7), 99);
-        EXPECT_EQ(e->TeamIMPResult(3, 7), 29999);
+        EXPECT_EQ(e->TeamVPResult(3, 7), kNoVPs);
+        EXPECT_EQ(e->TeamIMPResult(3, 7), kNoResult);
     }
     EXPECT_EQ(a.event.FirstTeamNo, 1);
     EXPECT_EQ(b.event.FirstTeamNo, 8);
