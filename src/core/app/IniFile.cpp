@@ -1,11 +1,16 @@
 #include "app/IniFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "platform/Platform.h"
 
 namespace kestrova::app {
 
@@ -107,23 +112,55 @@ std::string IniFile::text() const {
     return out;
 }
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+/// A temporary name beside `path` that no other writer of it uses: this process's id and a count.
+fs::path temporaryBeside(const fs::path& path) {
+    static std::atomic<unsigned> count{0};
+    static const unsigned long long process = [] {
+        std::random_device rd;
+        return (static_cast<unsigned long long>(rd()) << 32) | rd();
+    }();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%llx-%u.tmp", process, count++);
+    fs::path tmp = path;
+    tmp += suffix;
+    return tmp;
+}
+
+}  // namespace
+
 void writeFileAtomically(const fs::path& path, const std::string& bytes) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = path;
-    tmp += ".tmp";
+    fs::path tmp = temporaryBeside(path);
+    bool written = false;
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+#ifdef _WIN32
+        std::unique_ptr<std::FILE, FileCloser> out(_wfopen(tmp.wstring().c_str(), L"wb"));
+#else
+        std::unique_ptr<std::FILE, FileCloser> out(std::fopen(tmp.c_str(), "wb"));
+#endif
         if (!out) throw FileError("Cannot write file " + path.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw FileError("Cannot write file " + path.string());
+        written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
+                  platform::syncFile(out.get());
+    }
+    if (!written) {
+        fs::remove(tmp, ec);
+        throw FileError("Cannot write file " + path.string());
     }
     fs::rename(tmp, path, ec);
     if (ec) {
         fs::remove(tmp, ec);
         throw FileError("Cannot replace file " + path.string());
     }
+    // The new file is in place and its bytes are on the disk; a folder that cannot be synced leaves
+    // only the rename's survival of a power cut unsure, which is no reason to call the save failed.
+    (void)platform::syncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
 }
 
 void IniFile::save(const fs::path& path) const { writeFileAtomically(path, text()); }

@@ -42,7 +42,8 @@ std::string INIRead(const std::string& section, const std::string& key, const st
 bool INIWrite(const std::string& section, const std::string& key, const std::string& value,
               const std::filesystem::path& file);
 
-/// Writes `bytes` to `path` through a temporary file and a rename, so a reader never sees half of it.
+/// Writes `bytes` to `path` through a temporary file of its own (no other writer shares its name),
+/// forced to the disk before the rename, so a reader never sees half of it, nor a crash leaves half.
 void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace kestrova::app

@@ -2,6 +2,7 @@
 // The per-user settings store: text values addressed by application, section and key.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kestrova::app {
@@ -32,8 +33,14 @@ class SettingsStore {
     void saveBool(const std::string& app, const std::string& section, const std::string& key, bool value);
 };
 
-/// One INI file per application in a folder: "<folder>/<app>.ini". The program folder's path, used as
-/// an application name, is turned into a safe file name.
+/// One INI file per application in a folder: "<folder>/<app>.ini". Application names map to file names
+/// one to one: letters, digits and "-" stay, every other byte becomes "_" and two hex digits (the
+/// program folder "/srv/a_b" is "_2Fsrv_2Fa_5Fb.ini"); a name too long for one file name is split into
+/// folders.
+///
+/// Files of earlier versions replaced every such byte by a plain "_", so "/srv/a_b" and "/srv/a/b"
+/// shared a file. Such a file is still read, until the application's own file is written, when it is
+/// unambiguous: no other folder on disk and no name of the present form maps to it.
 class IniSettingsStore : public SettingsStore {
   public:
     explicit IniSettingsStore(std::filesystem::path folder);
@@ -45,9 +52,17 @@ class IniSettingsStore : public SettingsStore {
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path fileFor(const std::string& app) const;
+    /// The file an earlier version kept `app` in.
+    std::filesystem::path earlierFileFor(const std::string& app) const;
 
   private:
+    /// The file `app` is read from: its own, else its earlier file when that is unambiguous, else
+    /// its own (missing) file.
+    std::filesystem::path readFileFor(const std::string& app) const;
+    std::optional<std::filesystem::path> adoptableEarlierFile(const std::string& app) const;
+
     std::filesystem::path folder_;
+    mutable std::map<std::string, std::optional<std::filesystem::path>> earlier_;
 };
 
 /// Settings kept in memory only (tests and throw-away runs).
