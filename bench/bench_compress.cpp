@@ -99,7 +99,7 @@ void BM_CompressEventList250(benchmark::State& state) {
         state.PauseTiming();
         fx.restore();
         state.ResumeTiming();
-        Outcome o = compressEventList(*fx.world, false);
+        Outcome o = compressEventList(fx.world->ctx(), fx.world->openEvent(), false);
         if (!o.ok || o.touched.size() != static_cast<size_t>(kMaxSlots))
             state.SkipWithError("compression failed");
     }

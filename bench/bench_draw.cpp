@@ -255,7 +255,7 @@ struct EventCase {
         setup.boardsPerRound = 3;
         setup.shortSet = 1;
         setup.t3LowBoard = 0;
-        auto o = ev::createNewEvent(*world, setup);
+        auto o = ev::createNewEvent(world->ctx(), world->openEvent(), world->eventCodes(), setup);
         if (!o.ok) throw std::runtime_error(o.message);
         slot = o.slot;
         std::mt19937 rng(5);
@@ -280,10 +280,11 @@ struct EventCase {
         std::filesystem::remove_all(dir, ec);
     }
     bool draw(int round) {
-        auto details = kestrova::draw::SetAssignDetails(*world, {});
+        auto details = kestrova::draw::SetAssignDetails(world->openEvent(), {});
         kestrova::draw::DrawChoices ch;
         ch.withinSection = details.withinSection;
-        return kestrova::draw::DrawRound(*world, round, ch);
+        return kestrova::draw::DrawRound(world->prompter(), world->openEvent(), world->standings(),
+                                         world->names(), round, ch);
     }
 };
 

@@ -62,7 +62,8 @@ struct BigEvent {
         setup.boardsPerRound = 3;
         setup.shortSet = 1;
         setup.vpScale = 0;
-        auto o = events::createNewEvent(*world, setup, [](const std::string&) { return true; });
+        auto o = events::createNewEvent(world->ctx(), world->openEvent(), world->eventCodes(), setup,
+                                        [](const std::string&) { return true; });
         if (!o.ok) throw std::runtime_error("cannot build the event: " + o.message);
         slot = o.slot;
         fill();
@@ -121,7 +122,8 @@ BigEvent& bigEvent() {
 
 void BM_GetTotals(benchmark::State& state) {
     auto& e = bigEvent();
-    standings::Totals totals(*e.world);
+    standings::Totals totals(e.world->store(), e.world->openEvent().slot(), e.world->standings(),
+                             e.world->prompter(), &e.world->names());
     for (auto _ : state) {
         bool ok = totals.GetTotals(1, 15, false, true);
         benchmark::DoNotOptimize(ok);
@@ -135,7 +137,7 @@ BENCHMARK(BM_GetTotals)->Unit(benchmark::kMillisecond);
 
 void entryBench(benchmark::State& state, bool saved) {
     auto& e = bigEvent();
-    entry::ScoreEntry se(*e.world);
+    entry::ScoreEntry se(e.world->ctx(), e.world->openEvent(), e.world->standings());
     if (!saved) se.save = [](const std::vector<int>&) {};
     se.selectComponent(3);
     se.selectRound(8);

@@ -114,7 +114,7 @@ int slotArg(const std::string& text) { return intArg(text, "SLOT", 1, events::kM
 
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();
-    auto o = events::RetrieveEvent(w, slot);
+    auto o = events::RetrieveEvent(w.prompter(), w.openEvent(), slot);
     if (!o.ok)
         throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
     return w.store().slot(slot).event;

@@ -30,7 +30,7 @@ int roundArg(Env& env, const std::string& text, int slot) {
 /// The round's tables: every table of every line-1 component, as the assignment grid shows them.
 void printRound(Env& env, int round, bool csv) {
     World& w = env.world();
-    auto rows = draw::assignmentGrid(w, round);
+    auto rows = draw::assignmentGrid(w.openEvent(), round);
     std::vector<std::vector<std::string>> table{{"Section - Table", "NS", "EW", "Boards"}};
     reports::Grid data;
     data.addRow({{"Section"}, {"Table"}, {"NS"}, {"EW"}, {"FirstBoard"}, {"Boards"}}, true);
@@ -86,6 +86,11 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
     return ch;
 }
 
+/// The draw of the open event's round `round` ("Do Round n Draw").
+bool drawRound(World& w, int round, const draw::DrawChoices& ch) {
+    return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+}
+
 void printStatus(Env& env, const draw::AssignDetails& d) {
     if (!d.status.empty()) env.out << d.status << "\n";
     if (d.outlook.round > 0) env.out << d.outlook.text << "\n";
@@ -113,7 +118,7 @@ std::string randomContract(std::mt19937& rng) {
 
 /// Enters a random result for every board of every table of `round` through the board score screen.
 void scoreRound(World& w, int round, std::mt19937& rng) {
-    entry::ScoreEntry se(w);
+    entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
     se.autoNextTable = false;
     se.showRefusals = false;
     std::set<int> touched;
@@ -183,7 +188,7 @@ void runDemo(Env& env, const DemoOptions& o) {
         std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
         setup.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
     }
-    auto created = events::createNewEvent(w, setup);
+    auto created = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup);
     if (!created.ok) throw Refused(created.message);
     const int slot = created.slot;
     env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), "
@@ -192,22 +197,21 @@ void runDemo(Env& env, const DemoOptions& o) {
     int capacity = events::drawTeamCount(w.store(), slot);
     std::vector<int> missing;
     for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);
-    if (!missing.empty()) draw::SaveMissingDetails(w, missing);
+    if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
 
     std::mt19937 rng(o.seed);
     std::vector<int> danishRounds;
     for (int r = 1; r <= o.rounds; ++r) {
-        auto details = draw::SetAssignDetails(w, {});
+        auto details = draw::SetAssignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
-        if (!draw::DrawRound(w, r, ch)) {
+        if (!drawRound(w, r, ch)) {
             // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
             ch.danish = true;
-            if (!draw::DrawRound(w, r, ch))
-                throw Refused("Round " + std::to_string(r) + " could not be drawn");
+            if (!drawRound(w, r, ch)) throw Refused("Round " + std::to_string(r) + " could not be drawn");
             danishRounds.push_back(r);
         }
         std::string pairs;
-        for (const auto& row : draw::assignmentGrid(w, r))
+        for (const auto& row : draw::assignmentGrid(w.openEvent(), r))
             if (row.ns > 0 && row.ew > 0)
                 pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
         env.out << "Round " << r << ":" << pairs << "\n";
@@ -215,7 +219,7 @@ void runDemo(Env& env, const DemoOptions& o) {
         env.out << "Standings after round " << r << "\n";
         printStandings(env, slot, r, false, false, false);
         env.out << "\n";
-        auto outlook = draw::SetAssignDetails(w, ch).outlook;
+        auto outlook = draw::SetAssignDetails(w.openEvent(), ch).outlook;
         if (outlook.round > 0 && !outlook.possible) env.out << outlook.text << "\n";
     }
 
@@ -271,21 +275,22 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             openControl(env, s);
             World& w = env.world();
-            auto details = draw::SetAssignDetails(w, {});
+            auto details = draw::SetAssignDetails(w.openEvent(), {});
             auto ch = choicesOf(env, *f, details);
             int round;
             bool ok;
             if (roundOption->count() == 0) {
                 round = details.roundToDraw;
                 if (round == 0) throw Refused("Every round is drawn: " + details.status);
-                ok = draw::DrawRound(w, round, ch);
+                ok = drawRound(w, round, ch);
             } else {
                 round = roundArg(env, f->round, s);
-                ok = draw::DrawSelectedRound(w, round, ch);
+                ok =
+                    draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
             }
             if (!ok) throw Refused("Round " + std::to_string(round) + " not drawn");
             printRound(env, round, false);
-            printStatus(env, draw::SetAssignDetails(w, ch));
+            printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
         });
     }
     {
@@ -318,7 +323,7 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             openControl(env, s);
             int r = roundArg(env, *round, s);
             World& w = env.world();
-            auto rows = draw::assignmentGrid(w, r);
+            auto rows = draw::assignmentGrid(w.openEvent(), r);
             std::vector<draw::RowEntry> entries;
             for (const auto& row : rows)
                 entries.push_back(
@@ -338,7 +343,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
                                   std::to_string(pos));
                 entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
             }
-            auto result = draw::SetManualAssignments(w, r, entries);
+            auto result =
+                draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries);
             if (!result.stored) throw Refused("Assignments not set");
             printRound(env, r, false);
         });
@@ -361,14 +367,15 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             std::vector<int> numbers;
             for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
             if (*action == "add" && !numbers.empty())
-                if (auto t = draw::markMissing(w, numbers))
+                if (auto t = draw::markMissing(w.openEvent(), w.standings(), numbers))
                     throw Refused("Team " + std::to_string(*t) +
                                   " cannot be marked missing (not a present team, or 100 missing)");
             if (*action == "remove" && !numbers.empty())
-                if (auto t = draw::markPresent(w, numbers))
+                if (auto t = draw::markPresent(w.openEvent(), w.standings(), numbers))
                     throw Refused("Team " + std::to_string(*t) + " is not missing");
             env.out << "Missing:\n";
-            for (const auto& item : draw::missingTeamList(w)) env.out << item.text << "\n";
+            for (const auto& item : draw::missingTeamList(w.openEvent(), w.names()))
+                env.out << item.text << "\n";
         });
     }
     {
@@ -385,19 +392,19 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             const auto& a = *args;
             if (a[0] == "set" && a.size() == 3) {
                 int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
-                if (!draw::addSitter(w, team, table))
+                if (!draw::addSitter(w.openEvent(), w.names(), team, table))
                     throw Refused(
                         "Team " + a[1] + " cannot sit at table " + a[2] +
                         " (a present team without a table, a free table of the event, at most 40 sitters)");
             } else if (a[0] == "clear" && a.size() == 2) {
-                if (!draw::removeSitter(w, toInt(a[1], "TEAM")))
+                if (!draw::removeSitter(w.openEvent(), toInt(a[1], "TEAM")))
                     throw Refused("Team " + a[1] + " is not a sitter");
             } else if (!(a[0] == "list" && a.size() == 1)) {
                 throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
             }
-            for (const auto& note : draw::sitterNotes(w)) env.out << note << "\n";
+            for (const auto& note : draw::sitterNotes(w.openEvent())) env.out << note << "\n";
             std::vector<std::vector<std::string>> rows{{"Sitter", "Table"}};
-            for (const auto& sitter : draw::sitterList(w))
+            for (const auto& sitter : draw::sitterList(w.openEvent()))
                 rows.push_back({std::to_string(sitter.team), std::to_string(sitter.table)});
             printTable(env.out, rows);
         });

@@ -36,7 +36,7 @@ std::vector<int> rowsOf(const events::EventList& list, const std::vector<std::st
 }
 
 events::EventList loadList(Env& env, int column = events::kColNo) {
-    events::EventList list = events::loadEventList(env.world(), column, true);
+    events::EventList list = events::loadEventList(env.world().openEvent(), column, true);
     for (auto& p : list.summary.problems) env.err << p << "\n";
     for (auto& m : list.summary.messages) env.err << m << "\n";
     return list;
@@ -99,7 +99,9 @@ struct CreateOptions {
     bool roundRobin = false;
 };
 
-events::NewEventSetup specOf(const CreateOptions& c) {
+/// The new event's set-up from the options of "events create"; refuses an option the set-up screen
+/// could not have offered.
+events::NewEventSetup setupFromOptions(const CreateOptions& c) {
     events::NewEventSetup s;
     s.name = c.name;
     s.date = c.date;
@@ -193,7 +195,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
         del->callback([&env, slots] {
             events::EventList list = loadList(env);
             std::vector<int> rows = rowsOf(list, *slots);
-            Outcome o = events::deleteEventCommand(env.world(), list, rows);
+            Outcome o = events::deleteEventCommand(env.prompter, env.world().store(), list, rows);
             for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
             // Every deletion declined: nothing was done, which a script must not take for success.
             if (o.ok && o.touched.empty()) throw Refused("Cancelled");
@@ -205,7 +207,10 @@ void registerEventCommands(CLI::App& app, Env& env) {
             events->add_subcommand("compress", "Renumber the events into slots 1.. in date order");
         auto backup = std::make_shared<bool>(false);
         compress->add_flag("--backup", *backup, "Back the data files up first");
-        compress->callback([&env, backup] { finish(env, events::compressEventList(env.world(), *backup)); });
+        compress->callback([&env, backup] {
+            World& w = env.world();
+            finish(env, events::compressEventList(w.ctx(), w.openEvent(), *backup));
+        });
     }
     for (auto [name, kind, help] : {std::tuple{"merge", int(events::kKindMultiSection),
                                                "Merge sections into a "
@@ -218,7 +223,9 @@ void registerEventCommands(CLI::App& app, Env& env) {
         int k = kind;
         cmd->callback([&env, slots, k] {
             events::EventList list = loadList(env);
-            finish(env, events::MultiValid(env.world(), list, rowsOf(list, *slots), k));
+            World& w = env.world();
+            finish(env,
+                   events::combineSelectedEvents(w.prompter(), w.openEvent(), list, rowsOf(list, *slots), k));
         });
     }
     {
@@ -237,21 +244,21 @@ void registerEventCommands(CLI::App& app, Env& env) {
         copy->callback([&env, from, slot, to, copies] {
             World& w = env.world();
             std::vector<events::FileSetRow> rows;
-            finish(env, events::listSelectedEvents(w, *from, rows));
+            finish(env, events::listSelectedEvents(w.settings(), *from, rows));
             int a = slotArg(*slot);
             if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
                 throw Refused("Please select an Event");
             if (to->empty())
-                finish(env, events::addEventCommand(w, *from, a, *copies));
+                finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
             else
-                finish(env, events::replaceEventCommand(w, *from, a, slotArg(*to)));
+                finish(env, events::replaceEventCommand(w.prompter(), w.store(), *from, a, slotArg(*to)));
         });
     }
     {
         auto* exp = events->add_subcommand("export", "Copy the four event files into a folder");
         auto dir = std::make_shared<std::string>();
         exp->add_option("DIR", *dir, "Target folder")->required();
-        exp->callback([&env, dir] { finish(env, events::exportEventData(env.world(), *dir)); });
+        exp->callback([&env, dir] { finish(env, events::exportEventData(env.world().store(), *dir)); });
     }
     {
         auto* create =
@@ -286,13 +293,14 @@ void registerEventCommands(CLI::App& app, Env& env) {
         create->add_option("--scale", c->scale, "wbf-d|wbf-c|sbu|irl|acbl20|acbl30|ebu|wbf");
         create->add_option("--results", c->results, "board|imps|vps");
         create->callback([&env, c] {
-            events::NewEventSetup setup = specOf(*c);
+            events::NewEventSetup setup = setupFromOptions(*c);
             World& w = env.world();
             bool declined = env.prompter.preset < 0;
-            Outcome o = events::createNewEvent(w, setup, [&](const std::string& text) {
-                env.out << text << "\n";
-                return !declined;
-            });
+            Outcome o = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup,
+                                               [&](const std::string& text) {
+                                                   env.out << text << "\n";
+                                                   return !declined;
+                                               });
             finish(env, o);
         });
     }
@@ -309,8 +317,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
             World& w = env.world();
             events::EventList list = loadList(env);
             if (list.rowOf(s) < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
-            events::LoadNewEvent(w, s);
-            env.out << w.ctx().eventHeader << "\n";
+            events::LoadNewEvent(w.openEvent(), s);
+            env.out << w.openEvent().caption() << "\n";
             const events::EventRecord& e = w.store().slot(s).event;
             printMovement(env, s, e);
             if (e.isControl())

@@ -76,7 +76,7 @@ struct ResultsOptions {
 void runResults(Env& env, const ResultsOptions& o) {
     int s = slotArg(o.slot);
     World& w = env.world();
-    events::Outcome opened = events::RetrieveEvent(w, s);
+    events::Outcome opened = events::RetrieveEvent(w.prompter(), w.openEvent(), s);
     if (!opened.ok)
         throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
                                              : opened.message);
@@ -87,7 +87,7 @@ void runResults(Env& env, const ResultsOptions& o) {
                       " does not take match results (it is not scored by match Imps or VPs)");
 
     CollectingPrompter prompter(env.prompter);
-    entry::MatchResults mr(w, prompter);
+    entry::MatchResults mr(w.ctx(), w.openEvent(), w.standings(), w.names(), prompter);
     mr.open(false);
     auto refuseWithMessages = [&](const std::string& fallback) {
         std::string last = prompter.messages.empty() ? fallback : prompter.messages.back();
@@ -104,7 +104,7 @@ void runResults(Env& env, const ResultsOptions& o) {
 
     if (o.show) {
         if (!o.team.empty()) throw CLI::ValidationError("--show takes no TEAM or VALUE");
-        env.out << w.ctx().eventHeader << "\n";
+        env.out << w.openEvent().caption() << "\n";
         printRound(env.out, mr);
         return;
     }

@@ -83,7 +83,7 @@ void checkBoardScored(const events::EventRecord& e, int slot) {
 void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfinished, bool csv) {
     const auto& e = env.world().store().slot(s).event;
     World& w = env.world();
-    standings::Totals totals(w);
+    standings::Totals totals(w.store(), w.openEvent().slot(), w.standings(), w.prompter(), &w.names());
     totals.omitUnfinished = omitUnfinished;
     if (!totals.GetTotals(1, at, excludeAdjusts, true)) throw Refused("The standings could not be computed");
     int teams = std::clamp<int>(e.NumTeams, 0, standings::kMaxTeams);
@@ -113,7 +113,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             auto& e = openEvent(env, s);
             if (e.EventKind == events::kKindCreated)
                 throw Refused("Event " + std::to_string(s) + " has no movement yet");
-            players::NamesSheet sheet(env.world());
+            World& w = env.world();
+            players::NamesSheet sheet(w.ctx(), w.openEvent(), w.names());
             if (*list) {
                 if (!team->empty()) throw Refused("--list takes no TEAM");
                 printNames(env, sheet);
@@ -176,7 +177,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             checkBoardScored(openEvent(env, s), s);
             World& w = env.world();
-            entry::ScoreEntry se(w);
+            entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
             se.omitLastZero = *omit;
             se.omitVulCheck = *anyVul;
             se.usStyle = *us;
@@ -210,7 +211,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         show->callback([&env, sslot, schoice] {
             int s = slotArg(*sslot);
             checkBoardScored(openEvent(env, s), s);
-            entry::ScoreEntry se(env.world());
+            World& w = env.world();
+            entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
             se.save = [](const std::vector<int>&) {};
             choose(se, *schoice);
             printScores(env, se);

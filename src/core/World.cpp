@@ -1,14 +1,13 @@
 #include "World.h"
 
-#include "events/EventCodes.h"
 #include "scoring/Scores.h"
 
 namespace kestrova {
 
-app::StartupTables startupTables() {
+app::StartupTables World::startupTables() {
     app::StartupTables t;
     t.initialiseScores = [] { scoring::InitialiseScores(); };
-    t.initialiseEventCodes = [](app::Context& ctx) { events::InitialiseEventCodes(ctx); };
+    t.initialiseEventCodes = [this](app::Context& ctx) { eventCodes_ = events::buildEventCodeTables(ctx); };
     return t;
 }
 
@@ -18,6 +17,7 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
     started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
     store_ = std::make_unique<events::EventStore>(events::EventFilePaths{
         ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
+    open_ = std::make_unique<events::OpenEvent>(*store_);
 }
 
 void World::reopenStore() {

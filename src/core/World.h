@@ -1,6 +1,7 @@
 #pragma once
-// Everything one run of the program works on: settings, prompter, start-up values, event store.
-// The desktop program, the command line and tests each build one.
+// Everything one run of the program works on: settings, prompter, start-up values, event store, the
+// open event, the standings, the names and the charge-code tables. The desktop program, the command
+// line and tests each build one and hand each core function the pieces it uses.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,14 +9,13 @@
 #include "app/Context.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "events/EventCodes.h"
 #include "events/EventStore.h"
+#include "events/OpenEvent.h"
 #include "players/Names.h"
 #include "standings/Standings.h"
 
 namespace kestrova {
-
-/// The start-up tables of every subsystem that has one, in the order start-up runs them.
-app::StartupTables startupTables();
 
 class World {
   public:
@@ -25,6 +25,7 @@ class World {
 
     app::SettingsStore& settings() { return *settings_; }
     app::Context& ctx() { return ctx_; }
+    const app::Context& ctx() const { return ctx_; }
     events::EventStore& store() { return *store_; }
     app::Prompter& prompter() { return ctx_.prompter; }
     /// False when start-up asked to end the program (the partner-suite question answered No).
@@ -33,15 +34,25 @@ class World {
     /// Points the event store at the data file names of the context (after they changed).
     void reopenStore();
 
+    /// The open event of the store: its slot, session and caption.
+    events::OpenEvent& openEvent() { return *open_; }
+    const events::OpenEvent& openEvent() const { return *open_; }
     /// The standings of the open event; one set of tables for the whole run.
     standings::Standings& standings() { return standings_; }
     /// Team and player names: the look-up tables and the event-wide name tables.
     players::Names& names() { return names_; }
+    /// The charge-code tables: the built-in ones, refreshed from the published lists at start-up.
+    events::EventCodeTables& eventCodes() { return eventCodes_; }
 
   private:
+    /// The start-up tables of every subsystem that has one, in the order start-up runs them.
+    app::StartupTables startupTables();
+
     std::unique_ptr<app::SettingsStore> settings_;
     app::Context ctx_;
+    events::EventCodeTables eventCodes_ = events::builtInEventCodeTables();
     std::unique_ptr<events::EventStore> store_;
+    std::unique_ptr<events::OpenEvent> open_;
     bool started_ = true;
     standings::Standings standings_;
     players::Names names_{ctx_};

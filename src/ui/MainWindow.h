@@ -24,6 +24,7 @@ class MainWindow : public QMainWindow {
     MainWindow(World& world, app::Prompter& prompter);
 
     World& world() { return world_; }
+    const World& world() const { return world_; }
     app::Prompter& prompter() { return prompter_; }
 
     /// Saves the window position, shows `screen` and closes the current one.

@@ -26,6 +26,7 @@ Screen::Screen(MainWindow& shell, const QString& formName)
 }
 
 World& Screen::world() { return shell_.world(); }
+const World& Screen::world() const { return shell_.world(); }
 
 QPushButton* Screen::commandButton(QBoxLayout* row, const QString& text, const char* objectName,
                                    std::function<void()> onClick) {

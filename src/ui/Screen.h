@@ -28,6 +28,7 @@ class Screen : public QWidget {
 
     MainWindow& shell() { return shell_; }
     World& world();
+    const World& world() const;
     const QString& formName() const { return formName_; }
 
     /// The window caption while this screen is shown.

@@ -200,7 +200,7 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     sittersLayout->addWidget(sitterGrid_, 0, 2);
     int noteRow = 1;
     guarded("Form_Load", [&] {
-        for (const auto& note : draw::sitterNotes(world())) {
+        for (const auto& note : draw::sitterNotes(world().openEvent())) {
             auto* l = new QLabel(q(note));
             l->setWordWrap(true);
             sittersLayout->addWidget(l, noteRow++, 0, 1, 3);
@@ -240,8 +240,7 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
 
     guarded("Form_Load", [&] {
         filling_ = true;
-        auto& store = world().store();
-        const auto& ev = store.slot(store.currentEvent).event;
+        const auto& ev = world().openEvent().event();
         auto remembered = draw::rememberedChoices(world().settings());
         danishCheck_->setChecked(remembered.danish);
         keepStartCheck_->setChecked(remembered.keepStartSection);
@@ -255,13 +254,11 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     });
     refreshDetails();
     refreshLists();
-    auto& ev = world().store().slot(world().store().currentEvent).event;
+    auto& ev = world().openEvent().event();
     showRound(ev.CurrentRound > 0 ? ev.CurrentRound : 1);
 }
 
-QString frmAssignments::caption() const {
-    return q(const_cast<frmAssignments*>(this)->world().ctx().eventHeader);
-}
+QString frmAssignments::caption() const { return q(world().openEvent().caption()); }
 
 int frmAssignments::shownRound() const {
     return roundCombo_->currentIndex() < 0 ? 0 : roundCombo_->currentData().toInt();
@@ -286,7 +283,7 @@ void frmAssignments::showRound(int round) {
         int index = roundCombo_->findData(round);
         if (index >= 0) roundCombo_->setCurrentIndex(index);
         filling_ = false;
-        auto rows = draw::assignmentGrid(world(), round);
+        auto rows = draw::assignmentGrid(world().openEvent(), round);
         grid_->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const auto& r = rows[static_cast<size_t>(i)];
@@ -299,7 +296,7 @@ void frmAssignments::showRound(int round) {
 
 void frmAssignments::refreshDetails() {
     guarded("SetAssignDetails", [&] {
-        auto d = draw::SetAssignDetails(world(), choices());
+        auto d = draw::SetAssignDetails(world().openEvent(), choices());
         roundToDraw_ = d.roundToDraw;
         filling_ = true;
         drawButton_->setText(d.roundToDraw > 0 ? "Do Round " + QString::number(d.roundToDraw) + " Draw"
@@ -323,13 +320,13 @@ void frmAssignments::refreshDetails() {
 void frmAssignments::refreshLists() {
     guarded("SetSitterGrid", [&] {
         presentList_->clear();
-        for (const auto& t : draw::presentTeamList(world())) {
+        for (const auto& t : draw::presentTeamList(world().openEvent(), world().names())) {
             auto* item = new QListWidgetItem(q(t.text));
             item->setData(Qt::UserRole, t.team);
             presentList_->addItem(item);
         }
         missingList_->clear();
-        auto missing = draw::missingTeamList(world());
+        auto missing = draw::missingTeamList(world().openEvent(), world().names());
         for (const auto& t : missing) {
             auto* item = new QListWidgetItem(q(t.text));
             item->setData(Qt::UserRole, t.team);
@@ -342,21 +339,21 @@ void frmAssignments::refreshLists() {
 
 void frmAssignments::SetSitterGrid() {
     guarded("SetSitterGrid", [&] {
-        auto teams = draw::sitterTeamChoices(world());
+        auto teams = draw::sitterTeamChoices(world().openEvent(), world().names());
         sitterTeamGrid_->setRowCount(static_cast<int>(teams.size()));
         for (int i = 0; i < static_cast<int>(teams.size()); ++i) {
             auto* item = cell(q(teams[static_cast<size_t>(i)].text), false, false);
             item->setData(Qt::UserRole, teams[static_cast<size_t>(i)].team);
             sitterTeamGrid_->setItem(i, 0, item);
         }
-        auto tables = draw::freeTables(world());
+        auto tables = draw::freeTables(world().openEvent());
         freeTableGrid_->setRowCount(static_cast<int>(tables.size()));
         for (int i = 0; i < static_cast<int>(tables.size()); ++i) {
             freeTableGrid_->setItem(i, 0, cell(q(tables[static_cast<size_t>(i)].label), false, false));
             freeTableGrid_->setItem(
                 i, 1, cell(QString::number(tables[static_cast<size_t>(i)].position), false, true));
         }
-        auto sitters = draw::sitterList(world());
+        auto sitters = draw::sitterList(world().openEvent());
         sitterGrid_->setRowCount(static_cast<int>(sitters.size()));
         for (int i = 0; i < static_cast<int>(sitters.size()); ++i) {
             sitterGrid_->setItem(i, 0,
@@ -374,7 +371,10 @@ void frmAssignments::drawClicked() {
     if (roundToDraw_ < 1) return;
     int round = roundToDraw_;
     bool ok = false;
-    guarded("cmdDraw_Click", [&] { ok = draw::DrawRound(world(), round, choices()); });
+    guarded("cmdDraw_Click", [&] {
+        World& w = world();
+        ok = draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
+    });
     refreshDetails();
     showRound(ok ? round : shownRound());
 }
@@ -382,7 +382,10 @@ void frmAssignments::drawClicked() {
 void frmAssignments::drawSelectedClicked() {
     int round = shownRound();
     bool ok = false;
-    guarded("cmdDrawNextRound_Click", [&] { ok = draw::DrawSelectedRound(world(), round, choices()); });
+    guarded("cmdDrawNextRound_Click", [&] {
+        World& w = world();
+        ok = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
+    });
     refreshDetails();
     showRound(round);
     (void)ok;
@@ -397,7 +400,10 @@ void frmAssignments::changeAssignsClicked() {
         };
         entries.push_back({text(1), text(2)});
     }
-    guarded("cmdChangeAssigns_Click", [&] { draw::SetManualAssignments(world(), round, entries); });
+    guarded("cmdChangeAssigns_Click", [&] {
+        World& w = world();
+        draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), round, entries);
+    });
     refreshDetails();
     showRound(round);
 }
@@ -405,7 +411,7 @@ void frmAssignments::changeAssignsClicked() {
 void frmAssignments::returnClicked() {
     guarded("cmdReturn_Click", [&] {
         draw::rememberChoices(world().settings(), choices());
-        events::BackupEvent(world(), world().store().currentEvent);
+        events::saveEvent(world().store(), world().openEvent().slot());
     });
     shell().showEventMenu();
 }
@@ -413,7 +419,9 @@ void frmAssignments::returnClicked() {
 void frmAssignments::presentClicked(int row) {
     auto* item = presentList_->item(row);
     if (!item) return;
-    guarded("lstPresent_Click", [&] { draw::markMissing(world(), item->data(Qt::UserRole).toInt()); });
+    guarded("lstPresent_Click", [&] {
+        draw::markMissing(world().openEvent(), world().standings(), item->data(Qt::UserRole).toInt());
+    });
     refreshLists();
     refreshDetails();
 }
@@ -421,7 +429,9 @@ void frmAssignments::presentClicked(int row) {
 void frmAssignments::missingClicked(int row) {
     auto* item = missingList_->item(row);
     if (!item) return;
-    guarded("lstMissing_Click", [&] { draw::markPresent(world(), item->data(Qt::UserRole).toInt()); });
+    guarded("lstMissing_Click", [&] {
+        draw::markPresent(world().openEvent(), world().standings(), item->data(Qt::UserRole).toInt());
+    });
     refreshLists();
     refreshDetails();
 }
@@ -436,14 +446,16 @@ void frmAssignments::sitterTeamClicked(int row) {
 void frmAssignments::freeTableClicked(int row) {
     auto* item = freeTableGrid_->item(row, 1);
     if (!item || chosenSitterTeam_ < 1) return;
-    guarded("grdTable_Click", [&] { draw::addSitter(world(), chosenSitterTeam_, item->text().toInt()); });
+    guarded("grdTable_Click", [&] {
+        draw::addSitter(world().openEvent(), world().names(), chosenSitterTeam_, item->text().toInt());
+    });
     SetSitterGrid();
 }
 
 void frmAssignments::sitterClicked(int row) {
     auto* item = sitterGrid_->item(row, 0);
     if (!item) return;
-    guarded("grdSitter_Click", [&] { draw::removeSitter(world(), item->text().toInt()); });
+    guarded("grdSitter_Click", [&] { draw::removeSitter(world().openEvent(), item->text().toInt()); });
     SetSitterGrid();
 }
 

@@ -283,12 +283,13 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     setPrizes_ = add("Set Prizes", "setPrizesButton", [this] { this->shell().openScreen("Prizes"); });
     layout->addLayout(buttons);
 
-    guarded("Form_Load", [&] { setForm(events::loadEventDetails(world())); });
+    guarded("Form_Load", [&] {
+        World& w = world();
+        setForm(events::loadEventDetails(w.ctx(), w.openEvent(), w.eventCodes()));
+    });
 }
 
-QString frmEventDetails::caption() const {
-    return QString::fromStdString(const_cast<frmEventDetails*>(this)->world().ctx().eventHeader);
-}
+QString frmEventDetails::caption() const { return QString::fromStdString(world().openEvent().caption()); }
 
 void frmEventDetails::setForm(const events::EventDetailsForm& f) {
     loading_ = true;
@@ -405,7 +406,7 @@ void frmEventDetails::countryChanged() {
     if (loading_) return;
     form_.country = country_->currentText().toStdString();
     form_.clubName = clubName_->text().toStdString();
-    events::reloadChargeCodes(form_);
+    events::reloadChargeCodes(form_, world().eventCodes());
     fillChargeCodes();
     chargeCode_->setCurrentIndex(0);
 }
@@ -434,14 +435,20 @@ void frmEventDetails::ok() {
     events::EventDetailsForm f = form();
     events::Outcome o;
     if (f.kind == events::kKindCreated) {
-        if (!guarded("cmdOK_Click", [&] { o = events::okNewEvent(world(), f); })) return;
+        if (!guarded("cmdOK_Click", [&] {
+                o = events::okNewEvent(world().ctx(), world().openEvent(), world().eventCodes(), f);
+            }))
+            return;
         o.show(shell().prompter());
         if (!o.ok) return;
         if (shell().openScreen("EventList"))
             if (auto* list = qobject_cast<frmEventList*>(shell().current())) list->selectSlot(o.slot);
         return;
     }
-    if (!guarded("cmdOK_Click", [&] { o = events::okExistingEvent(world(), f); })) return;
+    if (!guarded("cmdOK_Click", [&] {
+            o = events::okExistingEvent(world().ctx(), world().openEvent(), world().eventCodes(), f);
+        }))
+        return;
     o.show(shell().prompter());
     if (o.ok) shell().showEventMenu();
 }
@@ -455,13 +462,13 @@ void frmEventDetails::cancel() {
 }
 
 void frmEventDetails::storeClubDefaults() {
-    guarded("cmdStoreDefaults_Click", [&] { events::StoreClubDefaults(world(), form()); });
+    guarded("cmdStoreDefaults_Click", [&] { events::StoreClubDefaults(world().ctx(), form()); });
 }
 
 void frmEventDetails::restoreClubDefaults() {
     guarded("cmdRestoreDefaults_Click", [&] {
         events::EventDetailsForm f = form();
-        if (events::RestoreClubDefaults(world(), f)) setForm(f);
+        if (events::RestoreClubDefaults(world().ctx(), world().eventCodes(), f)) setForm(f);
     });
 }
 
@@ -480,7 +487,7 @@ void frmEventDetails::clubLookup() {
         clubNumber_->setText(q(dialog.chosen().number));
         if (country == "Scotland") {
             form_.clubName = dialog.chosen().name;
-            events::reloadChargeCodes(form_);
+            events::reloadChargeCodes(form_, world().eventCodes());
             fillChargeCodes();
         }
     });

@@ -93,7 +93,7 @@ frmEventList::frmEventList(MainWindow& shell) : Screen(shell, "frmEventList") {
 
 void frmEventList::reload() {
     guarded("Form_Load", [&] {
-        list_ = events::loadEventList(world(), sortColumn_, ascending_);
+        list_ = events::loadEventList(world().openEvent(), sortColumn_, ascending_);
         fill();
         for (auto& p : list_.summary.problems) shell().prompter().message(p, app::Icon::Critical);
         for (auto& m : list_.summary.messages) shell().prompter().message(m, app::Icon::Warning);
@@ -142,15 +142,18 @@ void frmEventList::selectSlot(int slot) {
 
 void frmEventList::createNewEvent() {
     events::Outcome o;
-    if (!guarded("cmdCreate_Click", [&] { o = events::createNewEventCommand(world(), list_); })) return;
+    if (!guarded("cmdCreate_Click",
+                 [&] { o = events::createNewEventCommand(world().ctx(), world().openEvent(), list_); }))
+        return;
     o.show(shell().prompter());
     if (o.ok) shell().openScreen("EventDetails");
 }
 
 void frmEventList::retrieveEvent() {
     events::Outcome o;
-    if (!guarded("cmdRetrieve_Click",
-                 [&] { o = events::retrieveEventCommand(world(), list_, selectedRows()); }))
+    if (!guarded("cmdRetrieve_Click", [&] {
+            o = events::retrieveEventCommand(world().ctx(), world().openEvent(), list_, selectedRows());
+        }))
         return;
     o.show(shell().prompter());
     if (o.ok) shell().showEventMenu();
@@ -158,15 +161,17 @@ void frmEventList::retrieveEvent() {
 
 void frmEventList::deleteEvent() {
     events::Outcome o;
-    bool ran =
-        guarded("cmdDelete_Click", [&] { o = events::deleteEventCommand(world(), list_, selectedRows()); });
+    bool ran = guarded("cmdDelete_Click", [&] {
+        o = events::deleteEventCommand(world().prompter(), world().store(), list_, selectedRows());
+    });
     fill();
     if (ran) o.show(shell().prompter());
 }
 
 void frmEventList::compressEventList() {
     events::Outcome o;
-    bool ran = guarded("cmdCompress_Click", [&] { o = events::compressEventListCommand(world()); });
+    bool ran = guarded("cmdCompress_Click",
+                       [&] { o = events::compressEventListCommand(world().ctx(), world().openEvent()); });
     shell().prompter().progress("", 0, 0);
     if (ran) o.show(shell().prompter());
     if (ran && o.ok) reload();
@@ -174,8 +179,10 @@ void frmEventList::compressEventList() {
 
 void frmEventList::combine(int kind) {
     events::Outcome o;
-    if (!guarded(kind == events::kKindMultiSection ? "cmdMerge_Click" : "cmdCombine_Click",
-                 [&] { o = events::MultiValid(world(), list_, selectedRows(), kind); }))
+    if (!guarded(kind == events::kKindMultiSection ? "cmdMerge_Click" : "cmdCombine_Click", [&] {
+            o = events::combineSelectedEvents(world().prompter(), world().openEvent(), list_, selectedRows(),
+                                              kind);
+        }))
         return;
     if (o.ok) {
         reload();

@@ -28,10 +28,10 @@ frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
     header->setAlignment(Qt::AlignCenter);
     layout->addWidget(header);
 
-    auto& store = world().store();
+    events::OpenEvent& open = world().openEvent();
     events::EventRecord none;
     none.EventKind = events::kKindCreated;
-    const events::EventRecord& event = store.currentEvent > 0 ? store.slot(store.currentEvent).event : none;
+    const events::EventRecord& event = open.slot() > 0 ? open.event() : none;
     events::EventMenuState s = events::eventMenuState(event, world().ctx().bridgeUnit);
 
     addCommand("Event Details", "eventDetailsButton", "EventDetails", s.eventDetails);
@@ -54,9 +54,7 @@ frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
     layout->addStretch();
 }
 
-QString frmEventMenu::caption() const {
-    return QString::fromStdString(const_cast<frmEventMenu*>(this)->world().ctx().eventHeader);
-}
+QString frmEventMenu::caption() const { return QString::fromStdString(world().openEvent().caption()); }
 
 QPushButton* frmEventMenu::addCommand(const QString& text, const char* objectName, const std::string& screen,
                                       bool allowed) {
@@ -76,7 +74,7 @@ void frmEventMenu::unitScoring() {
 
 void frmEventMenu::exitEvent() {
     app::unitLog(world().ctx(),
-                 "Command Exit Event " + std::to_string(world().store().currentEvent) + " clicked");
+                 "Command Exit Event " + std::to_string(world().openEvent().slot()) + " clicked");
     if (!shell().openScreen("EventList")) shell().showMainMenu();
 }
 

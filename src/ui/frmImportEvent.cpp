@@ -111,7 +111,7 @@ frmImportEvent::frmImportEvent(MainWindow& shell) : Screen(shell, "frmImportEven
 }
 
 void frmImportEvent::fillCurrent() {
-    guarded("FillCurrentList", [&] { fillList(current_, events::currentEventRows(world())); });
+    guarded("FillCurrentList", [&] { fillList(current_, events::currentEventRows(world().openEvent())); });
 }
 
 void frmImportEvent::fillSelected() { fillList(selected_, selectedRows_); }
@@ -125,7 +125,7 @@ int frmImportEvent::selectedSlot(QTableWidget* table) const {
 void frmImportEvent::listFolder(const std::filesystem::path& folder) {
     events::Outcome o;
     if (!guarded("cmdSetFolder_Click",
-                 [&] { o = events::listSelectedEvents(world(), folder, selectedRows_); }))
+                 [&] { o = events::listSelectedEvents(world().settings(), folder, selectedRows_); }))
         return;
     folder_ = o.ok ? folder : std::filesystem::path();
     folderLabel_->setText(q(folder.string()));
@@ -146,7 +146,7 @@ void frmImportEvent::setSelectedEventsFolder() {
 void frmImportEvent::addEvent() {
     events::Outcome o;
     if (!guarded("cmdAdd_Click", [&] {
-            o = events::addEventCommand(world(), folder_, selectedSlot(selected_),
+            o = events::addEventCommand(world().prompter(), world().store(), folder_, selectedSlot(selected_),
                                         copies_->currentIndex() + 1);
         }))
         return;
@@ -157,8 +157,8 @@ void frmImportEvent::addEvent() {
 void frmImportEvent::replaceEvent() {
     events::Outcome o;
     if (!guarded("cmdReplace_Click", [&] {
-            o = events::replaceEventCommand(world(), folder_, selectedSlot(selected_),
-                                            selectedSlot(current_));
+            o = events::replaceEventCommand(world().prompter(), world().store(), folder_,
+                                            selectedSlot(selected_), selectedSlot(current_));
         }))
         return;
     fillCurrent();
@@ -167,7 +167,8 @@ void frmImportEvent::replaceEvent() {
 
 void frmImportEvent::exportEventData() {
     events::Outcome o;
-    if (guarded("cmdExport_Click", [&] { o = events::exportEventDataCommand(world()); }))
+    if (guarded("cmdExport_Click",
+                [&] { o = events::exportEventDataCommand(world().ctx(), world().store()); }))
         o.show(shell().prompter());
 }
 

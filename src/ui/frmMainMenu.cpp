@@ -52,7 +52,7 @@ frmMainMenu::frmMainMenu(MainWindow& shell) : Screen(shell, "frmMainMenu") {
 
 QString frmMainMenu::caption() const {
     return QString("Kestrova Swiss Teams %1 - scoring for bridge clubs, support from the Kestrova team")
-        .arg(QString::fromStdString(const_cast<frmMainMenu*>(this)->world().ctx().versionString));
+        .arg(QString::fromStdString(world().ctx().versionString));
 }
 
 QPushButton* frmMainMenu::addCommand(const QString& text, const char* objectName, const std::string& screen) {

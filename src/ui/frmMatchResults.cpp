@@ -49,7 +49,9 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right)
 
 frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchResults") {
     setScalesOnResize(false);
-    mr_ = std::make_unique<entry::MatchResults>(world(), shell.prompter());
+    World& w = world();
+    mr_ = std::make_unique<entry::MatchResults>(w.ctx(), w.openEvent(), w.standings(), w.names(),
+                                                shell.prompter());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -165,9 +167,7 @@ frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchRes
     refresh();
 }
 
-QString frmMatchResults::caption() const {
-    return q(const_cast<frmMatchResults*>(this)->world().ctx().eventHeader);
-}
+QString frmMatchResults::caption() const { return q(world().openEvent().caption()); }
 
 void frmMatchResults::chooseRound(int index) {
     if (filling_ || index < 0) return;
@@ -303,7 +303,7 @@ void frmMatchResults::showBigScreen() {
 }
 
 void frmMatchResults::printTo(QPrinter& printer) {
-    reports::Grid g = reports::matchScoresGrid(*mr_, this->world().ctx().eventHeaderShort);
+    reports::Grid g = reports::matchScoresGrid(*mr_, this->world().openEvent().shortCaption());
     QTextDocument doc;
     doc.setHtml(q(reports::gridHtml(g)));
     printer.setDocName(q(g.saveName));

@@ -66,7 +66,7 @@ QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
 
 frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     setScalesOnResize(false);
-    sheet_ = std::make_unique<players::NamesSheet>(world());
+    sheet_ = std::make_unique<players::NamesSheet>(world().ctx(), world().openEvent(), world().names());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -222,7 +222,7 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     if (grid_->rowCount() > 0) grid_->setCurrentCell(0, players::NamesSheet::kFirstPlayerColumn);
 }
 
-QString frmNames::caption() const { return q(const_cast<frmNames*>(this)->world().ctx().eventHeader); }
+QString frmNames::caption() const { return q(world().openEvent().caption()); }
 
 void frmNames::fillGrid() {
     filling_ = true;

@@ -49,7 +49,7 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right 
 
 frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     setScalesOnResize(false);
-    se_ = std::make_unique<entry::ScoreEntry>(world());
+    se_ = std::make_unique<entry::ScoreEntry>(world().ctx(), world().openEvent(), world().standings());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -235,7 +235,7 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     fillChoosers();
 }
 
-QString frmScores::caption() const { return q(const_cast<frmScores*>(this)->world().ctx().eventHeader); }
+QString frmScores::caption() const { return q(world().openEvent().caption()); }
 
 void frmScores::fillChoosers() {
     filling_ = true;

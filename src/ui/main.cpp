@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     if (!world.started()) return 0;
 
     ui::MainWindow window(world, prompter);
-    auto first = world.ctx().kobarMode ? events::KobarStart(world) : events::KobarScreen::MainMenu;
+    auto first = world.ctx().kobarMode ? events::KobarStart(world.ctx(), world.openEvent())
+                                       : events::KobarScreen::MainMenu;
     if (first == events::KobarScreen::EventDetails && window.openScreen("EventDetails")) {
     } else if (first != events::KobarScreen::MainMenu) {
         window.showEventMenu();

@@ -90,6 +90,32 @@ TEST(DrawCli, DemoRunsAnEventToTheEnd) {
     EXPECT_NE(r.out.find("Repeat meetings: 0\n"), std::string::npos) << r.out;
 }
 
+// Twelve-board matches make two sessions of three rounds. Scoring one session through the board score
+// screen must not hide the other session's boards from the ranking: the standings the demonstration
+// prints at the end of each session are those the standings command gives for that round afterwards.
+// (Within a session the later command's IMP quotients also count the boards of the session's later
+// rounds, so only the last round of a session compares.)
+TEST(DrawCli, DemoStandingsOfATwoSessionEventAreTheStandingsOfEachSession) {
+    TempDir dir;
+    auto r = kestrova::test::runCli(dir.path(), {"demo", "--teams", "12", "--rounds", "6", "--boards", "12"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_NE(r.out.find("6 rounds of 12 boards in 2 session(s)"), std::string::npos) << r.out;
+    size_t at = r.out.find("\nEvent ");
+    ASSERT_NE(at, std::string::npos);
+    std::string slot = r.out.substr(at + 7, r.out.find(':', at) - at - 7);
+    for (int round : {3, 6}) {
+        std::string head = "Standings after round " + std::to_string(round) + "\n";
+        size_t from = r.out.find(head);
+        ASSERT_NE(from, std::string::npos) << head;
+        from += head.size();
+        std::string printed = r.out.substr(from, r.out.find("\n\n", from) + 1 - from);
+        auto later =
+            kestrova::test::runCli(dir.path(), {"standings", slot, "--round", std::to_string(round)});
+        ASSERT_EQ(later.code, 0) << later.err;
+        EXPECT_EQ(printed, later.out) << "round " << round;
+    }
+}
+
 // Forty teams in two sections over fifteen rounds (two sessions of four-board matches): every round
 // is drawn, scored through the board score screen and ranked, and no two teams meet twice.
 TEST(DrawCli, DemoOfFortyTeamsOverFifteenRoundsRepeatsNoMeeting) {

@@ -25,12 +25,12 @@ struct DrawWorld : TestWorld {
 
     /// One UK section (lines A and B) with room for `teams` teams.
     void build(int teams, int rounds, int boards = 4) {
-        event = events::makeTestEvent(*world, teams, rounds, boards);
+        event = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boards);
         prompter.shown.clear();
     }
     /// Any event through the set-up; the control event is left open.
     void build(const events::NewEventSetup& setup) {
-        auto o = events::createNewEvent(*world, setup);
+        auto o = events::createNewEvent(ctx(), open(), world->eventCodes(), setup);
         if (!o.ok) throw std::runtime_error("cannot build: " + o.message);
         event = o.slot;
         prompter.shown.clear();
@@ -50,7 +50,7 @@ struct DrawWorld : TestWorld {
     /// Draws a round answering every question Yes; the test fails if the draw refuses.
     void draw(int round, draw::DrawChoices ch = {}) {
         for (int i = 0; i < 4; ++i) prompter.yes();
-        bool ok = draw::DrawRound(w(), round, ch);
+        bool ok = draw::DrawRound(prompter, open(), world->standings(), world->names(), round, ch);
         prompter.answers.clear();
         if (!ok) {
             std::string last = prompter.shown.empty() ? "" : prompter.shown.back().text;

@@ -21,7 +21,8 @@ struct MatchWorld : TestWorld {
     /// An event of one section (lines "A" and "B") for `teams` teams, its results entered per match.
     explicit MatchWorld(events::ResultsMode resultsMode, int teams = 6, int rounds = 7,
                         int boardsPerRound = 7) {
-        slot = events::makeTestEvent(*world, teams, rounds, boardsPerRound, resultsMode);
+        slot = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boardsPerRound,
+                                     resultsMode);
         line1 = ev().Components[1];
         line2 = ev().Components[2];
     }
@@ -59,7 +60,7 @@ struct MatchWorld : TestWorld {
             c.CurrentRound = static_cast<uint8_t>(std::max<int>(c.CurrentRound, r));
         }
         ev().CurrentRound = static_cast<uint8_t>(std::max<int>(ev().CurrentRound, r));
-        events::BackupEvent(*world, slot);
+        events::saveEvent(store(), slot);
     }
 };
 

@@ -23,7 +23,7 @@ struct ResultsWorld : TestWorld {
 
     /// One UK section (lines A and B) with room for `teams` teams; the event scale is set to `scale`.
     int build(int teams, int rounds, int boards, int scale = 0, int method = 0) {
-        event = events::makeTestEvent(*world, teams, rounds, boards);
+        event = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boards);
         prompter.shown.clear();
         for (auto* e : all()) {
             e->VPScale = static_cast<uint8_t>(scale);

@@ -23,7 +23,9 @@ struct TestWorld {
         world->store().io().sync = false;  // a throw-away folder: no need to wait for the disk
     }
     World& w() { return *world; }
+    app::Context& ctx() { return world->ctx(); }
     events::EventStore& store() { return world->store(); }
+    events::OpenEvent& open() { return world->openEvent(); }
 };
 
 }  // namespace kestrova::test

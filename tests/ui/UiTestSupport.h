@@ -65,6 +65,8 @@ struct TestWorld {
         world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
                                         dir.path().toStdString());
     }
+    app::Context& ctx() { return world->ctx(); }
+    events::OpenEvent& open() { return world->openEvent(); }
 };
 
 /// Saves a picture of `w` as <build>/screens/<name>.png for review.

@@ -38,8 +38,8 @@ class AssignmentsScreenTest : public QObject {
     void drawsChangesAndSeatsASitter() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w, 8, 5, 4);
-        events::SetEventHeaders(w, slot);
+        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 8, 5, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
         win.resize(1150, 700);

@@ -76,7 +76,7 @@ class EventDetailsTest : public QObject {
         QCOMPARE(tw.prompter.messages.back(),
                  std::string("Error - Short Triple Set > half Normal Board Set"));
         QCOMPARE(w.current(), details);
-        QVERIFY(events::loadEventList(*tw.world).rows.empty());
+        QVERIFY(events::loadEventList(tw.open()).rows.empty());
 
         // The style buttons show the style's fields.
         child<QRadioButton>(w, "australianRadio")->setChecked(true);
@@ -102,12 +102,12 @@ class EventDetailsTest : public QObject {
 
     void controlAndComponentDetails() {
         uitest::TestWorld tw;
-        int control = events::makeTestEvent(*tw.world, 8, 5, 4);
+        int control = events::makeTestEvent(tw.ctx(), tw.open(), tw.world->eventCodes(), 8, 5, 4);
         ui::MainWindow w(*tw.world, tw.prompter);
         w.confirmOnClose = false;
         w.resize(1100, 720);
         w.show();
-        QVERIFY(events::RetrieveEvent(*tw.world, control).ok);
+        QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
         w.showEventMenu();
         child<QPushButton>(w, "eventDetailsButton")->click();
         auto* details = qobject_cast<ui::frmEventDetails*>(w.current());
@@ -125,7 +125,7 @@ class EventDetailsTest : public QObject {
         QCOMPARE(tw.world->store().readSlot(control).event.Director, std::string("Dee Rector"));
 
         // A component shows its section and number of tables only.
-        events::LoadNewEvent(*tw.world, 2);
+        events::LoadNewEvent(tw.open(), 2);
         QVERIFY(w.openScreen("EventDetails"));
         QVERIFY(!child<QGroupBox>(w, "sectionFrame")->isHidden());
         QVERIFY(child<QGroupBox>(w, "movementFrame")->isHidden());

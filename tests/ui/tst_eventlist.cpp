@@ -25,10 +25,10 @@ void twoEvents(World& w) {
     setup.name = "Spring Swiss";
     setup.date = "05/01/2018";
     setup.club = "Club";
-    QVERIFY(events::createNewEvent(w, setup).ok);
+    QVERIFY(events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup).ok);
     setup.name = "New Year Swiss";
     setup.date = "01/01/2018";
-    QVERIFY(events::createNewEvent(w, setup).ok);
+    QVERIFY(events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup).ok);
 }
 
 void clickRow(QTableWidget* t, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -120,7 +120,7 @@ class EventListTest : public QObject {
         clickRow(t, 4);
         w.findChild<QPushButton*>("retrieveButton")->click();
         QVERIFY(qobject_cast<ui::frmEventMenu*>(w.current()));
-        QCOMPARE(tw.world->store().currentEvent, 5);
+        QCOMPARE(tw.open().slot(), 5);
     }
 
     void createOpensTheDetailsScreen() {
@@ -130,7 +130,7 @@ class EventListTest : public QObject {
         openList(w);
         w.findChild<QPushButton*>("createButton")->click();
         QVERIFY(qobject_cast<ui::frmEventDetails*>(w.current()));
-        QCOMPARE(tw.world->store().currentEvent, 1);
+        QCOMPARE(tw.open().slot(), 1);
         QCOMPARE(w.windowTitle(), QString("Event 1"));
     }
 

@@ -54,7 +54,7 @@ class MenusTest : public QObject {
         // it and its screen exists in this build.
         uitest::TestWorld tw;
         auto& store = tw.world->store();
-        store.currentEvent = 3;
+        tw.open().open(3);
         auto& e = store.slot(3).event;
         e.EventKind = static_cast<uint8_t>(kind);
         e.ResultsMode = static_cast<events::ResultsMode>(resultsMode);

@@ -64,8 +64,8 @@ class NamesScreenTest : public QObject {
     void typesNamesAndStoresThem() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w, 6, 3, 4);
-        events::SetEventHeaders(w, slot);
+        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 6, 3, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
         auto db = std::make_shared<players::MemoryPlayerLookup>();
         players::MemberRecord john = players::InitialiseMember();
         john.FirstName = "John";
@@ -125,8 +125,8 @@ class NamesScreenTest : public QObject {
     void enterMovesOneCellAndArrowsMoveUpAndDown() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w, 6, 3, 4);
-        events::SetEventHeaders(w, slot);
+        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 6, 3, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
         auto* screen = openNames(win);

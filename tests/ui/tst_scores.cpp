@@ -27,7 +27,7 @@ namespace {
 
 /// Four teams on the EBU scale, round 1 drawn: 1-2 and 3-4 at tables 1 and 2 of both lines.
 int makeEvent(World& w) {
-    int slot = events::makeTestEvent(w, 4, 2, 4);
+    int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 4, 2, 4);
     auto& store = w.store();
     auto& ctl = store.slot(slot).event;
     ctl.VPScale = scoring::ScaleEBU;
@@ -51,8 +51,8 @@ int makeEvent(World& w) {
     // The other line's board 1 of table 1, so that the first entry makes IMPs.
     store.slot(ctl.Components[2]).contracts.at(1, 1).NSScore = 420;
     ctl.CurrentRound = 1;
-    events::BackupEvent(w, slot);
-    events::SetEventHeaders(w, slot);
+    events::saveEvent(w.store(), slot);
+    events::SetEventHeaders(w.openEvent(), slot);
     return slot;
 }
 

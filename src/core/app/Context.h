@@ -37,10 +37,6 @@ struct Context {
     /// "A".."Z" then one empty entry (all letters) for the first-letter buttons.
     std::vector<std::string> letters;
 
-    std::string eventHeader;
-    /// The open event's club name, event name and date, for report titles.
-    std::string eventHeaderShort;
-
     bool kobarMode = false;
     std::string kobarEventName;
     int kobarSession = 0;

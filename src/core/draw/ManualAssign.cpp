@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "draw/RoundDraw.h"
@@ -36,15 +35,15 @@ std::string teamText(int team, const std::string& name) {
     return n + "  " + name;
 }
 
-int openEvent(World& world) {
-    int slot = world.store().currentEvent;
+int openEvent(events::OpenEvent& open) {
+    int slot = open.slot();
     if (slot < 1) throw app::KestrovaError("No event is open");
     return slot;
 }
 
 // The control event and every component: where the draw's lists are kept.
-std::vector<int> eventAndComponents(World& world, int slot) {
-    auto list = eventComponents(world.store(), slot);
+std::vector<int> eventAndComponents(events::EventStore& store, int slot) {
+    auto list = eventComponents(store, slot);
     if (std::find(list.begin(), list.end(), slot) == list.end()) list.insert(list.begin(), slot);
     return list;
 }
@@ -58,19 +57,18 @@ std::string sectionLabel(const EventRecord& l1, const EventRecord* l2) {
     return s;
 }
 
-int firstSessionRound(World& world, int slot) {
+int firstSessionRound(events::EventStore& store, int slot) {
     int first = 1000;
-    for (int c : eventComponents(world.store(), slot))
-        first = std::min<int>(first, world.store().slot(c).event.FirstRound);
+    for (int c : eventComponents(store, slot)) first = std::min<int>(first, store.slot(c).event.FirstRound);
     return first == 1000 ? 1 : first;
 }
 
 }  // namespace
 
-std::vector<AssignRow> assignmentGrid(World& world, int round) {
+std::vector<AssignRow> assignmentGrid(events::OpenEvent& open, int round) {
     std::vector<AssignRow> rows;
-    auto& store = world.store();
-    int slot = openEvent(world);
+    auto& store = open.store();
+    int slot = openEvent(open);
     if (round < 1 || round > 15) return rows;
     const bool australian = store.slot(slot).event.Australian != 0;
     for (auto sec : sectionsOfRound(store, slot, round)) {
@@ -100,17 +98,18 @@ std::vector<AssignRow> assignmentGrid(World& world, int round) {
 
 namespace {
 
-ManualResult setManual(World& world, int round, const std::vector<RowEntry>& entries) {
+ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                       players::Names& names, int round, const std::vector<RowEntry>& entries) {
     ManualResult result;
-    auto& pr = world.prompter();
-    auto& store = world.store();
-    const int slot = openEvent(world);
+    auto& pr = ctx.prompter;
+    auto& store = open.store();
+    const int slot = openEvent(open);
     if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, 15)) {
         pr.message("Pls set Round number", Icon::Warning);
         return result;
     }
     const auto& ev = store.slot(slot).event;
-    auto rows = assignmentGrid(world, round);
+    auto rows = assignmentGrid(open, round);
     if (entries.size() != rows.size()) throw app::KestrovaError("The grid does not match the round's tables");
 
     // 1. The cells.
@@ -148,10 +147,10 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
     // 2. Each team's VPs so far, for the report.
     std::map<int, double> vps;
     if (round > 1) {
-        standings::Totals totals(world);
+        standings::Totals totals(store, slot, standings, pr, &names);
         totals.GetTotals(1, round - 1, false, true);
         totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
-        for (int t = 1; t <= standings::kMaxTeams; ++t) vps[t] = world.standings().RankVPs[t];
+        for (int t = 1; t <= standings::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
     }
     auto withVPs = [&](int team) {
         return "Team " + str(team) + " (" + standings::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) +
@@ -203,7 +202,7 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
     for (int t = 1; t <= drawTeamCount(store, slot); ++t)
         if (!placed.count(t) && !MissingTeam(ev, t)) rep.push_back(withVPs(t) + kNotAssigned);
 
-    result.reportFile = world.ctx().reportsFolder / "AssignReport.txt";
+    result.reportFile = ctx.reportsFolder / "AssignReport.txt";
     {
         std::filesystem::create_directories(result.reportFile.parent_path());
         std::ofstream f(result.reportFile, std::ios::binary | std::ios::trunc);
@@ -257,11 +256,11 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
             }
         }
     }
-    for (int cs : eventAndComponents(world, slot)) {
+    for (int cs : eventAndComponents(store, slot)) {
         auto& c = store.slot(cs).event;
         if (c.CurrentRound < round) c.CurrentRound = static_cast<uint8_t>(round);
     }
-    events::BackupEvent(world, slot);
+    events::saveEvent(store, slot);
     pr.message("Assignments set OK", Icon::Information);
     result.stored = true;
     return result;
@@ -269,19 +268,20 @@ ManualResult setManual(World& world, int round, const std::vector<RowEntry>& ent
 
 }  // namespace
 
-ManualResult SetManualAssignments(World& world, int round, const std::vector<RowEntry>& entries) {
+ManualResult SetManualAssignments(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                                  players::Names& names, int round, const std::vector<RowEntry>& entries) {
     try {
-        return setManual(world, round, entries);
+        return setManual(ctx, open, standings, names, round, entries);
     } catch (const std::exception& e) {
-        world.prompter().reportError(e, "cmdChangeAssigns_Click", kOwner, true);
+        ctx.prompter.reportError(e, "cmdChangeAssigns_Click", kOwner, true);
         return {};
     }
 }
 
-std::vector<TeamItem> presentTeamList(World& world) {
-    int slot = openEvent(world);
-    auto& store = world.store();
-    const auto& names = world.names().CombineNames(store, slot);
+std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& teamNames) {
+    int slot = openEvent(open);
+    auto& store = open.store();
+    const auto& names = teamNames.CombineNames(store, slot);
     const auto& ev = store.slot(slot).event;
     std::vector<TeamItem> out;
     for (int t = 1; t <= drawTeamCount(store, slot); ++t)
@@ -289,10 +289,10 @@ std::vector<TeamItem> presentTeamList(World& world) {
     return out;
 }
 
-std::vector<TeamItem> missingTeamList(World& world) {
-    int slot = openEvent(world);
-    auto& store = world.store();
-    const auto& names = world.names().CombineNames(store, slot);
+std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& teamNames) {
+    int slot = openEvent(open);
+    auto& store = open.store();
+    const auto& names = teamNames.CombineNames(store, slot);
     auto list = missingTeams(store.slot(slot).event);
     std::sort(list.begin(), list.end());
     std::vector<TeamItem> out;
@@ -300,57 +300,63 @@ std::vector<TeamItem> missingTeamList(World& world) {
     return out;
 }
 
-void SaveMissingDetails(World& world, std::vector<int> missing) {
-    int slot = openEvent(world);
+void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing) {
+    int slot = openEvent(open);
+    auto& store = open.store();
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
     if (missing.size() > kMaxMissingTeams) missing.resize(kMaxMissingTeams);
-    for (int cs : eventAndComponents(world, slot)) {
-        auto& c = world.store().slot(cs).event;
+    for (int cs : eventAndComponents(store, slot)) {
+        auto& c = store.slot(cs).event;
         c.MissingTeams.fill(0);
         for (size_t i = 0; i < missing.size(); ++i)
             c.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(missing[i]);
     }
-    auto& s = world.standings();
-    for (int t = 1; t <= standings::kMaxTeams; ++t) s.TeamMissing[t] = false;
+    for (int t = 1; t <= standings::kMaxTeams; ++t) standings.TeamMissing[t] = false;
     for (int t : missing)
-        if (t >= 1 && t <= standings::kMaxTeams) s.TeamMissing[t] = true;
-    events::BackupEvent(world, slot);
+        if (t >= 1 && t <= standings::kMaxTeams) standings.TeamMissing[t] = true;
+    events::saveEvent(store, slot);
 }
 
-std::optional<int> markMissing(World& world, const std::vector<int>& teams) {
-    int slot = openEvent(world);
-    auto list = missingTeams(world.store().slot(slot).event);
-    const int present = drawTeamCount(world.store(), slot);
+std::optional<int> markMissing(events::OpenEvent& open, standings::Standings& standings,
+                               const std::vector<int>& teams) {
+    int slot = openEvent(open);
+    auto list = missingTeams(open.store().slot(slot).event);
+    const int present = drawTeamCount(open.store(), slot);
     for (int team : teams) {
         if (team < 1 || team > present || std::find(list.begin(), list.end(), team) != list.end() ||
             list.size() >= static_cast<size_t>(kMaxMissingTeams))
             return team;
         list.push_back(team);
     }
-    SaveMissingDetails(world, list);
+    SaveMissingDetails(open, standings, list);
     return std::nullopt;
 }
 
-std::optional<int> markPresent(World& world, const std::vector<int>& teams) {
-    int slot = openEvent(world);
-    auto list = missingTeams(world.store().slot(slot).event);
+std::optional<int> markPresent(events::OpenEvent& open, standings::Standings& standings,
+                               const std::vector<int>& teams) {
+    int slot = openEvent(open);
+    auto list = missingTeams(open.store().slot(slot).event);
     for (int team : teams) {
         auto it = std::find(list.begin(), list.end(), team);
         if (it == list.end()) return team;
         list.erase(it);
     }
-    SaveMissingDetails(world, list);
+    SaveMissingDetails(open, standings, list);
     return std::nullopt;
 }
 
-bool markMissing(World& world, int team) { return !markMissing(world, std::vector<int>{team}); }
+bool markMissing(events::OpenEvent& open, standings::Standings& standings, int team) {
+    return !markMissing(open, standings, std::vector<int>{team});
+}
 
-bool markPresent(World& world, int team) { return !markPresent(world, std::vector<int>{team}); }
+bool markPresent(events::OpenEvent& open, standings::Standings& standings, int team) {
+    return !markPresent(open, standings, std::vector<int>{team});
+}
 
-std::vector<Sitter> sitterList(World& world) {
-    int slot = openEvent(world);
-    const auto& ev = world.store().slot(slot).event;
+std::vector<Sitter> sitterList(events::OpenEvent& open) {
+    int slot = openEvent(open);
+    const auto& ev = open.store().slot(slot).event;
     std::vector<Sitter> out;
     for (int i = 1; i <= kMaxSitters && ev.SitterTeam[i] != 0; ++i)
         out.push_back({ev.SitterTeam[i], ev.SitterSetting[i]});
@@ -358,22 +364,22 @@ std::vector<Sitter> sitterList(World& world) {
     return out;
 }
 
-std::vector<TeamItem> sitterTeamChoices(World& world) {
-    auto sitters = sitterList(world);
+std::vector<TeamItem> sitterTeamChoices(events::OpenEvent& open, players::Names& names) {
+    auto sitters = sitterList(open);
     std::vector<TeamItem> out;
-    for (auto& item : presentTeamList(world))
+    for (auto& item : presentTeamList(open, names))
         if (std::none_of(sitters.begin(), sitters.end(),
                          [&](const Sitter& s) { return s.team == item.team; }))
             out.push_back(item);
     return out;
 }
 
-std::vector<TableChoice> freeTables(World& world) {
-    int slot = openEvent(world);
-    auto& store = world.store();
-    auto sitters = sitterList(world);
+std::vector<TableChoice> freeTables(events::OpenEvent& open) {
+    int slot = openEvent(open);
+    auto& store = open.store();
+    auto sitters = sitterList(open);
     std::vector<TableChoice> out;
-    for (auto sec : sectionsOfRound(store, slot, firstSessionRound(world, slot))) {
+    for (auto sec : sectionsOfRound(store, slot, firstSessionRound(store, slot))) {
         const auto& c = store.slot(sec.line1).event;
         const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
         for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, 100); ++t) {
@@ -386,13 +392,14 @@ std::vector<TableChoice> freeTables(World& world) {
     return out;
 }
 
-void SaveSitterDetails(World& world, std::vector<Sitter> sitters) {
-    int slot = openEvent(world);
+void SaveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters) {
+    int slot = openEvent(open);
+    auto& store = open.store();
     std::sort(sitters.begin(), sitters.end(),
               [](const Sitter& a, const Sitter& b) { return a.team < b.team; });
     if (sitters.size() > kMaxSitters) sitters.resize(kMaxSitters);
-    for (int cs : eventAndComponents(world, slot)) {
-        auto& c = world.store().slot(cs).event;
+    for (int cs : eventAndComponents(store, slot)) {
+        auto& c = store.slot(cs).event;
         c.SitterTeam.fill(0);
         c.SitterSetting.fill(0);
         for (size_t i = 0; i < sitters.size(); ++i) {
@@ -400,36 +407,36 @@ void SaveSitterDetails(World& world, std::vector<Sitter> sitters) {
             c.SitterSetting[static_cast<int>(i) + 1] = static_cast<int16_t>(sitters[i].table);
         }
     }
-    events::BackupEvent(world, slot);
+    events::saveEvent(store, slot);
 }
 
-bool addSitter(World& world, int team, int tablePosition) {
-    auto sitters = sitterList(world);
+bool addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition) {
+    auto sitters = sitterList(open);
     if (sitters.size() >= static_cast<size_t>(kMaxSitters)) return false;
-    auto teams = sitterTeamChoices(world);
+    auto teams = sitterTeamChoices(open, names);
     if (std::none_of(teams.begin(), teams.end(), [&](const TeamItem& t) { return t.team == team; }))
         return false;
-    auto tables = freeTables(world);
+    auto tables = freeTables(open);
     if (std::none_of(tables.begin(), tables.end(),
                      [&](const TableChoice& t) { return t.position == tablePosition; }))
         return false;
     sitters.push_back({team, tablePosition});
-    SaveSitterDetails(world, sitters);
+    SaveSitterDetails(open, sitters);
     return true;
 }
 
-bool removeSitter(World& world, int team) {
-    auto sitters = sitterList(world);
+bool removeSitter(events::OpenEvent& open, int team) {
+    auto sitters = sitterList(open);
     auto it = std::find_if(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.team == team; });
     if (it == sitters.end()) return false;
     sitters.erase(it);
-    SaveSitterDetails(world, sitters);
+    SaveSitterDetails(open, sitters);
     return true;
 }
 
-std::vector<std::string> sitterNotes(World& world) {
-    int slot = openEvent(world);
-    const auto& ev = world.store().slot(slot).event;
+std::vector<std::string> sitterNotes(events::OpenEvent& open) {
+    int slot = openEvent(open);
+    const auto& ev = open.store().slot(slot).event;
     std::vector<std::string> notes{"Sitters only applicable for Round 2 onwards"};
     if (ev.Australian != 0)
         notes.push_back(

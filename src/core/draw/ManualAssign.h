@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
 #include "events/EventStore.h"
-
-namespace kestrova {
-class World;
-}
+#include "events/OpenEvent.h"
+#include "players/Names.h"
+#include "standings/Standings.h"
 
 namespace kestrova::draw {
 
@@ -27,7 +27,7 @@ struct AssignRow {
 };
 
 /// `cboInRound_Click`: the grid of `round` of the open event, one row per table of every section.
-std::vector<AssignRow> assignmentGrid(World& world, int round);
+std::vector<AssignRow> assignmentGrid(events::OpenEvent& open, int round);
 
 /// The typed text of a row's two team cells, in grid order.
 struct RowEntry {
@@ -49,8 +49,10 @@ inline constexpr const char* kNotAssigned =
 /// (one per row of assignmentGrid, same order). Checks the cells and the triple, writes the report
 /// file and shows it through the prompter when it holds anything, asks for confirmation and then
 /// writes both lines' `TableAssign` and seat cells (scores are kept) and saves the event. Refusals
-/// are shown through the prompter and nothing is written.
-ManualResult SetManualAssignments(World& world, int round, const std::vector<RowEntry>& entries);
+/// are shown through the prompter and nothing is written. The report's VPs are the totals after the
+/// round before, gathered into `standings` (the team names of `names` refreshed on the way).
+ManualResult SetManualAssignments(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                                  players::Names& names, int round, const std::vector<RowEntry>& entries);
 
 /// A team of the present or missing list: its number right-aligned in four characters, two blanks
 /// and its name.
@@ -59,26 +61,28 @@ struct TeamItem {
     std::string text;
 };
 
-/// Present teams (not missing), in number order.
-std::vector<TeamItem> presentTeamList(World& world);
-/// Missing teams, in number order.
-std::vector<TeamItem> missingTeamList(World& world);
+/// Present teams (not missing), in number order, named from `names`.
+std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& names);
+/// Missing teams, in number order, named from `names`.
+std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& names);
 
 inline constexpr int kMaxMissingTeams = 100;
 inline constexpr int kMaxSitters = 40;
 
 /// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). False,
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
-bool markMissing(World& world, int team);
-bool markPresent(World& world, int team);
+bool markMissing(events::OpenEvent& open, standings::Standings& standings, int team);
+bool markPresent(events::OpenEvent& open, standings::Standings& standings, int team);
 /// Moves several teams at once, saving once: when any of them cannot move (as above, or named twice)
 /// nothing changes and the first such team is given back.
-std::optional<int> markMissing(World& world, const std::vector<int>& teams);
-std::optional<int> markPresent(World& world, const std::vector<int>& teams);
+std::optional<int> markMissing(events::OpenEvent& open, standings::Standings& standings,
+                               const std::vector<int>& teams);
+std::optional<int> markPresent(events::OpenEvent& open, standings::Standings& standings,
+                               const std::vector<int>& teams);
 
 /// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
-/// every component, the standings' TeamMissing flags, and saves the event.
-void SaveMissingDetails(World& world, std::vector<int> missing);
+/// every component, the TeamMissing flags of `standings`, and saves the event.
+void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing);
 
 /// A sitter and its table position.
 struct Sitter {
@@ -94,23 +98,23 @@ struct TableChoice {
 };
 
 /// The sitters in team-number order.
-std::vector<Sitter> sitterList(World& world);
+std::vector<Sitter> sitterList(events::OpenEvent& open);
 /// "Team": present teams without a fixed table.
-std::vector<TeamItem> sitterTeamChoices(World& world);
+std::vector<TeamItem> sitterTeamChoices(events::OpenEvent& open, players::Names& names);
 /// "Table": the table positions of the first session's sections not yet given to a sitter.
-std::vector<TableChoice> freeTables(World& world);
+std::vector<TableChoice> freeTables(events::OpenEvent& open);
 
 /// Makes `team` a sitter at `tablePosition` (a free table), or releases it; saves (SaveSitterDetails).
 /// False, with nothing changed, for an unknown or missing team, a table that is taken or not in the
 /// event, a team that already sits, or a 41st sitter.
-bool addSitter(World& world, int team, int tablePosition);
-bool removeSitter(World& world, int team);
+bool addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition);
+bool removeSitter(events::OpenEvent& open, int team);
 
 /// `SaveSitterDetails`: `sitters` in team-number order into `SitterTeam` / `SitterSetting` of the
 /// control event and every component (the rest 0), and saves the event.
-void SaveSitterDetails(World& world, std::vector<Sitter> sitters);
+void SaveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters);
 
 /// The screen's notes about sitters for the open event's movement.
-std::vector<std::string> sitterNotes(World& world);
+std::vector<std::string> sitterNotes(events::OpenEvent& open);
 
 }  // namespace kestrova::draw

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
@@ -162,10 +161,10 @@ std::string joinTeams(const std::vector<int>& teams) {
     return s;
 }
 
-bool drawRound(World& world, int n, const DrawChoices& ch) {
-    auto& pr = world.prompter();
-    auto& store = world.store();
-    const int slot = store.currentEvent;
+bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings& standings,
+               players::Names& names, int n, const DrawChoices& ch) {
+    auto& store = open.store();
+    const int slot = open.slot();
     if (slot < 1) throw app::KestrovaError("No event is open");
     if (n < 1 || n > numRounds(store, slot)) {
         pr.message(kSetRoundNumber, Icon::Warning);
@@ -183,7 +182,7 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
     }
     // 2. The previous round should be complete.
     if (n > 1) {
-        int missing = RoundComplete(store, slot, n - 1);
+        int missing = missingResults(store, slot, n - 1);
         if (missing > 0 &&
             !pr.yes(str(missing) + " results outstanding: Are you sure you want to Assign" + "?"))
             return false;
@@ -223,9 +222,9 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
             for (int t = 1; t <= teamCount; ++t) ranked.push_back(t);
         }
     } else {
-        standings::Totals totals(world);
+        standings::Totals totals(store, slot, standings, pr, &names);
         if (!totals.GetTotals(1, n - 1, false, true)) return false;
-        auto& s = world.standings();
+        auto& s = standings;
         std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
         int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, standings::kMaxTeams);
         for (int p = 1; p <= positions; ++p) {
@@ -300,7 +299,7 @@ bool drawRound(World& world, int n, const DrawChoices& ch) {
     }
     auto& control = store.slot(slot).event;
     if (control.isControl()) control.RoundTriple[n] = tripleKind;
-    events::BackupEvent(world, slot);
+    events::saveEvent(store, slot);
     pr.message("Round " + str(n) + " drawn (" + (within ? "Within Sections" : "Over All Sections") + ")" +
                    (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : ""),
                Icon::Information);
@@ -377,39 +376,40 @@ std::vector<int> zigzagOrder(EventStore& store, int slot) {
     return order;
 }
 
-bool DrawRound(World& world, int round, const DrawChoices& choices) {
+bool DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+               players::Names& names, int round, const DrawChoices& choices) {
     try {
-        return drawRound(world, round, choices);
+        return drawRound(prompter, open, standings, names, round, choices);
     } catch (const std::exception& e) {
-        world.prompter().reportError(e, "cmdDraw_Click", kOwner, true);
+        prompter.reportError(e, "cmdDraw_Click", kOwner, true);
         return false;
     }
 }
 
-bool DrawSelectedRound(World& world, int round, const DrawChoices& choices) {
-    auto& pr = world.prompter();
+bool DrawSelectedRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings& standings,
+                       players::Names& names, int round, const DrawChoices& choices) {
     try {
-        auto& store = world.store();
-        if (round < 1 || round > numRounds(store, store.currentEvent)) {
+        auto& store = open.store();
+        if (round < 1 || round > numRounds(store, open.slot())) {
             pr.message(kSetRoundNumber, Icon::Warning);
             return false;
         }
-        if (choices.withinSection && NewSession(store, store.currentEvent, round)) {
+        if (choices.withinSection && NewSession(store, open.slot(), round)) {
             pr.message(kSelectedWithinAtNewSession, Icon::Warning);
             return false;
         }
         if (!pr.yes("Confirm you wish to do a Round " + str(round) + " Draw ?")) return false;
-        return drawRound(world, round, choices);
+        return drawRound(pr, open, standings, names, round, choices);
     } catch (const std::exception& e) {
         pr.reportError(e, "cmdDrawNextRound_Click", kOwner, true);
         return false;
     }
 }
 
-NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch) {
+NextRoundOutlook nextRoundOutlook(events::OpenEvent& open, int round, const DrawChoices& ch) {
     NextRoundOutlook o;
-    auto& store = world.store();
-    const int slot = store.currentEvent;
+    auto& store = open.store();
+    const int slot = open.slot();
     if (slot < 1 || round < 2 || round > numRounds(store, slot)) return o;
     o.round = round;
     bool repeatNeeded = false, tripleOnly = false;
@@ -461,10 +461,10 @@ NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& ch
     return o;
 }
 
-AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
+AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choices) {
     AssignDetails d;
-    auto& store = world.store();
-    const int slot = store.currentEvent;
+    auto& store = open.store();
+    const int slot = open.slot();
     if (slot < 1) return d;
     const auto& ev = store.slot(slot).event;
     const int rounds = numRounds(store, slot);
@@ -473,7 +473,7 @@ AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
     d.lastAssignedRound = c;
     d.numberOfTeams = static_cast<int>(presentTeams(store, slot).size());
     for (int r = 1; r <= c; ++r) {
-        if (RoundComplete(store, slot, r) != 0 || !RoundStarted(store, slot, r)) break;
+        if (missingResults(store, slot, r) != 0 || !RoundStarted(store, slot, r)) break;
         d.lastCompletedRound = r;
     }
 
@@ -495,7 +495,7 @@ AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
 
     if (c > 0 && c >= rounds && d.lastCompletedRound >= rounds) {
         d.status = "Competition Complete";
-    } else if (int missing = lastStarted ? RoundComplete(store, slot, c) : 0; missing > 0) {
+    } else if (int missing = lastStarted ? missingResults(store, slot, c) : 0; missing > 0) {
         d.status = "Round " + str(c) + " in progress: " + str(missing) + " results outstanding";
     } else if (n > 0) {
         d.status =
@@ -503,7 +503,7 @@ AssignDetails SetAssignDetails(World& world, const DrawChoices& choices) {
             (d.withinSection ? std::string(" within Sections")
                              : std::string(" over all Sections") + (d.newSession ? " (New Session)" : ""));
     }
-    if (c >= 1) d.outlook = nextRoundOutlook(world, c + 1, choices);
+    if (c >= 1) d.outlook = nextRoundOutlook(open, c + 1, choices);
     return d;
 }
 

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Prompter.h"
+#include "app/Settings.h"
 #include "draw/Assign.h"
 #include "events/EventStore.h"
-
-namespace kestrova {
-class World;
-}
-namespace kestrova::app {
-class SettingsStore;
-}
+#include "events/OpenEvent.h"
+#include "players/Names.h"
+#include "standings/Standings.h"
 
 namespace kestrova::draw {
 
@@ -72,22 +70,25 @@ inline constexpr const char* kSetRoundNumber = "Pls set Round number";
 
 /// `SetAssignDetails`: the round the draw button offers and what the screen shows beside it, for the
 /// open event. `choices` only supply the ticks the outlook depends on.
-AssignDetails SetAssignDetails(World& world, const DrawChoices& choices);
+AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choices);
 
 /// The draw of round `round` of the open event (the "Do Round n Draw" button). Questions and messages
-/// go to the world's prompter. True when the round was drawn, written into every component and
-/// saved; a refusal or a failed pairing leaves the event as it was.
-bool DrawRound(World& world, int round, const DrawChoices& choices);
+/// go to `prompter`; the ranking it draws on is gathered into `standings` (the team names of `names`
+/// refreshed on the way). True when the round was drawn, written into every component and saved; a
+/// refusal or a failed pairing leaves the event as it was.
+bool DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+               players::Names& names, int round, const DrawChoices& choices);
 
 /// "Do Selected Round Draw": the draw of a round chosen in the round list (0 = none chosen), after
 /// its own checks and a confirmation.
-bool DrawSelectedRound(World& world, int round, const DrawChoices& choices);
+bool DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+                       players::Names& names, int round, const DrawChoices& choices);
 
 /// Whether round `round` of the open event can be drawn without a repeat meeting, given the draws of
 /// the rounds before it and the ticks of `choices`. The way of drawing is the one the screen would
 /// offer for that round; an across-the-field draw is looked at over the whole field (the ranking that
 /// splits it into sections is not known before the results are in).
-NextRoundOutlook nextRoundOutlook(World& world, int round, const DrawChoices& choices);
+NextRoundOutlook nextRoundOutlook(events::OpenEvent& open, int round, const DrawChoices& choices);
 
 /// Met and PlayedTriple from rounds 1..upToRound of every component of event `slot` (only those of
 /// session `session` when it is not 0), with the event's sitters.

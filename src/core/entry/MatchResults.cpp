@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
@@ -134,17 +133,23 @@ int vpHundredths(double vps) {
 // ---------------------------------------------------------------------------------------------
 // The screen's state
 
-MatchResults::MatchResults(World& world) : MatchResults(world, world.prompter()) {}
+MatchResults::MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                           players::Names& names)
+    : MatchResults(ctx, open, standings, names, ctx.prompter) {}
 
-MatchResults::MatchResults(World& world, app::Prompter& prompter)
-    : w_(world),
+MatchResults::MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                           players::Names& names, app::Prompter& prompter)
+    : settings_(ctx.settings),
+      open_(open),
+      standings_(standings),
+      names_(names),
       prompter_(prompter),
-      slot_(world.store().currentEvent),
+      slot_(open.slot()),
       previous_(standings::kMaxTeams + 1, 0.0) {}
 
 const events::EventRecord& MatchResults::event() const {
     if (slot_ < 1 || slot_ > events::kMaxSlots) throw app::KestrovaError("No event is open");
-    return w_.store().slot(slot_).event;
+    return open_.store().slot(slot_).event;
 }
 
 ResultUnit MatchResults::unit() const { return resultUnit(event()); }
@@ -157,9 +162,9 @@ std::vector<int> MatchResults::rounds() const {
 
 void MatchResults::open(bool saveFirst) {
     event();  // an event must be open
-    if (saveFirst) events::BackupEvent(w_, slot_);
-    bigScreen = w_.settings().getInt(app::kWex, kSettingsSection, kBigScreenKey, 0) != 0;
-    w_.names().CombineNames(w_.store(), slot_);
+    if (saveFirst) events::saveEvent(open_.store(), slot_);
+    bigScreen = settings_.getInt(app::kWex, kSettingsSection, kBigScreenKey, 0) != 0;
+    names_.CombineNames(open_.store(), slot_);
     round_ = 0;
     rows_.clear();
     selection_.reset();
@@ -182,7 +187,7 @@ void MatchResults::chooseRound(int r) {
 void MatchResults::buildRows(int r) {
     rows_.clear();
     const auto& ctl = event();
-    auto& store = w_.store();
+    auto& store = open_.store();
     for (const auto& sec : events::sectionsOfRound(store, slot_, r)) {
         const auto& e1 = store.slot(sec.line1).event;
         std::string section = app::trim(e1.SectionName);
@@ -229,7 +234,7 @@ std::optional<double> MatchResults::sideVPs(const MatchRow& r, int side) const {
 // Stored results
 
 void MatchResults::ShowResults() {
-    auto& store = w_.store();
+    auto& store = open_.store();
     bool imps = impsMode();
     for (auto& rw : rows_) {
         rw.result1.reset();
@@ -262,7 +267,7 @@ void MatchResults::ShowResults() {
 
 void MatchResults::StoreResults() {
     if (round_ == 0) return;
-    auto& store = w_.store();
+    auto& store = open_.store();
     bool imps = impsMode();
     int r = round_;
     for (auto& rw : rows_) {
@@ -307,7 +312,7 @@ void MatchResults::SetResult(int index, bool bothGiven) {
         rw.result2 = opponentResult(event(), rw.boards, rw.shortTriple, *rw.result1);
     }
     bigScreenLines_.clear();
-    const auto& names = w_.names().event();
+    const auto& names = names_.event();
     for (int side : {1, 2}) {
         int team = side == 1 ? rw.team1 : rw.team2;
         if (team <= 0) continue;
@@ -435,8 +440,8 @@ bool MatchResults::confirmAndWrite(const std::vector<double>& values, bool /*spl
 
 void MatchResults::loadPreviousTotals() {
     std::fill(previous_.begin(), previous_.end(), 0.0);
-    auto& s = w_.standings();
-    standings::Totals totals(w_.store(), slot_, s, prompter_, nullptr);
+    auto& s = standings_;
+    standings::Totals totals(open_.store(), slot_, s, prompter_, nullptr);
     totals.SetArrayAdjust(1, 1, false);
     totals.GetMatchVPs();
     for (int team = 1; team <= standings::kMaxTeams; ++team) {
@@ -478,7 +483,7 @@ bool MatchResults::roundComplete(int r) const {
         return std::all_of(rows_.begin(), rows_.end(),
                            [](const MatchRow& rw) { return !rw.hasTeams() || rw.result2.has_value(); });
     }
-    return events::RoundComplete(w_.store(), slot_, r) == 0;
+    return events::missingResults(open_.store(), slot_, r) == 0;
 }
 
 RoundInfo MatchResults::SetRoundDisplay() const {
@@ -557,13 +562,13 @@ std::vector<std::string> MatchResults::rowCells(int index) const {
 
 void MatchResults::ok() {
     StoreResults();
-    events::BackupEvent(w_, slot_);
-    w_.settings().saveInt(app::kWex, kSettingsSection, kBigScreenKey, bigScreen ? 1 : 0);
+    events::saveEvent(open_.store(), slot_);
+    settings_.saveInt(app::kWex, kSettingsSection, kBigScreenKey, bigScreen ? 1 : 0);
 }
 
 bool MatchResults::cancel() {
     if (!prompter_.yes(kConfirmCancel)) return false;
-    events::LoadEvent(w_, slot_);
+    events::LoadEvent(open_, slot_);
     round_ = 0;
     rows_.clear();
     selection_.reset();

@@ -10,7 +10,7 @@
 // or "OK" is pressed; then StoreResults writes them into the in-memory records.
 //
 // Typical use (the screen, the command line):
-//     MatchResults mr(world);
+//     MatchResults mr(ctx, open, standings, names);
 //     mr.open();               // saves the event, shows the last drawn round
 //     mr.chooseRound(3);
 //     if (mr.selectTeam("7")) mr.enterResult("-12");
@@ -19,14 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
 #include "app/Prompter.h"
-
-namespace kestrova {
-class World;
-}
-namespace kestrova::events {
-struct EventRecord;
-}
+#include "events/OpenEvent.h"
+#include "players/Names.h"
+#include "standings/Standings.h"
 
 namespace kestrova::entry {
 
@@ -138,10 +135,13 @@ struct TeamSelection {
 
 class MatchResults {
   public:
-    /// Works on the open event of `world`; messages and questions go to the world's prompter.
-    explicit MatchResults(World& world);
+    /// Works on the open event; messages and questions go to the prompter of `ctx`. The totals are
+    /// gathered into `standings`, the team names read from `names`.
+    MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                 players::Names& names);
     /// The same with another prompter (the command line collects the messages).
-    MatchResults(World& world, app::Prompter& prompter);
+    MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                 players::Names& names, app::Prompter& prompter);
 
     /// Opening the screen: saves the event first when `saveFirst` (so "Cancel" can return to it), reads
     /// the "BigScreen" setting and shows the last drawn round (nothing when no round is drawn).
@@ -239,7 +239,10 @@ class MatchResults {
     void buildRows(int r);
     void loadPreviousTotals();
 
-    World& w_;
+    app::SettingsStore& settings_;
+    events::OpenEvent& open_;
+    standings::Standings& standings_;
+    players::Names& names_;
     app::Prompter& prompter_;
     int slot_ = 0;
     int round_ = 0;

@@ -5,12 +5,10 @@
 #include <cmath>
 #include <fstream>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
-#include "events/MultiEvent.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 
@@ -53,29 +51,30 @@ std::string withoutBlanks(const std::string& s) {
 
 }  // namespace
 
-ScoreEntry::ScoreEntry(World& world) : world_(world) {
-    if (world_.store().currentEvent == 0) throw app::KestrovaError("No event is open");
-    save = [this](const std::vector<int>& slots) { world_.store().saveSlots(slots); };
+ScoreEntry::ScoreEntry(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings)
+    : ctx_(ctx), open_(open), standings_(standings) {
+    if (open_.slot() == 0) throw app::KestrovaError("No event is open");
+    save = [this](const std::vector<int>& slots) { open_.store().saveSlots(slots); };
     loadSettings();
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
+    const auto& ev = open_.event();
     if (auto max = matchAdjustMax(ev.ScoringMethod, ev.VPScale)) {
         adjustMax_ = *max;
         adjustItems_ = matchAdjustItems(*max);
     } else {
-        world_.prompter().message("Unrecognised VP Scale?", app::Icon::Warning);
+        ctx_.prompter.message("Unrecognised VP Scale?", app::Icon::Warning);
     }
-    auto& st = world_.settings();
+    auto& st = ctx_.settings;
     int s = st.getInt(app::kVortell, kSection, "LastSession", 0);
     auto ss = sessions();
-    session_ = ss.empty() ? 1 : ss.front();
-    if (std::find(ss.begin(), ss.end(), s) != ss.end()) session_ = s;
-    if (ev.EventKind == events::kKindMultiSession) events::SetSession(world_, session_);
+    int session = ss.empty() ? 1 : ss.front();
+    if (std::find(ss.begin(), ss.end(), s) != ss.end()) session = s;
+    open_.setSession(session);
     std::string last = st.get(app::kVortell, kSection, "LastSection", "");
     if (last.empty() || !selectSection(last)) selectComponent(1);
 }
 
 void ScoreEntry::loadSettings() {
-    auto& st = world_.settings();
+    auto& st = ctx_.settings;
     omitLastZero = st.getInt(app::kVortell, kSection, "NoTrailZeros", 0) == 1;
     autoNextTable = st.getInt(app::kVortell, kSection, "AutoBoard", 0) == 1;
     omitVulCheck = st.getInt(app::kVortell, kSection, "OmitVulCheck", 0) == 1;
@@ -83,7 +82,7 @@ void ScoreEntry::loadSettings() {
 }
 
 void ScoreEntry::saveSettings() {
-    auto& st = world_.settings();
+    auto& st = ctx_.settings;
     st.saveInt(app::kVortell, kSection, "NoTrailZeros", omitLastZero ? 1 : 0);
     st.saveInt(app::kVortell, kSection, "AutoBoard", autoNextTable ? 1 : 0);
     st.saveInt(app::kVortell, kSection, "OmitVulCheck", omitVulCheck ? 1 : 0);
@@ -91,7 +90,7 @@ void ScoreEntry::saveSettings() {
 }
 
 std::vector<int> ScoreEntry::sessions() const {
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
+    const auto& ev = open_.event();
     std::vector<int> out;
     if (ev.EventKind == events::kKindMultiSession) {
         for (int s = 1; s <= ev.NumSessions; ++s) out.push_back(s);
@@ -102,22 +101,15 @@ std::vector<int> ScoreEntry::sessions() const {
 }
 
 void ScoreEntry::selectSession(int session) {
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
-    session_ = session;
-    if (ev.EventKind == events::kKindMultiSession) events::SetSession(world_, session);
+    open_.setSession(session);
     selectComponent(1);
 }
 
-std::vector<int> ScoreEntry::componentList() const {
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
-    std::vector<int> out;
-    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) out.push_back(ev.Components[k]);
-    return out;
-}
+std::vector<int> ScoreEntry::componentList() const { return open_.sessionComponents(); }
 
 std::vector<std::string> ScoreEntry::sections() const {
     std::vector<std::string> out;
-    for (int slot : componentList()) out.push_back(world_.store().slot(slot).event.SectionName);
+    for (int slot : componentList()) out.push_back(open_.store().slot(slot).event.SectionName);
     return out;
 }
 
@@ -128,7 +120,7 @@ int ScoreEntry::componentSlot() const {
 }
 
 const events::EventRecord& ScoreEntry::componentRecord() const {
-    return world_.store().slot(componentSlot()).event;
+    return open_.store().slot(componentSlot()).event;
 }
 
 std::string ScoreEntry::sectionName() const { return componentSlot() ? componentRecord().SectionName : ""; }
@@ -161,10 +153,7 @@ std::vector<int> ScoreEntry::tables() const {
     if (!componentSlot()) return out;
     const auto& c = componentRecord();
     int count = c.NumTables;
-    if (c.Australian != 0) {
-        const auto& ev = world_.store().slot(world_.store().currentEvent).event;
-        count += ev.NumComponents / 2;
-    }
+    if (c.Australian != 0) count += static_cast<int>(componentList().size()) / 2;
     for (int t = 1; t <= std::min(count, 100); ++t) out.push_back(t);
     return out;
 }
@@ -201,16 +190,16 @@ void ScoreEntry::selectRound(int round) {
 }
 
 bool ScoreEntry::selectAustralianTeam(int number) {
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
+    const auto& ev = open_.event();
     auto list = componentList();
     int r = round_;
-    int extra = ev.NumTables - ev.NumComponents;
+    int extra = ev.NumTables - static_cast<int>(list.size());
     if (number > extra) {
         int e = number - extra;
         int group = (e + 2) / 3;
         int k = 2 * group;
         if (k >= 1 && k <= static_cast<int>(list.size())) {
-            const auto& c = world_.store().slot(list[static_cast<size_t>(k - 1)]).event;
+            const auto& c = open_.store().slot(list[static_cast<size_t>(k - 1)]).event;
             if (r >= 1 && r <= 15 && c.TripleTable[r] >= 1) {
                 comp_ = k;
                 table_ = c.TripleTable[r] + (e - 1) % 3;
@@ -222,7 +211,7 @@ bool ScoreEntry::selectAustralianTeam(int number) {
         }
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const auto& c = world_.store().slot(list[i]).event;
+        const auto& c = open_.store().slot(list[i]).event;
         if (r < c.FirstRound || r > c.LastRound) continue;
         for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
             if (c.TableAssign(t, r, 1) == number) {
@@ -235,7 +224,7 @@ bool ScoreEntry::selectAustralianTeam(int number) {
             }
         }
     }
-    world_.prompter().message("Table unused", app::Icon::Information);
+    ctx_.prompter.message("Table unused", app::Icon::Information);
     return false;
 }
 
@@ -267,15 +256,16 @@ void ScoreEntry::UpdateTable() {
     adjPanel_ = MatchAdjustPanel{table_, round_, "0", "0"};
     int slot = componentSlot();
     if (!slot || table_ < 1 || table_ > 100 || round_ < 1 || round_ > 15) return;
-    auto& rec = world_.store().slot(slot);
+    auto& rec = open_.store().slot(slot);
     const auto& c = rec.event;
-    const auto& ev = world_.store().slot(world_.store().currentEvent).event;
+    const auto& ev = open_.event();
     int b = c.TableAssign(table_, round_, 1), d = c.TableAssign(table_, round_, 2);
     info_[0].team = b > 0 ? std::to_string(b) : "";
     info_[1].team = d > 0 ? std::to_string(d) : "";
 
-    MatchComputation mc(world_);
-    auto& s = world_.standings();
+    MatchComputation mc(open_.store(), open_.slot(), standings_);
+    mc.setComponents(componentList());
+    auto& s = standings_;
     if (b > 0 && d > 0) {
         bool pab = ev.ScoringMethod == MethodPointABoard;
         heads_ = {"Bd",
@@ -372,10 +362,10 @@ MatchAdjustOutcome ScoreEntry::chooseAdjust(const std::string& nsValue, const st
     adjPanel_.round = round_;
     adjPanel_.nsAdjust = nsValue;
     adjPanel_.ewAdjust = ewValue;
-    auto& rec = world_.store().slot(componentSlot());
+    auto& rec = open_.store().slot(componentSlot());
     out = MatchAdjustSet(rec.event, adjPanel_, match_.nsVPs - match_.nsAdjust, match_.ewVPs - match_.ewAdjust,
                          adjustMax_);
-    for (const auto& m : out.messages) world_.prompter().message(m, app::Icon::Warning);
+    for (const auto& m : out.messages) ctx_.prompter.message(m, app::Icon::Warning);
     UpdateTable();
     if (out.changed) saveChosen();
     return out;
@@ -389,7 +379,7 @@ void ScoreEntry::saveChosen() {
 }
 
 EntryResult ScoreEntry::refuse(const std::string& message) {
-    if (showRefusals) world_.prompter().message(message, app::Icon::Warning);
+    if (showRefusals) ctx_.prompter.message(message, app::Icon::Warning);
     EntryResult r;
     r.acted = true;
     r.message = message;
@@ -471,9 +461,9 @@ EntryResult ScoreEntry::act(const std::string& rawEntry, bool /*fromEnter*/) {
     int board = storedBoardOfRow(row);
     int shown = shownBoardOfRow(row);
     int slot = componentSlot();
-    auto& rec = world_.store().slot(slot);
+    auto& rec = open_.store().slot(slot);
     if (entry == "A") {
-        if (!world_.prompter().yes("Pls confirm Arrowswitch")) return r;
+        if (!ctx_.prompter.yes("Pls confirm Arrowswitch")) return r;
         auto& cell = rec.boards.at(board, table_);
         std::swap(cell.NSTeam, cell.EWTeam);
         UpdateTable();
@@ -484,7 +474,7 @@ EntryResult ScoreEntry::act(const std::string& rawEntry, bool /*fromEnter*/) {
     }
     if (entry == "S") {
         std::string m = SplitScoreShow(rec.event, board, table_, panel);
-        if (!m.empty()) world_.prompter().message(m, app::Icon::Information);
+        if (!m.empty()) ctx_.prompter.message(m, app::Icon::Information);
         return r;
     }
     LastEntry e;
@@ -542,7 +532,7 @@ bool ScoreEntry::store(int row, const LastEntry& e, bool remember) {
     int board = storedBoardOfRow(row);
     int slot = componentSlot();
     if (!board || !slot) return false;
-    auto& rec = world_.store().slot(slot);
+    auto& rec = open_.store().slot(slot);
     auto& cc = rec.contracts.at(board, table_);
     cc.NSScore = static_cast<int16_t>(e.score);
     cc.Contract = static_cast<uint8_t>(EncodeContract(e.contract));
@@ -559,7 +549,7 @@ bool ScoreEntry::store(int row, const LastEntry& e, bool remember) {
 void ScoreEntry::autoNext() {
     auto ts = tables();
     if (ts.empty()) return;
-    const auto& rec = world_.store().slot(componentSlot());
+    const auto& rec = open_.store().slot(componentSlot());
     int len = boardBlock(rec.event, table_, round_).count;
     auto it = std::find(ts.begin(), ts.end(), table_);
     size_t start = it == ts.end() ? 0 : static_cast<size_t>(it - ts.begin());
@@ -573,19 +563,19 @@ void ScoreEntry::autoNext() {
             if (rec.contracts.at(j, t).NSScore == Unscored) open = true;
         if (!open) continue;
         if (t == table_) return;
-        if (world_.prompter().yes("Move to next unscored Table?")) selectTable(t);
+        if (ctx_.prompter.yes("Move to next unscored Table?")) selectTable(t);
         return;
     }
-    world_.prompter().message(
+    ctx_.prompter.message(
         "All Tables in Section " + sectionName() + " scored for Round " + std::to_string(round_),
         app::Icon::Information);
 }
 
 bool ScoreEntry::clearScores() {
-    if (!world_.prompter().yes("Pls confirm you want to clear all the displayed scores?")) return false;
+    if (!ctx_.prompter.yes("Pls confirm you want to clear all the displayed scores?")) return false;
     int slot = componentSlot();
     if (!slot) return false;
-    auto& rec = world_.store().slot(slot);
+    auto& rec = open_.store().slot(slot);
     auto blk = boardBlock(rec.event, table_, round_);
     for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) {
         SplitScoreDelete(rec.event, j, table_);
@@ -604,7 +594,7 @@ bool ScoreEntry::clearScores() {
 std::vector<MissingRow> ScoreEntry::missingScores(bool missingOnly, int round) const {
     std::vector<MissingRow> out;
     for (int slot : componentList()) {
-        const auto& rec = world_.store().slot(slot);
+        const auto& rec = open_.store().slot(slot);
         const auto& c = rec.event;
         for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, 15); ++r) {
             if (round != 0 && r != round) continue;
@@ -662,10 +652,10 @@ std::vector<std::pair<std::string, std::string>> ScoreEntry::helpRows() {
 
 void ScoreEntry::returnToMenu() {
     saveSettings();
-    auto& st = world_.settings();
-    st.saveInt(app::kVortell, kSection, "LastSession", session_);
+    auto& st = ctx_.settings;
+    st.saveInt(app::kVortell, kSection, "LastSession", session());
     st.save(app::kVortell, kSection, "LastSection", app::trim(sectionName()));
-    events::BackupEvent(world_, world_.store().currentEvent);
+    events::saveEvent(open_.store(), open_.slot());
 }
 
 }  // namespace kestrova::entry

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "events/OpenEvent.h"
 #include "scoring/Adjustments.h"
 #include "standings/MatchComputation.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::entry {
 
@@ -62,9 +60,10 @@ struct MissingRow {
 
 class ScoreEntry {
   public:
-    /// Opens the screen on the world's open event: reads the four settings, builds the adjustment
-    /// lists for the event's scale and selects the last session and component used.
-    explicit ScoreEntry(World& world);
+    /// Opens the screen on the open event: reads the four settings, builds the adjustment lists for
+    /// the event's scale and selects the last session and component used. Messages and questions go
+    /// to the prompter of `ctx`; every match is computed into `standings`.
+    ScoreEntry(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings);
 
     // ---- Settings ("Vortell"/"Scoring", each 0 or 1) ----
     bool omitLastZero = false;   ///< "NoTrailZeros": a typed plain number is multiplied by 10
@@ -77,8 +76,9 @@ class ScoreEntry {
     // ---- Choosers ----
     /// Session numbers offered: 1..NumSessions of a multi-session event, else the event's one session.
     std::vector<int> sessions() const;
-    int session() const { return session_; }
-    /// Narrows the open event to `session` (multi-session events) and selects its first component.
+    int session() const { return open_.session(); }
+    /// Narrows the open event to `session` (multi-session events: the records are left as they are)
+    /// and selects its first component.
     void selectSession(int session);
     /// Section names of the components in force, in list order.
     std::vector<std::string> sections() const;
@@ -178,8 +178,9 @@ class ScoreEntry {
     int storedBoardOfRow(int row) const;
     int shownBoardOfRow(int row) const;
 
-    World& world_;
-    int session_ = 1;
+    app::Context& ctx_;
+    events::OpenEvent& open_;
+    standings::Standings& standings_;
     int comp_ = 0;
     int table_ = 0;
     int round_ = 0;

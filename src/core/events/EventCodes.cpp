@@ -21,11 +21,6 @@ CodeTable makeTable(std::vector<std::string> codes, std::vector<std::string> tex
     return t;
 }
 
-EventCodeTables& programTables() {
-    static EventCodeTables tables = builtInEventCodeTables();
-    return tables;
-}
-
 }  // namespace
 
 const CodeTable* EventCodeTables::forCountry(const std::string& country) const {
@@ -136,12 +131,6 @@ EventCodeTables buildEventCodeTables(app::Context& ctx) {
     return t;
 }
 
-void InitialiseEventCodes(app::Context& ctx) { programTables() = buildEventCodeTables(ctx); }
-
-const EventCodeTables& eventCodeTables() { return programTables(); }
-
-void setEventCodeTables(EventCodeTables tables) { programTables() = std::move(tables); }
-
 ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
                              const std::string& clubName) {
     ChargeCodeList list;
@@ -170,7 +159,7 @@ ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& c
     return list;
 }
 
-EventCodeChoice SetEventCode(const EventCodeTables& tables, EventRecord& e, const std::string& country) {
+EventCodeChoice resolveChargeCode(const EventCodeTables& tables, EventRecord& e, const std::string& country) {
     EventCodeChoice choice;
     const CodeTable* t = tables.forCountry(country);
     if (!t || t->codes.empty()) return choice;

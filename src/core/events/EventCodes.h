@@ -41,13 +41,9 @@ bool readChargeRates(const std::filesystem::path& file, CodeTable& england);
 bool readSbuEvents(const std::filesystem::path& file, CodeTable& scotland);
 
 /// Builds the tables: the built-in ones, then the downloaded lists in `CommonDataFolder`.
-/// A failed download is silent.
+/// A failed download is silent. Start-up builds the program's tables with it; whoever holds the
+/// context keeps them.
 EventCodeTables buildEventCodeTables(app::Context& ctx);
-/// Start-up: builds the tables and keeps them as the program's tables.
-void InitialiseEventCodes(app::Context& ctx);
-/// The program's tables (the built-in ones until start-up has run).
-const EventCodeTables& eventCodeTables();
-void setEventCodeTables(EventCodeTables tables);
 
 /// The charge-code list of the event details screen for a country and a club.
 struct ChargeCodeList {
@@ -61,14 +57,15 @@ struct ChargeCodeList {
 ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
                              const std::string& clubName);
 
-/// `SetEventCode`: the table position of the event's charge code for `country` and its code text;
-/// position 0 and an empty code for a country without a table. A code not in the table gives 0;
-/// an `EventCode` beyond the table is reset to 0 on `e`.
+/// The table position of the event's charge code for `country` and its code text; position 0 and an
+/// empty code for a country without a table. A stored `P2PEventCode` is looked up in the table (not
+/// found gives 0); "FFFF" means the position is the `EventCode`, which is reset to 0 on `e` when it
+/// lies beyond the table.
 struct EventCodeChoice {
     int position = 0;
     std::string code;
 };
-EventCodeChoice SetEventCode(const EventCodeTables& tables, EventRecord& e, const std::string& country);
+EventCodeChoice resolveChargeCode(const EventCodeTables& tables, EventRecord& e, const std::string& country);
 
 /// The list item showing table entry `position` (0 when the list does not show it).
 int listIndexOfEntry(const ChargeCodeList& list, int position);

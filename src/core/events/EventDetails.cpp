@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -20,8 +19,6 @@ constexpr int kMaxBoards = 56;
 constexpr const char* kDetails = "Event Details";
 constexpr const char* kT3SameAsT1 = "=Triple Table 1";
 
-const char* kScaleLabel[8] = {"EBU VPs",   "SBU VPs",   "WBF VPs",   "IRL VPs",
-                              "ACBL20VPs", "ACBL30VPs", "WBF-C VPs", "WBF-D VPs"};
 const char* kScaleConfirm[8] = {" EBU VP Scale",    " SBU VP Scale",    " WBF VP Scale",   " CBAI VP Scale",
                                 " ACBL20 VP Scale", " ACBL30 VP Scale", " WBF-C VP Scale", " WBF-D VP Scale"};
 const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -50,15 +47,9 @@ int listValue(const std::string& text, int lo, int hi, int fallback) {
     return v && *v >= lo && *v <= hi ? *v : fallback;
 }
 
-std::chrono::year_month_day today(World& w) {
-    if (auto d = parseEventDate(w.ctx().shortDate())) return *d;
-    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(w.ctx().now())};
-}
-
-EventRecord& openEvent(World& w) {
-    int cur = w.store().currentEvent;
-    if (cur < 1) throw app::KestrovaError("No event is open");
-    return w.store().slot(cur).event;
+std::chrono::year_month_day today(const app::Context& ctx) {
+    if (auto d = parseEventDate(ctx.shortDate())) return *d;
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(ctx.now())};
 }
 
 }  // namespace
@@ -111,20 +102,20 @@ const std::vector<std::string>& countryList() {
     return list;
 }
 
-void reloadChargeCodes(EventDetailsForm& form) {
-    form.chargeCodes = LoadEventCode(eventCodeTables(), form.country, form.clubName);
+void reloadChargeCodes(EventDetailsForm& form, const EventCodeTables& codes) {
+    form.chargeCodes = LoadEventCode(codes, form.country, form.clubName);
     form.chargeCodeIndex = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading the screen
 
-EventDetailsForm loadEventDetails(World& w) {
+EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes) {
     EventDetailsForm f;
-    EventStore& store = w.store();
-    EventRecord& e = openEvent(w);
-    app::SettingsStore& set = w.settings();
-    const std::string prog = w.ctx().programApp();
+    EventStore& store = open.store();
+    EventRecord& e = open.event();
+    app::SettingsStore& set = ctx.settings;
+    const std::string prog = ctx.programApp();
     f.kind = e.EventKind;
 
     // The movement style and board lists the scorer used last.
@@ -190,7 +181,7 @@ EventDetailsForm loadEventDetails(World& w) {
 
     // Event details.
     auto d = parseEventDate(e.EventDate);
-    f.date = d ? *d : today(w);
+    f.date = d ? *d : today(ctx);
     f.eventName = trim(e.EventName);
     if (f.eventName.empty()) {
         std::chrono::weekday wd{std::chrono::sys_days{f.date}};
@@ -200,8 +191,8 @@ EventDetailsForm loadEventDetails(World& w) {
     if (f.sectionName.empty()) f.sectionName = trim(set.get(prog, kDetails, "SectionName", ""));
     f.director = trim(e.Director);
     f.scorer = trim(e.Scorer);
-    f.chargeCodes = LoadEventCode(eventCodeTables(), f.country, f.clubName);
-    EventCodeChoice choice = SetEventCode(eventCodeTables(), e, f.country);
+    f.chargeCodes = LoadEventCode(codes, f.country, f.clubName);
+    EventCodeChoice choice = resolveChargeCode(codes, e, f.country);
     f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
 
     int mode = e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0)
@@ -219,10 +210,10 @@ EventDetailsForm loadEventDetails(World& w) {
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std::string& sectionName) {
-    EventRecord& e = openEvent(w);
-    int slot = w.store().currentEvent;
-    app::SettingsStore& set = w.settings();
+bool SetEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTables& codes,
+                     const EventDetailsForm& f, int session, const std::string& sectionName) {
+    EventRecord& e = open.event();
+    int slot = open.slot();
 
     e.ClubName = trim(f.clubName);
     e.ClubNumber = trim(f.clubNumber).substr(0, 6);
@@ -245,20 +236,10 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
     int entry = index < static_cast<int>(f.chargeCodes.entries.size())
                     ? f.chargeCodes.entries[static_cast<size_t>(index)]
                     : -1;
-    const CodeTable* table = eventCodeTables().forCountry(f.country);
+    const CodeTable* table = codes.forCountry(f.country);
     e.EventCode = static_cast<uint8_t>(table ? std::max(entry, 0) : index);
     if (table && entry >= 0 && entry < static_cast<int>(table->codes.size()))
         e.P2PEventCode = table->codes[static_cast<size_t>(entry)];
-
-    std::string club = trim(f.clubName), name = trim(f.eventName);
-    std::string header = "Event " + std::to_string(slot) + ": " + club + " " + name + " " + date;
-    if (e.EventKind == kKindMultiSection)
-        header += " MultiSection Session " + std::to_string(e.SessionNo);
-    else if (e.EventKind == kKindMultiSession)
-        header += " MultiSession";
-    else
-        header += " Session " + std::to_string(e.SessionNo) + " Section " + trim(e.SectionName);
-    w.ctx().eventHeaderShort = club + "   " + name + " " + date;
 
     e.ScoringMethod = static_cast<uint8_t>(f.scoringMethod);
     e.VPScale = static_cast<uint8_t>(f.vpScale);
@@ -267,25 +248,16 @@ bool SetEventDetails(World& w, const EventDetailsForm& f, int session, const std
 
     e.ResultsMode = f.resultsMode;
     set.saveInt(app::kWex, kDetails, "MatchResults", static_cast<int>(f.resultsMode));
-    std::string label = f.scoringMethod == 0
-                            ? (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleLabel[f.vpScale] : "???")
-                        : f.scoringMethod == 1 ? "Point a Board"
-                                               : "???";
-    header += " " + label + " Scoring";
-    header += f.resultsMode == ResultsMode::Boards      ? " Board"
-              : f.resultsMode == ResultsMode::MatchImps ? " Match IMPs"
-                                                        : " Match VPs";
-    w.ctx().eventHeader = header;
 
     e.BWClub = trim(f.bwClub);
     e.BWPassword = trim(f.bwPassword);
+    open.setCaption(eventCaption(slot, e, CaptionForm::Details));
     return true;
 }
 
-void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rounds, int highBoard,
+void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, int rounds, int highBoard,
                         int firstTable, int firstTeam, int firstRound, int linePart) {
-    int slot = w.store().currentEvent;
-    SlotRecords& r = w.store().slot(slot);
+    SlotRecords& r = open.records();
     EventRecord& e = r.event;
     bool aust = f.style == MovementStyle::Australian || f.style == MovementStyle::AustralianMulti;
     e.Australian = aust ? kTrue : kFalse;
@@ -332,8 +304,7 @@ void SetMovementDetails(World& w, const EventDetailsForm& f, int tables, int rou
     for (int t = 1; t <= 100; ++t) e.MissingTeams[t] = 0;
 }
 
-void SetRoundRobin(World& w, const std::vector<int>& slots, int n, int count) {
-    EventStore& store = w.store();
+void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int count) {
     std::vector<int> comps(slots.begin(),
                            slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
     for (int c : comps) {
@@ -378,7 +349,7 @@ void SetRoundRobin(World& w, const std::vector<int>& slots, int n, int count) {
     }
     for (int c : comps) {
         store.slot(c).event.CurrentRound = static_cast<uint8_t>(std::max(0, n - 1));
-        BackupEvent(w, c);
+        saveEvent(store, c);
     }
 }
 
@@ -514,24 +485,25 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
     return text;
 }
 
-Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& confirm) {
+Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                   const EventDetailsForm& f, const ConfirmMovement& confirm) {
     MovementCheck check = validateNewEvent(f);
     if (!check.ok()) return Outcome::refused(check.error);
     const MovementPlan& p = check.plan;
     std::string text = movementConfirmation(f, p);
-    bool yes = confirm ? confirm(text) : w.prompter().yes(text, true);
+    bool yes = confirm ? confirm(text) : ctx.prompter.yes(text, true);
     if (!yes) return Outcome::refused();
 
     const int count = p.components();
     // Every slot the event needs must be free before anything is written.
-    if (buildSlotSummary(w.store()).freeCount() < count + 1)
-        return Outcome::refused("Error - Event List Full! ");
+    EventStore& store = open.store();
+    if (buildSlotSummary(store).freeCount() < count + 1) return Outcome::refused("Error - Event List Full! ");
 
     std::vector<int> slots;
     auto rollBack = [&] {
         for (int s : slots) {
             try {
-                DeleteEvent(w, s);
+                DeleteEvent(store, s);
             } catch (...) {
             }
         }
@@ -544,12 +516,13 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
             int firstTable = 1, firstTeam = 1;
             for (const auto& section : p.sections) {
                 for (int line = 1; line <= 2; ++line) {
-                    if (!CreateEvent(w)) throw app::KestrovaError("Error - Event List Full! ");
-                    int slot = w.store().currentEvent;
-                    SetEventDetails(w, f, session, line == 1 ? section.primary : section.mirror);
-                    SetMovementDetails(w, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam,
+                    if (!CreateEvent(ctx, open)) throw app::KestrovaError("Error - Event List Full! ");
+                    int slot = open.slot();
+                    SetEventDetails(ctx.settings, open, codes, f, session,
+                                    line == 1 ? section.primary : section.mirror);
+                    SetMovementDetails(open, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam,
                                        firstRound, line);
-                    BackupEvent(w, slot);
+                    saveEvent(store, slot);
                     slots.push_back(slot);
                     firstTeam += section.value + 1;
                 }
@@ -558,7 +531,7 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
             firstRound += rounds;
         }
 
-        app::SettingsStore& set = w.settings();
+        app::SettingsStore& set = ctx.settings;
         set.saveBool(app::kWex, kDetails, "optAmerican", f.style == MovementStyle::USA);
         set.saveBool(app::kWex, kDetails, "optAust", f.style == MovementStyle::Australian);
         set.saveBool(app::kWex, kDetails, "optAustMulti", f.style == MovementStyle::AustralianMulti);
@@ -569,12 +542,12 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
         set.save(app::kWex, kDetails, "cboT3LowBoard",
                  f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
 
-        if (f.roundRobin) SetRoundRobin(w, slots, p.maxTeams, count);
+        if (f.roundRobin) SetRoundRobin(store, slots, p.maxTeams, count);
 
         int sessions = static_cast<int>(p.sessionRounds.size());
         int boards = 0;
         for (int rounds : p.sessionRounds) boards = std::max(boards, rounds * f.normalSet);
-        control = CombineEvents(w, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions,
+        control = CombineEvents(open, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions,
                                 count, p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards,
                                 p.totalRounds, p.maxTeams);
         if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
@@ -590,26 +563,27 @@ Outcome okNewEvent(World& w, const EventDetailsForm& f, const ConfirmMovement& c
     return o;
 }
 
-Outcome okExistingEvent(World& w, const EventDetailsForm& f) {
-    EventRecord& e = openEvent(w);
-    int slot = w.store().currentEvent;
-    SetEventDetails(w, f, e.SessionNo, f.sectionName);
+Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                        const EventDetailsForm& f) {
+    EventRecord& e = open.event();
+    int slot = open.slot();
+    SetEventDetails(ctx.settings, open, codes, f, e.SessionNo, f.sectionName);
     std::string message;
     if (e.EventKind == kKindComponent) {
         e.NumTables = static_cast<int16_t>(std::clamp(f.numTables, 0, 100));
         message = "Event Details updated. You may need to recreate the Multi(Control) Event";
     }
-    BackupEvent(w, slot);
-    StoreDefaults(w, f, kDetails);
+    saveEvent(open.store(), slot);
+    StoreDefaults(ctx, f, kDetails);
     return Outcome::done(message, slot);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Club defaults
 
-void StoreDefaults(World& w, const EventDetailsForm& f, const std::string& section) {
-    app::SettingsStore& set = w.settings();
-    const std::string prog = w.ctx().programApp();
+void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const std::string& section) {
+    app::SettingsStore& set = ctx.settings;
+    const std::string prog = ctx.programApp();
     set.save(prog, section, "ClubName", trim(f.clubName));
     set.save(prog, section, "ClubEBUNumber", trim(f.clubNumber));
     set.save(prog, section, "ContactName", trim(f.contactName));
@@ -626,18 +600,18 @@ void StoreDefaults(World& w, const EventDetailsForm& f, const std::string& secti
     set.saveInt(app::kWex, section, "Scoring", f.scoringMethod);
 }
 
-bool StoreClubDefaults(World& w, const EventDetailsForm& f) {
-    if (!w.prompter().yes("Confirm you wish to store these as the Normal default Club/Event Details?"))
+bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& f) {
+    if (!ctx.prompter.yes("Confirm you wish to store these as the Normal default Club/Event Details?"))
         return false;
-    StoreDefaults(w, f, kDetails);
-    StoreDefaults(w, f, "Club Defaults");
+    StoreDefaults(ctx, f, kDetails);
+    StoreDefaults(ctx, f, "Club Defaults");
     return true;
 }
 
-bool RestoreClubDefaults(World& w, EventDetailsForm& f) {
-    if (!w.prompter().yes("Confirm you wish to restore Club Defaults?")) return false;
-    app::SettingsStore& set = w.settings();
-    const std::string prog = w.ctx().programApp();
+bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& f) {
+    if (!ctx.prompter.yes("Confirm you wish to restore Club Defaults?")) return false;
+    app::SettingsStore& set = ctx.settings;
+    const std::string prog = ctx.programApp();
     const char* section = "Club Defaults";
     f.clubName = trim(set.get(prog, section, "ClubName", ""));
     f.clubNumber = trim(set.get(prog, section, "ClubEBUNumber", ""));
@@ -650,7 +624,7 @@ bool RestoreClubDefaults(World& w, EventDetailsForm& f) {
     f.bwPassword = trim(set.get(prog, section, "BridgeWebsCode", ""));
     f.country = trim(set.get(app::kVortell, section, "Country", "England"));
     f.webSite = trim(set.get(app::kVortell, section, "WebSite", ""));
-    reloadChargeCodes(f);
+    reloadChargeCodes(f, codes);
     int index = set.getInt(app::kWex, section, "P2PCharged", 0);
     f.chargeCodeIndex = index >= 0 && index < static_cast<int>(f.chargeCodes.items.size()) ? index : 0;
     int scoring = set.getInt(app::kWex, section, "Scoring", 0);
@@ -661,20 +635,21 @@ bool RestoreClubDefaults(World& w, EventDetailsForm& f) {
 // ---------------------------------------------------------------------------------------------
 // Building without the screen
 
-Outcome createNewEvent(World& w, const NewEventSetup& setup, const ConfirmMovement& confirm) {
+Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                       const NewEventSetup& setup, const ConfirmMovement& confirm) {
     EventDetailsForm f;
     std::optional<std::chrono::year_month_day> date;
     if (!trim(setup.date).empty()) {
         date = parseEventDate(trim(setup.date));
         if (!date) return Outcome::refused("Invalid date " + trim(setup.date) + " (dd/mm/yyyy)");
     }
-    if (!CreateEvent(w)) return Outcome::refused("Error - Event List is Full!");
-    f = loadEventDetails(w);
+    if (!CreateEvent(ctx, open)) return Outcome::refused("Error - Event List is Full!");
+    f = loadEventDetails(ctx, open, codes);
     if (!trim(setup.name).empty()) f.eventName = trim(setup.name);
     if (date) f.date = *date;
     if (!trim(setup.club).empty()) f.clubName = trim(setup.club);
     if (!trim(setup.country).empty()) f.country = trim(setup.country);
-    reloadChargeCodes(f);
+    reloadChargeCodes(f, codes);
     f.style = setup.style;
     f.sessionRounds.fill("");
     for (size_t i = 0; i < setup.sessionRounds.size() && i < f.sessionRounds.size(); ++i)
@@ -690,12 +665,13 @@ Outcome createNewEvent(World& w, const NewEventSetup& setup, const ConfirmMoveme
     f.vpScale = setup.vpScale;
     f.resultsMode = setup.resultsMode;
     Outcome o = okNewEvent(
-        w, f, confirm ? confirm : [](const std::string&) { return true; });
-    if (o.ok) LoadNewEvent(w, o.slot);
+        ctx, open, codes, f, confirm ? confirm : [](const std::string&) { return true; });
+    if (o.ok) LoadNewEvent(open, o.slot);
     return o;
 }
 
-int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, ResultsMode resultsMode) {
+int makeTestEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes, int teams, int rounds,
+                  int boardsPerRound, ResultsMode resultsMode) {
     NewEventSetup setup;
     setup.name = "Test Swiss";
     setup.date = "01/06/2024";
@@ -706,7 +682,7 @@ int makeTestEvent(World& w, int teams, int rounds, int boardsPerRound, ResultsMo
     setup.boardsPerRound = boardsPerRound;
     setup.shortSet = std::max(1, std::min(3, boardsPerRound / 2));
     setup.resultsMode = resultsMode;
-    Outcome o = createNewEvent(w, setup);
+    Outcome o = createNewEvent(ctx, open, codes, setup);
     if (!o.ok) throw app::KestrovaError("Cannot build the test event: " + o.message);
     return o.slot;
 }

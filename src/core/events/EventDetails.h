@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
 #include "events/EventCodes.h"
 #include "events/EventRecord.h"
+#include "events/OpenEvent.h"
 #include "events/Outcome.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::events {
 
@@ -72,22 +70,23 @@ struct EventDetailsForm {
     bool laterScreensEnabled = true;  ///< deal import, masterpoints and prizes need a movement
 };
 
-/// Loads the screen from the open event (`currentEvent`) and the settings.
-EventDetailsForm loadEventDetails(World& world);
+/// Loads the screen from the open event and the settings; the charge codes come from `codes`.
+EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes);
 /// Refills the charge-code list for the form's country and club (country change, club look-up).
-void reloadChargeCodes(EventDetailsForm& form);
+void reloadChargeCodes(EventDetailsForm& form, const EventCodeTables& codes);
 
 /// Stores the screen's club, event, scoring and BridgeWebs values into the open event with
-/// `session` and `sectionName`, and rebuilds the headers.
-bool SetEventDetails(World& world, const EventDetailsForm& form, int session, const std::string& sectionName);
+/// `session` and `sectionName`, and gives it the caption of the details screen.
+bool SetEventDetails(app::SettingsStore& settings, OpenEvent& open, const EventCodeTables& codes,
+                     const EventDetailsForm& form, int session, const std::string& sectionName);
 
 /// Fills the movement fields of the open component and clears its draw and results.
-void SetMovementDetails(World& world, const EventDetailsForm& form, int tables, int rounds, int highBoard,
+void SetMovementDetails(OpenEvent& open, const EventDetailsForm& form, int tables, int rounds, int highBoard,
                         int firstTable, int firstTeam, int firstRound, int linePart);
 
 /// Writes a complete round-robin draw of `teams` teams into the first `count` slots of `components`
 /// (in line pairs) and saves them. The components must be in memory.
-void SetRoundRobin(World& world, const std::vector<int>& components, int teams, int count);
+void SetRoundRobin(EventStore& store, const std::vector<int>& components, int teams, int count);
 
 /// A new event's movement as checked.
 struct MovementPlan {
@@ -114,24 +113,26 @@ MovementCheck validateNewEvent(const EventDetailsForm& form);
 /// The confirmation text of a valid movement, lines joined with "\n".
 std::string movementConfirmation(const EventDetailsForm& form, const MovementPlan& plan);
 
-/// Asks the movement confirmation; true on Yes. The default asks through the world's prompter.
+/// Asks the movement confirmation; true on Yes. The default asks through the context's prompter.
 using ConfirmMovement = std::function<bool(const std::string& text)>;
 
 /// OK on a new event (the open event, kind 99): checks the movement, confirms it, builds one
 /// component per line of every section in every session and the control event. On success `slot`
 /// is the control event and `touched` the components. A refusal leaves the event files as they were;
 /// a failure while building removes the components it had written before the error goes on.
-Outcome okNewEvent(World& world, const EventDetailsForm& form, const ConfirmMovement& confirm = {});
+Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                   const EventDetailsForm& form, const ConfirmMovement& confirm = {});
 
 /// OK on an existing event: saves the details (and a component's number of tables).
-Outcome okExistingEvent(World& world, const EventDetailsForm& form);
+Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                        const EventDetailsForm& form);
 
 /// Saves the screen's club and event values as defaults under `section`.
-void StoreDefaults(World& world, const EventDetailsForm& form, const std::string& section);
+void StoreDefaults(app::Context& ctx, const EventDetailsForm& form, const std::string& section);
 /// "Store as Club Defaults": asks, then stores under "Event Details" and "Club Defaults".
-bool StoreClubDefaults(World& world, const EventDetailsForm& form);
+bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& form);
 /// "Restore Club Defaults": asks, then fills the form from the "Club Defaults" settings.
-bool RestoreClubDefaults(World& world, EventDetailsForm& form);
+bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& form);
 
 // ---------------------------------------------------------------------------------------------
 // Building events without the screen (command line, tests, the partner-suite start).
@@ -152,12 +153,13 @@ struct NewEventSetup {
 
 /// Creates a new event and runs "OK on a new event" with `setup` (the confirmation answered by
 /// `confirm`, Yes when empty). On success the control event is open.
-Outcome createNewEvent(World& world, const NewEventSetup& setup, const ConfirmMovement& confirm = {});
+Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                       const NewEventSetup& setup, const ConfirmMovement& confirm = {});
 
 /// Builds a small event for tests through the real path: one UK section with room for `teams`
 /// teams, one session of `rounds` rounds of `boardsPerRound` boards. Returns the control event's
 /// slot (open and loaded); throws app::KestrovaError when it cannot be built.
-int makeTestEvent(World& world, int teams = 8, int rounds = 5, int boardsPerRound = 4,
-                  ResultsMode resultsMode = ResultsMode::Boards);
+int makeTestEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes, int teams = 8,
+                  int rounds = 5, int boardsPerRound = 4, ResultsMode resultsMode = ResultsMode::Boards);
 
 }  // namespace kestrova::events

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
@@ -141,13 +140,9 @@ SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, co
 }
 
 bool MultiComponent(const SlotSummary& summary, int slot, int& owner) {
-    for (int n = 1; n <= kMaxSlots; ++n)
-        for (int i = 1; i <= kMaxComponents; ++i)
-            if (summary.ComponentTable[n][i] == slot && slot != 0) {
-                owner = n;
-                return true;
-            }
-    return false;
+    int n = owningControlEvent(summary.ComponentTable, slot);
+    if (n != 0) owner = n;
+    return n != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,9 +150,9 @@ bool MultiComponent(const SlotSummary& summary, int slot, int& owner) {
 
 namespace {
 
-void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
-    auto& set = w.settings();
-    const std::string prog = w.ctx().programApp();
+void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
+    auto& set = ctx.settings;
+    const std::string prog = ctx.programApp();
     auto progSetting = [&](const char* key) { return trim(set.get(prog, "Event Details", key, "")); };
     EventRecord& e = r.event;
 
@@ -232,75 +227,59 @@ void initialiseNewEvent(World& w, int slot, SlotRecords& r) {
     }
 }
 
-const char* kScaleSuffix[8] = {"->EBUVPs",    "->SBUVPs",    "->WBFVPs",   "->CBAIVPs",
-                               "->ACBL20VPs", "->ACBL30VPs", "->WBF-CVPs", "->WBF-DVPs"};
-
 }  // namespace
 
-bool CreateEvent(World& w) {
-    completeUnfinishedCompress(w);
-    SlotSummary s = buildSlotSummary(w.store());
+bool CreateEvent(app::Context& ctx, OpenEvent& open) {
+    completeUnfinishedCompress(open);
+    EventStore& store = open.store();
+    SlotSummary s = buildSlotSummary(store);
     int slot = s.firstFree();
     if (slot == 0) return false;
-    EventStore& store = w.store();
-    store.currentEvent = slot;
-    store.allComponentCount = 0;
-    w.ctx().eventHeader = "Event " + std::to_string(slot);
+    open.open(slot);
     // A fresh record: a slot used before must not hand stale data to the new event.
     SlotRecords& r = store.slot(slot);
     r = SlotRecords{};
-    initialiseNewEvent(w, slot, r);
+    initialiseNewEvent(ctx, slot, r);
+    open.setCaption(eventCaption(slot, r.event, CaptionForm::Slot));
     return true;
 }
 
-void LoadEvent(World& w, int slot) {
-    EventStore& store = w.store();
+void LoadEvent(OpenEvent& open, int slot) {
+    EventStore& store = open.store();
     SlotRecords& r = store.load(slot);
     if (r.event.isControl())
         for (int i = 1; i <= std::min<int>(r.event.NumComponents, kMaxComponents); ++i) {
             int c = r.event.Components[i];
             if (c >= 1 && c <= kMaxSlots && c != slot) store.load(c);
         }
-    store.currentEvent = slot;
-    const EventRecord& e = store.slot(slot).event;
-    store.allComponents.fill(0);
-    store.allComponentCount = 0;
-    if (e.EventKind == kKindMultiSession) {
-        for (int i = 0; i <= kMaxComponents; ++i) store.allComponents[i] = e.Components[i];
-        store.allComponentCount = std::min<int>(e.NumComponents, kMaxComponents);
-    }
+    open.open(slot);
 }
 
-void LoadNewEvent(World& w, int slot) {
-    LoadEvent(w, slot);
-    SetEventHeaders(w, slot);
+void LoadNewEvent(OpenEvent& open, int slot) {
+    LoadEvent(open, slot);
+    SetEventHeaders(open, slot);
 }
 
-Outcome RetrieveEvent(World& w, int slot) {
-    completeUnfinishedCompress(w);
-    SlotRecords rec = w.store().readSlot(slot);
+Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot) {
+    completeUnfinishedCompress(open);
+    SlotRecords rec = open.store().readSlot(slot);
     const EventRecord& e = rec.event;
     if (e.SlotNo == 0) return Outcome::refused("Event " + std::to_string(slot) + " is not in use");
     if (e.isControl()) {
-        SlotSummary s = buildSlotSummary(w.store());
+        SlotSummary s = buildSlotSummary(open.store());
         std::vector<int> list;
         for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i)
             list.push_back(s.ComponentTable[slot][i]);
-        Outcome v = ValidComponents(w.prompter(), s, false, list, e.EventKind, e.NumSessions, e.NumComponents,
+        Outcome v = ValidComponents(prompter, s, false, list, e.EventKind, e.NumSessions, e.NumComponents,
                                     e.NumTables, e.NumRounds);
         if (!v.ok) return v;
     }
-    LoadNewEvent(w, slot);
+    LoadNewEvent(open, slot);
     return Outcome::done("", slot);
 }
 
-void BackupEvent(World& w, int slot) {
-    EventStore& store = w.store();
-    EventRecord& e = store.slot(slot).event;
-    if (e.EventKind == kKindMultiSession && store.allComponentCount > 0 && store.currentEvent == slot) {
-        for (int i = 0; i <= kMaxComponents; ++i) e.Components[i] = store.allComponents[i];
-        e.NumComponents = static_cast<uint8_t>(store.allComponentCount);
-    }
+void saveEvent(EventStore& store, int slot) {
+    const EventRecord& e = store.slot(slot).event;
     // A component that is not in memory is written back as it stands on disk, never as a blank record.
     if (e.isControl())
         for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i) {
@@ -310,8 +289,8 @@ void BackupEvent(World& w, int slot) {
     store.save(slot);
 }
 
-void DeleteEvent(World& w, int slot, SlotSummary* summary) {
-    w.store().freeSlot(slot);
+void DeleteEvent(EventStore& store, int slot, SlotSummary* summary) {
+    store.freeSlot(slot);
     if (summary) {
         summary->SlotInUse[slot] = 0;
         summary->SlotKind[slot] = kKindCreated;
@@ -320,50 +299,9 @@ void DeleteEvent(World& w, int slot, SlotSummary* summary) {
     }
 }
 
-std::string scoringText(const EventRecord& e) {
-    std::string s;
-    if (e.ScoringMethod == 0)
-        s = std::string("Imps") + (e.VPScale <= 7 ? kScaleSuffix[e.VPScale] : "");
-    else if (e.ScoringMethod == 1)
-        s = "Point a Board";
-    else
-        s = "???";
-    switch (e.ResultsMode) {
-        case ResultsMode::Boards:
-            s += " Board";
-            break;
-        case ResultsMode::MatchImps:
-            s += " Match IMP";
-            break;
-        case ResultsMode::MatchVPs:
-            s += " Match VP";
-            break;
-        default:
-            s += "???";
-    }
-    return s;
-}
-
-void SetEventHeaders(World& w, int n) {
-    const EventRecord& e = w.store().slot(w.store().currentEvent ? w.store().currentEvent : n).event;
-    auto d = parseEventDate(e.EventDate);
-    std::string date = d ? formatEventDate(*d) : trim(e.EventDate);
-    std::string club = trim(e.ClubName), name = trim(e.EventName);
-    std::string h = "Event " + std::to_string(n) + "   " + club + " " + name + " " + date;
-    w.ctx().eventHeaderShort = club + " " + name + " " + date;
-    if (e.EventKind == kKindMultiSession)
-        h += " MultiSession";
-    else if (e.EventKind == kKindMultiSection)
-        h += " MultiSection Session " + std::to_string(e.SessionNo);
-    else
-        h += " Section " + trim(e.SectionName) + " Session " + std::to_string(e.SessionNo);
-    if (e.USAStyle == kTrue)
-        h += " American ";
-    else if (e.Australian == kTrue)
-        h += std::string(" Australian ") + (e.AustMulti ? "(Groups) " : "");
-    else
-        h += " UK ";
-    w.ctx().eventHeader = h + " " + scoringText(e);
+void SetEventHeaders(OpenEvent& open, int n) {
+    const EventRecord& e = open.store().slot(open.slot() ? open.slot() : n).event;
+    open.setCaption(eventCaption(n, e, CaptionForm::Movement));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,45 +374,46 @@ int EventList::rowOf(int slot) const {
     return -1;
 }
 
-EventList loadEventList(World& w, int sortColumn, bool ascending) {
-    completeUnfinishedCompress(w);
-    w.ctx().eventHeader.clear();
-    w.ctx().eventHeaderShort.clear();
+EventList loadEventList(OpenEvent& open, int sortColumn, bool ascending) {
+    completeUnfinishedCompress(open);
+    open.clearCaption();
     EventList list;
     list.sortColumn = sortColumn;
     list.ascending = ascending;
-    list.summary =
-        buildSlotSummary(w.store(), [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
+    list.summary = buildSlotSummary(open.store(),
+                                    [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
     list.sort();
     return list;
 }
 
-Outcome createNewEventCommand(World& w, const EventList& list) {
+Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list) {
     if (list.rows.size() >= static_cast<size_t>(kMaxSlots) || list.summary.firstFree() == 0) {
-        app::unitLog(w.ctx(), "Error - Event list full!");
+        app::unitLog(ctx, "Error - Event list full!");
         return Outcome::refused("Error - Event List is Full!");
     }
-    if (!CreateEvent(w)) {
-        app::unitLog(w.ctx(), "Error - Event list full!");
+    if (!CreateEvent(ctx, open)) {
+        app::unitLog(ctx, "Error - Event list full!");
         return Outcome::refused("Error - Event List is Full!");
     }
-    int slot = w.store().currentEvent;
-    app::unitLog(w.ctx(), "Created Event " + std::to_string(slot));
+    int slot = open.slot();
+    app::unitLog(ctx, "Created Event " + std::to_string(slot));
     return Outcome::done("", slot);
 }
 
-Outcome retrieveEventCommand(World& w, const EventList& list, const std::vector<int>& selectedRows) {
+Outcome retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
+                             const std::vector<int>& selectedRows) {
     int bottom = -1;
     for (int r : selectedRows)
         if (r >= 0 && r < static_cast<int>(list.rows.size())) bottom = std::max(bottom, r);
     if (bottom < 0) return Outcome::refused("Please select an Event Record");
     int slot = list.rows[static_cast<size_t>(bottom)].slot;
-    Outcome o = RetrieveEvent(w, slot);
-    if (o.ok) app::unitLog(w.ctx(), "Retrieved Event " + std::to_string(slot));
+    Outcome o = RetrieveEvent(ctx.prompter, open, slot);
+    if (o.ok) app::unitLog(ctx, "Retrieved Event " + std::to_string(slot));
     return o;
 }
 
-Outcome deleteEventCommand(World& w, EventList& list, const std::vector<int>& selectedRows) {
+Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList& list,
+                           const std::vector<int>& selectedRows) {
     std::vector<int> rows;
     for (int r : selectedRows)
         if (r >= 0 && r < static_cast<int>(list.rows.size())) rows.push_back(r);
@@ -492,8 +431,8 @@ Outcome deleteEventCommand(World& w, EventList& list, const std::vector<int>& se
             refused.touched = o.touched;
             return refused;
         }
-        if (!w.prompter().yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
-        DeleteEvent(w, slot, &list.summary);
+        if (!prompter.yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
+        DeleteEvent(store, slot, &list.summary);
         int row = list.rowOf(slot);
         if (row >= 0) list.rows.erase(list.rows.begin() + row);
         o.touched.push_back(slot);
@@ -585,8 +524,8 @@ class RecordWriter {
 
 }  // namespace
 
-bool completeUnfinishedCompress(World& w) {
-    EventStore& store = w.store();
+bool completeUnfinishedCompress(OpenEvent& open) {
+    EventStore& store = open.store();
     fs::path marker = markerPath(store);
     std::error_code ec;
     if (!fs::exists(marker, ec)) return false;
@@ -604,15 +543,13 @@ bool completeUnfinishedCompress(World& w) {
     }
     fs::remove(marker, ec);
     store.clearMemory();
-    store.currentEvent = 0;
-    store.allComponentCount = 0;
+    open.close();
     return true;
 }
 
-Outcome compressEventList(World& w, bool backupFirst) {
-    app::Context& ctx = w.ctx();
-    EventStore& store = w.store();
-    completeUnfinishedCompress(w);
+Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) {
+    EventStore& store = open.store();
+    completeUnfinishedCompress(open);
     SlotSummary summary = buildSlotSummary(store);
     if (!summary.problems.empty()) return Outcome::refused(summary.problems.front(), app::Icon::Critical);
 
@@ -718,8 +655,7 @@ Outcome compressEventList(World& w, bool backupFirst) {
     for (auto& t : temps) fs::remove(t, ec);
 
     store.clearMemory();
-    store.currentEvent = 0;
-    store.allComponentCount = 0;
+    open.close();
     std::string text = "Compression complete. ";
     if (!backupFolder.empty()) text += "Backup in " + backupFolder.string();
     Outcome o = Outcome::done(text);
@@ -727,11 +663,11 @@ Outcome compressEventList(World& w, bool backupFirst) {
     return o;
 }
 
-Outcome compressEventListCommand(World& w) {
-    app::Answer a = w.prompter().ask("Compress the Scorer Data File in date order. Make a Backup first?",
+Outcome compressEventListCommand(app::Context& ctx, OpenEvent& open) {
+    app::Answer a = ctx.prompter.ask("Compress the Scorer Data File in date order. Make a Backup first?",
                                      app::Buttons::YesNoCancel, app::Answer::Yes, app::Icon::Question);
     if (a == app::Answer::Cancel) return Outcome::refused();
-    return compressEventList(w, a == app::Answer::Yes);
+    return compressEventList(ctx, open, a == app::Answer::Yes);
 }
 
 }  // namespace kestrova::events

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
 #include "events/EventRecord.h"
 #include "events/EventStore.h"
+#include "events/OpenEvent.h"
 #include "events/Outcome.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::events {
 
@@ -69,30 +67,29 @@ SlotSummary buildSlotSummary(EventStore& store,
 bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
 
 // ---------------------------------------------------------------------------------------------
-// Whole-event operations on the world's store. Each throws app::KestrovaError on a file failure.
+// Whole-event operations on the store and its open event. Each throws app::KestrovaError on a file
+// failure.
 
 /// Allocates the lowest free slot, makes it the open event and gives its in-memory records their
-/// initial values (`EventKind` 99). Nothing is written. False, with `currentEvent` unchanged, when
-/// all 250 slots are used.
-bool CreateEvent(World& world);
+/// initial values (`EventKind` 99) from the settings of `ctx`. Nothing is written. False, with the
+/// open event unchanged, when all 250 slots are used.
+bool CreateEvent(app::Context& ctx, OpenEvent& open);
 /// Reads the slot's four records (and those of every component of a control event) into memory and
-/// makes it the open event; a multi-session control event's component list is kept in full.
-void LoadEvent(World& world, int slot);
+/// makes it the open event, over every session.
+void LoadEvent(OpenEvent& open, int slot);
 /// `LoadEvent` then `SetEventHeaders`.
-void LoadNewEvent(World& world, int slot);
-/// Opens an event from the list: a control event must have valid components. Refused with the
-/// components' message (nothing loaded) otherwise.
-Outcome RetrieveEvent(World& world, int slot);
+void LoadNewEvent(OpenEvent& open, int slot);
+/// Opens an event from the list: a control event must have valid components (questions about them
+/// go to `prompter`). Refused with the components' message (nothing loaded) otherwise.
+Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot);
 /// Saves the event in memory at `slot`, and every component of a control event, as one save.
-/// A multi-session control event narrowed to one session is saved with its full component list.
-void BackupEvent(World& world, int slot);
+void saveEvent(EventStore& store, int slot);
 /// Marks the slot free in the events file (the other three files keep their records) and clears
 /// its rows of `summary` when given.
-void DeleteEvent(World& world, int slot, SlotSummary* summary = nullptr);
-/// Builds `EventHeader` and `EventHeaderShort` of the open event, showing `n` as its number.
-void SetEventHeaders(World& world, int n);
-/// The scoring part of the header: "Imps->EBUVPs Board" and the like.
-std::string scoringText(const EventRecord& e);
+void DeleteEvent(EventStore& store, int slot, SlotSummary* summary = nullptr);
+/// Gives the open event (or, when none is open, event `n`) its caption in the form of an event opened
+/// from the list, showing `n` as its number.
+void SetEventHeaders(OpenEvent& open, int n);
 
 // ---------------------------------------------------------------------------------------------
 // The event list ("Event History").
@@ -139,27 +136,29 @@ struct EventList {
     int rowOf(int slot) const;
 };
 
-/// Loads the list: clears the headers, builds the summary and one row per used slot, sorted by
-/// `sortColumn`/`ascending`.
-EventList loadEventList(World& world, int sortColumn = kColNo, bool ascending = true);
+/// Loads the list: clears the open event's caption, builds the summary and one row per used slot,
+/// sorted by `sortColumn`/`ascending`.
+EventList loadEventList(OpenEvent& open, int sortColumn = kColNo, bool ascending = true);
 
 /// "Create New Event": allocates a slot for a new event; refused when the list is full.
-Outcome createNewEventCommand(World& world, const EventList& list);
+Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list);
 /// "Retrieve Event": opens the selected row nearest the bottom of the list. `selectedRows` are row
 /// indexes of `list`.
-Outcome retrieveEventCommand(World& world, const EventList& list, const std::vector<int>& selectedRows);
+Outcome retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
+                             const std::vector<int>& selectedRows);
 /// "Delete Event": deletes every selected row from the bottom up, asking for each; stops at a
 /// component of a control event. The deleted slots come back in `touched` and their rows are removed.
-Outcome deleteEventCommand(World& world, EventList& list, const std::vector<int>& selectedRows);
+Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList& list,
+                           const std::vector<int>& selectedRows);
 
 /// Renumbers every used event into slots 1..k in date order (ties in slot order), rewriting the
 /// four files through temporary files in the reports folder. With `backupFirst` the data backup
-/// runs first. Progress goes to the prompter.
-Outcome compressEventList(World& world, bool backupFirst);
+/// runs first. Progress goes to the prompter. Afterwards no event is open.
+Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst);
 /// "Compress Event List": asks whether to back up first (Cancel stops), then compresses.
-Outcome compressEventListCommand(World& world);
+Outcome compressEventListCommand(app::Context& ctx, OpenEvent& open);
 /// Finishes a compression that was interrupted after its temporary files were complete; true when
-/// one was finished. Called by every list operation before it reads the files.
-bool completeUnfinishedCompress(World& world);
+/// one was finished (no event is open then). Called by every list operation before it reads the files.
+bool completeUnfinishedCompress(OpenEvent& open);
 
 }  // namespace kestrova::events

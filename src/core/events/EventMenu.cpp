@@ -1,7 +1,5 @@
 #include "events/EventMenu.h"
 
-#include "app/TextUtil.h"
-
 namespace kestrova::events {
 
 EventMenuState eventMenuState(const EventRecord& e, const std::string& bridgeUnit) {
@@ -17,11 +15,6 @@ EventMenuState eventMenuState(const EventRecord& e, const std::string& bridgeUni
     s.reports = control;
     s.unitScoringCaption = bridgeUnit + " Scoring";
     return s;
-}
-
-std::string eventHeader(int slot, const EventRecord& e) {
-    return "Event " + std::to_string(slot) + ": " + app::trim(e.ClubName) + " " + app::trim(e.EventName) +
-           " " + app::trim(e.EventDate);
 }
 
 }  // namespace kestrova::events

@@ -23,7 +23,4 @@ struct EventMenuState {
 
 EventMenuState eventMenuState(const EventRecord& event, const std::string& bridgeUnit);
 
-/// "Event " & slot & ": " & club & " " & name & " " & date, each trimmed.
-std::string eventHeader(int slot, const EventRecord& event);
-
 }  // namespace kestrova::events

@@ -76,11 +76,6 @@ int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown) {
 std::vector<int> eventComponents(EventStore& store, int slot) {
     std::vector<int> out;
     const auto& ev = store.slot(slot).event;
-    if (store.currentEvent == slot && store.allComponentCount > 0) {
-        for (int k = 1; k <= store.allComponentCount && k <= 40; ++k)
-            if (store.allComponents[k] > 0) out.push_back(store.allComponents[k]);
-        return out;
-    }
     if (!ev.isControl()) return {slot};
     for (int k = 1; k <= ev.NumComponents && k <= 40; ++k)
         if (ev.Components[k] > 0) out.push_back(ev.Components[k]);
@@ -153,7 +148,7 @@ bool RoundStarted(EventStore& store, int slot, int round) {
     return started;
 }
 
-int RoundComplete(EventStore& store, int slot, int round) {
+int missingResults(EventStore& store, int slot, int round) {
     int missing = 0;
     bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
     // Board scores: every board of every table. Match results: one entry per match, kept on line 1.

@@ -35,8 +35,7 @@ int shownBoardNumber(const events::EventRecord& c, int t, int r, int storedBoard
 /// The stored board of the block whose shown number is `shown`, or 0 when none.
 int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown);
 
-/// The components of event `slot` in list order (the full list, also while a multi-session event
-/// is narrowed to one session; a plain component is its own list).
+/// The components of event `slot` in list order (a plain component is its own list).
 std::vector<int> eventComponents(events::EventStore& store, int slot);
 
 /// The components whose rounds include `round`.
@@ -52,9 +51,9 @@ bool NewSession(events::EventStore& store, int slot, int round);
 /// board-scored event, else a table whose `TeamVPResult` is not kNoVPs).
 bool RoundStarted(events::EventStore& store, int slot, int round);
 
-/// `RoundComplete`: the number of results still missing in the round (0 = complete): unscored boards
+/// The number of results still missing in the round (0 = complete): unscored boards
 /// of every table with two teams (board scores), or matches without a result (match results).
-int RoundComplete(events::EventStore& store, int slot, int round);
+int missingResults(events::EventStore& store, int slot, int round);
 
 /// `MissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
 bool MissingTeam(const events::EventRecord& ev, int team);

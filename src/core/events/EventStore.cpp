@@ -66,12 +66,15 @@ int ScanResult::firstFree() const {
     return 0;
 }
 
-int ScanResult::ownerOf(int slot) const {
+int owningControlEvent(const ComponentTable& table, int slot) {
+    if (slot == 0) return 0;
     for (int n = 1; n <= kMaxSlots; ++n)
         for (int i = 1; i <= 40; ++i)
-            if (componentTable[n][i] == slot && slot != 0) return n;
+            if (table[n][i] == slot && n != slot) return n;
     return 0;
 }
+
+int ScanResult::ownerOf(int slot) const { return owningControlEvent(componentTable, slot); }
 
 EventStore::EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io)
     : paths_(std::move(paths)), io_(std::move(io)) {

@@ -23,12 +23,19 @@ struct EventFilePaths {
     std::filesystem::path events, boards, contracts, names;
 };
 
+/// Per slot, the `Components` entries of the control events ([slot][1..40]; zero for other slots).
+using ComponentTable = std::array<std::array<uint8_t, 41>, kMaxSlots + 1>;
+
+/// The control event of `table` (other than `slot` itself) whose components list `slot`: the lowest
+/// such slot, or 0 when none does.
+int owningControlEvent(const ComponentTable& table, int slot);
+
 /// What a scan of the events file found.
 struct ScanResult {
     /// [slot 0..250]: the slot's own number when in use, 0 when free.
     std::array<uint8_t, kMaxSlots + 1> slotInUse{};
     /// [slot][0..40]: the `Components` entries of control events (zero otherwise).
-    std::array<std::array<uint8_t, 41>, kMaxSlots + 1> componentTable{};
+    ComponentTable componentTable{};
     /// Damaged records found, one clear message each (the other slots stay usable).
     std::vector<std::string> problems;
     /// Slots whose record could not be trusted; never offered as free.
@@ -71,13 +78,6 @@ class EventStore {
 
     /// The file access in use (tests and benchmarks may turn its syncing off).
     FileIo& io() { return *io_; }
-
-    /// Slot of the open event, 0 when none.
-    int currentEvent = 0;
-    /// The full `Components` list of an open multi-session control event ([1..40] used), kept while
-    /// screens narrow the open event to one session; `allComponentCount` 0 when none is kept.
-    std::array<uint8_t, 41> allComponents{};
-    int allComponentCount = 0;
 
     /// Path of the journal beside the events file.
     std::filesystem::path journalPath() const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -40,8 +39,8 @@ FileSetRow makeRow(int n, const EventRecord& e) {
 }
 
 /// The lowest slot not used in the current files, 0 past 250.
-int lowestMissing(World& w) {
-    SlotSummary s = buildSlotSummary(w.store());
+int lowestMissing(EventStore& store) {
+    SlotSummary s = buildSlotSummary(store);
     return s.firstFree();
 }
 
@@ -92,20 +91,21 @@ void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending) 
     });
 }
 
-std::vector<FileSetRow> currentEventRows(World& w) {
-    completeUnfinishedCompress(w);
+std::vector<FileSetRow> currentEventRows(OpenEvent& open) {
+    completeUnfinishedCompress(open);
     std::vector<FileSetRow> rows;
-    w.store().scan([&](int n, const EventRecord& e) { rows.push_back(makeRow(n, e)); });
+    open.store().scan([&](int n, const EventRecord& e) { rows.push_back(makeRow(n, e)); });
     return rows;
 }
 
-Outcome listSelectedEvents(World& w, const fs::path& folder, std::vector<FileSetRow>& rows) {
+Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
+                           std::vector<FileSetRow>& rows) {
     rows.clear();
     std::error_code ec;
     for (auto& name : importFileNames())
         if (!fs::is_regular_file(folder / name, ec))
             return Outcome::refused("Error - Selected Folder must contain files " + namesText());
-    w.settings().save(app::kWex, "ImportEvent", "InitDirE", folder.string());
+    settings.save(app::kWex, "ImportEvent", "InitDirE", folder.string());
     EventStore other(otherPaths(folder));
     ScanResult scan = other.scan([&](int n, const EventRecord& e) {
         if (!e.isControl()) rows.push_back(makeRow(n, e));
@@ -118,17 +118,16 @@ Outcome listSelectedEvents(World& w, const fs::path& folder, std::vector<FileSet
     return Outcome::done();
 }
 
-Outcome chooseSelectedEventsFolder(World& w, fs::path& folder, std::vector<FileSetRow>& rows) {
-    std::string start =
-        w.settings().get(app::kWex, "ImportEvent", "InitDirE", w.ctx().programFolder.string());
-    auto chosen = w.prompter().chooseFolder(importFolderTitle(), start);
+Outcome chooseSelectedEventsFolder(app::Context& ctx, fs::path& folder, std::vector<FileSetRow>& rows) {
+    std::string start = ctx.settings.get(app::kWex, "ImportEvent", "InitDirE", ctx.programFolder.string());
+    auto chosen = ctx.prompter.chooseFolder(importFolderTitle(), start);
     if (!chosen) return Outcome::refused();
-    Outcome o = listSelectedEvents(w, *chosen, rows);
+    Outcome o = listSelectedEvents(ctx.settings, *chosen, rows);
     if (o.ok) folder = *chosen;
     return o;
 }
 
-Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
+Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
     if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused("Please select an Event");
     SlotRecords r;
     {
@@ -138,7 +137,6 @@ Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
     if (r.event.SlotNo == 0) return Outcome::refused("Please select an Event");
     r.event.SlotNo = static_cast<uint8_t>(b);
     r.event.Components[1] = static_cast<uint8_t>(b);
-    EventStore& store = w.store();
     store.slot(b) = std::move(r);
     store.saveSlots({b});
     Outcome o = Outcome::done(
@@ -147,20 +145,21 @@ Outcome MoveEvent(World& w, const fs::path& folder, int a, int b) {
     return o;
 }
 
-Outcome addEventCommand(World& w, const fs::path& folder, int a, int copies) {
+Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
+                        int copies) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
     if (a <= 0) return Outcome::refused("Please select an Event");
     copies = std::clamp(copies, 1, 30);
     std::string text = "Add " + (copies > 1 ? std::to_string(copies) + " copies of" : std::string()) +
                        " Selected Event " + std::to_string(a) + " to the current Events File?";
-    if (!w.prompter().yes(text)) return Outcome::refused();
+    if (!prompter.yes(text)) return Outcome::refused();
     Outcome all = Outcome::done();
     for (int i = 0; i < copies; ++i) {
-        int b = lowestMissing(w);
+        int b = lowestMissing(store);
         if (b == 0) break;
         Outcome o;
         try {
-            o = MoveEvent(w, folder, a, b);
+            o = MoveEvent(store, folder, a, b);
         } catch (const app::KestrovaError& e) {
             Outcome failed = Outcome::refused(e.what(), app::Icon::Critical);
             failed.touched = all.touched;
@@ -170,31 +169,32 @@ Outcome addEventCommand(World& w, const fs::path& folder, int a, int copies) {
         all.touched.push_back(b);
         all.slot = b;
         all.message += (all.message.empty() ? "" : "\n") + o.message;
-        w.prompter().progress("Add Event", i + 1, copies);
+        prompter.progress("Add Event", i + 1, copies);
     }
-    w.prompter().progress("Add Event", copies, copies);
+    prompter.progress("Add Event", copies, copies);
     return all;
 }
 
-Outcome replaceEventCommand(World& w, const fs::path& folder, int a, int b) {
+Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
+                            int b) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
     if (a <= 0) return Outcome::refused("Please select an Event");
     if (b <= 0) return Outcome::refused("Please select the Current Events File to be replaced");
-    if (!w.prompter().yes("Confirm you want Selected Event " + std::to_string(a) +
-                          " to replace Current Event " + std::to_string(b) + "?"))
+    if (!prompter.yes("Confirm you want Selected Event " + std::to_string(a) + " to replace Current Event " +
+                      std::to_string(b) + "?"))
         return Outcome::refused();
-    if (a != b && !w.prompter().yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?",
-                                    false, app::Icon::Warning))
+    if (a != b && !prompter.yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?", false,
+                                app::Icon::Warning))
         return Outcome::refused();
     try {
-        return MoveEvent(w, folder, a, b);
+        return MoveEvent(store, folder, a, b);
     } catch (const app::KestrovaError& e) {
         return Outcome::refused(e.what(), app::Icon::Critical);
     }
 }
 
-Outcome exportEventData(World& w, const fs::path& folder) {
-    const EventFilePaths& p = w.store().paths();
+Outcome exportEventData(EventStore& store, const fs::path& folder) {
+    const EventFilePaths& p = store.paths();
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (const fs::path& f : {p.events, p.boards, p.contracts, p.names}) {
@@ -209,12 +209,12 @@ Outcome exportEventData(World& w, const fs::path& folder) {
     return Outcome::done("Events, Boards, Contracts, Names Files have been exported to " + folder.string());
 }
 
-Outcome exportEventDataCommand(World& w) {
+Outcome exportEventDataCommand(app::Context& ctx, EventStore& store) {
     auto chosen =
-        w.prompter().chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
-                                  (w.ctx().programFolder / "Backups").string());
+        ctx.prompter.chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
+                                  (ctx.programFolder / "Backups").string());
     if (!chosen) return Outcome::refused();
-    return exportEventData(w, *chosen);
+    return exportEventData(store, *chosen);
 }
 
 }  // namespace kestrova::events

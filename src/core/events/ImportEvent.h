@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "events/OpenEvent.h"
 #include "events/Outcome.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::events {
 
@@ -37,29 +35,32 @@ std::vector<std::string> copiesChoices();
 void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending);
 
 /// "CURRENT EVENTS": every used slot of the current events file, in slot order.
-std::vector<FileSetRow> currentEventRows(World& world);
+std::vector<FileSetRow> currentEventRows(OpenEvent& open);
 
 /// Lists the events of the set in `folder` that are not control events ("SELECTED EVENTS") and
 /// remembers the folder. Refused when the folder lacks one of the four files, when its events file
 /// is damaged or not an event file, and when it holds no event.
-Outcome listSelectedEvents(World& world, const std::filesystem::path& folder, std::vector<FileSetRow>& rows);
+Outcome listSelectedEvents(app::SettingsStore& settings, const std::filesystem::path& folder,
+                           std::vector<FileSetRow>& rows);
 /// "Set Selected Events Folder": asks for the folder (a cancelled chooser is silent), then lists it.
-Outcome chooseSelectedEventsFolder(World& world, std::filesystem::path& folder,
+Outcome chooseSelectedEventsFolder(app::Context& ctx, std::filesystem::path& folder,
                                    std::vector<FileSetRow>& rows);
 
 /// Copies event `a` of the set in `folder` to slot `b` of the current files (its `SlotNo` and first
 /// component entry become `b`).
-Outcome MoveEvent(World& world, const std::filesystem::path& folder, int a, int b);
+Outcome MoveEvent(EventStore& store, const std::filesystem::path& folder, int a, int b);
 
 /// "Add Event": asks, then copies event `a` `copies` times, each into the lowest slot missing from
 /// the current list (stopping past slot 250). `folder` empty = no file listed; `a` 0 = none selected.
-Outcome addEventCommand(World& world, const std::filesystem::path& folder, int a, int copies);
+Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const std::filesystem::path& folder,
+                        int a, int copies);
 /// "Replace Event": asks (twice when the numbers differ), then copies event `a` over current slot `b`.
-Outcome replaceEventCommand(World& world, const std::filesystem::path& folder, int a, int b);
+Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const std::filesystem::path& folder,
+                            int a, int b);
 
 /// Copies the four current event files into `folder` under their own names.
-Outcome exportEventData(World& world, const std::filesystem::path& folder);
+Outcome exportEventData(EventStore& store, const std::filesystem::path& folder);
 /// "Export Event Data": asks for the folder (a cancelled chooser is silent), then exports.
-Outcome exportEventDataCommand(World& world);
+Outcome exportEventDataCommand(app::Context& ctx, EventStore& store);
 
 }  // namespace kestrova::events

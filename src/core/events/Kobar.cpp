@@ -1,15 +1,12 @@
 #include "events/Kobar.h"
 
-#include "World.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
-#include "events/EventMenu.h"
 
 namespace kestrova::events {
 
-KobarScreen KobarStart(World& world) {
-    auto& ctx = world.ctx();
-    auto& store = world.store();
+KobarScreen KobarStart(app::Context& ctx, OpenEvent& open) {
+    auto& store = open.store();
     std::string wanted = app::trim(ctx.kobarEventName);
 
     int found = 0;
@@ -21,15 +18,15 @@ KobarScreen KobarStart(World& world) {
     if (found != 0) {
         int owner = 0;
         slot = MultiComponent(summary, found, owner) ? owner : found;
-        LoadNewEvent(world, slot);
+        LoadNewEvent(open, slot);
         ctx.prompter.message("Retrieved Kobar Event", app::Icon::Information);
     } else {
-        if (!CreateEvent(world)) {
+        if (!CreateEvent(ctx, open)) {
             ctx.prompter.message("Unable to create Kobar Event - Scorer Event list is probably full?",
                                  app::Icon::Warning);
             return KobarScreen::MainMenu;
         }
-        slot = store.currentEvent;
+        slot = open.slot();
         auto& e = store.slot(slot).event;
         e.EventName = ctx.kobarEventName;
         e.EventDate = ctx.shortDate();
@@ -39,7 +36,7 @@ KobarScreen KobarStart(World& world) {
     }
 
     const EventRecord& e = store.slot(slot).event;
-    ctx.eventHeader = eventHeader(slot, e);
+    open.setCaption(eventCaption(slot, e, CaptionForm::Name));
     ctx.bridgeUnit = "BridgeTab";
     ctx.settings.save(app::kVortell, "Bridgemate", "BridgeUnit", ctx.bridgeUnit);
     return e.EventKind == kKindCreated ? KobarScreen::EventDetails : KobarScreen::EventMenu;

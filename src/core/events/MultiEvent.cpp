@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "World.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::events {
@@ -81,13 +80,13 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool chec
     return Outcome::done();
 }
 
-int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions, int count, int tables,
-                  int boards, int rounds, int teams) {
-    EventStore& store = w.store();
+int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
+                  int tables, int boards, int rounds, int teams) {
+    EventStore& store = open.store();
     SlotSummary s = buildSlotSummary(store);
     int slot = s.firstFree();
     if (slot == 0 || list.empty()) return 0;
-    LoadNewEvent(w, list.front());
+    LoadNewEvent(open, list.front());
     const EventRecord& f = store.slot(list.front()).event;
 
     SlotRecords& ctl = store.slot(slot);
@@ -179,7 +178,8 @@ int CombineEvents(World& w, const std::vector<int>& list, int kind, int sessions
     return slot;
 }
 
-Outcome MultiValid(World& w, const EventList& list, const std::vector<int>& selectedRows, int kind) {
+Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const EventList& list,
+                              const std::vector<int>& selectedRows, int kind) {
     if (list.rows.size() >= static_cast<size_t>(kMaxSlots))
         return Outcome::refused("Error - Event List is Full!");
     const SlotSummary& s = list.summary;
@@ -225,49 +225,20 @@ Outcome MultiValid(World& w, const EventList& list, const std::vector<int>& sele
         rounds = at(s.SlotRounds, comps.back());
     }
     int count = static_cast<int>(comps.size());
-    Outcome v = ValidComponents(w.prompter(), s, true, comps, kind, sessions, count, tables, rounds);
+    Outcome v = ValidComponents(prompter, s, true, comps, kind, sessions, count, tables, rounds);
     if (!v.ok) return v;
-    if (!w.prompter().yes("Combine Events " + text + "?", true)) return Outcome::refused();
-    int slot = CombineEvents(w, comps, kind, sessions, count, tables, boards, rounds, teams);
+    if (!prompter.yes("Combine Events " + text + "?", true)) return Outcome::refused();
+    int slot = CombineEvents(open, comps, kind, sessions, count, tables, boards, rounds, teams);
     if (slot == 0) return Outcome::refused("Error - Event List is Full!");
     Outcome o = Outcome::done("Combined to Multi-Event " + std::to_string(slot), slot);
     o.touched = comps;
     return o;
 }
 
-void SetSession(World& w, int session) {
-    EventStore& store = w.store();
-    int cur = store.currentEvent;
-    if (cur == 0) return;
-    EventRecord& e = store.slot(cur).event;
-    if (store.allComponentCount == 0) {
-        for (int i = 0; i <= kMaxComponents; ++i)
-            store.allComponents[static_cast<size_t>(i)] = e.Components[i];
-        store.allComponentCount = std::min<int>(e.NumComponents, kMaxComponents);
-    }
-    std::vector<uint8_t> keep;
-    for (int i = 1; i <= store.allComponentCount; ++i) {
-        int c = store.allComponents[static_cast<size_t>(i)];
-        if (c >= 1 && c <= kMaxSlots && store.slot(c).event.SessionNo == session)
-            keep.push_back(static_cast<uint8_t>(c));
-    }
-    for (int i = 1; i <= kMaxComponents; ++i) e.Components[i] = 0;
-    for (size_t i = 0; i < keep.size(); ++i) e.Components[static_cast<int>(i) + 1] = keep[i];
-    e.NumComponents = static_cast<uint8_t>(keep.size());
-}
-
-bool MultiPart(World& w, int slot, int& owner) {
-    bool found = false;
-    w.store().scan([&](int n, const EventRecord& e) {
-        if (found || n == slot) return;
-        for (int i = 1; i <= kMaxComponents; ++i)
-            if (e.Components[i] == slot) {
-                owner = n;
-                found = true;
-                return;
-            }
-    });
-    return found;
+bool MultiPart(EventStore& store, int slot, int& owner) {
+    int n = store.scan().ownerOf(slot);
+    if (n != 0) owner = n;
+    return n != 0;
 }
 
 }  // namespace kestrova::events

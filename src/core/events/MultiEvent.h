@@ -7,11 +7,8 @@
 
 #include "app/Prompter.h"
 #include "events/EventList.h"
+#include "events/OpenEvent.h"
 #include "events/Outcome.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::events {
 
@@ -30,19 +27,18 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& summary, boo
 
 /// Creates the control event of `list` in the first free slot and writes it; the first component
 /// becomes the open event. Returns the new slot, 0 when no slot is free (nothing written).
-int CombineEvents(World& world, const std::vector<int>& list, int kind, int sessions, int count, int tables,
-                  int boards, int rounds, int teams);
+int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
+                  int tables, int boards, int rounds, int teams);
 
 /// "Merge Sections" (kind 9) and "Combine Sessions" (kind 10) on the selected rows of the list
-/// (row indexes in list order). Asks for confirmation; on success `slot` is the new control event.
-Outcome MultiValid(World& world, const EventList& list, const std::vector<int>& selectedRows, int kind);
-
-/// Narrows the open control event's `Components` to the components of `session`, in order.
-/// Saving the event (`BackupEvent`) restores the full list.
-void SetSession(World& world, int session);
+/// (row indexes in list order): checks the selection and its components, asks for confirmation
+/// (questions through `prompter`) and builds the control event. On success `slot` is the new control
+/// event.
+Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const EventList& list,
+                              const std::vector<int>& selectedRows, int kind);
 
 /// True, with the owner, when a control event other than `slot` lists `slot` in its components;
 /// reads the events file itself.
-bool MultiPart(World& world, int slot, int& owner);
+bool MultiPart(EventStore& store, int slot, int& owner);
 
 }  // namespace kestrova::events

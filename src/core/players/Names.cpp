@@ -132,11 +132,7 @@ std::vector<int> nameComponents(events::EventStore& store, int eventSlot) {
     const auto& ev = store.slot(eventSlot).event;
     bool multiSession = ev.EventKind == events::kKindMultiSession;
     std::vector<int> list;
-    if (multiSession && store.currentEvent == eventSlot && store.allComponentCount > 0) {
-        for (int k = 1; k <= store.allComponentCount && k <= 40; ++k) list.push_back(store.allComponents[k]);
-    } else {
-        for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) list.push_back(ev.Components[k]);
-    }
+    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) list.push_back(ev.Components[k]);
     for (int slot : list) {
         if (slot < 1 || slot > events::kMaxSlots) continue;
         if (multiSession && store.slot(slot).event.SessionNo != 1) continue;

@@ -59,7 +59,7 @@ struct DecodedName {
 };
 
 /// The components that hold the names of the open event `eventSlot`, in list order: every component,
-/// or for a multi-session event those of session 1 (from the full list even while it is narrowed).
+/// or for a multi-session event those of session 1.
 std::vector<int> nameComponents(events::EventStore& store, int eventSlot);
 
 /// Where an event team's names and properties are held: team t of component `slot`.

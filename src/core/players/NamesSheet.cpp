@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -20,32 +19,31 @@ const std::array<const char*, NamesSheet::kColumns>& NamesSheet::headings() {
     return h;
 }
 
-NamesSheet::NamesSheet(World& world) : world_(world), names_(world.names()) {
-    int slot = world_.store().currentEvent;
+NamesSheet::NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names)
+    : ctx_(ctx), open_(open), names_(names) {
+    int slot = open_.slot();
     if (slot == 0) throw app::KestrovaError("No event is open");
-    events::BackupEvent(world_, slot);
+    events::saveEvent(open_.store(), slot);
     auto& ev = openEvent();
     maxPlayers_ = (ev.MaxPlayers >= 4 && ev.MaxPlayers <= 8) ? ev.MaxPlayers : 4;
     allowTeamNames_ = ev.AllowTeamNames != 0;
-    auto& st = world_.settings();
+    auto& st = ctx_.settings;
     properCase = st.getInt(app::kVortell, kNames, "chkConvertPC", 1) == 1;
     azOrder = st.getInt(app::kVortell, kNames, "chkAZOrder", 0) == 1;
     build();
 }
 
-events::EventRecord& NamesSheet::openEvent() {
-    return world_.store().slot(world_.store().currentEvent).event;
-}
+events::EventRecord& NamesSheet::openEvent() { return open_.store().slot(open_.slot()).event; }
 
 std::string NamesSheet::pidCheckLabel() const {
-    return world_.settings().getInt(app::kWex, kNames, "chkNBOInput", 0) != 0 ? "PID Check Disabled"
-                                                                              : "PID Check Enabled";
+    return ctx_.settings.getInt(app::kWex, kNames, "chkNBOInput", 0) != 0 ? "PID Check Disabled"
+                                                                          : "PID Check Enabled";
 }
 
 void NamesSheet::build() {
     rows_.clear();
-    auto& store = world_.store();
-    int slot = store.currentEvent;
+    auto& store = open_.store();
+    int slot = open_.slot();
     const auto& ev = store.slot(slot).event;
     int perTeam = maxPlayers_ > 4 ? 2 : 1;
     int teams = ev.NumTeams > 0 ? ev.NumTeams : 0;
@@ -154,7 +152,7 @@ std::vector<std::pair<std::string, std::string>> NamesSheet::detailLines(int row
     std::string rank = db.rankTitle(r.MPRank);
     return {{"Name", cellText(row, col)},
             {"Club Id", r.PID ? std::to_string(r.PID) : ""},
-            {world_.ctx().nbo + " No", app::trim(r.NBONumber)},
+            {ctx_.nbo + " No", app::trim(r.NBONumber)},
             {"County", app::trim(r.County)},
             {"MPRank", rank},
             {"Grade", grade},
@@ -197,7 +195,7 @@ std::optional<std::string> NamesSheet::duplicateWarning() const {
 }
 
 void NamesSheet::storeNames() {
-    auto& store = world_.store();
+    auto& store = open_.store();
     for (const auto& r : rows_) {
         auto& rec = store.slot(r.slot);
         if (r.firstMember == 1) rec.names.TeamName[r.t] = app::trim(r.teamName);
@@ -215,23 +213,23 @@ void NamesSheet::storeNames() {
 
 bool NamesSheet::ok() {
     if (auto w = duplicateWarning()) {
-        auto a = world_.prompter().ask(*w, app::Buttons::OkCancel, app::Answer::Cancel, app::Icon::Warning);
+        auto a = ctx_.prompter.ask(*w, app::Buttons::OkCancel, app::Answer::Cancel, app::Icon::Warning);
         if (a != app::Answer::Ok) return false;
     }
     storeNames();
-    events::BackupEvent(world_, world_.store().currentEvent);
-    auto& st = world_.settings();
+    events::saveEvent(open_.store(), open_.slot());
+    auto& st = ctx_.settings;
     st.saveInt(app::kVortell, kNames, "chkConvertPC", properCase ? 1 : 0);
     st.saveInt(app::kVortell, kNames, "chkAZOrder", azOrder ? 1 : 0);
     st.saveInt(app::kVortell, kNames, "chkRound1Lineup",
                st.getInt(app::kVortell, kNames, "chkRound1Lineup", 0));
-    names_.CombineNames(world_.store(), world_.store().currentEvent);
+    names_.CombineNames(open_.store(), open_.slot());
     return true;
 }
 
 bool NamesSheet::cancel() {
-    if (!world_.prompter().yes("Confirm you wish to Cancel... All changes will be lost ?")) return false;
-    events::LoadNewEvent(world_, world_.store().currentEvent);
+    if (!ctx_.prompter.yes("Confirm you wish to Cancel... All changes will be lost ?")) return false;
+    events::LoadNewEvent(open_, open_.slot());
     return true;
 }
 
@@ -248,26 +246,26 @@ void NamesSheet::setAllowTeamNames(bool allow) {
 }
 
 bool NamesSheet::setTeamNames() {
-    if (!world_.prompter().yes("Set the TeamNames to the first Player Name of the Team?")) return false;
+    if (!ctx_.prompter.yes("Set the TeamNames to the first Player Name of the Team?")) return false;
     for (auto& r : rows_)
         if (!r.no.empty() && app::parseInt(r.no)) r.teamName = r.cells[0].text;
     return true;
 }
 
 bool NamesSheet::clearNames() {
-    if (!world_.prompter().yes("Pls confirm you want to clear all the Displayed Names?")) return false;
+    if (!ctx_.prompter.yes("Pls confirm you want to clear all the Displayed Names?")) return false;
     for (auto& r : rows_)
         for (auto& c : r.cells) c.text.clear();
     return true;
 }
 
 std::optional<int> NamesSheet::importNames() {
-    auto& p = world_.prompter();
+    auto& p = ctx_.prompter;
     auto a = p.ask("The file should contain 'First Name, Surname' entries separated by newlines or commas.",
                    app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Information);
     if (a != app::Answer::Ok) return std::nullopt;
-    auto& st = world_.settings();
-    std::string start = st.get(app::kWex, kNames, "InitDir", world_.ctx().programFolder.string());
+    auto& st = ctx_.settings;
+    std::string start = st.get(app::kWex, kNames, "InitDir", ctx_.programFolder.string());
     auto file = p.chooseFile("Import Names", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start, false);
     if (!file) return std::nullopt;
     st.save(app::kWex, kNames, "InitDir", std::filesystem::path(*file).parent_path().string());
@@ -305,9 +303,9 @@ int NamesSheet::importNamesFrom(const std::string& path) {
         c.text = app::trim(values[2 * i] + " " + values[2 * i + 1]);
     }
     if (names > capacity)
-        world_.prompter().message("Too many Names (" + std::to_string(names) + ") supplied in csv file?",
-                                  app::Icon::Warning);
-    world_.prompter().message(std::to_string(done) + " names have been imported", app::Icon::Information);
+        ctx_.prompter.message("Too many Names (" + std::to_string(names) + ") supplied in csv file?",
+                              app::Icon::Warning);
+    ctx_.prompter.message(std::to_string(done) + " names have been imported", app::Icon::Information);
     return static_cast<int>(done);
 }
 

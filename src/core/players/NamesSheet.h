@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "events/OpenEvent.h"
 #include "players/Names.h"
-
-namespace kestrova {
-class World;
-}
 
 namespace kestrova::players {
 
@@ -42,9 +40,9 @@ class NamesSheet {
     static constexpr int kColumns = 6;
     static const std::array<const char*, kColumns>& headings();
 
-    /// Opens the screen on the world's open event: saves the event once, reads the settings and
-    /// builds the grid.
-    explicit NamesSheet(World& world);
+    /// Opens the screen on the open event: saves the event once, reads the settings and builds the
+    /// grid. Questions go to the prompter of `ctx`; look-ups go through `names`.
+    NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names);
 
     const std::vector<NamesRow>& rows() const { return rows_; }
     int maxPlayers() const { return maxPlayers_; }
@@ -116,7 +114,8 @@ class NamesSheet {
     const NameCell& cell(int row, int col) const;
     events::EventRecord& openEvent();
 
-    World& world_;
+    app::Context& ctx_;
+    events::OpenEvent& open_;
     Names& names_;
     int maxPlayers_ = 4;
     bool allowTeamNames_ = false;

@@ -5,8 +5,8 @@
 //
 // Every score is North-South relative: positive is a plus for the pair sitting North-South at that
 // table. The tables (vulnerability, legal scores, code texts) are built once, on first use or by
-// InitialiseScores(), and are read-only afterwards, so every function here may be called without a
-// World and from any thread.
+// InitialiseScores(), and are read-only afterwards, so every function here may be called before
+// start-up and from any thread.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "World.h"
 #include "events/EventRounds.h"
 #include "scoring/Adjustments.h"
 #include "scoring/Scores.h"
@@ -30,9 +29,6 @@ float byeVPs(int scale) {
 }  // namespace
 
 double roundDecimalQuick(double x, int places) { return x == std::trunc(x) ? x : RoundDecimal(x, places); }
-
-MatchComputation::MatchComputation(World& world)
-    : MatchComputation(world.store(), world.store().currentEvent, world.standings()) {}
 
 MatchComputation::MatchComputation(events::EventStore& store, int eventSlot, standings::Standings& standings)
     : store_(store), slot_(eventSlot), s_(standings) {

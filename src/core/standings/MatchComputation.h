@@ -7,10 +7,6 @@
 #include "events/EventStore.h"
 #include "standings/Standings.h"
 
-namespace kestrova {
-class World;
-}
-
 namespace kestrova::standings {
 
 /// What SetMatchVPs computed for one table (the teams of the round's assignment).
@@ -32,8 +28,7 @@ double roundDecimalQuick(double x, int places);
 
 class MatchComputation {
   public:
-    /// Works on the open event of `world` and its Standings.
-    explicit MatchComputation(World& world);
+    /// Works on event `eventSlot` of `store` and `standings`.
     MatchComputation(events::EventStore& store, int eventSlot, standings::Standings& standings);
 
     /// The components in force, by slot in list order (position k = index + 1). Defaults to the open

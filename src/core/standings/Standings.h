@@ -1,7 +1,7 @@
 #pragma once
 // The standings of the open event: per-round and per-team tables gathered from the match results,
 // the ranking arrays, and the in-memory board results (board IMPs per component, the score matrix).
-// One object lives for the whole run (World::standings()); totals, score entry, the draw and the
+// One object lives for the whole run, held by the front ends; totals, score entry, the draw and the
 // reports read and write it. Nothing here is written to the event files.
 #include <algorithm>
 #include <array>

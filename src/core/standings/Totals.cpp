@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "World.h"
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
@@ -37,10 +36,6 @@ void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
 }
 
 }  // namespace
-
-Totals::Totals(World& world)
-    : Totals(world.store(), world.store().currentEvent, world.standings(), world.prompter(), &world.names()) {
-}
 
 Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
                players::Names* names)
@@ -100,13 +95,7 @@ bool Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
 
 bool Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
     return guarded("GetMultiTotals", [&] {
-        std::vector<int> all;
-        if (store_.currentEvent == slot_ && store_.allComponentCount > 0) {
-            for (int k = 1; k <= store_.allComponentCount && k <= 40; ++k)
-                all.push_back(store_.allComponents[k]);
-        } else {
-            all = components();
-        }
+        std::vector<int> all = components();
         int at = atRound == 0 ? ev().NumRounds : atRound;
         bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
         for (int session = 1; session <= ev().NumSessions; ++session) {

@@ -2,9 +2,9 @@
 // Team totals and the ranking of the open event, gathered into the Standings.
 //
 // Typical use (the draw ranks on the totals after the previous round):
-//     standings::Totals totals(world);
+//     standings::Totals totals(store, slot, standings, prompter, &names);
 //     totals.GetTotals(1, round - 1, false, true);
-//     for (int p = 1; p <= ev.NumTables; ++p) use(world.standings().CompRanked[p]);
+//     for (int p = 1; p <= ev.NumTables; ++p) use(standings.CompRanked[p]);
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +13,6 @@
 #include "events/EventStore.h"
 #include "standings/Standings.h"
 
-namespace kestrova {
-class World;
-}
 namespace kestrova::players {
 class Names;
 }
@@ -24,8 +21,6 @@ namespace kestrova::standings {
 
 class Totals {
   public:
-    /// Works on the open event of `world` (its store's currentEvent) and the world's Standings.
-    explicit Totals(World& world);
     /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by GetTotals.
     Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
            players::Names* names = nullptr);

@@ -32,7 +32,7 @@ TEST(ManualAssign, GridShowsLineOneAndTheShortTriple) {
     d.build(8, 5, 4);
     d.setMissing({8});
     d.draw(1);
-    auto rows = assignmentGrid(d.w(), 1);
+    auto rows = assignmentGrid(d.open(), 1);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].label, "A/B - Table 1");
     EXPECT_EQ(rows[2].label, "A/B - Table 3 SHORT");
@@ -47,12 +47,12 @@ TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
     d.draw(1);
     d.scoreLowerWins(1);
     d.draw(2);  // 1-3, 5-7, 2-4, 6-8
-    auto rows = assignmentGrid(d.w(), 2);
+    auto rows = assignmentGrid(d.open(), 2);
     auto e = entriesOf(rows);
     e[1].ns = "1";  // team 1 at tables 1 and 2; team 5 left out
     d.prompter.shown.clear();
     d.prompter.yes();
-    auto r = SetManualAssignments(d.w(), 2, e);
+    auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     ASSERT_EQ(r.report.size(), 3u);
     EXPECT_EQ(r.report[0], "A/B - Table 1                      Team 1 (20 VPs) v Team 3 (20 VPs)");
@@ -82,11 +82,11 @@ TEST(ManualAssign, RepeatMeetingIsReportedAndScoresAreKept) {
     d.scoreLowerWins(1);
     d.draw(2);
     d.comp(1).contracts.at(5, 1).NSScore = 420;
-    auto e = entriesOf(assignmentGrid(d.w(), 2));
+    auto e = entriesOf(assignmentGrid(d.open(), 2));
     e[2] = {"1", "2"};  // swap: 3-4 and 1-2 met in round 1
     e[0] = {"3", "4"};
     d.prompter.yes();
-    auto r = SetManualAssignments(d.w(), 2, e);
+    auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     EXPECT_TRUE(contains(r.report, "Team 3 (20 VPs) already played Team 4 (0 VPs)"));
     EXPECT_TRUE(contains(r.report, "Team 1 (20 VPs) already played Team 2 (0 VPs)"));
@@ -98,12 +98,12 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     d.build(8, 5, 4);
     d.setMissing({8});
     d.draw(1);
-    auto rows = assignmentGrid(d.w(), 1);
+    auto rows = assignmentGrid(d.open(), 1);
     auto before = d.line1(1);
     auto e = entriesOf(rows);
     e[3].ns = "4";  // the triple's second row no longer closes the cycle
     d.prompter.shown.clear();
-    EXPECT_FALSE(SetManualAssignments(d.w(), 1, e).stored);
+    EXPECT_FALSE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
     EXPECT_EQ(d.prompter.messages().back(), "The Triple must stay as a Triple - North-South Teams 5,4,7");
     EXPECT_TRUE(d.prompter.questions().empty());
     EXPECT_EQ(d.line1(1), before);
@@ -116,7 +116,7 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     e[3] = {"6", "4"};
     e[4] = {"7", "6"};
     d.prompter.yes();
-    ASSERT_TRUE(SetManualAssignments(d.w(), 1, e).stored);
+    ASSERT_TRUE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
     EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {5, 3}, {4, 6}, {6, 7}, {7, 4}}));
 }
 
@@ -124,7 +124,7 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
     DrawWorld d;
     d.build(8, 5, 4);
     d.draw(1);
-    auto rows = assignmentGrid(d.w(), 1);
+    auto rows = assignmentGrid(d.open(), 1);
     struct Bad {
         std::string cell, message;
     };
@@ -136,22 +136,23 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
         auto e = entriesOf(rows);
         e[0].ns = b.cell;
         d.prompter.shown.clear();
-        EXPECT_FALSE(SetManualAssignments(d.w(), 1, e).stored);
+        EXPECT_FALSE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
         EXPECT_EQ(d.prompter.messages().back(), b.message);
     }
     for (int round : {0, 6}) {
         d.prompter.shown.clear();
-        EXPECT_FALSE(SetManualAssignments(d.w(), round, {}).stored);
+        EXPECT_FALSE(
+            SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {}).stored);
         EXPECT_EQ(d.prompter.messages().back(), "Pls set Round number");
     }
 
-    auto e = entriesOf(assignmentGrid(d.w(), 5));
+    auto e = entriesOf(assignmentGrid(d.open(), 5));
     e[0] = {"1", "8"};
     e[1] = {"2", "7"};
     e[2] = {"3", "6"};
     e[3] = {"4", "5"};
     d.prompter.yes();
-    ASSERT_TRUE(SetManualAssignments(d.w(), 5, e).stored);
+    ASSERT_TRUE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 5, e).stored);
     EXPECT_EQ(d.ev().CurrentRound, 5);
     EXPECT_EQ(d.comp(1).event.TableAssign(1, 5, 3), 17);
 }
@@ -159,16 +160,16 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
 TEST(ManualAssign, MissingTeamsListAndLimit) {
     DrawWorld d;
     d.build(102, 2, 4);
-    ASSERT_TRUE(markMissing(d.w(), 1));
+    ASSERT_TRUE(markMissing(d.open(), d.w().standings(), 1));
     std::vector<int> hundred;
     for (int t = 100; t >= 1; --t) hundred.push_back(t);
-    SaveMissingDetails(d.w(), hundred);
-    EXPECT_FALSE(markMissing(d.w(), 101));
-    EXPECT_EQ(missingTeamList(d.w()).size(), 100u);
-    EXPECT_EQ(missingTeamList(d.w())[0].text, "   1  ");
-    EXPECT_TRUE(markPresent(d.w(), 7));
-    EXPECT_FALSE(markPresent(d.w(), 7));
-    auto present = presentTeamList(d.w());
+    SaveMissingDetails(d.open(), d.w().standings(), hundred);
+    EXPECT_FALSE(markMissing(d.open(), d.w().standings(), 101));
+    EXPECT_EQ(missingTeamList(d.open(), d.w().names()).size(), 100u);
+    EXPECT_EQ(missingTeamList(d.open(), d.w().names())[0].text, "   1  ");
+    EXPECT_TRUE(markPresent(d.open(), d.w().standings(), 7));
+    EXPECT_FALSE(markPresent(d.open(), d.w().standings(), 7));
+    auto present = presentTeamList(d.open(), d.w().names());
     ASSERT_EQ(present.size(), 3u);
     EXPECT_EQ(present[0].team, 7);
     auto stored = d.store().readSlot(d.ev().Components[2]).event;
@@ -187,39 +188,40 @@ TEST(ManualAssign, SeveralTeamsMoveTogetherOrNotAtAll) {
         int refused;
     } refusals[] = {{{3, 9}, 9}, {{3, 3}, 3}, {{0}, 0}, {{4, -1}, -1}};
     for (const auto& c : refusals) {
-        EXPECT_EQ(markMissing(d.w(), c.teams), std::optional<int>(c.refused));
+        EXPECT_EQ(markMissing(d.open(), d.w().standings(), c.teams), std::optional<int>(c.refused));
         EXPECT_EQ(missing(), before) << "nothing is stored when one team is refused";
     }
-    EXPECT_EQ(markMissing(d.w(), std::vector<int>{5, 3}), std::nullopt);
-    EXPECT_EQ(markPresent(d.w(), std::vector<int>{3, 4}), std::optional<int>(4));
+    EXPECT_EQ(markMissing(d.open(), d.w().standings(), std::vector<int>{5, 3}), std::nullopt);
+    EXPECT_EQ(markPresent(d.open(), d.w().standings(), std::vector<int>{3, 4}), std::optional<int>(4));
     EXPECT_EQ(missing()[1], 3);
     EXPECT_EQ(missing()[2], 5);
-    EXPECT_EQ(markPresent(d.w(), std::vector<int>{5, 3}), std::nullopt);
+    EXPECT_EQ(markPresent(d.open(), d.w().standings(), std::vector<int>{5, 3}), std::nullopt);
     EXPECT_EQ(missing(), before);
 }
 
 TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     DrawWorld d;
     d.build(84, 2, 4);  // 42 tables a line: 43 table positions
-    EXPECT_TRUE(addSitter(d.w(), 9, 5));
-    EXPECT_FALSE(addSitter(d.w(), 10, 5));   // taken
-    EXPECT_FALSE(addSitter(d.w(), 9, 6));    // already sits
-    EXPECT_FALSE(addSitter(d.w(), 11, 44));  // no such table
-    EXPECT_TRUE(addSitter(d.w(), 3, 7));
-    EXPECT_EQ(sitterList(d.w()), (std::vector<Sitter>{{3, 7}, {9, 5}}));
+    EXPECT_TRUE(addSitter(d.open(), d.w().names(), 9, 5));
+    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 10, 5));   // taken
+    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 9, 6));    // already sits
+    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 11, 44));  // no such table
+    EXPECT_TRUE(addSitter(d.open(), d.w().names(), 3, 7));
+    EXPECT_EQ(sitterList(d.open()), (std::vector<Sitter>{{3, 7}, {9, 5}}));
     auto stored = d.store().readSlot(d.ev().Components[1]).event;
     EXPECT_EQ(stored.SitterTeam[1], 3);
     EXPECT_EQ(stored.SitterSetting[2], 5);
-    EXPECT_EQ(freeTables(d.w())[4].label, "A/B - Table 6");
-    auto many = sitterList(d.w());
-    for (int t = 20; many.size() < 39; ++t) many.push_back({t, freeTables(d.w())[many.size() - 2].position});
-    SaveSitterDetails(d.w(), many);
-    ASSERT_TRUE(addSitter(d.w(), 70, freeTables(d.w()).back().position));
-    EXPECT_EQ(sitterList(d.w()).size(), 40u);
-    EXPECT_TRUE(sitterTeamChoices(d.w()).size() == 44u);
-    EXPECT_FALSE(addSitter(d.w(), 60, 1));
-    EXPECT_TRUE(removeSitter(d.w(), 9));
-    EXPECT_TRUE(addSitter(d.w(), 60, 5));  // 9's table is free again
+    EXPECT_EQ(freeTables(d.open())[4].label, "A/B - Table 6");
+    auto many = sitterList(d.open());
+    for (int t = 20; many.size() < 39; ++t)
+        many.push_back({t, freeTables(d.open())[many.size() - 2].position});
+    SaveSitterDetails(d.open(), many);
+    ASSERT_TRUE(addSitter(d.open(), d.w().names(), 70, freeTables(d.open()).back().position));
+    EXPECT_EQ(sitterList(d.open()).size(), 40u);
+    EXPECT_TRUE(sitterTeamChoices(d.open(), d.w().names()).size() == 44u);
+    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 60, 1));
+    EXPECT_TRUE(removeSitter(d.open(), 9));
+    EXPECT_TRUE(addSitter(d.open(), d.w().names(), 60, 5));  // 9's table is free again
 }
 
 TEST(ManualAssign, SittersTakeTheirTablesInTheDraw) {
@@ -227,8 +229,8 @@ TEST(ManualAssign, SittersTakeTheirTablesInTheDraw) {
     d.build(8, 5, 4);
     d.draw(1);
     d.scoreLowerWins(1);
-    ASSERT_TRUE(addSitter(d.w(), 6, 1));  // even: East-West in line 1
-    ASSERT_TRUE(addSitter(d.w(), 1, 4));  // odd: North-South in line 1
+    ASSERT_TRUE(addSitter(d.open(), d.w().names(), 6, 1));  // even: East-West in line 1
+    ASSERT_TRUE(addSitter(d.open(), d.w().names(), 1, 4));  // odd: North-South in line 1
     d.draw(2);
     auto pairs = d.line1(2);
     EXPECT_EQ(pairs[0].second, 6);

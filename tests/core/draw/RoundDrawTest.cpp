@@ -57,13 +57,13 @@ TEST(RoundDraw, OutstandingResultsAreAskedAboutFirst) {
     d.draw(1);
     d.scoreLowerWins(1, 4);
     d.prompter.no();
-    EXPECT_FALSE(DrawRound(d.w(), 2, {}));
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
     ASSERT_EQ(d.prompter.questions().size(), 1u);
     EXPECT_EQ(d.prompter.questions()[0], "4 results outstanding: Are you sure you want to Assign?");
     EXPECT_EQ(d.ev().CurrentRound, 1);
     EXPECT_TRUE(d.line1(2).empty());
     d.prompter.yes();
-    EXPECT_TRUE(DrawRound(d.w(), 2, {}));
+    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
     EXPECT_EQ(d.ev().CurrentRound, 2);
 }
 
@@ -72,7 +72,8 @@ TEST(RoundDraw, OddFieldGetsATripleAtTheFootWithShortBlocks) {
     d.build(8, 5, 4);  // short set 2
     d.setMissing({8});
     d.prompter.no();
-    EXPECT_FALSE(DrawRound(d.w(), 1, {}));  // the triple is declined: nothing drawn
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 1,
+                           {}));  // the triple is declined: nothing drawn
     EXPECT_TRUE(d.line1(1).empty());
     d.draw(1);
     EXPECT_EQ(d.line1(1), (Pairs{{1, 2}, {3, 4}, {5, 7}, {6, 5}, {7, 6}}));
@@ -105,7 +106,7 @@ TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) 
     for (auto [x, y] : d.line1(2)) EXPECT_TRUE(x < 5 && y < 5 && x != 7 && y != 7);
     d.scoreLowerWins(2);
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.w(), 3, lng));
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, lng));
     EXPECT_EQ(d.prompter.messages().back(), kLongTripleLastRound);
     EXPECT_TRUE(d.prompter.questions().empty());
 }
@@ -151,7 +152,7 @@ TEST(RoundDraw, RedrawingARoundClearsItsOldBlocksAndTheNextRound) {
     d.scoreLowerWins(2, 12);  // round 2 has started
     d.draw(3);
     d.prompter.yes();
-    EXPECT_TRUE(DrawSelectedRound(d.w(), 2, {}));
+    EXPECT_TRUE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
     auto& a = d.comp(1);
     EXPECT_TRUE(d.line1(3).empty());
     for (int t = 1; t <= 4; ++t)
@@ -162,14 +163,14 @@ TEST(RoundDraw, RedrawingARoundClearsItsOldBlocksAndTheNextRound) {
 TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
     DrawWorld d;
     d.build(8, 2, 4);
-    auto details = SetAssignDetails(d.w(), {});
+    auto details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 1);
     EXPECT_EQ(details.status, "Round 1 Draw over all Sections (New Session)");
     d.draw(1);
-    details = SetAssignDetails(d.w(), {});
+    details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 1);  // not started: it can be drawn again
     d.scoreLowerWins(1, 3);
-    details = SetAssignDetails(d.w(), {});
+    details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 2);
     EXPECT_EQ(details.status, "Round 1 in progress: 3 results outstanding");
     EXPECT_EQ(details.lastCompletedRound, 0);
@@ -177,12 +178,12 @@ TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
     EXPECT_EQ(details.numberOfTeams, 8);
     EXPECT_FALSE(details.longTriple);  // the last round is never LONG
     d.scoreLowerWins(1);
-    details = SetAssignDetails(d.w(), {});
+    details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.status, "Round 2 Draw over all Sections");
     EXPECT_EQ(details.lastCompletedRound, 1);
     d.draw(2);
     d.scoreLowerWins(2);
-    details = SetAssignDetails(d.w(), {});
+    details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 0);
     EXPECT_EQ(details.status, "Competition Complete");
     EXPECT_EQ(details.lastCompletedRound, 2);
@@ -195,22 +196,22 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     d.scoreLowerWins(1);
     d.draw(2);
     d.scoreLowerWins(2);
-    auto out = SetAssignDetails(d.w(), {}).outlook;
+    auto out = SetAssignDetails(d.open(), {}).outlook;
     EXPECT_EQ(out.round, 3);
     EXPECT_TRUE(out.possible);
     d.draw(3);
     d.scoreLowerWins(3);
-    out = SetAssignDetails(d.w(), {}).outlook;
+    out = SetAssignDetails(d.open(), {}).outlook;
     EXPECT_EQ(out.round, 4);
     EXPECT_FALSE(out.possible);
     EXPECT_EQ(out.text, "Round 4 cannot be drawn without a repeat meeting");
     // The draw itself refuses, and Danish pairs 1-2, 3-4 whatever has met.
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.w(), 4, {}));
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}));
     EXPECT_EQ(d.prompter.messages().back(), unableToAssignMessage());
     DrawChoices danish;
     danish.danish = true;
-    EXPECT_TRUE(SetAssignDetails(d.w(), danish).outlook.possible);
+    EXPECT_TRUE(SetAssignDetails(d.open(), danish).outlook.possible);
     d.draw(4, danish);
 
     // Seven teams: after 1-2, 3-4 and the triple 5, 6, 7 no three of 1 to 4 are strangers, so the
@@ -219,14 +220,14 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     five.build(8, 3, 4);
     five.setMissing({8});
     five.draw(1);
-    auto blocked = SetAssignDetails(five.w(), {}).outlook;
+    auto blocked = SetAssignDetails(five.open(), {}).outlook;
     EXPECT_FALSE(blocked.possible);
     EXPECT_EQ(
         blocked.text,
         "Round 2 cannot be drawn unless a team plays in a Triple more than once (or a Sitter plays in one)");
     DrawChoices retriple;
     retriple.retriple = true;
-    EXPECT_TRUE(SetAssignDetails(five.w(), retriple).outlook.possible);
+    EXPECT_TRUE(SetAssignDetails(five.open(), retriple).outlook.possible);
 }
 
 namespace {
@@ -283,7 +284,7 @@ TEST(RoundDraw, SectionsAcrossTheFieldAndWithin) {
     DrawChoices keepAcross;
     keepAcross.keepStartSection = true;
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.w(), 4, keepAcross));
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, keepAcross));
     EXPECT_EQ(d.prompter.messages().back(), kAcrossWithStartSection);
 }
 
@@ -297,11 +298,11 @@ TEST(RoundDraw, NewSessionRefusesWithinSections) {
     DrawChoices within;
     within.withinSection = true;
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.w(), 3, within));
+    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within));
     EXPECT_EQ(d.prompter.messages().back(), kWithinAtNewSession);
-    EXPECT_FALSE(DrawSelectedRound(d.w(), 3, within));
+    EXPECT_FALSE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within));
     EXPECT_EQ(d.prompter.messages().back(), kSelectedWithinAtNewSession);
-    auto details = SetAssignDetails(d.w(), {});
+    auto details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 3);
     EXPECT_TRUE(details.newSession);
     EXPECT_FALSE(details.withinSectionEnabled);

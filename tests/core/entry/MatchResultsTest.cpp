@@ -23,7 +23,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     ASSERT_EQ(mr.round(), 1);
     ASSERT_EQ(mr.rows().size(), 3u);
@@ -68,7 +68,7 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
     MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
 
     EXPECT_FALSE(mr.enterResult("5"));
@@ -115,7 +115,7 @@ TEST_P(VPsModeEntry, StoresTheResultAndTheOpponentsShare) {
     MatchWorld m(VPs, 6, 4, c.boards);
     m.setScale(c.scale, c.method);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
@@ -138,7 +138,7 @@ TEST(MatchResults, PointABoardAboveTwiceTheBoardsIsRefused) {
     MatchWorld m(VPs, 6, 4, 12);
     m.setScale(EBU, 1);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     ASSERT_TRUE(mr.selectTeam("1"));
     EXPECT_FALSE(mr.enterResult("25"));
@@ -150,7 +150,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     MatchWorld m(VPs, 8);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     ASSERT_EQ(mr.rows().size(), 4u);
     EXPECT_EQ(mr.rows()[0].section, "A-B");
@@ -172,7 +172,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     MatchWorld mi(Imps, 8);
     mi.setScale(EBU);
     mi.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
-    MatchResults imps(mi.w());
+    MatchResults imps(mi.ctx(), mi.open(), mi.w().standings(), mi.w().names());
     imps.open();
     mi.prompter.answer(Answer::Ok);
     ASSERT_TRUE(imps.selectTeam("3"));
@@ -192,7 +192,7 @@ TEST(MatchResults, SplitResultsAreStoredAsGivenAndShownBack) {
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     mr.chooseRound(1);
     m.prompter.answer(Answer::Ok);
@@ -218,7 +218,7 @@ TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
     m.comp(1).TeamAdjustVPs[1] = 2;
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     {
-        MatchResults mr(m.w());
+        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
         mr.open();
         m.prompter.answer(Answer::Ok);
         ASSERT_TRUE(mr.selectTeam("1"));
@@ -226,7 +226,7 @@ TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
         mr.ok();
     }
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     ASSERT_EQ(mr.round(), 2);
     auto totals = mr.totalsList();
@@ -245,7 +245,7 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     MatchWorld m(VPs);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     m.prompter.answer(Answer::Ok).answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("3"));
@@ -269,9 +269,9 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     EXPECT_EQ(line1.TeamIMPResult(1, 1), events::kNoResult);
     EXPECT_EQ(line1.TeamVPResult(2, 1), 1000);
     // The draw counts the match as still missing.
-    EXPECT_EQ(events::RoundComplete(m.w().store(), m.slot, 1), 1);
+    EXPECT_EQ(events::missingResults(m.w().store(), m.slot, 1), 1);
 
-    MatchResults again(m.w());
+    MatchResults again(m.ctx(), m.open(), m.w().standings(), m.w().names());
     again.open();
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(again.selectTeam("2"));
@@ -286,7 +286,7 @@ TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
     {
-        MatchResults mr(m.w());
+        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
         mr.open();
         m.prompter.answer(Answer::Ok);
         ASSERT_TRUE(mr.selectTeam("1"));
@@ -297,7 +297,7 @@ TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
     EXPECT_EQ(m.w().store().readSlot(m.line1).event.TeamVPResult(1, 2), 1250);
     EXPECT_EQ(m.w().settings().get(app::kWex, "MatchResults", "BigScreen"), "1");
 
-    MatchResults mr(m.w());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     EXPECT_TRUE(mr.bigScreen);
     m.prompter.answer(Answer::Ok);

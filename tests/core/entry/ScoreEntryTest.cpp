@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "entry/ScoreEntry.h"
+#include "events/EventDetails.h"
+#include "events/EventRounds.h"
 #include "scoring/Scores.h"
 #include "support/ResultsWorld.h"
 
@@ -16,7 +18,7 @@ struct EntryWorld : ResultsWorld {
     EntryWorld() {
         build(4, 2, 4);
         assign(1, {{1, 2}, {3, 4}});
-        se = std::make_unique<ScoreEntry>(w());
+        se = std::make_unique<ScoreEntry>(ctx(), open(), w().standings());
     }
     events::ContractCell& cell(int board, int table = 1, int line = 1) {
         return comp(line).contracts.at(board, table);
@@ -234,7 +236,7 @@ TEST(ScoreEntry, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
     ResultsWorld rw;
     rw.build(3, 2, 4);  // short set of 2 boards
     rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, true});
-    ScoreEntry se(rw.w());
+    ScoreEntry se(rw.ctx(), rw.open(), rw.w().standings());
     se.selectTable(2);
     ASSERT_EQ(se.rows()[0].storedBoard, 1);
     ASSERT_EQ(se.rows()[0].shownBoard, 3);  // East-West vulnerable: -620 is legal, on board 1 it is not
@@ -248,4 +250,24 @@ TEST(ScoreEntry, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
     se.setCursorRow(1);  // shown board 4, both vulnerable: -420 is refused either way
     se.panel.rows[0] = {100, "-420", "Both"};
     EXPECT_EQ(se.typeEntry("W").message, "-420 is an Illegal Score");
+}
+
+// Choosing a session of a two-session event lists that session's sections and leaves the control
+// event's records whole, so everything else (the ranking, the draw) still sees both sessions.
+TEST(ScoreEntry, ChoosingASessionLeavesTheEventWhole) {
+    TestWorld t;
+    events::NewEventSetup setup;
+    setup.sessionRounds = {2, 2};
+    setup.sections = {{"A", "B", "3"}};
+    setup.boardsPerRound = 4;
+    setup.shortSet = 2;
+    auto o = events::createNewEvent(t.ctx(), t.open(), t.w().eventCodes(), setup);
+    ASSERT_TRUE(o.ok) << o.message;
+    ScoreEntry se(t.ctx(), t.open(), t.w().standings());
+    ASSERT_EQ(se.sessions(), (std::vector<int>{1, 2}));
+    se.selectSession(2);
+    EXPECT_EQ(se.sections().size(), 2u);
+    EXPECT_EQ(se.componentRecord().SessionNo, 2);
+    EXPECT_EQ(t.store().slot(o.slot).event.NumComponents, 4);
+    EXPECT_EQ(events::eventComponents(t.store(), o.slot).size(), 4u);
 }

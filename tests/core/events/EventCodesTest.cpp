@@ -61,12 +61,12 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
     EventRecord e;
     e.P2PEventCode = "FFFF";
     e.EventCode = 40;
-    EventCodeChoice c = SetEventCode(tables, e, "Cyprus");
+    EventCodeChoice c = resolveChargeCode(tables, e, "Cyprus");
     EXPECT_EQ(c.position, 0);
     EXPECT_EQ(c.code, "00");
     EXPECT_EQ(e.EventCode, 0);
     e.EventCode = 3;
-    EXPECT_EQ(SetEventCode(tables, e, "Australia").code, "B5");
+    EXPECT_EQ(resolveChargeCode(tables, e, "Australia").code, "B5");
 }
 
 TEST(ListDownload, AShortVisibleTimeLimit) {

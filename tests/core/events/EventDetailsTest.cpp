@@ -18,8 +18,8 @@ namespace {
 
 /// A new event open on the details screen with a valid one-section, one-session movement.
 EventDetailsForm newEventForm(EventWorld& t) {
-    EXPECT_TRUE(CreateEvent(t.w()));
-    EventDetailsForm f = loadEventDetails(t.w());
+    EXPECT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EventDetailsForm f = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     f.eventName = "Swiss";
     f.date = year_month_day{year(2024), March, day(5)};
     f.clubName = "Club";
@@ -33,7 +33,7 @@ EventDetailsForm newEventForm(EventWorld& t) {
 }
 
 Outcome build(EventWorld& t, const EventDetailsForm& f) {
-    return okNewEvent(t.w(), f, [](const std::string&) { return true; });
+    return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, [](const std::string&) { return true; });
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EventWorld t;
     EventDetailsForm f = newEventForm(t);
     t.prompter.yes();
-    Outcome o = okNewEvent(t.w(), f);
+    Outcome o = okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Pls confirm the movement:\n"
@@ -94,21 +94,21 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EXPECT_EQ(c.SectionName, "Multi");
     EXPECT_EQ(c.EventName, "Swiss");
     EXPECT_EQ(t.w().settings().get(app::kWex, "Event Details", "cboT3LowBoard"), "=Triple Table 1");
-    EXPECT_TRUE(RetrieveEvent(t.w(), 3).ok);
+    EXPECT_TRUE(RetrieveEvent(t.prompter, t.open(), 3).ok);
 
     // The screen on the control event shows the stored movement; on a component only its section.
-    EventDetailsForm shown = loadEventDetails(t.w());
+    EventDetailsForm shown = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     EXPECT_FALSE(shown.movementEnabled);
     EXPECT_EQ(shown.sessionRounds[0], "7");
     ASSERT_EQ(shown.sections.size(), 1u);
     EXPECT_EQ(shown.sections[0].primary, "A");
     EXPECT_EQ(shown.sections[0].mirror, "B");
-    LoadNewEvent(t.w(), 2);
-    EventDetailsForm component = loadEventDetails(t.w());
+    LoadNewEvent(t.open(), 2);
+    EventDetailsForm component = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     EXPECT_TRUE(component.sectionDetails);
     EXPECT_EQ(component.numTables, 7);
     component.numTables = 9;
-    Outcome updated = okExistingEvent(t.w(), component);
+    Outcome updated = okExistingEvent(t.ctx(), t.open(), t.w().eventCodes(), component);
     EXPECT_EQ(updated.message, "Event Details updated. You may need to recreate the Multi(Control) Event");
     EXPECT_EQ(t.store().readSlot(2).event.NumTables, 9);
 }
@@ -229,14 +229,15 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
         SCOPED_TRACE(c.name);
         EventDetailsForm f = newEventForm(t);
         c.change(f);
-        Outcome o = okNewEvent(t.w(), f);  // a question here would fail the test
+        Outcome o =
+            okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f);  // a question here would fail the test
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, c.message);
         EXPECT_EQ(t.snapshot(), before);
     }
     // Declining the confirmation writes nothing either.
     t.prompter.no();
-    EXPECT_FALSE(okNewEvent(t.w(), newEventForm(t)).ok);
+    EXPECT_FALSE(okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), newEventForm(t)).ok);
     EXPECT_EQ(t.snapshot(), before);
 }
 
@@ -272,7 +273,7 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     EXPECT_EQ(session2.FirstTableNo, 1);
     EXPECT_EQ(session2.FirstTeamNo, 1);
     EXPECT_EQ(session2.SectionName, "P1");
-    EXPECT_TRUE(RetrieveEvent(t.w(), o.slot).ok);
+    EXPECT_TRUE(RetrieveEvent(t.prompter, t.open(), o.slot).ok);
 }
 
 TEST(OkNewEvent, AustralianAndAmericanMovements) {
@@ -281,7 +282,7 @@ TEST(OkNewEvent, AustralianAndAmericanMovements) {
     f.style = MovementStyle::Australian;
     f.sections = {{"Blue", "", "9"}, {"ignored", "", "x"}};  // only the first row counts
     std::string text;
-    Outcome o = okNewEvent(t.w(), f, [&](const std::string& s) {
+    Outcome o = okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, [&](const std::string& s) {
         text = s;
         return true;
     });
@@ -358,7 +359,7 @@ TEST(OkNewEvent, FullListRefusedBeforeAnythingIsWritten) {
     std::ofstream(t.store().paths().events, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     EventDetailsForm f = newEventForm(t);
-    EXPECT_EQ(t.store().currentEvent, 250);
+    EXPECT_EQ(t.open().slot(), 250);
     auto before = t.snapshot();
     Outcome o = build(t, f);
     EXPECT_FALSE(o.ok);
@@ -370,7 +371,7 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     EventWorld t;
     t.w().ctx().now = [] { return sys_days{year(2024) / March / day(5)} + hours(12); };
     EventDetailsForm f = newEventForm(t);
-    f = loadEventDetails(t.w());
+    f = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     EXPECT_EQ(f.eventName, "Tuesday Swiss Teams");
     EXPECT_EQ(formatEventDate(f.date), "05/03/2024");
     EXPECT_EQ(f.country, "England");
@@ -380,50 +381,51 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     f.clubName = "Club";
     f.eventName = "Swiss";
     f.chargeCodeIndex = 8;
-    SetEventDetails(t.w(), f, 1, " A ");
-    const EventRecord& e = t.store().slot(t.store().currentEvent).event;
+    SetEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, " A ");
+    const EventRecord& e = t.store().slot(t.open().slot()).event;
     EXPECT_EQ(e.EventCode, 8);
     EXPECT_EQ(e.P2PEventCode, "20");
     EXPECT_EQ(e.SectionName, "A");
-    EXPECT_EQ(t.w().ctx().eventHeader,
+    EXPECT_EQ(t.open().caption(),
               "Event 1: Club Swiss 05/03/2024 Session 1 Section A WBF-D VPs Scoring Board");
-    EXPECT_EQ(t.w().ctx().eventHeaderShort, "Club   Swiss 05/03/2024");
+    EXPECT_EQ(t.open().shortCaption(), "Club   Swiss 05/03/2024");
 
     // A stored code that is not in the country's table selects the first entry.
     t.store().slot(1).event.P2PEventCode = "77";
-    EXPECT_EQ(loadEventDetails(t.w()).chargeCodeIndex, 0);
+    EXPECT_EQ(loadEventDetails(t.ctx(), t.open(), t.w().eventCodes()).chargeCodeIndex, 0);
 
     // Scotland lists the events of the club and of all clubs, and maps the list back to the table.
     EventCodeTables tables = builtInEventCodeTables();
     tables.scotland.codes = {"S1", "S2", "S3"};
     tables.scotland.texts = {"Cup", "League", "Open"};
     tables.scotland.clubs = {"Other Club", "All Clubs", "Club"};
-    setEventCodeTables(tables);
+    t.w().eventCodes() = tables;
+    // Another world has tables of its own: building it leaves these alone.
+    EventWorld second;
     f.country = "Scotland";
-    reloadChargeCodes(f);
+    reloadChargeCodes(f, t.w().eventCodes());
     EXPECT_EQ(f.chargeCodes.items, (std::vector<std::string>{"League", "Open"}));
     f.chargeCodeIndex = 1;
-    SetEventDetails(t.w(), f, 1, "A");
+    SetEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, "A");
     EXPECT_EQ(e.EventCode, 2);
     EXPECT_EQ(e.P2PEventCode, "S3");
-    EXPECT_EQ(loadEventDetails(t.w()).chargeCodeIndex, 1);
-    setEventCodeTables(builtInEventCodeTables());
+    EXPECT_EQ(loadEventDetails(t.ctx(), t.open(), t.w().eventCodes()).chargeCodeIndex, 1);
 
     // Club defaults: stored on request, restored on request, the event name excepted.
     f.country = "Wales";
     f.director = "Dee";
     t.prompter.yes().yes();
-    ASSERT_TRUE(StoreClubDefaults(t.w(), f));
+    ASSERT_TRUE(StoreClubDefaults(t.ctx(), f));
     EventDetailsForm other = f;
     other.director = "Someone else";
     other.country = "England";
     other.eventName = "Kept";
-    ASSERT_TRUE(RestoreClubDefaults(t.w(), other));
+    ASSERT_TRUE(RestoreClubDefaults(t.ctx(), t.w().eventCodes(), other));
     EXPECT_EQ(other.director, "Dee");
     EXPECT_EQ(other.country, "Wales");
     EXPECT_EQ(other.eventName, "Kept");
     EXPECT_EQ(other.chargeCodes.label, "Event Id");
     // A new event now starts from the stored defaults.
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().slot(t.store().currentEvent).event.Director, "Dee");
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.store().slot(t.open().slot()).event.Director, "Dee");
 }

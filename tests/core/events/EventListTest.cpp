@@ -30,12 +30,12 @@ TEST(CreateEvent, NewEventTakesSettingsAndCleanInitialValues) {
     EventRecord& old = t.put(1, "01/01/2020");
     old.TripleTable[3] = 5;
     t.store().saveSlots({1});
-    LoadEvent(t.w(), 1);
-    DeleteEvent(t.w(), 1);
+    LoadEvent(t.open(), 1);
+    DeleteEvent(t.store(), 1);
 
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 1);
-    EXPECT_EQ(t.w().ctx().eventHeader, "Event 1");
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 1);
+    EXPECT_EQ(t.open().caption(), "Event 1");
     const SlotRecords& r = t.store().slot(1);
     const EventRecord& e = r.event;
     EXPECT_EQ(e.EventKind, kKindCreated);
@@ -58,25 +58,25 @@ TEST(CreateEvent, NewEventTakesSettingsAndCleanInitialValues) {
     EXPECT_EQ(r.names.TeamName[1], "");
 
     // Nothing is written until the event is saved: the slot is still free in the files.
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 1);
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 1);
 }
 
 TEST(CreateEvent, NextFreeSlotAfterDeleteAndDeleteLeavesOtherFiles) {
     EventWorld t;
     for (int s = 1; s <= 5; ++s) t.put(s, "01/01/2020");
     auto before = t.snapshot();
-    DeleteEvent(t.w(), 3);
+    DeleteEvent(t.store(), 3);
     auto after = t.snapshot();
     EXPECT_NE(before[0], after[0]);
     EXPECT_EQ(before[1], after[1]);
     EXPECT_EQ(before[2], after[2]);
     EXPECT_EQ(before[3], after[3]);
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 3);
-    BackupEvent(t.w(), 3);
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 6);
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 3);
+    saveEvent(t.store(), 3);
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 6);
 }
 
 TEST(CreateEvent, FullListIsRefused) {
@@ -92,13 +92,13 @@ TEST(CreateEvent, FullListIsRefused) {
     }
     std::ofstream(t.store().paths().events, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     EXPECT_EQ(list.rows.size(), 250u);
-    Outcome o = createNewEventCommand(t.w(), list);
+    Outcome o = createNewEventCommand(t.ctx(), t.open(), list);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "Error - Event List is Full!");
-    EXPECT_FALSE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 0);
+    EXPECT_FALSE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 0);
 }
 
 TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
@@ -106,25 +106,25 @@ TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
     t.put(1, "01/01/2020");
     t.put(2, "01/01/2020");
     t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
 
-    Outcome none = deleteEventCommand(t.w(), list, {});
+    Outcome none = deleteEventCommand(t.prompter, t.store(), list, {});
     EXPECT_EQ(none.message, "Please select an Event Record");
 
-    Outcome refused = deleteEventCommand(t.w(), list, rowsOfSlots(list, {1}));
+    Outcome refused = deleteEventCommand(t.prompter, t.store(), list, rowsOfSlots(list, {1}));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Cannot delete Event 1 as it is used by Event 3");
     EXPECT_TRUE(t.prompter.questions().empty());
 
     // All three selected: from the bottom up the control event goes first, freeing its components.
     t.prompter.yes().no().yes();
-    Outcome o = deleteEventCommand(t.w(), list, rowsOfSlots(list, {1, 2, 3}));
+    Outcome o = deleteEventCommand(t.prompter, t.store(), list, rowsOfSlots(list, {1, 2, 3}));
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(t.prompter.questions(), (std::vector<std::string>{"Confirm you want to delete Event 3?",
                                                                 "Confirm you want to delete Event 2?",
                                                                 "Confirm you want to delete Event 1?"}));
     EXPECT_EQ(o.touched, (std::vector<int>{3, 1}));
-    EventList again = loadEventList(t.w());
+    EventList again = loadEventList(t.open());
     ASSERT_EQ(again.rows.size(), 1u);
     EXPECT_EQ(again.rows[0].slot, 2);
 }
@@ -135,11 +135,11 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
     t.put(7, "01/01/2018");
     t.put(9, "01/01/2018");
     t.put(11, "06/01/2018", kKindMultiSection, 1, 14, 7, 49, {7, 9});
-    t.put(4, "garbage");    // no date: sorts before every dated event
-    DeleteEvent(t.w(), 4);  // ... but a free slot takes no part
+    t.put(4, "garbage");        // no date: sorts before every dated event
+    DeleteEvent(t.store(), 4);  // ... but a free slot takes no part
 
     t.prompter.yes();
-    Outcome o = compressEventListCommand(t.w());
+    Outcome o = compressEventListCommand(t.ctx(), t.open());
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(o.message.rfind("Compression complete. Backup in ", 0), 0u) << o.message;
     EXPECT_GT(t.prompter.progressCalls, 0);
@@ -170,9 +170,9 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
 TEST(CompressEventList, CancelAndEmptyFile) {
     EventWorld t;
     t.prompter.answer(app::Answer::Cancel);
-    EXPECT_FALSE(compressEventListCommand(t.w()).ok);
+    EXPECT_FALSE(compressEventListCommand(t.ctx(), t.open()).ok);
     t.prompter.no();
-    Outcome empty = compressEventListCommand(t.w());
+    Outcome empty = compressEventListCommand(t.ctx(), t.open());
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.message, "Event Data Empty");
 }
@@ -182,7 +182,7 @@ TEST(CompressEventList, InterruptedReplacementIsFinishedNextTime) {
     t.put(3, "02/02/2019");
     t.put(5, "01/02/2019");
     auto original = t.snapshot();
-    ASSERT_TRUE(compressEventList(t.w(), false).ok);
+    ASSERT_TRUE(compressEventList(t.ctx(), t.open(), false).ok);
     auto compressed = t.snapshot();
 
     // The state of a run that died after the events file was replaced but before the others were:
@@ -200,7 +200,7 @@ TEST(CompressEventList, InterruptedReplacementIsFinishedNextTime) {
     for (auto& d : data) marker += d.string() + "\n";
     std::ofstream(p.events.string() + ".compress") << marker;
 
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     EXPECT_EQ(t.snapshot(), compressed);
     EXPECT_FALSE(fs::exists(p.events.string() + ".compress"));
     ASSERT_EQ(list.rows.size(), 2u);
@@ -221,7 +221,7 @@ TEST(EventList, RowsAndSorting) {
     t.put(9, "01/01/2018");
     t.put(12, "03/01/2018", kKindMultiSession, 0, 14, 7, 49, {2, 9});
 
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     ASSERT_EQ(list.rows.size(), 4u);
     const auto& c = list.rows[0].cells;
     EXPECT_EQ(c[kColNo], "  2");
@@ -258,24 +258,24 @@ TEST(RetrieveEvent, InvalidControlEventLeavesNothingOpen) {
     EventRecord& c = t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
     c.ClubName = "Club";
     t.store().saveSlots({3});
-    DeleteEvent(t.w(), 2);
+    DeleteEvent(t.store(), 2);
 
-    EventList list = loadEventList(t.w());
-    Outcome o = retrieveEventCommand(t.w(), list, {list.rowOf(3)});
+    EventList list = loadEventList(t.open());
+    Outcome o = retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(3)});
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "Component Event no longer exists");
-    EXPECT_EQ(t.store().currentEvent, 0);
-    EXPECT_EQ(retrieveEventCommand(t.w(), list, {}).message, "Please select an Event Record");
+    EXPECT_EQ(t.open().slot(), 0);
+    EXPECT_EQ(retrieveEventCommand(t.ctx(), t.open(), list, {}).message, "Please select an Event Record");
 
     t.put(2, "01/01/2020");
-    list = loadEventList(t.w());
+    list = loadEventList(t.open());
     // The row nearest the bottom is the one retrieved.
-    o = retrieveEventCommand(t.w(), list, {list.rowOf(1), list.rowOf(3)});
+    o = retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(1), list.rowOf(3)});
     ASSERT_TRUE(o.ok) << o.message;
-    EXPECT_EQ(t.store().currentEvent, 3);
-    EXPECT_EQ(t.w().ctx().eventHeader,
+    EXPECT_EQ(t.open().slot(), 3);
+    EXPECT_EQ(t.open().caption(),
               "Event 3   Club Event 3 01/01/2020 MultiSection Session 1 UK  Imps->EBUVPs Board");
-    EXPECT_EQ(t.w().ctx().eventHeaderShort, "Club Event 3 01/01/2020");
+    EXPECT_EQ(t.open().shortCaption(), "Club Event 3 01/01/2020");
 }
 
 TEST(EventList, DamagedOrForeignFileGivesClearMessageAndIsNotCompressed) {
@@ -286,36 +286,36 @@ TEST(EventList, DamagedOrForeignFileGivesClearMessageAndIsNotCompressed) {
         std::ofstream out(p.events, std::ios::binary | std::ios::app);
         out << std::string(100, 'x');  // a record cut short
     }
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     ASSERT_EQ(list.summary.problems.size(), 1u);
     EXPECT_NE(list.summary.problems[0].find("record 2 is cut short"), std::string::npos);
     EXPECT_EQ(list.rows.size(), 1u);
     auto before = t.snapshot();
-    Outcome o = compressEventList(t.w(), false);
+    Outcome o = compressEventList(t.ctx(), t.open(), false);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, list.summary.problems[0]);
     EXPECT_EQ(t.snapshot(), before);
     // The damaged record's slot is never handed out.
-    ASSERT_TRUE(CreateEvent(t.w()));
-    EXPECT_EQ(t.store().currentEvent, 3);
+    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_EQ(t.open().slot(), 3);
 
     // A file of another program: a record whose first byte is not its own slot number.
     std::string bytes(2 * kEventRecordLength, 'Z');
     std::ofstream(p.events, std::ios::binary | std::ios::trunc) << bytes;
-    list = loadEventList(t.w());
+    list = loadEventList(t.open());
     EXPECT_TRUE(list.rows.empty());
     ASSERT_FALSE(list.summary.problems.empty());
     EXPECT_NE(list.summary.problems[0].find("not an event file of this program"), std::string::npos);
 }
 
-TEST(BackupEvent, ControlEventSavedWithoutItsComponentsInMemoryKeepsThem) {
+TEST(SaveEvent, ControlEventSavedWithoutItsComponentsInMemoryKeepsThem) {
     EventWorld t;
     t.put(1, "01/01/2020");
     t.put(2, "01/01/2020");
     t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
     t.store().clearMemory();
     t.store().load(3).event.Director = "Changed";
-    BackupEvent(t.w(), 3);
+    saveEvent(t.store(), 3);
     EXPECT_EQ(t.store().readSlot(3).event.Director, "Changed");
     EXPECT_EQ(t.store().readSlot(1).names.TeamName[1], "Team of slot 1");
     EXPECT_EQ(t.store().readSlot(2).event.EventName, "Event 2");

@@ -41,14 +41,14 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
     auto otherBefore = EventWorld::bytes(folder / "WexEvents.dat");
 
     std::vector<FileSetRow> rows;
-    ASSERT_TRUE(listSelectedEvents(t.w(), folder, rows).ok);
+    ASSERT_TRUE(listSelectedEvents(t.w().settings(), folder, rows).ok);
     ASSERT_EQ(rows.size(), 2u);  // the control event is not offered
     EXPECT_EQ(rows[0].no, "  4");
     EXPECT_EQ(rows[0].revDate, "20210302");
     EXPECT_EQ(t.w().settings().get(app::kWex, "ImportEvent", "InitDirE"), folder.string());
 
     t.prompter.yes();
-    Outcome o = addEventCommand(t.w(), folder, 4, 3);
+    Outcome o = addEventCommand(t.prompter, t.store(), folder, 4, 3);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Add 3 copies of Selected Event 4 to the current Events File?"});
@@ -64,12 +64,12 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
         EXPECT_EQ(r.names.TeamName[2], "Visitors");
         EXPECT_EQ(r.contracts.at(3, 4).NSScore, 620);
     }
-    EXPECT_EQ(currentEventRows(t.w()).size(), 6u);
+    EXPECT_EQ(currentEventRows(t.open()).size(), 6u);
     EXPECT_EQ(EventWorld::bytes(folder / "WexEvents.dat"), otherBefore);
 
     t.prompter.shown.clear();
     t.prompter.no();
-    EXPECT_FALSE(addEventCommand(t.w(), folder, 6, 1).ok);
+    EXPECT_FALSE(addEventCommand(t.prompter, t.store(), folder, 6, 1).ok);
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Add  Selected Event 6 to the current Events File?"});
 }
@@ -79,14 +79,14 @@ TEST(ImportEvent, ReplaceAsksTwiceWhenNumbersDiffer) {
     t.put(2, "01/01/2020");
     fs::path folder = t.dir / "other";
     otherSet(folder, {4, 2});
-    EXPECT_EQ(replaceEventCommand(t.w(), "", 4, 2).message, "Please select Events File");
-    EXPECT_EQ(replaceEventCommand(t.w(), folder, 0, 2).message, "Please select an Event");
-    EXPECT_EQ(replaceEventCommand(t.w(), folder, 4, 0).message,
+    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), "", 4, 2).message, "Please select Events File");
+    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), folder, 0, 2).message, "Please select an Event");
+    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), folder, 4, 0).message,
               "Please select the Current Events File to be replaced");
 
     auto before = t.snapshot();
     t.prompter.yes().no();
-    EXPECT_FALSE(replaceEventCommand(t.w(), folder, 4, 2).ok);
+    EXPECT_FALSE(replaceEventCommand(t.prompter, t.store(), folder, 4, 2).ok);
     EXPECT_EQ(
         t.prompter.questions(),
         (std::vector<std::string>{"Confirm you want Selected Event 4 to replace Current Event 2?",
@@ -95,7 +95,7 @@ TEST(ImportEvent, ReplaceAsksTwiceWhenNumbersDiffer) {
 
     t.prompter.shown.clear();
     t.prompter.yes();
-    Outcome o = replaceEventCommand(t.w(), folder, 2, 2);
+    Outcome o = replaceEventCommand(t.prompter, t.store(), folder, 2, 2);
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(t.prompter.questions().size(), 1u);
     EXPECT_EQ(t.store().readSlot(2).event.EventName, "Imported 2");
@@ -107,27 +107,28 @@ TEST(ImportEvent, BadFoldersAndDamagedFilesGiveClearMessages) {
     std::vector<FileSetRow> rows;
     fs::create_directories(t.dir / "half");
     std::ofstream(t.dir / "half" / "WexEvents.dat");
-    EXPECT_EQ(listSelectedEvents(t.w(), t.dir / "half", rows).message,
+    EXPECT_EQ(listSelectedEvents(t.w().settings(), t.dir / "half", rows).message,
               "Error - Selected Folder must contain files WexEvents.dat, WexBoards.dat, WexContracts.dat, "
               "WexNames.dat");
 
     fs::path empty = t.dir / "empty";
     otherSet(empty, {});
-    EXPECT_EQ(listSelectedEvents(t.w(), empty, rows).message, "No Events found in imported file(s)?");
+    EXPECT_EQ(listSelectedEvents(t.w().settings(), empty, rows).message,
+              "No Events found in imported file(s)?");
 
     fs::path folder = t.dir / "other";
     otherSet(folder, {1});
     fs::resize_file(folder / "WexNames.dat", 1000);  // cut short
     auto before = t.snapshot();
     t.prompter.yes();
-    Outcome o = addEventCommand(t.w(), folder, 1, 1);
+    Outcome o = addEventCommand(t.prompter, t.store(), folder, 1, 1);
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.message.find("is damaged"), std::string::npos) << o.message;
     EXPECT_EQ(t.snapshot(), before);
 
     std::ofstream(folder / "WexEvents.dat", std::ios::binary | std::ios::trunc)
         << std::string(kEventRecordLength, '\x07');
-    Outcome foreign = listSelectedEvents(t.w(), folder, rows);
+    Outcome foreign = listSelectedEvents(t.w().settings(), folder, rows);
     EXPECT_FALSE(foreign.ok);
     EXPECT_NE(foreign.message.find("not an event file of this program"), std::string::npos)
         << foreign.message;
@@ -138,10 +139,10 @@ TEST(ImportEvent, ExportCopiesTheFourFiles) {
     EventWorld t;
     t.put(1, "01/01/2020");
     t.prompter.choose(std::nullopt);
-    EXPECT_EQ(exportEventDataCommand(t.w()).message, "");
+    EXPECT_EQ(exportEventDataCommand(t.ctx(), t.store()).message, "");
     fs::path out = t.dir / "export";
     t.prompter.choose(out.string());
-    Outcome o = exportEventDataCommand(t.w());
+    Outcome o = exportEventDataCommand(t.ctx(), t.store());
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.message, "Events, Boards, Contracts, Names Files have been exported to " + out.string());
     auto snap = t.snapshot();

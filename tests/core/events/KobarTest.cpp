@@ -16,8 +16,8 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
     {
         World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
         ASSERT_TRUE(w.ctx().kobarMode);
-        EXPECT_EQ(KobarStart(w), KobarScreen::EventDetails);
-        int slot = w.store().currentEvent;
+        EXPECT_EQ(KobarStart(w.ctx(), w.openEvent()), KobarScreen::EventDetails);
+        int slot = w.openEvent().slot();
         ASSERT_EQ(slot, 1);
         auto& e = w.store().slot(slot).event;
         EXPECT_EQ(e.EventName, "club night");
@@ -25,12 +25,12 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         EXPECT_EQ(e.SectionName, "Red");
         EXPECT_EQ(e.EventDate, w.ctx().shortDate());
         EXPECT_EQ(p.messages().back(), "New Kobar Event created in Scorer");
-        EXPECT_EQ(w.ctx().eventHeader, "Event 1:  club night " + w.ctx().shortDate());
+        EXPECT_EQ(w.openEvent().caption(), "Event 1:  club night " + w.ctx().shortDate());
         EXPECT_EQ(w.settings().get("Vortell", "Bridgemate", "BridgeUnit"), "BridgeTab");
-        BackupEvent(w, slot);
+        saveEvent(w.store(), slot);
     }
     World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
-    EXPECT_EQ(KobarStart(w), KobarScreen::EventDetails);
-    EXPECT_EQ(w.store().currentEvent, 1);
+    EXPECT_EQ(KobarStart(w.ctx(), w.openEvent()), KobarScreen::EventDetails);
+    EXPECT_EQ(w.openEvent().slot(), 1);
     EXPECT_EQ(p.messages().back(), "Retrieved Kobar Event");
 }

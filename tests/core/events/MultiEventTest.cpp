@@ -34,7 +34,7 @@ void sessionEvents(EventWorld& t, std::vector<std::pair<int, int>> slotSession, 
 
 }  // namespace
 
-TEST(MultiValid, RefusalsLeaveTheFilesAlone) {
+TEST(CombineSelectedEvents, RefusalsLeaveTheFilesAlone) {
     const int kSections = kKindMultiSection, kSessions = kKindMultiSession;
     std::vector<RefusalCase> cases = {
         {"one selected",
@@ -146,9 +146,9 @@ TEST(MultiValid, RefusalsLeaveTheFilesAlone) {
         SCOPED_TRACE(c.name);
         EventWorld t;
         c.setup(t);
-        EventList list = loadEventList(t.w());
+        EventList list = loadEventList(t.open());
         auto before = t.snapshot();
-        Outcome o = MultiValid(t.w(), list, rowsOf(list, c.selected), c.kind);
+        Outcome o = combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, c.selected), c.kind);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, c.message);
         EXPECT_TRUE(t.prompter.questions().empty());
@@ -156,12 +156,13 @@ TEST(MultiValid, RefusalsLeaveTheFilesAlone) {
     }
 }
 
-TEST(MultiValid, CombineSessionsBuildsTheControlEvent) {
+TEST(CombineSelectedEvents, CombineSessionsBuildsTheControlEvent) {
     EventWorld t;
     sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 8);
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     t.prompter.yes();
-    Outcome o = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome o =
+        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{"Combine Events 1 2 3 4 ?"});
     EXPECT_EQ(o.message, "Combined to Multi-Event 5");
@@ -180,49 +181,50 @@ TEST(MultiValid, CombineSessionsBuildsTheControlEvent) {
     EXPECT_EQ(e.EventName, "Event 1");
     EXPECT_EQ(e.Components[4], 4);
     EXPECT_EQ(e.Components[5], 0);
-    list = loadEventList(t.w());
+    list = loadEventList(t.open());
     EXPECT_EQ(list.summary.SlotTables[5], 16);
 
     // A listed component cannot join a second control event, yet the first one still opens.
-    Outcome again = MultiValid(t.w(), list, rowsOf(list, {1, 2}), kKindMultiSection);
+    Outcome again =
+        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2}), kKindMultiSection);
     EXPECT_EQ(again.message, "Error - Event 1 already part of Multi Event 5");
-    ASSERT_TRUE(RetrieveEvent(t.w(), 5).ok);
+    ASSERT_TRUE(RetrieveEvent(t.prompter, t.open(), 5).ok);
     int owner = 0;
-    EXPECT_TRUE(MultiPart(t.w(), 3, owner));
+    EXPECT_TRUE(MultiPart(t.store(), 3, owner));
     EXPECT_EQ(owner, 5);
-    EXPECT_FALSE(MultiPart(t.w(), 5, owner));
+    EXPECT_FALSE(MultiPart(t.store(), 5, owner));
 
-    // Narrowing to session 2 and saving: the files keep the full list.
-    SetSession(t.w(), 2);
-    const EventRecord& open = t.store().slot(5).event;
-    EXPECT_EQ(open.NumComponents, 2);
-    EXPECT_EQ(open.Components[1], 3);
-    EXPECT_EQ(open.Components[2], 4);
-    EXPECT_EQ(open.Components[3], 0);
-    BackupEvent(t.w(), 5);
+    // Narrowing to session 2 lists its components; the record and the files keep the full list.
+    t.open().setSession(2);
+    EXPECT_EQ(t.open().sessionComponents(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(t.store().slot(5).event.NumComponents, 4);
+    saveEvent(t.store(), 5);
     EXPECT_EQ(t.store().readSlot(5).event.NumComponents, 4);
-    EXPECT_EQ(t.store().slot(5).event.Components[3], 3);
+    t.open().setSession(0);
+    EXPECT_EQ(t.open().sessionComponents(), (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST(MultiValid, UnevenRoundsInASessionAsksToContinue) {
+TEST(CombineSelectedEvents, UnevenRoundsInASessionAsksToContinue) {
     EventWorld t;
     t.put(1, "01/01/2020", kKindComponent, 1, 7, 7, 49);
     t.put(2, "01/01/2020", kKindComponent, 1, 7, 7, 49);
     t.put(3, "01/01/2020", kKindComponent, 2, 7, 7, 49);
     t.put(4, "01/01/2020", kKindComponent, 2, 7, 6, 42);
-    EventList list = loadEventList(t.w());
+    EventList list = loadEventList(t.open());
     const std::string question =
         "Error - Sections within a Session must have same number of Rounds. Continue?";
 
     t.prompter.no();
-    Outcome declined = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome declined =
+        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
     EXPECT_FALSE(declined.ok);
     EXPECT_EQ(declined.message, "");
     EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{question});
 
     t.prompter.shown.clear();
     t.prompter.yes().yes();
-    Outcome o = MultiValid(t.w(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome o =
+        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
     ASSERT_TRUE(o.ok) << o.message;
     // Session 2's rounds are those of its last component.
     EXPECT_EQ(t.store().readSlot(o.slot).event.NumRounds, 13);

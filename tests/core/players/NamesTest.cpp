@@ -136,7 +136,7 @@ TEST(NamesSheet, NumbersStayNumbersUntilTheCellIsEdited) {
     NamesWorld nw;
     nw.comp(1).names.PlayerName(1, 1) = "12345";
     nw.comp(1).names.PlayerName(1, 2) = "12345";
-    NamesSheet sheet(nw.w());
+    NamesSheet sheet(nw.ctx(), nw.open(), nw.w().names());
     ASSERT_EQ(sheet.rows().size(), 4u);
     EXPECT_EQ(sheet.cellText(0, 2), "John Smith");
     sheet.finishEdit(0, 3, "Jack Smith");
@@ -155,7 +155,7 @@ TEST(NamesSheet, NumbersStayNumbersUntilTheCellIsEdited) {
 
 TEST(NamesSheet, ColoursDuplicatesAndTheTeamCommands) {
     NamesWorld nw;
-    NamesSheet sheet(nw.w());
+    NamesSheet sheet(nw.ctx(), nw.open(), nw.w().names());
     sheet.pickPlayer(0, 2, *nw.db->readRecord(1));
     sheet.finishEdit(0, 3, "mary jones");
     sheet.finishEdit(0, 4, "Someone Else");
@@ -191,7 +191,7 @@ TEST(NamesSheet, ColoursDuplicatesAndTheTeamCommands) {
 
 TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
     NamesWorld nw;
-    NamesSheet sheet(nw.w());
+    NamesSheet sheet(nw.ctx(), nw.open(), nw.w().names());
     auto file = nw.dir.path() / "names.csv";
     std::ofstream(file) << "\"Ann\",\"Lee\"\nBob,Ray,Cy,Dee\n";
     nw.prompter.answer(app::Answer::Ok).choose(file.string());
@@ -212,7 +212,7 @@ TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
 
 TEST(NamesSheet, PlayerListBySurname) {
     NamesWorld nw;
-    NamesSheet sheet(nw.w());
+    NamesSheet sheet(nw.ctx(), nw.open(), nw.w().names());
     auto all = sheet.playerList("");
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].Surname, "Jones");

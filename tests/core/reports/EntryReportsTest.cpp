@@ -25,7 +25,7 @@ TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     ResultsWorld t;
     t.build(4, 2, 3);
     t.assign(1, {{1, 2}, {3, 4}});
-    entry::ScoreEntry se(t.w());
+    entry::ScoreEntry se(t.ctx(), t.open(), t.w().standings());
     se.save = [](const std::vector<int>&) {};
     se.setCursorRow(0);
     ASSERT_TRUE(se.typeEntry("4S=N").stored);
