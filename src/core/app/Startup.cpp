@@ -103,6 +103,15 @@ void settleDataFiles(Context& ctx) {
         for (int i = 0; i < 4; ++i)
             *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
         saveDataFileNames(ctx);
+        // The stored names must name files that exist, or every start-up until the first save would
+        // report them missing again. An empty file holds no event.
+        for (int i = 0; i < 4; ++i) {
+            const fs::path& file = *dataFile(ctx, i);
+            std::error_code ec;
+            if (fs::exists(file, ec)) continue;
+            std::ofstream out(file, std::ios::binary | std::ios::app);
+            if (!out) throw FileError("Cannot create " + file.string());
+        }
     }
 }
 

@@ -8,7 +8,10 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace kestrova::platform {
@@ -142,13 +145,43 @@ bool openWithAssociatedProgram(const std::string& target) {
 #else
     const char* opener = "xdg-open";
 #endif
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        execlp(opener, opener, target.c_str(), static_cast<char*>(nullptr));
+    // The opener runs in a grandchild that the system adopts, so no child of ours is left unreaped,
+    // and the opened program outlives us. A pipe that closes on exec tells whether it started: a
+    // failed exec writes its error number into it.
+    int fds[2];
+#ifdef __linux__
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+#else
+    if (::pipe(fds) != 0) return false;
+    for (int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+#endif
+    const char* path = target.c_str();
+    pid_t child = fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        pid_t grandchild = fork();
+        if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+        ::setsid();
+        execlp(opener, opener, path, static_cast<char*>(nullptr));
+        int error = errno;
+        (void)!::write(fds[1], &error, sizeof error);
         _exit(127);
     }
-    return true;
+    ::close(fds[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(fds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    return got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 #endif
 }
 

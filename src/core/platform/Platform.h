@@ -32,7 +32,8 @@ class InstanceLock {
 /// Takes the lock file at `path`; nullptr when another running copy already holds it.
 std::unique_ptr<InstanceLock> acquireInstanceLock(const std::filesystem::path& path);
 
-/// Opens a file or web address with the program the system associates with it; false on failure.
+/// Opens a file or web address with the program the system associates with it, without waiting for
+/// it; false when the opener could not be started. Leaves no child process behind.
 bool openWithAssociatedProgram(const std::string& target);
 
 }  // namespace kestrova::platform

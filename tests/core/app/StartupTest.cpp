@@ -77,6 +77,7 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
     Started s;
     std::string app = s.dir.path().string();
     std::ofstream(s.dir / "present.dat") << "";
+    std::ofstream(s.dir / "WexNames.dat") << "kept";
     s.settings.save(app, "ChangeData", "EventsFile", "/nowhere/ev.dat");
     s.settings.save(app, "ChangeData", "BoardsFile", (s.dir / "present.dat").string());
     s.settings.save(app, "ChangeData", "ContractsFile", "/nowhere/co.dat");
@@ -91,6 +92,14 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
     EXPECT_EQ(s.ctx.boardsFileName, s.dir / "WexBoards.dat");
     EXPECT_EQ(s.settings.get(app, "ChangeData", "EventsFile"), (s.dir / "WexEvents.dat").string());
     EXPECT_EQ(s.settings.get(app, "ChangeData", "NamesFile"), (s.dir / "WexNames.dat").string());
+
+    // The reset names files that exist, so the next start-up has nothing to report.
+    for (const char* name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"})
+        EXPECT_TRUE(fs::exists(s.dir / name)) << name;
+    EXPECT_EQ(fs::file_size(s.dir / "WexNames.dat"), 4u);
+    s.prompter.shown.clear();
+    CommonInitialise(s.ctx, app);
+    EXPECT_TRUE(s.prompter.messages().empty());
 }
 
 TEST(Startup, AMissingPlayerDatabaseIsResetToTheDefaultAndCreated) {
