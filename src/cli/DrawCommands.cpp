@@ -151,10 +151,10 @@ struct DemoOptions {
 };
 
 void runDemo(Env& env, const DemoOptions& o) {
-    if (o.teams < 4 || o.teams > 500) throw Refused("--teams must be from 4 to 500");
+    if (o.teams < 4 || o.teams > events::kMaxEventTables) throw Refused("--teams must be from 4 to 500");
     if (o.sections < 1 || o.sections > 9) throw Refused("--sections must be from 1 to 9");
-    if (o.rounds < 1 || o.rounds > 15) throw Refused("--rounds must be from 1 to 15");
-    if (o.boards < 1 || o.boards > 56) throw Refused("--boards must be from 1 to 56");
+    if (o.rounds < 1 || o.rounds > events::kMaxRounds) throw Refused("--rounds must be from 1 to 15");
+    if (o.boards < 1 || o.boards > events::kMaxBoards) throw Refused("--boards must be from 1 to 56");
     if (o.scale < 0 || o.scale > 7) throw Refused("--scale must be from 0 to 7");
     if (env.home.empty()) {
         auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
@@ -170,7 +170,7 @@ void runDemo(Env& env, const DemoOptions& o) {
     int tablesPerLine = (perSection + 1) / 2;
     if (tablesPerLine * 2 * o.sections - o.teams >= perSection)
         throw Refused("Too many sections for the teams");
-    int perSession = std::max(1, 56 / o.boards);
+    int perSession = std::max(1, events::kMaxBoards / o.boards);
     events::NewEventSetup setup;
     setup.name = "Demonstration Swiss";
     setup.club = "Demonstration Club";

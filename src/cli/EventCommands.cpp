@@ -125,7 +125,7 @@ events::NewEventSetup setupFromOptions(const CreateOptions& c) {
     // Rounds per session: the session grid's columns, as typed.
     s.sessionRounds.clear();
     std::vector<std::string> typed = app::split(c.rounds, ',');
-    if (typed.size() > 12) throw Refused("--rounds takes at most 12 sessions");
+    if (typed.size() > events::kMaxSessions) throw Refused("--rounds takes at most 12 sessions");
     // The grid holds text; a column the checks refuse must reach them refused (-1 for one that is not
     // a number an int holds, never a wrapped number that could pass).
     for (auto& r : typed) {
@@ -275,17 +275,18 @@ void registerEventCommands(CLI::App& app, Env& env) {
             ->allow_extra_args(false);
         // The board lists of the set-up screen offer only these values; anything else would be
         // stored in a byte field as a wrapped number.
-        create->add_option("--boards", c->boards, "Boards per match (1..16)")->check(CLI::Range(1, 16));
+        create->add_option("--boards", c->boards, "Boards per match (1..16)")
+            ->check(CLI::Range(1, events::kMaxMatchBoards));
         create
             ->add_option("--short", c->shortSet,
                          "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
-            ->check(CLI::Range(1, 16));
+            ->check(CLI::Range(1, events::kMaxMatchBoards));
         create
             ->add_option("--t3-low", c->t3Low,
                          "First board of triple table 3 (0 = as triple table 1, else 1..53)")
             ->check(CLI::Range(0, 53));
         create->add_option("--high-board", c->highBoard, "USA: highest board in play (20..56)")
-            ->check(CLI::Range(20, 56));
+            ->check(CLI::Range(20, events::kMaxBoards));
         create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1 (1..48)")
             ->check(CLI::Range(1, 48));
         create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");

@@ -97,8 +97,9 @@ void runResults(Env& env, const ResultsOptions& o) {
     if (!prompter.messages.empty()) refuseWithMessages("");
     if (e.CurrentRound == 0) throw Refused("No round has been drawn yet");
     int round = o.round == 0 ? mr.round() : o.round;
-    if (round < 1 || round > std::min<int>(e.CurrentRound, 15))
-        throw Refused("Round must be from 1 to " + std::to_string(std::min<int>(e.CurrentRound, 15)) +
+    if (round < 1 || round > std::min<int>(e.CurrentRound, events::kMaxRounds))
+        throw Refused("Round must be from 1 to " +
+                      std::to_string(std::min<int>(e.CurrentRound, events::kMaxRounds)) +
                       " (the rounds drawn so far)");
     if (round != mr.round()) mr.chooseRound(round);
 

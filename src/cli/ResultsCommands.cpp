@@ -86,7 +86,7 @@ void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfin
     standings::Totals totals(w.store(), w.openEvent().slot(), w.standings(), w.prompter(), &w.names());
     totals.omitUnfinished = omitUnfinished;
     if (!totals.GetTotals(1, at, excludeAdjusts, true)) throw Refused("The standings could not be computed");
-    int teams = std::clamp<int>(e.NumTeams, 0, standings::kMaxTeams);
+    int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
     if (!totals.GetRanks(1, teams)) throw Refused("The standings could not be computed");
     const auto lines = reports::standingsLines(w.standings(), w.names().event(), teams, at);
     if (csv)
@@ -122,7 +122,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             }
             if (team->empty()) throw Refused("TEAM is required (or --list)");
             int t = toInt(*team, "TEAM");
-            if (players->size() > 8) throw Refused("A squad holds at most 8 players");
+            if (players->size() > events::kMaxPlayers) throw Refused("A squad holds at most 8 players");
             if (static_cast<int>(players->size()) > sheet.maxPlayers())
                 sheet.setMaxPlayers(static_cast<int>(players->size()));
             int row = -1;

@@ -248,7 +248,7 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
         const bool australian = ev.Australian != 0;
         zigzagCheck_->setVisible(australian && ev.AustMulti == 0);
         sittersInTripleCheck_->setVisible(!australian);
-        for (int r = 1; r <= std::min<int>(ev.NumRounds, 15); ++r)
+        for (int r = 1; r <= std::min<int>(ev.NumRounds, events::kMaxRounds); ++r)
             roundCombo_->addItem(QString::number(r), r);
         filling_ = false;
     });

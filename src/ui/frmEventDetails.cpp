@@ -178,10 +178,10 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     styles->addStretch();
     mf->addLayout(styles, 0, 0, 1, 3);
 
-    sessionGrid_ = new QTableWidget(1, 12);
+    sessionGrid_ = new QTableWidget(1, events::kMaxSessions);
     sessionGrid_->setObjectName("sessionGrid");
     QStringList sessions;
-    for (int i = 1; i <= 12; ++i) sessions << QString::number(i);
+    for (int i = 1; i <= events::kMaxSessions; ++i) sessions << QString::number(i);
     sessionGrid_->setHorizontalHeaderLabels(sessions);
     sessionGrid_->setVerticalHeaderLabels({"Rounds"});
     sessionGrid_->setCornerButtonEnabled(false);
@@ -204,9 +204,9 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
 
     auto* boards = new QGroupBox("Boards per Round");
     auto* bl = new QFormLayout(boards);
-    normalSet_ = numberCombo("normalSetCombo", 1, 16);
+    normalSet_ = numberCombo("normalSetCombo", 1, events::kMaxMatchBoards);
     bl->addRow("Normal", normalSet_);
-    shortSet_ = numberCombo("shortSetCombo", 1, 16);
+    shortSet_ = numberCombo("shortSetCombo", 1, events::kMaxMatchBoards);
     bl->addRow("Short Triple", shortSet_);
     mf->addWidget(boards, 2, 1);
     ukTriple_ = new QGroupBox("UK/Australian Triple");
@@ -216,7 +216,7 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     mf->addWidget(ukTriple_, 3, 1);
     usTeams_ = new QGroupBox("US Swiss Teams");
     auto* usl = new QFormLayout(usTeams_);
-    highBoard_ = numberCombo("highBoardCombo", 20, 56);
+    highBoard_ = numberCombo("highBoardCombo", 20, events::kMaxBoards);
     usl->addRow("High Board", highBoard_);
     t1Low_ = numberCombo("t1LowCombo", 1, 48);
     usl->addRow("Triple Table 1 Low Board", t1Low_);
@@ -249,7 +249,7 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     auto* sl = new QFormLayout(sectionFrame_);
     sectionName_ = lineEdit("sectionNameEdit");
     sl->addRow("Section", sectionName_);
-    numTables_ = numberCombo("numTablesCombo", 0, 100);
+    numTables_ = numberCombo("numTablesCombo", 0, events::kMaxTables);
     sl->addRow("No. of Tables", numTables_);
     ml->addWidget(sectionFrame_);
     tabs_->addTab(movement, "Movement");
@@ -321,20 +321,21 @@ void frmEventDetails::setForm(const events::EventDetailsForm& f) {
 
     style_[static_cast<int>(f.style)]->setChecked(true);
     sessionGrid_->clearContents();
-    for (int s = 0; s < 12; ++s) setCellText(sessionGrid_, 0, s, f.sessionRounds[static_cast<size_t>(s)]);
+    for (int s = 0; s < events::kMaxSessions; ++s)
+        setCellText(sessionGrid_, 0, s, f.sessionRounds[static_cast<size_t>(s)]);
     sectionGrid_->clearContents();
     for (size_t r = 0; r < f.sections.size() && r < static_cast<size_t>(kSectionRows); ++r) {
         setCellText(sectionGrid_, static_cast<int>(r), 0, f.sections[r].primary);
         setCellText(sectionGrid_, static_cast<int>(r), 1, f.sections[r].mirror);
         setCellText(sectionGrid_, static_cast<int>(r), 2, f.sections[r].tables);
     }
-    normalSet_->setCurrentIndex(std::clamp(f.normalSet, 1, 16) - 1);
-    shortSet_->setCurrentIndex(std::clamp(f.shortSet, 1, 16) - 1);
+    normalSet_->setCurrentIndex(std::clamp(f.normalSet, 1, events::kMaxMatchBoards) - 1);
+    shortSet_->setCurrentIndex(std::clamp(f.shortSet, 1, events::kMaxMatchBoards) - 1);
     t3Low_->setCurrentIndex(std::clamp(f.t3LowBoard, 0, 53));
-    highBoard_->setCurrentIndex(std::clamp(f.highBoard, 20, 56) - 20);
+    highBoard_->setCurrentIndex(std::clamp(f.highBoard, 20, events::kMaxBoards) - 20);
     t1Low_->setCurrentIndex(std::clamp(f.t1LowBoard, 1, 48) - 1);
     roundRobin_->setChecked(f.roundRobin);
-    numTables_->setCurrentIndex(std::clamp(f.numTables, 0, 100));
+    numTables_->setCurrentIndex(std::clamp(f.numTables, 0, events::kMaxTables));
 
     movementFrame_->setEnabled(f.movementEnabled);
     movementFrame_->setVisible(!f.sectionDetails);
@@ -374,7 +375,7 @@ events::EventDetailsForm frmEventDetails::form() const {
     f.bwPassword = bwPassword_->text().toStdString();
     for (int i = 0; i < 4; ++i)
         if (style_[i]->isChecked()) f.style = static_cast<events::MovementStyle>(i);
-    for (int s = 0; s < 12; ++s)
+    for (int s = 0; s < events::kMaxSessions; ++s)
         f.sessionRounds[static_cast<size_t>(s)] = cellText(sessionGrid_, 0, s).toStdString();
     if (f.movementEnabled) {
         f.sections.clear();

@@ -80,7 +80,7 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     allowTeamNames_->setObjectName("allowTeamNamesCheck");
     maxPlayers_ = new QComboBox;
     maxPlayers_->setObjectName("maxPlayersCombo");
-    for (int n = 4; n <= 8; ++n) maxPlayers_->addItem(QString::number(n), n);
+    for (int n = 4; n <= events::kMaxPlayers; ++n) maxPlayers_->addItem(QString::number(n), n);
     pidLabel_ = new QLabel;
     pidLabel_->setObjectName("pidCheckLabel");
     auto* visitor = new QLabel(" Visitor ");

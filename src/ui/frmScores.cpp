@@ -386,7 +386,7 @@ void frmScores::showMissing() {
         missingRound_ = new QComboBox;
         missingRound_->setObjectName("missingRoundCombo");
         missingRound_->addItem("Round All", 0);
-        for (int r = 1; r <= 15; ++r) missingRound_->addItem(QString::number(r), r);
+        for (int r = 1; r <= events::kMaxRounds; ++r) missingRound_->addItem(QString::number(r), r);
         missingCount_ = new QLabel;
         missingCount_->setObjectName("missingCountLabel");
         top->addWidget(missingMode_);

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/Prompter.h"
+#include "events/Limits.h"
 
 namespace kestrova::draw {
 
 /// What the draw knows of the earlier rounds, by event team number (1..maxTeam).
 class DrawHistory {
   public:
-    explicit DrawHistory(int maxTeam = 1000);
+    explicit DrawHistory(int maxTeam = events::kMaxTeams);
     int maxTeam() const { return maxTeam_; }
 
     bool met(int x, int y) const { return valid(x) && valid(y) && met_[index(x, y)] != 0; }

@@ -69,12 +69,12 @@ std::vector<AssignRow> assignmentGrid(events::OpenEvent& open, int round) {
     std::vector<AssignRow> rows;
     auto& store = open.store();
     int slot = openEvent(open);
-    if (round < 1 || round > 15) return rows;
+    if (round < 1 || round > events::kMaxRounds) return rows;
     const bool australian = store.slot(slot).event.Australian != 0;
     for (auto sec : sectionsOfRound(store, slot, round)) {
         const auto& c = store.slot(sec.line1).event;
         const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
-        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
         for (int t = 1; t <= tables; ++t) {
             AssignRow r;
             r.line1 = sec.line1;
@@ -104,7 +104,7 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
     auto& pr = ctx.prompter;
     auto& store = open.store();
     const int slot = openEvent(open);
-    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, 15)) {
+    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, events::kMaxRounds)) {
         pr.message("Pls set Round number", Icon::Warning);
         return result;
     }
@@ -150,7 +150,7 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
         standings::Totals totals(store, slot, standings, pr, &names);
         totals.GetTotals(1, round - 1, false, true);
         totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
-        for (int t = 1; t <= standings::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
+        for (int t = 1; t <= events::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
     }
     auto withVPs = [&](int team) {
         return "Team " + str(team) + " (" + standings::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) +
@@ -250,7 +250,8 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
             c.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
             c.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
             c.TableAssign(t, round, 3) = static_cast<int16_t>(inPlay ? firstBoard : 0);
-            for (int bd = std::max(firstBoard, 1); bd < firstBoard + length && bd <= 56; ++bd) {
+            for (int bd = std::max(firstBoard, 1); bd < firstBoard + length && bd <= events::kMaxBoards;
+                 ++bd) {
                 rec.boards.at(bd, t).NSTeam = static_cast<int16_t>(ns);
                 rec.boards.at(bd, t).EWTeam = static_cast<int16_t>(ew);
             }
@@ -312,9 +313,9 @@ void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings
         for (size_t i = 0; i < missing.size(); ++i)
             c.MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(missing[i]);
     }
-    for (int t = 1; t <= standings::kMaxTeams; ++t) standings.TeamMissing[t] = false;
+    for (int t = 1; t <= events::kMaxTeams; ++t) standings.TeamMissing[t] = false;
     for (int t : missing)
-        if (t >= 1 && t <= standings::kMaxTeams) standings.TeamMissing[t] = true;
+        if (t >= 1 && t <= events::kMaxTeams) standings.TeamMissing[t] = true;
     events::saveEvent(store, slot);
 }
 
@@ -382,7 +383,7 @@ std::vector<TableChoice> freeTables(events::OpenEvent& open) {
     for (auto sec : sectionsOfRound(store, slot, firstSessionRound(store, slot))) {
         const auto& c = store.slot(sec.line1).event;
         const EventRecord* partner = sec.line2 > 0 ? &store.slot(sec.line2).event : nullptr;
-        for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, 100); ++t) {
+        for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, events::kMaxTables); ++t) {
             int pos = tablePosition(c, t);
             if (std::any_of(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.table == pos; }))
                 continue;

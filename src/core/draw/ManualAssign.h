@@ -66,8 +66,8 @@ std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& n
 /// Missing teams, in number order, named from `names`.
 std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& names);
 
-inline constexpr int kMaxMissingTeams = 100;
-inline constexpr int kMaxSitters = 40;
+using events::kMaxMissingTeams;
+using events::kMaxSitters;
 
 /// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). False,
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.

@@ -32,7 +32,7 @@ int sessionOfRound(EventStore& store, int slot, int round) {
 }
 
 int numRounds(EventStore& store, int slot) {
-    return std::clamp<int>(store.slot(slot).event.NumRounds, 0, 15);
+    return std::clamp<int>(store.slot(slot).event.NumRounds, 0, events::kMaxRounds);
 }
 
 // The present teams of the draw, in number order: 1..teams without the missing ones.
@@ -74,13 +74,14 @@ std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int roun
         for (size_t i = 0; i < sections.size(); ++i) {
             const auto& c = store.slot(sections[i].line1).event;
             std::set<int> sat;
-            int tables = std::clamp<int>(c.NumTables, 0, 100);
+            int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
             for (int t = 1; t <= tables; ++t) {
                 for (int k = 1; k <= 2; ++k)
                     if (c.TableAssign(t, round - 1, k) > 0) sat.insert(c.TableAssign(t, round - 1, k));
             }
             if (round > 2 && c.RoundTriple[round - 2] == 1 && c.TripleTable[round - 2] >= 1) {
-                for (int t = c.TripleTable[round - 2]; t <= c.TripleTable[round - 2] + 2 && t <= 100; ++t)
+                for (int t = c.TripleTable[round - 2];
+                     t <= c.TripleTable[round - 2] + 2 && t <= events::kMaxTables; ++t)
                     if (c.TableAssign(t, round - 2, 1) > 0) sat.insert(c.TableAssign(t, round - 2, 1));
             }
             for (int t : ranked)
@@ -103,10 +104,10 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
                     bool shortTriple, bool newSession) {
     auto& c = rec.event;
     const bool line2 = c.LinePart == 2;
-    const int tables = std::clamp<int>(c.NumTables, 0, 100);
+    const int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
     if (newSession) {
         for (int r = 1; r < n; ++r)
-            for (int t = 1; t <= 100; ++t)
+            for (int t = 1; t <= events::kMaxTables; ++t)
                 for (int k = 1; k <= 3; ++k) c.TableAssign(t, r, k) = 0;
     }
     for (int t = 1; t <= tables; ++t) {
@@ -119,7 +120,7 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
                 rec.boards.at(b, t).EWTeam = 0;
             }
         }
-        if (n != c.LastRound && n < 15)
+        if (n != c.LastRound && n < events::kMaxRounds)
             for (int k = 1; k <= 3; ++k) c.TableAssign(t, n + 1, k) = 0;
     }
     const int firstBoard = (n - c.FirstRound) * c.BoardsPerRound + 1;
@@ -147,7 +148,7 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
         c.TableAssign(t, n, 1) = static_cast<int16_t>(ns);
         c.TableAssign(t, n, 2) = static_cast<int16_t>(ew);
         c.TableAssign(t, n, 3) = static_cast<int16_t>(firstBoard);
-        for (int b = firstBoard; b < firstBoard + length && b <= 56; ++b) {
+        for (int b = firstBoard; b < firstBoard + length && b <= events::kMaxBoards; ++b) {
             if (b < 1) continue;
             rec.boards.at(b, t).NSTeam = static_cast<int16_t>(ns);
             rec.boards.at(b, t).EWTeam = static_cast<int16_t>(ew);
@@ -226,7 +227,7 @@ bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings&
         if (!totals.GetTotals(1, n - 1, false, true)) return false;
         auto& s = standings;
         std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
-        int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, standings::kMaxTeams);
+        int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, events::kMaxTeams);
         for (int p = 1; p <= positions; ++p) {
             int t = s.CompRanked[p];
             if (t >= 1 && t <= teamCount && !seen[t]) {
@@ -266,8 +267,8 @@ bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings&
             asked = true;
         }
         const auto& c = store.slot(sections[i].line1).event;
-        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, 100), history, options,
-                        list);
+        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
+                        history, options, list);
         if (!d.ok) return false;
         triplePositions[i] = d.triplePosition;
     }
@@ -323,12 +324,13 @@ void rememberChoices(app::SettingsStore& settings, const DrawChoices& ch) {
 }
 
 DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session) {
-    DrawHistory h(standings::kMaxTeams);
+    DrawHistory h(events::kMaxTeams);
     for (int cs : eventComponents(store, slot)) {
         const auto& c = store.slot(cs).event;
         if (session != 0 && c.SessionNo != session) continue;
-        int tables = std::clamp<int>(c.NumTables, 0, 100);
-        for (int r = std::max<int>(1, c.FirstRound); r <= std::min<int>({c.LastRound, upToRound, 15}); ++r) {
+        int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
+        for (int r = std::max<int>(1, c.FirstRound);
+             r <= std::min<int>({c.LastRound, upToRound, events::kMaxRounds}); ++r) {
             for (int t = 1; t <= tables; ++t) {
                 int ns = c.TableAssign(t, r, 1), ew = c.TableAssign(t, r, 2);
                 if (ns <= 0 || ew <= 0) continue;
@@ -341,16 +343,17 @@ DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session)
         }
     }
     const auto& ev = store.slot(slot).event;
-    for (int i = 1; i <= 40 && ev.SitterTeam[i] != 0; ++i) h.setSitter(ev.SitterTeam[i], ev.SitterSetting[i]);
+    for (int i = 1; i <= events::kMaxSitters && ev.SitterTeam[i] != 0; ++i)
+        h.setSitter(ev.SitterTeam[i], ev.SitterSetting[i]);
     return h;
 }
 
 std::set<int> longTripleTeams(EventStore& store, int componentSlot, int round) {
     std::set<int> out;
-    if (round < 1 || round > 15) return out;
+    if (round < 1 || round > events::kMaxRounds) return out;
     const auto& c = store.slot(componentSlot).event;
     if (c.RoundTriple[round] != 1 || c.TripleTable[round] < 1) return out;
-    for (int t = c.TripleTable[round]; t <= c.TripleTable[round] + 2 && t <= 100; ++t)
+    for (int t = c.TripleTable[round]; t <= c.TripleTable[round] + 2 && t <= events::kMaxTables; ++t)
         if (c.TableAssign(t, round, 1) > 0) out.insert(c.TableAssign(t, round, 1));
     return out;
 }
@@ -468,7 +471,7 @@ AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choic
     if (slot < 1) return d;
     const auto& ev = store.slot(slot).event;
     const int rounds = numRounds(store, slot);
-    const int c = std::min<int>(ev.CurrentRound, 15);
+    const int c = std::min<int>(ev.CurrentRound, events::kMaxRounds);
     d.totalRounds = rounds;
     d.lastAssignedRound = c;
     d.numberOfTeams = static_cast<int>(presentTeams(store, slot).size());

@@ -145,7 +145,7 @@ MatchResults::MatchResults(app::Context& ctx, events::OpenEvent& open, standings
       names_(names),
       prompter_(prompter),
       slot_(open.slot()),
-      previous_(standings::kMaxTeams + 1, 0.0) {}
+      previous_(events::kMaxTeams + 1, 0.0) {}
 
 const events::EventRecord& MatchResults::event() const {
     if (slot_ < 1 || slot_ > events::kMaxSlots) throw app::KestrovaError("No event is open");
@@ -156,7 +156,7 @@ ResultUnit MatchResults::unit() const { return resultUnit(event()); }
 
 std::vector<int> MatchResults::rounds() const {
     std::vector<int> out;
-    for (int r = 1; r <= std::min<int>(event().CurrentRound, standings::kMaxRounds); ++r) out.push_back(r);
+    for (int r = 1; r <= std::min<int>(event().CurrentRound, events::kMaxRounds); ++r) out.push_back(r);
     return out;
 }
 
@@ -174,7 +174,7 @@ void MatchResults::open(bool saveFirst) {
 }
 
 void MatchResults::chooseRound(int r) {
-    if (r < 1 || r > standings::kMaxRounds) throw std::out_of_range("round out of range");
+    if (r < 1 || r > events::kMaxRounds) throw std::out_of_range("round out of range");
     if (round_ != 0) StoreResults();
     selection_.reset();
     bigScreenLines_.clear();
@@ -192,7 +192,7 @@ void MatchResults::buildRows(int r) {
         const auto& e1 = store.slot(sec.line1).event;
         std::string section = app::trim(e1.SectionName);
         if (sec.line2) section += "-" + app::trim(store.slot(sec.line2).event.SectionName);
-        for (int t = 1; t <= std::min<int>(e1.NumTables, 100); ++t) {
+        for (int t = 1; t <= std::min<int>(e1.NumTables, events::kMaxTables); ++t) {
             MatchRow row;
             row.line1 = sec.line1;
             row.line2 = sec.line2;
@@ -444,14 +444,14 @@ void MatchResults::loadPreviousTotals() {
     standings::Totals totals(open_.store(), slot_, s, prompter_, nullptr);
     totals.SetArrayAdjust(1, 1, false);
     totals.GetMatchVPs();
-    for (int team = 1; team <= standings::kMaxTeams; ++team) {
+    for (int team = 1; team <= events::kMaxTeams; ++team) {
         double cum = round_ > 1 ? s.CumVPs(round_ - 1, team) : 0.0;
         previous_[static_cast<size_t>(team)] = cum + s.AdjustVPs[team];
     }
 }
 
 double MatchResults::totalWith(int team, int rowIndex, std::optional<double> rowVPs) const {
-    if (team <= 0 || team > standings::kMaxTeams) return 0;
+    if (team <= 0 || team > events::kMaxTeams) return 0;
     double total = previous_[static_cast<size_t>(team)];
     for (size_t i = 0; i < rows_.size(); ++i) {
         const auto& rw = rows_[i];
@@ -469,9 +469,9 @@ double MatchResults::totalWith(int team, int rowIndex, std::optional<double> row
 double MatchResults::teamTotal(int team) const { return totalWith(team, -1, std::nullopt); }
 
 std::vector<TotalLine> MatchResults::totalsList() const {
-    int teams = std::clamp<int>(event().NumTeams, 0, standings::kMaxTeams);
+    int teams = std::clamp<int>(event().NumTeams, 0, events::kMaxTeams);
     for (const auto& rw : rows_) teams = std::max({teams, rw.team1, rw.team2});
-    teams = std::min(teams, standings::kMaxTeams);
+    teams = std::min(teams, events::kMaxTeams);
     std::vector<TotalLine> out;
     for (int team = 1; team <= teams; ++team) out.push_back({team, teamTotal(team)});
     return out;
@@ -490,7 +490,7 @@ RoundInfo MatchResults::SetRoundDisplay() const {
     const auto& ev = event();
     RoundInfo info;
     info.totalRounds = ev.NumRounds;
-    info.assignedRounds = std::min<int>(ev.CurrentRound, standings::kMaxRounds);
+    info.assignedRounds = std::min<int>(ev.CurrentRound, events::kMaxRounds);
     for (int k = 1; k <= info.assignedRounds && roundComplete(k); ++k) info.playedRounds = k;
     if (impsMode()) {
         int highest = 0;

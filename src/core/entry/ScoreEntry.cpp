@@ -154,7 +154,7 @@ std::vector<int> ScoreEntry::tables() const {
     const auto& c = componentRecord();
     int count = c.NumTables;
     if (c.Australian != 0) count += static_cast<int>(componentList().size()) / 2;
-    for (int t = 1; t <= std::min(count, 100); ++t) out.push_back(t);
+    for (int t = 1; t <= std::min(count, events::kMaxTables); ++t) out.push_back(t);
     return out;
 }
 
@@ -162,7 +162,8 @@ std::vector<int> ScoreEntry::rounds() const {
     std::vector<int> out;
     if (!componentSlot()) return out;
     const auto& c = componentRecord();
-    for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, 15); ++r) out.push_back(r);
+    for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds); ++r)
+        out.push_back(r);
     return out;
 }
 
@@ -200,7 +201,7 @@ bool ScoreEntry::selectAustralianTeam(int number) {
         int k = 2 * group;
         if (k >= 1 && k <= static_cast<int>(list.size())) {
             const auto& c = open_.store().slot(list[static_cast<size_t>(k - 1)]).event;
-            if (r >= 1 && r <= 15 && c.TripleTable[r] >= 1) {
+            if (r >= 1 && r <= events::kMaxRounds && c.TripleTable[r] >= 1) {
                 comp_ = k;
                 table_ = c.TripleTable[r] + (e - 1) % 3;
                 last_.reset();
@@ -213,7 +214,7 @@ bool ScoreEntry::selectAustralianTeam(int number) {
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& c = open_.store().slot(list[i]).event;
         if (r < c.FirstRound || r > c.LastRound) continue;
-        for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
             if (c.TableAssign(t, r, 1) == number) {
                 comp_ = static_cast<int>(i) + 1;
                 table_ = t;
@@ -255,7 +256,8 @@ void ScoreEntry::UpdateTable() {
     match_ = MatchOutcome{};
     adjPanel_ = MatchAdjustPanel{table_, round_, "0", "0"};
     int slot = componentSlot();
-    if (!slot || table_ < 1 || table_ > 100 || round_ < 1 || round_ > 15) return;
+    if (!slot || table_ < 1 || table_ > events::kMaxTables || round_ < 1 || round_ > events::kMaxRounds)
+        return;
     auto& rec = open_.store().slot(slot);
     const auto& c = rec.event;
     const auto& ev = open_.event();
@@ -333,8 +335,8 @@ void ScoreEntry::UpdateTable() {
     int pos = comp_;
     mc.setComponents(componentList());
     bool longTriple = isTripleTable(c, table_, round_) && c.RoundTriple[round_] == 1;
-    if (b > 0 && b <= standings::kMaxTeams) s.RoundVPs(round_, b) = 0;
-    if (d > 0 && d <= standings::kMaxTeams) s.RoundVPs(longTriple ? round_ + 1 : round_, d) = 0;
+    if (b > 0 && b <= events::kMaxTeams) s.RoundVPs(round_, b) = 0;
+    if (d > 0 && d <= events::kMaxTeams) s.RoundVPs(longTriple ? round_ + 1 : round_, d) = 0;
     match_ = mc.SetMatchVPs(pos, table_, round_);
     if (match_.bye) {
         if (b > 0) info_[0].vps = vpsText(match_.nsVPs);
@@ -555,11 +557,11 @@ void ScoreEntry::autoNext() {
     size_t start = it == ts.end() ? 0 : static_cast<size_t>(it - ts.begin());
     for (size_t n = 0; n < ts.size(); ++n) {
         int t = ts[(start + n) % ts.size()];
-        if (t > 100) continue;
+        if (t > events::kMaxTables) continue;
         int first = rec.event.TableAssign(t, round_, 3);
         if (first <= 0) continue;
         bool open = false;
-        for (int j = first; j < first + len && j <= 56; ++j)
+        for (int j = first; j < first + len && j <= events::kMaxBoards; ++j)
             if (rec.contracts.at(j, t).NSScore == Unscored) open = true;
         if (!open) continue;
         if (t == table_) return;
@@ -596,9 +598,10 @@ std::vector<MissingRow> ScoreEntry::missingScores(bool missingOnly, int round) c
     for (int slot : componentList()) {
         const auto& rec = open_.store().slot(slot);
         const auto& c = rec.event;
-        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, 15); ++r) {
+        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds);
+             ++r) {
             if (round != 0 && r != round) continue;
-            for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
+            for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
                 auto blk = boardBlock(c, t, r);
                 if (blk.count == 0) continue;
                 std::string triple;

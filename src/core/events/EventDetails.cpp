@@ -15,7 +15,6 @@ using app::trim;
 
 namespace {
 
-constexpr int kMaxBoards = 56;
 constexpr const char* kDetails = "Event Details";
 constexpr const char* kT3SameAsT1 = "=Triple Table 1";
 
@@ -125,9 +124,9 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
         f.style = MovementStyle::Australian;
     else if (set.getBool(app::kWex, kDetails, "optAmerican", false))
         f.style = MovementStyle::USA;
-    f.highBoard = listValue(set.get(app::kWex, kDetails, "cboHighBoard", "35"), 20, 56, 35);
-    f.normalSet = listValue(set.get(app::kWex, kDetails, "cboBoardSet", "7"), 1, 16, 7);
-    f.shortSet = listValue(set.get(app::kWex, kDetails, "cboShortSet", "3"), 1, 16, 3);
+    f.highBoard = listValue(set.get(app::kWex, kDetails, "cboHighBoard", "35"), 20, kMaxBoards, 35);
+    f.normalSet = listValue(set.get(app::kWex, kDetails, "cboBoardSet", "7"), 1, kMaxMatchBoards, 7);
+    f.shortSet = listValue(set.get(app::kWex, kDetails, "cboShortSet", "3"), 1, kMaxMatchBoards, 3);
     f.t3LowBoard = listValue(set.get(app::kWex, kDetails, "cboT3LowBoard", "49"), 0, 53, 49);
     f.t1LowBoard = listValue(set.get(app::kWex, kDetails, "cboT1LowBoard", "1"), 1, 48, 1);
 
@@ -144,7 +143,7 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
             int c1 = e.Components[i], c2 = e.Components[i + 1];
             if (c1 < 1 || c1 > kMaxSlots) continue;
             const EventRecord& first = store.slot(c1).event;
-            if (first.SessionNo >= 1 && first.SessionNo <= 12)
+            if (first.SessionNo >= 1 && first.SessionNo <= kMaxSessions)
                 f.sessionRounds[static_cast<size_t>(first.SessionNo - 1)] = std::to_string(first.NumRounds);
             if (first.SessionNo == 1) {
                 std::string mirror = c2 >= 1 && c2 <= kMaxSlots ? trim(store.slot(c2).event.SectionName) : "";
@@ -156,7 +155,7 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
         f.shortSet = e.ShortSetBoards;
         f.t3LowBoard = e.T3LowBoard;
         f.t1LowBoard = e.T1LowBoard;
-        if (e.HighBoard >= 20 && e.HighBoard <= 56) f.highBoard = e.HighBoard;
+        if (e.HighBoard >= 20 && e.HighBoard <= kMaxBoards) f.highBoard = e.HighBoard;
     } else if (e.EventKind == kKindComponent) {
         f.movementEnabled = false;
         f.sectionDetails = true;
@@ -285,7 +284,7 @@ void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, 
     e.HighBoard = static_cast<uint8_t>(std::clamp(highBoard, 0, 255));
 
     for (int b = 1; b <= kMaxBoards; ++b)
-        for (int t = 1; t <= 100; ++t) {
+        for (int t = 1; t <= kMaxTables; ++t) {
             r.boards.at(b, t) = BoardCell{};
             ContractCell& c = r.contracts.at(b, t);
             c.Contract = 0;
@@ -293,15 +292,15 @@ void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, 
             c.Lead = 0;
             c.NSScore = kUnscored;
         }
-    for (int t = 1; t <= 100; ++t)
-        for (int rd = 1; rd <= 15; ++rd) {
+    for (int t = 1; t <= kMaxTables; ++t)
+        for (int rd = 1; rd <= kMaxRounds; ++rd) {
             e.TeamIMPResult(t, rd) = kNoResult;
             e.TeamVPResult(t, rd) = kNoVPs;
             for (int k = 1; k <= 3; ++k) e.TableAssign(t, rd, k) = 0;
         }
     for (int b = 1; b <= kMaxBoards; ++b) e.BoardScoredCount[b] = 0;
-    for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
-    for (int t = 1; t <= 100; ++t) e.MissingTeams[t] = 0;
+    for (int i = 1; i <= kMaxSitters; ++i) e.SitterTeam[i] = 0;
+    for (int t = 1; t <= kMaxMissingTeams; ++t) e.MissingTeams[t] = 0;
 }
 
 void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int count) {
@@ -309,22 +308,22 @@ void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int 
                            slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
     for (int c : comps) {
         SlotRecords& r = store.slot(c);
-        for (int t = 1; t <= 100; ++t)
-            for (int rd = 1; rd <= 15; ++rd)
+        for (int t = 1; t <= kMaxTables; ++t)
+            for (int rd = 1; rd <= kMaxRounds; ++rd)
                 for (int k = 1; k <= 3; ++k) r.event.TableAssign(t, rd, k) = 0;
         for (int b = 1; b <= kMaxBoards; ++b)
-            for (int t = 1; t <= 100; ++t) {
+            for (int t = 1; t <= kMaxTables; ++t) {
                 r.boards.at(b, t).NSTeam = 0;
                 r.boards.at(b, t).EWTeam = 0;
                 r.contracts.at(b, t).NSScore = kUnscored;
             }
     }
-    for (int round = 1; round <= n - 1 && round <= 15; ++round) {
+    for (int round = 1; round <= n - 1 && round <= kMaxRounds; ++round) {
         for (size_t i = 0; i + 1 < comps.size(); i += 2) {
             SlotRecords& c = store.slot(comps[i]);
             SlotRecords& m = store.slot(comps[i + 1]);
             if (round < c.event.FirstRound || round > c.event.LastRound) continue;
-            for (int t = 1; t <= n / 2 && t <= 100; ++t) {
+            for (int t = 1; t <= n / 2 && t <= kMaxTables; ++t) {
                 int ns = t == 1 ? n : round < t ? round + n - t : round - t + 1;
                 int ew = round + t - 1;
                 if (ew >= n) ew = round + t - n;
@@ -365,7 +364,7 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
     };
     if (f.shortSet * 2 > f.normalSet) return fail("Error - Short Triple Set > half Normal Board Set");
 
-    for (int s = 1; s <= 12; ++s) {
+    for (int s = 1; s <= kMaxSessions; ++s) {
         std::string text = trim(f.sessionRounds[static_cast<size_t>(s - 1)]);
         if (text.empty()) break;
         auto rounds = wholeNumber(text);
@@ -405,9 +404,10 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
     }
     if (f.style == MovementStyle::AustralianMulti && p.maxTeams > 196)
         return fail("Max Tables (196) exceeded");
-    if (f.style != MovementStyle::AustralianMulti && p.maxTeams > 500)
+    if (f.style != MovementStyle::AustralianMulti && p.maxTeams > kMaxEventTables)
         return fail("Max Tables (500) exceeded");
-    if (p.components() > 39) return fail("Too many Sections Needed - more than " + std::to_string(40));
+    if (p.components() > kMaxComponents - 1)
+        return fail("Too many Sections Needed - more than " + std::to_string(kMaxComponents));
 
     if (f.style == MovementStyle::USA) {
         if (f.t1LowBoard + 3 * f.normalSet - 1 > kMaxBoards)
@@ -570,7 +570,7 @@ Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTable
     SetEventDetails(ctx.settings, open, codes, f, e.SessionNo, f.sectionName);
     std::string message;
     if (e.EventKind == kKindComponent) {
-        e.NumTables = static_cast<int16_t>(std::clamp(f.numTables, 0, 100));
+        e.NumTables = static_cast<int16_t>(std::clamp(f.numTables, 0, kMaxTables));
         message = "Event Details updated. You may need to recreate the Multi(Control) Event";
     }
     saveEvent(open.store(), slot);

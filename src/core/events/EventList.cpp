@@ -156,7 +156,7 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     auto progSetting = [&](const char* key) { return trim(set.get(prog, "Event Details", key, "")); };
     EventRecord& e = r.event;
 
-    for (int t = 1; t <= 100; ++t) {
+    for (int t = 1; t <= kMaxTables; ++t) {
         e.TeamAdjustVPs[t] = 0;
         e.CarryForwardVPs[t] = 0;
         e.TeamCategory[t] = "";  // four spaces on disk
@@ -209,8 +209,8 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     e.UnitsRound = e.CurrentRound = e.T3LowBoard = 0;
     e.ResultsMode = ResultsMode::Boards;
     e.AllowTeamNames = 0;
-    for (int i = 1; i <= 15; ++i) e.RoundDrawn[i] = e.RoundTriple[i] = 0;
-    for (int i = 1; i <= 40; ++i) e.SitterTeam[i] = 0;
+    for (int i = 1; i <= kMaxRounds; ++i) e.RoundDrawn[i] = e.RoundTriple[i] = 0;
+    for (int i = 1; i <= kMaxSitters; ++i) e.SitterTeam[i] = 0;
     e.MaxPlayers = 4;
     e.ScoringMethod =
         static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "Scoring", 0), 0, 255));
@@ -218,12 +218,12 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
         static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "VPScale", 7), 0, 255));
     e.Reserved9957.fill(0);
     e.Reserved23122.fill(0);
-    for (int t = 1; t <= 100; ++t)
-        for (int rd = 1; rd <= 15; ++rd)
+    for (int t = 1; t <= kMaxTables; ++t)
+        for (int rd = 1; rd <= kMaxRounds; ++rd)
             for (int p = 1; p <= 4; ++p) e.lineup(t, rd, p) = static_cast<uint8_t>(p);
-    for (int t = 1; t <= 100; ++t) {
+    for (int t = 1; t <= kMaxTables; ++t) {
         r.names.TeamName[t] = "";  // a single space on disk
-        for (int m = 1; m <= 8; ++m) r.names.PlayerName(t, m) = "";
+        for (int m = 1; m <= kMaxPlayers; ++m) r.names.PlayerName(t, m) = "";
     }
 }
 

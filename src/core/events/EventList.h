@@ -43,7 +43,7 @@ struct SlotSummary {
     /// [slot] `NumTables`, `NumRounds`, `NumBoards`; a control event holds the figures of its components.
     std::array<int, kMaxSlots + 1> SlotTables{}, SlotRounds{}, SlotBoards{};
     /// [slot][1..40] the `Components` of every control event (zero for other slots).
-    std::array<std::array<uint8_t, 41>, kMaxSlots + 1> ComponentTable{};
+    std::array<std::array<uint8_t, kMaxComponents + 1>, kMaxSlots + 1> ComponentTable{};
     /// Slots whose record could not be trusted; never offered as free.
     std::array<bool, kMaxSlots + 1> damaged{};
     /// One clear message per damaged record.

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "events/Arrays.h"
+#include "events/Limits.h"
 
 namespace kestrova::events {
 
-inline constexpr int kMaxSlots = 250;
 inline constexpr size_t kEventRecordLength = 32690;
 inline constexpr size_t kBoardsRecordLength = 28785;
 inline constexpr size_t kContractsRecordLength = 28785;
@@ -116,7 +116,7 @@ struct EventRecord {
     int16_t FirstTableNo = 0;
     int16_t FirstTeamNo = 0;
     /// (table 1..100, round 1..15, item 1..3): 1 NS team, 2 EW team, 3 first board (0 = not in play).
-    Cube<int16_t, 1, 100, 1, 15, 1, 3> TableAssign;
+    Cube<int16_t, 1, kMaxTables, 1, kMaxRounds, 1, 3> TableAssign;
     Vec<SPScaleRow, 0, 20> SPScale;
     float MatchWonGreen = 0;
     float MatchDrawnGreen = 0;
@@ -134,37 +134,37 @@ struct EventRecord {
     uint8_t NGSExempt1 = 0;
     uint8_t NGSExempt2 = 0;
     std::array<uint8_t, 97> Reserved9637{};
-    Vec<std::string, 0, 100> TeamStrat;  // Text 1 each
-    Vec<EBUScaleRow, 0, 3> EBUScale;     // rows A..D
+    Vec<std::string, 0, kMaxTables> TeamStrat;  // Text 1 each
+    Vec<EBUScaleRow, 0, 3> EBUScale;            // rows A..D
     std::array<uint8_t, 16> Reserved9883{};
-    Vec<int16_t, 0, 15> TripleTable;
+    Vec<int16_t, 0, kMaxRounds> TripleTable;
     Vec<PrizeEntry, 0, 12> Prizes;
     std::array<uint8_t, 67> Reserved9957{};
     /// (table 0..100, round 0..15): VPs x 100 of the NS team; kNoVPs = none.
-    Grid<int16_t, 0, 100, 0, 15> TeamVPResult;
+    Grid<int16_t, 0, kMaxTables, 0, kMaxRounds> TeamVPResult;
     /// (table 0..100, round 0..15): IMPs of the NS team entered as match results; kNoResult = none.
-    Grid<int16_t, 0, 100, 0, 15> TeamIMPResult;
-    Vec<int16_t, 0, 56> BoardReceived;
-    Vec<int16_t, 0, 56> BoardScoredCount;
+    Grid<int16_t, 0, kMaxTables, 0, kMaxRounds> TeamIMPResult;
+    Vec<int16_t, 0, kMaxBoards> BoardReceived;
+    Vec<int16_t, 0, kMaxBoards> BoardScoredCount;
     std::array<uint8_t, 2> Reserved16716{};
     /// Stored seat fastest: (seat 1..4, round 1..15, team 1..100). Use lineup(team, round, seat).
-    Cube<uint8_t, 1, 4, 1, 15, 1, 100> Lineup;
-    Vec<float, 0, 100> CarryForwardVPs;
+    Cube<uint8_t, 1, 4, 1, kMaxRounds, 1, kMaxTables> Lineup;
+    Vec<float, 0, kMaxTables> CarryForwardVPs;
     std::array<uint8_t, 7734> Reserved23122{};
     Vec<SplitScoreEntry, 0, 5> SplitScores;
-    Vec<std::string, 0, 100> TeamCategory;  // Text 4 each
-    Vec<float, 0, 100> TeamAdjustVPs;
-    Vec<uint8_t, 0, 40> Components;
+    Vec<std::string, 0, kMaxTables> TeamCategory;  // Text 4 each
+    Vec<float, 0, kMaxTables> TeamAdjustVPs;
+    Vec<uint8_t, 0, kMaxComponents> Components;
     uint8_t CurrentRound = 0;
-    Vec<uint8_t, 0, 15> RoundDrawn;
+    Vec<uint8_t, 0, kMaxRounds> RoundDrawn;
     int16_t Stratified = 0;
-    Vec<int16_t, 0, 40> SitterTeam;
-    Vec<int16_t, 0, 40> SitterSetting;
+    Vec<int16_t, 0, kMaxSitters> SitterTeam;
+    Vec<int16_t, 0, kMaxSitters> SitterSetting;
     uint8_t T1LowBoard = 0;
     uint8_t MPWinAward = 0;
-    Vec<int16_t, 0, 100> MissingTeams;
+    Vec<int16_t, 0, kMaxMissingTeams> MissingTeams;
     int16_t P2PSent = 0;
-    Vec<uint8_t, 0, 15> RoundTriple;
+    Vec<uint8_t, 0, kMaxRounds> RoundTriple;
     uint8_t ShortSetBoards = 0;
     events::ResultsMode ResultsMode = events::ResultsMode::Boards;
     uint8_t UnitsRound = 0;
@@ -222,7 +222,7 @@ struct ContractCell {
 
 /// Boards-file record: cell (table 0..100, board 0..56), table fastest.
 struct BoardsRecord {
-    Grid<BoardCell, 0, 100, 0, 56> Cells;
+    Grid<BoardCell, 0, kMaxTables, 0, kMaxBoards> Cells;
     BoardCell& at(int board, int table) { return Cells(table, board); }
     const BoardCell& at(int board, int table) const { return Cells(table, board); }
     bool operator==(const BoardsRecord&) const = default;
@@ -230,7 +230,7 @@ struct BoardsRecord {
 
 /// Contracts-file record: cell (table 0..100, board 0..56), table fastest.
 struct ContractsRecord {
-    Grid<ContractCell, 0, 100, 0, 56> Cells;
+    Grid<ContractCell, 0, kMaxTables, 0, kMaxBoards> Cells;
     ContractCell& at(int board, int table) { return Cells(table, board); }
     const ContractCell& at(int board, int table) const { return Cells(table, board); }
     bool operator==(const ContractsRecord&) const = default;
@@ -238,8 +238,8 @@ struct ContractsRecord {
 
 /// Names-file record.
 struct NamesRecord {
-    Vec<std::string, 0, 100> TeamName;           // Text 25 each
-    Grid<std::string, 0, 100, 0, 8> PlayerName;  // (team, member), Text 28 each
+    Vec<std::string, 0, kMaxTables> TeamName;                     // Text 25 each
+    Grid<std::string, 0, kMaxTables, 0, kMaxPlayers> PlayerName;  // (team, member), Text 28 each
     std::array<uint8_t, 4790> Reserved27977{};
     bool operator==(const NamesRecord&) const = default;
 };

@@ -14,30 +14,30 @@ bool hasRound(const EventRecord& c, int round) { return round >= c.FirstRound &&
 }  // namespace
 
 bool isTripleTable(const events::EventRecord& c, int t, int r) {
-    if (r < 0 || r > 15) return false;
+    if (r < 0 || r > kMaxRounds) return false;
     int tt = c.TripleTable[r];
     return tt >= 1 && t >= tt && t <= tt + 2;
 }
 
 BoardBlock boardBlock(const events::EventRecord& c, int t, int r) {
     BoardBlock b;
-    if (t < 1 || t > 100 || r < 1 || r > 15) return b;
+    if (t < 1 || t > kMaxTables || r < 1 || r > kMaxRounds) return b;
     b.first = c.TableAssign(t, r, 3);
-    if (b.first <= 0 || b.first > 56) {
+    if (b.first <= 0 || b.first > kMaxBoards) {
         b.first = 0;
         return b;
     }
     b.triple = isTripleTable(c, t, r);
     b.shortMatch = b.triple && c.RoundTriple[r] == 2;
     b.count = b.shortMatch ? c.ShortSetBoards : c.BoardsPerRound;
-    b.count = std::clamp(b.count, 0, 56 - b.first + 1);
+    b.count = std::clamp(b.count, 0, kMaxBoards - b.first + 1);
     return b;
 }
 
 namespace {
 /// The shown number of the block's first board.
 int shownBase(const events::EventRecord& c, int t, int r, const BoardBlock& blk) {
-    int tt = (r >= 0 && r <= 15) ? c.TripleTable[r] : 0;
+    int tt = (r >= 0 && r <= kMaxRounds) ? c.TripleTable[r] : 0;
     bool line2 = c.LinePart == 2;
     if (c.USAStyle != 0) {
         int a = 1, b = t;
@@ -77,7 +77,7 @@ std::vector<int> eventComponents(EventStore& store, int slot) {
     std::vector<int> out;
     const auto& ev = store.slot(slot).event;
     if (!ev.isControl()) return {slot};
-    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k)
+    for (int k = 1; k <= ev.NumComponents && k <= kMaxComponents; ++k)
         if (ev.Components[k] > 0) out.push_back(ev.Components[k]);
     return out;
 }
@@ -118,12 +118,12 @@ namespace {
 // that has a first board and two teams.
 template <class F>
 void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F each) {
-    if (round < 1 || round > 15) return;
+    if (round < 1 || round > kMaxRounds) return;
     for (int cs : componentsOfRound(store, slot, round)) {
         auto& rec = store.slot(cs);
         const auto& c = rec.event;
         if (line1Only && c.LinePart == 2) continue;
-        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        int tables = std::clamp<int>(c.NumTables, 0, kMaxTables);
         for (int t = 1; t <= tables; ++t) {
             if (c.TableAssign(t, round, 1) <= 0 || c.TableAssign(t, round, 2) <= 0) continue;
             BoardBlock block = boardBlock(c, t, round);
@@ -164,7 +164,7 @@ int missingResults(EventStore& store, int slot, int round) {
 }
 
 bool MissingTeam(const EventRecord& ev, int team) {
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= kMaxMissingTeams; ++i) {
         if (ev.MissingTeams[i] == 0) return false;
         if (ev.MissingTeams[i] == team) return true;
     }
@@ -173,7 +173,7 @@ bool MissingTeam(const EventRecord& ev, int team) {
 
 std::vector<int> missingTeams(const EventRecord& ev) {
     std::vector<int> out;
-    for (int i = 1; i <= 100 && ev.MissingTeams[i] != 0; ++i) out.push_back(ev.MissingTeams[i]);
+    for (int i = 1; i <= kMaxMissingTeams && ev.MissingTeams[i] != 0; ++i) out.push_back(ev.MissingTeams[i]);
     return out;
 }
 
@@ -185,7 +185,7 @@ int drawTeamCount(EventStore& store, int slot) {
     for (auto s : sectionsOfRound(store, slot, firstRound))
         teams += 2 * std::max(0, store.slot(s.line1).event.NumTables - 1);
     if (teams == 0) teams = store.slot(slot).event.NumTeams;
-    return std::clamp(teams, 0, 1000);
+    return std::clamp(teams, 0, kMaxTeams);
 }
 
 }  // namespace kestrova::events

@@ -69,7 +69,7 @@ int ScanResult::firstFree() const {
 int owningControlEvent(const ComponentTable& table, int slot) {
     if (slot == 0) return 0;
     for (int n = 1; n <= kMaxSlots; ++n)
-        for (int i = 1; i <= 40; ++i)
+        for (int i = 1; i <= kMaxComponents; ++i)
             if (table[n][i] == slot && n != slot) return n;
     return 0;
 }
@@ -164,7 +164,7 @@ void EventStore::save(int n) {
     std::vector<int> slots{n};
     const EventRecord& e = slot(n).event;
     if (e.isControl())
-        for (int i = 1; i <= std::min<int>(e.NumComponents, 40); ++i) {
+        for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i) {
             int c = e.Components[i];
             if (c >= 1 && c <= kMaxSlots && c != n) slots.push_back(c);
         }
@@ -306,7 +306,7 @@ ScanResult EventStore::scan(const std::function<void(int, const EventRecord&)>& 
         EventRecord e = decodeEvent(buf);
         r.slotInUse[n] = slotNo;
         if (e.isControl())
-            for (int i = 0; i <= 40; ++i) r.componentTable[n][i] = e.Components[i];
+            for (int i = 0; i <= kMaxComponents; ++i) r.componentTable[n][i] = e.Components[i];
         if (each) each(n, e);
     }
     return r;

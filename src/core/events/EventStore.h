@@ -24,7 +24,7 @@ struct EventFilePaths {
 };
 
 /// Per slot, the `Components` entries of the control events ([slot][1..40]; zero for other slots).
-using ComponentTable = std::array<std::array<uint8_t, 41>, kMaxSlots + 1>;
+using ComponentTable = std::array<std::array<uint8_t, kMaxComponents + 1>, kMaxSlots + 1>;
 
 /// The control event of `table` (other than `slot` itself) whose components list `slot`: the lowest
 /// such slot, or 0 when none does.

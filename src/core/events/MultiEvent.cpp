@@ -95,8 +95,8 @@ int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int s
     // Results held per table on the control event mean "none" until something is stored.
     e.TeamVPResult.fill(kNoVPs);
     e.TeamIMPResult.fill(kNoResult);
-    for (int t = 1; t <= 100; ++t)
-        for (int r = 1; r <= 15; ++r)
+    for (int t = 1; t <= kMaxTables; ++t)
+        for (int r = 1; r <= kMaxRounds; ++r)
             for (int p = 1; p <= 4; ++p) e.lineup(t, r, p) = static_cast<uint8_t>(p);
 
     e.Components.fill(0);
@@ -128,7 +128,7 @@ int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int s
     e.USAStyle = f.USAStyle;
     e.Australian = f.Australian;
     e.AustMulti = f.AustMulti;
-    for (int r = 1; r <= 15; ++r) {
+    for (int r = 1; r <= kMaxRounds; ++r) {
         e.RoundDrawn[r] = f.RoundDrawn[r];
         e.RoundTriple[r] = f.RoundTriple[r];
     }
@@ -141,9 +141,9 @@ int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int s
     e.LongTriple = f.LongTriple;
     e.ResultsMode = f.ResultsMode;
     if (f.MissingTeams[1] != 0)
-        for (int t = 1; t <= 100; ++t) e.MissingTeams[t] = f.MissingTeams[t];
+        for (int t = 1; t <= kMaxMissingTeams; ++t) e.MissingTeams[t] = f.MissingTeams[t];
     if (f.SitterTeam[1] != 0)
-        for (int i = 1; i <= 40; ++i) {
+        for (int i = 1; i <= kMaxSitters; ++i) {
             e.SitterTeam[i] = f.SitterTeam[i];
             e.SitterSetting[i] = f.SitterSetting[i];
         }
@@ -169,7 +169,7 @@ int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int s
         e.SessionNo = 0;
         e.SectionName = count > sessions ? "Multi" : f.SectionName;
     }
-    for (int t = 1; t <= 100; ++t) {
+    for (int t = 1; t <= kMaxTables; ++t) {
         e.TeamStrat[t] = "A";
         e.TeamCategory[t] = "";
     }

@@ -7,15 +7,11 @@
 
 #include "app/Prompter.h"
 #include "events/EventList.h"
+#include "events/Limits.h"
 #include "events/OpenEvent.h"
 #include "events/Outcome.h"
 
 namespace kestrova::events {
-
-inline constexpr int kMaxComponents = 40;
-inline constexpr int kMaxSessions = 12;
-inline constexpr int kMaxRounds = 15;
-inline constexpr int kMaxEventTables = 500;
 
 /// Checks that `list` can form (or still forms) a control event of `kind` (9 or 10). With
 /// `checkMembership` no component may already belong to another control event. Questions about

@@ -60,10 +60,10 @@ void describeEvent(V& v, R& r) {
     v.num(324, r.FirstTableNo, KV_NAME("FirstTableNo"));
     v.num(326, r.FirstTeamNo, KV_NAME("FirstTeamNo"));
     for (int k = 1; k <= 3; ++k)
-        for (int rd = 1; rd <= 15; ++rd)
-            for (int t = 1; t <= 100; ++t)
-                v.num(328 + 2 * ((t - 1) + 100 * (rd - 1) + 1500 * (k - 1)), r.TableAssign(t, rd, k),
-                      [&] { return idx("TableAssign", t, rd, k); });
+        for (int rd = 1; rd <= kMaxRounds; ++rd)
+            for (int t = 1; t <= kMaxTables; ++t)
+                v.num(328 + 2 * ((t - 1) + kMaxTables * ((rd - 1) + kMaxRounds * (k - 1))),
+                      r.TableAssign(t, rd, k), [&] { return idx("TableAssign", t, rd, k); });
     for (int i = 0; i <= 20; ++i) {
         size_t o = 9328 + 10 * static_cast<size_t>(i);
         v.num(o, r.SPScale[i].LowPlace, [&] { return idx("SPScale", i) + ".LowPlace"; });
@@ -86,7 +86,8 @@ void describeEvent(V& v, R& r) {
     v.num(9635, r.NGSExempt1, KV_NAME("NGSExempt1"));
     v.num(9636, r.NGSExempt2, KV_NAME("NGSExempt2"));
     v.raw(9637, r.Reserved9637, KV_NAME("Reserved9637"));
-    for (int i = 0; i <= 100; ++i) v.text(9734 + i, 1, r.TeamStrat[i], [&] { return idx("TeamStrat", i); });
+    for (int i = 0; i <= kMaxTables; ++i)
+        v.text(9734 + i, 1, r.TeamStrat[i], [&] { return idx("TeamStrat", i); });
     for (int i = 0; i <= 3; ++i) {
         size_t o = 9835 + 12 * static_cast<size_t>(i);
         v.num(o, r.EBUScale[i].LowestAward, [&] { return idx("EBUScale", i) + ".LowestAward"; });
@@ -101,21 +102,21 @@ void describeEvent(V& v, R& r) {
         v.num(o + 1, r.Prizes[i].Value, [&] { return idx("Prizes", i) + ".Value"; });
     }
     v.raw(9957, r.Reserved9957, KV_NAME("Reserved9957"));
-    for (int rd = 0; rd <= 15; ++rd)
-        for (int t = 0; t <= 100; ++t)
-            v.num(10024 + 2 * (t + 101 * rd), r.TeamVPResult(t, rd),
+    for (int rd = 0; rd <= kMaxRounds; ++rd)
+        for (int t = 0; t <= kMaxTables; ++t)
+            v.num(10024 + 2 * (t + (kMaxTables + 1) * rd), r.TeamVPResult(t, rd),
                   [&] { return idx("TeamVPResult", t, rd); });
-    for (int rd = 0; rd <= 15; ++rd)
-        for (int t = 0; t <= 100; ++t)
-            v.num(13256 + 2 * (t + 101 * rd), r.TeamIMPResult(t, rd),
+    for (int rd = 0; rd <= kMaxRounds; ++rd)
+        for (int t = 0; t <= kMaxTables; ++t)
+            v.num(13256 + 2 * (t + (kMaxTables + 1) * rd), r.TeamIMPResult(t, rd),
                   [&] { return idx("TeamIMPResult", t, rd); });
     vecNums(v, 16488, r.BoardReceived, "BoardReceived", 2);
     vecNums(v, 16602, r.BoardScoredCount, "BoardScoredCount", 2);
     v.raw(16716, r.Reserved16716, KV_NAME("Reserved16716"));
-    for (int t = 1; t <= 100; ++t)
-        for (int rd = 1; rd <= 15; ++rd)
+    for (int t = 1; t <= kMaxTables; ++t)
+        for (int rd = 1; rd <= kMaxRounds; ++rd)
             for (int p = 1; p <= 4; ++p)
-                v.num(16718 + 60 * (t - 1) + 4 * (rd - 1) + (p - 1), r.Lineup(p, rd, t),
+                v.num(16718 + 4 * kMaxRounds * (t - 1) + 4 * (rd - 1) + (p - 1), r.Lineup(p, rd, t),
                       [&] { return idx("Lineup", t, rd, p); });
     vecNums(v, 22718, r.CarryForwardVPs, "CarryForwardVPs", 4);
     v.raw(23122, r.Reserved23122, KV_NAME("Reserved23122"));
@@ -134,7 +135,7 @@ void describeEvent(V& v, R& r) {
                    [&] { return idx("SplitScores", e) + idx(".Parts", p) + ".Side"; });
         }
     }
-    for (int i = 0; i <= 100; ++i)
+    for (int i = 0; i <= kMaxTables; ++i)
         v.text(31132 + 4 * i, 4, r.TeamCategory[i], [&] { return idx("TeamCategory", i); });
     vecNums(v, 31536, r.TeamAdjustVPs, "TeamAdjustVPs", 4);
     vecNums(v, 31940, r.Components, "Components", 1);
@@ -190,9 +191,9 @@ void describeEvent(V& v, R& r) {
 
 template <class V, class R>
 void describeBoards(V& v, R& r) {
-    for (int b = 0; b <= 56; ++b)
-        for (int t = 0; t <= 100; ++t) {
-            size_t o = static_cast<size_t>(b * 101 + t) * 5;
+    for (int b = 0; b <= kMaxBoards; ++b)
+        for (int t = 0; t <= kMaxTables; ++t) {
+            size_t o = static_cast<size_t>(b * (kMaxTables + 1) + t) * 5;
             auto& c = r.at(b, t);
             v.num(o, c.NSTeam, [&] { return idx("Cell", b, t) + ".NSTeam"; });
             v.num(o + 2, c.EWTeam, [&] { return idx("Cell", b, t) + ".EWTeam"; });
@@ -202,9 +203,9 @@ void describeBoards(V& v, R& r) {
 
 template <class V, class R>
 void describeContracts(V& v, R& r) {
-    for (int b = 0; b <= 56; ++b)
-        for (int t = 0; t <= 100; ++t) {
-            size_t o = static_cast<size_t>(b * 101 + t) * 5;
+    for (int b = 0; b <= kMaxBoards; ++b)
+        for (int t = 0; t <= kMaxTables; ++t) {
+            size_t o = static_cast<size_t>(b * (kMaxTables + 1) + t) * 5;
             auto& c = r.at(b, t);
             v.num(o, c.Contract, [&] { return idx("Cell", b, t) + ".Contract"; });
             v.letter(o + 1, c.Declarer, [&] { return idx("Cell", b, t) + ".Declarer"; });
@@ -215,10 +216,11 @@ void describeContracts(V& v, R& r) {
 
 template <class V, class R>
 void describeNames(V& v, R& r) {
-    for (int t = 0; t <= 100; ++t) v.text(25 * t, 25, r.TeamName[t], [&] { return idx("TeamName", t); });
-    for (int m = 0; m <= 8; ++m)
-        for (int t = 0; t <= 100; ++t)
-            v.text(2525 + 28 * (t + 101 * m), 28, r.PlayerName(t, m),
+    for (int t = 0; t <= kMaxTables; ++t)
+        v.text(25 * t, 25, r.TeamName[t], [&] { return idx("TeamName", t); });
+    for (int m = 0; m <= kMaxPlayers; ++m)
+        for (int t = 0; t <= kMaxTables; ++t)
+            v.text(2525 + 28 * (t + (kMaxTables + 1) * m), 28, r.PlayerName(t, m),
                    [&] { return idx("PlayerName", t, m); });
     v.raw(27977, r.Reserved27977, KV_NAME("Reserved27977"));
 }

@@ -109,7 +109,7 @@ std::string EventNames::teamName(int t) const {
 }
 
 std::string EventNames::playerName(int t, int m) const {
-    if (t < 1 || t > teams || m < 1 || m > 8) return {};
+    if (t < 1 || t > teams || m < 1 || m > events::kMaxPlayers) return {};
     return displayNames[static_cast<size_t>(t)][static_cast<size_t>(m)];
 }
 
@@ -118,9 +118,9 @@ std::vector<TeamPlace> eventTeamPlaces(events::EventStore& store, int eventSlot)
     int offset = 0;
     for (int slot : nameComponents(store, eventSlot)) {
         const auto& c = store.slot(slot).event;
-        int tables = std::clamp<int>(c.NumTables, 0, 100);
+        int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
         for (int t = 1; t <= tables; ++t)
-            if (offset + t <= 1000) out.push_back({slot, t, offset + t});
+            if (offset + t <= events::kMaxTeams) out.push_back({slot, t, offset + t});
         offset += tables;
     }
     return out;
@@ -132,7 +132,8 @@ std::vector<int> nameComponents(events::EventStore& store, int eventSlot) {
     const auto& ev = store.slot(eventSlot).event;
     bool multiSession = ev.EventKind == events::kKindMultiSession;
     std::vector<int> list;
-    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) list.push_back(ev.Components[k]);
+    for (int k = 1; k <= ev.NumComponents && k <= events::kMaxComponents; ++k)
+        list.push_back(ev.Components[k]);
     for (int slot : list) {
         if (slot < 1 || slot > events::kMaxSlots) continue;
         if (multiSession && store.slot(slot).event.SessionNo != 1) continue;
@@ -347,7 +348,7 @@ const EventNames& Names::CombineNames(events::EventStore& store, int eventSlot) 
         const auto& rec = store.slot(p.slot);
         auto i = static_cast<size_t>(p.team);
         n.teamNames[i] = app::trim(rec.names.TeamName[p.t]);
-        for (int m = 1; m <= 8; ++m) {
+        for (int m = 1; m <= events::kMaxPlayers; ++m) {
             std::string e = app::trim(removeNuls(rec.names.PlayerName(p.t, m)));
             n.entries[i][static_cast<size_t>(m)] = e;
             long num = 0;

@@ -25,7 +25,7 @@ NamesSheet::NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names)
     if (slot == 0) throw app::KestrovaError("No event is open");
     events::saveEvent(open_.store(), slot);
     auto& ev = openEvent();
-    maxPlayers_ = (ev.MaxPlayers >= 4 && ev.MaxPlayers <= 8) ? ev.MaxPlayers : 4;
+    maxPlayers_ = (ev.MaxPlayers >= 4 && ev.MaxPlayers <= events::kMaxPlayers) ? ev.MaxPlayers : 4;
     allowTeamNames_ = ev.AllowTeamNames != 0;
     auto& st = ctx_.settings;
     properCase = st.getInt(app::kVortell, kNames, "chkConvertPC", 1) == 1;
@@ -235,7 +235,7 @@ bool NamesSheet::cancel() {
 
 void NamesSheet::setMaxPlayers(int n) {
     storeNames();
-    maxPlayers_ = std::clamp(n, 4, 8);
+    maxPlayers_ = std::clamp(n, 4, events::kMaxPlayers);
     openEvent().MaxPlayers = static_cast<uint8_t>(maxPlayers_);
     build();
 }

@@ -335,7 +335,7 @@ std::vector<AssignedScore> assignedScores(const events::EventRecord& component,
         a.entry = n;
         a.board = e.Board;
         a.table = e.Table;
-        if (e.Board <= 56 && e.Table <= 100) {
+        if (e.Board <= events::kMaxBoards && e.Table <= events::kMaxTables) {
             a.nsTeam = boards.at(e.Board, e.Table).NSTeam;
             a.ewTeam = boards.at(e.Board, e.Table).EWTeam;
         }

@@ -17,7 +17,8 @@ namespace {
 
 std::vector<int> listOf(const events::EventRecord& ev) {
     std::vector<int> out;
-    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) out.push_back(ev.Components[k]);
+    for (int k = 1; k <= ev.NumComponents && k <= events::kMaxComponents; ++k)
+        out.push_back(ev.Components[k]);
     return out;
 }
 
@@ -55,12 +56,12 @@ events::SlotRecords& MatchComputation::component(int k) {
 }
 
 void MatchComputation::SetScoresPerBoard(int board) {
-    int lo = board == 0 ? 1 : board, hi = board == 0 ? 56 : board;
+    int lo = board == 0 ? 1 : board, hi = board == 0 ? events::kMaxBoards : board;
     for (int b = lo; b <= hi; ++b) {
         s_.Scores.clearBoard(b);
         for (int slot : comps_) {
             auto& rec = store_.slot(slot);
-            int tables = std::min<int>(rec.event.NumTables, 100);
+            int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
             for (int t = 1; t <= tables; ++t) {
                 const auto& cell = rec.boards.at(b, t);
                 if (cell.NSTeam > 0 && cell.EWTeam > 0)
@@ -71,7 +72,7 @@ void MatchComputation::SetScoresPerBoard(int board) {
 }
 
 void MatchComputation::SetBoardIMPs(int board) {
-    int lo = board == 0 ? 1 : board, hi = board == 0 ? 56 : board;
+    int lo = board == 0 ? 1 : board, hi = board == 0 ? events::kMaxBoards : board;
     for (int b = lo; b <= hi; ++b) boardImps(b);
 }
 
@@ -82,7 +83,7 @@ void MatchComputation::boardImps(int b) {
     if (method == MethodCrossImps) {
         for (int slot : comps_) {
             auto& rec = store_.slot(slot);
-            int tables = std::min<int>(rec.event.NumTables, 100);
+            int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
             for (int t = 1; t <= tables; ++t) {
                 const auto& cell = rec.boards.at(b, t);
                 all.push_back({&rec.event, rec.contracts.at(b, t).NSScore, cell.NSTeam, cell.EWTeam});
@@ -96,7 +97,7 @@ void MatchComputation::boardImps(int b) {
         const auto& other = g ? component(g).event : rec.event;
         auto& grid = s_.boardImps(comps_[static_cast<size_t>(k - 1)]);
         rec.event.BoardScoredCount[b] = 0;
-        int tables = std::min<int>(rec.event.NumTables, 100);
+        int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
         for (int j = 1; j <= tables; ++j) {
             grid.ns(b, j) = events::kNoResult;
             grid.ew(b, j) = events::kNoResult;
@@ -115,7 +116,7 @@ void MatchComputation::boardImps(int b) {
             } else if (method == MethodCrossImps) {
                 bool ownSet = false;
                 if (rec.event.T3LowBoard != 0) {
-                    for (int r = 1; r <= 15 && !ownSet; ++r) {
+                    for (int r = 1; r <= kMaxRounds && !ownSet; ++r) {
                         int tt = rec.event.TripleTable[r];
                         if (tt < 1 || j != (rec.event.LinePart == 2 ? tt + 1 : tt + 2)) continue;
                         auto blk = boardBlock(rec.event, j, r);
@@ -137,7 +138,9 @@ MatchOutcome MatchComputation::SetMatchVPs(int k, int t, int r) { return matchVP
 
 MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
     MatchOutcome o;
-    if (k < 1 || k > static_cast<int>(comps_.size()) || t < 1 || t > 100 || r < 1 || r > 15) return o;
+    if (k < 1 || k > static_cast<int>(comps_.size()) || t < 1 || t > events::kMaxTables || r < 1 ||
+        r > kMaxRounds)
+        return o;
     auto& rec = component(k);
     const auto& c = rec.event;
     const auto& ev = event();

@@ -31,7 +31,7 @@ void ScoreMatrix::clearBoard(int board) {
 }
 
 void ScoreMatrix::clearAll() {
-    for (int i = 0; i <= 56; ++i) clearBoard(i);
+    for (int i = 0; i <= events::kMaxBoards; ++i) clearBoard(i);
 }
 
 void ScoreMatrix::grow(Board& b) {
@@ -122,12 +122,12 @@ void SetOpponents(Standings& s, events::EventStore& store, int eventSlot) {
     s.Opponent.clear();
     s.SecondOpponent.clear();
     const auto& ev = store.slot(eventSlot).event;
-    for (int k = 1; k <= ev.NumComponents && k <= 40; ++k) {
+    for (int k = 1; k <= ev.NumComponents && k <= events::kMaxComponents; ++k) {
         int slot = ev.Components[k];
         if (slot < 1 || slot > events::kMaxSlots) continue;
         const auto& c = store.slot(slot).event;
         int last = std::min<int>(c.LastRound, kMaxRounds);
-        int tables = std::min<int>(c.NumTables, 100);
+        int tables = std::min<int>(c.NumTables, events::kMaxTables);
         for (int r = std::max<int>(c.FirstRound, 1); r <= last; ++r) {
             for (int t = 1; t <= tables; ++t) {
                 int n = c.TableAssign(t, r, 1);

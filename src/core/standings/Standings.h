@@ -17,10 +17,10 @@
 
 namespace kestrova::standings {
 
-inline constexpr int kMaxRounds = 15;
-inline constexpr int kMaxTeams = 1000;
-/// Positions of a cross-IMP pairs ranking: eight player slots per team.
-inline constexpr int kMaxRankPositions = kMaxTeams * 8;
+using events::kMaxRounds;
+using events::kMaxTeams;
+/// Positions of a cross-IMP pairs ranking: a player slot per member of every team.
+inline constexpr int kMaxRankPositions = kMaxTeams * events::kMaxPlayers;
 /// The score that puts a team at the foot of a ranking.
 inline constexpr float kNotRanked = -32000.0f;
 
@@ -96,10 +96,11 @@ class BoardImpsGrid {
 
   private:
     static size_t index(int board, int table) {
-        if (board < 0 || board > 56 || table < 0 || table > 100) throw std::out_of_range("board IMPs index");
-        return static_cast<size_t>(board) * 101 + static_cast<size_t>(table);
+        if (board < 0 || board > events::kMaxBoards || table < 0 || table > events::kMaxTables)
+            throw std::out_of_range("board IMPs index");
+        return static_cast<size_t>(board) * (events::kMaxTables + 1) + static_cast<size_t>(table);
     }
-    std::array<float, 57 * 101> ns_, ew_;
+    std::array<float, (events::kMaxBoards + 1) * (events::kMaxTables + 1)> ns_, ew_;
 };
 
 /// The North-South score at the table where team x sat East-West and team y North-South on a board
@@ -126,7 +127,7 @@ class ScoreMatrix {
         size_t used = 0;
     };
     void grow(Board& b);
-    std::array<Board, 57> boards_;
+    std::array<Board, events::kMaxBoards + 1> boards_;
 };
 
 class Standings {

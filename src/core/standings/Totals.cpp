@@ -46,7 +46,7 @@ const events::EventRecord& Totals::ev() const { return store_.slot(slot_).event;
 std::vector<int> Totals::components() const {
     std::vector<int> out;
     const auto& e = ev();
-    for (int k = 1; k <= e.NumComponents && k <= 40; ++k)
+    for (int k = 1; k <= e.NumComponents && k <= events::kMaxComponents; ++k)
         if (e.Components[k] >= 1 && e.Components[k] <= events::kMaxSlots) out.push_back(e.Components[k]);
     return out;
 }
@@ -145,7 +145,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
         auto& S = store_.slot(comps[i]).event;
         const events::EventRecord* T = i + 1 < comps.size() ? &store_.slot(comps[i + 1]).event : nullptr;
         int k = static_cast<int>(i) + 1;
-        int tables = std::min<int>(S.NumTables, 100);
+        int tables = std::min<int>(S.NumTables, events::kMaxTables);
         for (int r = std::max<int>(S.FirstRound, 1); r <= std::min<int>(S.LastRound, last); ++r) {
             for (int t = 1; t <= tables; ++t) {
                 int first = S.TableAssign(t, r, 1), second = S.TableAssign(t, r, 2);
@@ -231,8 +231,8 @@ void Totals::impQuotient(const std::vector<int>& comps) {
         const auto* grid = s_.findBoardImps(c);
         if (!grid) continue;
         const auto& rec = store_.slot(c);
-        int tables = std::min<int>(rec.event.NumTables, 100);
-        for (int b = 1; b <= 56; ++b) {
+        int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
+        for (int b = 1; b <= events::kMaxBoards; ++b) {
             for (int t = 1; t <= tables; ++t) {
                 float v = grid->ns(b, t);
                 if (v == events::kNoResult) continue;
@@ -392,7 +392,7 @@ void Totals::SetArrayCarry() {
 void Totals::SetArrayMissing() {
     s_.TeamMissing.clear();
     const auto& e = ev();
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= events::kMaxTables; ++i) {
         int team = e.MissingTeams[i];
         if (team == 0) break;
         if (team > 0 && team <= kMaxTeams) s_.TeamMissing[team] = true;

@@ -1,0 +1,33 @@
+#pragma once
+// The limits of an event. The slot records fix most of them: a component holds up to 100 tables,
+// 15 rounds and 56 boards, a control event up to 40 components, the files 250 slots. The others
+// bound what the event details screen and the standings build inside those.
+
+namespace kestrova::events {
+
+/// Event slots in the files (slot 1..250).
+inline constexpr int kMaxSlots = 250;
+/// Rounds of an event (round 1..15).
+inline constexpr int kMaxRounds = 15;
+/// Boards a component stores (board 1..56).
+inline constexpr int kMaxBoards = 56;
+/// Tables of a component (table 1..100); its per-team arrays hold one team a table.
+inline constexpr int kMaxTables = 100;
+/// Components of a control event.
+inline constexpr int kMaxComponents = 40;
+/// Sessions of a multi-session event.
+inline constexpr int kMaxSessions = 12;
+/// Tables of a whole event, all its sections together.
+inline constexpr int kMaxEventTables = 500;
+/// Team numbers an event may use (team 1..1000).
+inline constexpr int kMaxTeams = 1000;
+/// Entries of the event's missing-team list.
+inline constexpr int kMaxMissingTeams = 100;
+/// Sitters an event records.
+inline constexpr int kMaxSitters = 40;
+/// Players a team may name (member 1..8).
+inline constexpr int kMaxPlayers = 8;
+/// Boards of a match, as the event details screen offers them.
+inline constexpr int kMaxMatchBoards = 16;
+
+}  // namespace kestrova::events
