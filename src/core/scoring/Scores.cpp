@@ -10,7 +10,6 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRecord.h"
-#include "scoring/Adjustments.h"
 
 namespace kestrova::scoring {
 
@@ -380,69 +379,6 @@ ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle
     return e;
 }
 
-// ---- Board comparisons ----
-
-BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA,
-                        const events::EventRecord& componentB, int scoreB) {
-    const ScoreKind a = classifyScore(scoreA), b = classifyScore(scoreB);
-    if (a == ScoreKind::NotScored || b == ScoreKind::NotScored) return {};
-    if (a == ScoreKind::Actual && b == ScoreKind::Actual) {
-        const int imps = Imps(scoreA - scoreB);
-        return {static_cast<double>(imps), static_cast<double>(-imps)};
-    }
-    if (a == ScoreKind::Adjusted || b == ScoreKind::Adjusted) return AdjImps(3, scoreA, scoreB);
-    if (a == ScoreKind::Weighted && b == ScoreKind::Actual)
-        return SplitScoreImps(componentA, scoreA, -scoreB, true);
-    if (b == ScoreKind::Weighted && a == ScoreKind::Actual)
-        return SplitScoreImps(componentB, scoreB, scoreA, false);
-    return {};
-}
-
-BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA,
-                       const events::EventRecord& componentB, int scoreB, int tolerance) {
-    const ScoreKind a = classifyScore(scoreA), b = classifyScore(scoreB);
-    if (a == ScoreKind::NotScored || b == ScoreKind::NotScored) return {};
-    if (a == ScoreKind::Actual && b == ScoreKind::Actual) {
-        if (scoreA - scoreB > tolerance) return {2, 0};
-        if (scoreB - scoreA > tolerance) return {0, 2};
-        return {1, 1};
-    }
-    if (a == ScoreKind::Adjusted || b == ScoreKind::Adjusted) return AdjPab(scoreA, scoreB);
-    if (a == ScoreKind::Weighted && b == ScoreKind::Actual) return SplitScorePab(componentA, scoreA, scoreB);
-    if (b == ScoreKind::Weighted && a == ScoreKind::Actual) {
-        const BoardResult r = SplitScorePab(componentB, scoreB, scoreA);
-        return {r.ew, r.ns};
-    }
-    return {};
-}
-
-BoardResult PairCrossImps(const CrossImpsTable& self, std::span<const CrossImpsTable> board,
-                          bool ownBoardSet) {
-    static const events::EventRecord noComponent{};
-    if (ownBoardSet) return {};
-    const ScoreKind kind = classifyScore(self.nsScore);
-    if (kind == ScoreKind::Adjusted) return AdjImps(2, self.nsScore, Unscored);
-    if (kind == ScoreKind::NotScored || kind == ScoreKind::Invalid) return {};
-
-    auto ours = [&](int team) { return team == self.nsTeam || team == self.ewTeam; };
-    const events::EventRecord& mine = self.component ? *self.component : noComponent;
-    double sumNS = 0, sumEW = 0;
-    int valid = 0;
-    for (const CrossImpsTable& other : board) {
-        if (other.nsTeam <= 0 || other.ewTeam <= 0 || ours(other.nsTeam) || ours(other.ewTeam)) continue;
-        // Adjusted scores elsewhere are counted apart: they take no part in the average.
-        if (classifyScore(other.nsScore) == ScoreKind::Adjusted) continue;
-        const BoardResult r =
-            Teamof4Imps(mine, self.nsScore, other.component ? *other.component : noComponent, other.nsScore);
-        if (!r.hasResult()) continue;
-        sumNS += r.ns;
-        sumEW += r.ew;
-        ++valid;
-    }
-    if (valid == 0) return {};
-    return {RoundDecimal(sumNS / valid, 2), RoundDecimal(sumEW / valid, 2)};
-}
-
 // ---- Rounding ----
 
 double RoundDecimal(double x, int places) {
@@ -476,7 +412,7 @@ double RoundDown(double x, double step) {
     return q == std::floor(q) ? x : std::floor(q) * step;
 }
 
-long long Ceiling(double x) {
+long long truncateTowardZero(double x) {
     if (!std::isfinite(x)) return 0;
     return static_cast<long long>(std::trunc(x));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Board score values, legal duplicate scores, contract scoring, the byte codes stored in the board
-// cells, the board comparisons of a team match (IMPs, board-a-match, cross-IMPs) and the rounding
-// helpers the whole program uses.
+// cells, the result of a board comparison and the rounding helpers the whole program uses. The
+// comparisons themselves are in scoring/BoardComparisons.h.
 //
 // Every score is North-South relative: positive is a plus for the pair sitting North-South at that
 // table. The tables (vulnerability, legal scores, code texts) are built once, on first use or by
@@ -9,7 +9,6 @@
 // start-up and from any thread.
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,7 +137,7 @@ struct ContractEntry {
 /// `board` (the board number as shown at the table, which decides the vulnerability).
 ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle = false);
 
-// ---- Board comparisons ----
+// ---- Board comparison results ----
 
 /// The two values of a board comparison: `ns` for the team sitting North-South at table A, `ew` for
 /// the other team. Both are NoResult when the comparison cannot be made.
@@ -148,39 +147,6 @@ struct BoardResult {
     bool hasResult() const { return ns != NoResult; }
     bool operator==(const BoardResult&) const = default;
 };
-
-/// Team-of-four IMPs. Table A is the table being computed, table B the other table of the match
-/// (the two teams sitting the other way round). `componentA`/`componentB` are the component records
-/// holding the tables; they are read only for weighted scores (their SplitScores). An unscored or
-/// invalid score, or two weighted scores, give NoResult; an adjusted score gives AdjImps with a unit
-/// of 3 IMPs.
-BoardResult Teamof4Imps(const events::EventRecord& componentA, int scoreA,
-                        const events::EventRecord& componentB, int scoreB);
-
-/// Board-a-match points (2 win, 1 tie, 0 loss; fractions for adjusted and weighted scores).
-/// Actual scores within `tolerance` points of each other tie.
-BoardResult Teamof4Pab(const events::EventRecord& componentA, int scoreA,
-                       const events::EventRecord& componentB, int scoreB, int tolerance = 0);
-
-/// One table's result of a board, as cross-IMPs gather them.
-struct CrossImpsTable {
-    const events::EventRecord* component = nullptr;  ///< holds the table (for weighted scores)
-    int nsScore = Unscored;
-    int nsTeam = 0;
-    int ewTeam = 0;
-};
-
-/// Cross-IMPs of one table on a board: its North-South score is compared (Teamof4Imps) with every
-/// table of `board` (which may include the table itself) except tables where either team is one of
-/// this table's two teams, tables without both teams, and tables holding an adjusted score. The
-/// result is the sum of the valid comparisons divided by their number, to 2 decimals; NoResult when
-/// none was valid or when `ownBoardSet` (the third table of a triple playing its own boards).
-/// Adjusted scores at other tables are counted apart: they neither add to the sum nor dilute the
-/// average (the sum is scaled by (valid + adjusted) / valid and divided by valid + adjusted, which
-/// is the plain average over the valid comparisons). An adjusted score at this table gives AdjImps
-/// with a unit of 2 IMPs against nothing.
-BoardResult PairCrossImps(const CrossImpsTable& self, std::span<const CrossImpsTable> board,
-                          bool ownBoardSet = false);
 
 // ---- Rounding ----
 
@@ -194,6 +160,6 @@ double RoundUp(double x, double step);
 /// any other step returns x.
 double RoundDown(double x, double step);
 /// The integer part of x as written in decimals (the digits before "."): 51.96 -> 51, -2.5 -> -2.
-long long Ceiling(double x);
+long long truncateTowardZero(double x);
 
 }  // namespace kestrova::scoring

@@ -303,7 +303,7 @@ double WBFContinuousImps(double vps, double boards, int half) {
 WBFContinuousTable WBFContinuous(double boards, int half) {
     if (!(boards > 0)) throw app::KestrovaError("Division by zero", 11);
     WBFContinuousTable t;
-    t.n = static_cast<int>(Ceiling(15 * std::sqrt(boards))) + 1;
+    t.n = static_cast<int>(truncateTowardZero(15 * std::sqrt(boards))) + 1;
     if (t.n + 1 > kMaxContinuousEntries) throw app::KestrovaError("Subscript out of range", 9);
     t.V.resize(static_cast<size_t>(t.n) + 1);
     for (int i = 0; i <= t.n; ++i) {
@@ -317,7 +317,7 @@ WBFContinuousTable WBFContinuous(double boards, int half) {
 
 int WBFContinuousMaxBoards() {
     int b = 1;
-    while (static_cast<int>(Ceiling(15 * std::sqrt(b + 1.0))) + 2 <= kMaxContinuousEntries) ++b;
+    while (static_cast<int>(truncateTowardZero(15 * std::sqrt(b + 1.0))) + 2 <= kMaxContinuousEntries) ++b;
     return b;
 }
 
@@ -341,7 +341,7 @@ BandTable WBFDiscrete(double boards, int half) {
     BandTable d(static_cast<size_t>(half));
     for (int i = 0; i < half; ++i)
         d[static_cast<size_t>(i)] =
-            static_cast<int>(Ceiling(WBFContinuousImps(half + 0.5 + i, boards, half)));
+            static_cast<int>(truncateTowardZero(WBFContinuousImps(half + 0.5 + i, boards, half)));
     WBFDiscreteCC(d);
     return d;
 }

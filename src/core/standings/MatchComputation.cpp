@@ -5,6 +5,7 @@
 
 #include "events/EventRounds.h"
 #include "scoring/Adjustments.h"
+#include "scoring/BoardComparisons.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 

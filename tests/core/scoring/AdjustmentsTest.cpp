@@ -2,6 +2,7 @@
 
 #include "events/EventRecord.h"
 #include "scoring/Adjustments.h"
+#include "scoring/BoardComparisons.h"
 
 using namespace kestrova::scoring;
 using kestrova::events::BoardsRecord;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "events/EventRecord.h"
+#include "scoring/BoardComparisons.h"
 #include "scoring/Scores.h"
 
 using namespace kestrova::scoring;
@@ -308,7 +309,7 @@ TEST(PairCrossImps, AveragesOverOtherTablesOnly) {
     EXPECT_DOUBLE_EQ(PairCrossImps(bare, board).ns, 2.5);
 }
 
-TEST(Rounding, DecimalUpDownAndCeiling) {
+TEST(Rounding, DecimalUpDownAndTruncation) {
     struct Case {
         double x;
         int places;
@@ -347,10 +348,10 @@ TEST(Rounding, DecimalUpDownAndCeiling) {
         EXPECT_DOUBLE_EQ(RoundDown(s.x, s.step), s.down) << s.x << " by " << s.step;
     }
 
-    EXPECT_EQ(Ceiling(51.96), 51);
-    EXPECT_EQ(Ceiling(60), 60);
-    EXPECT_EQ(Ceiling(-2.5), -2);
-    EXPECT_EQ(Ceiling(0.99), 0);
+    EXPECT_EQ(truncateTowardZero(51.96), 51);
+    EXPECT_EQ(truncateTowardZero(60), 60);
+    EXPECT_EQ(truncateTowardZero(-2.5), -2);
+    EXPECT_EQ(truncateTowardZero(0.99), 0);
 }
 
 // Whatever the scorer types, decoding and scoring never fail and a score that comes out is legal.
