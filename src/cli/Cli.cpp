@@ -161,6 +161,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerResultsCommands(app, env);
     registerDrawCommands(app, env);
     registerMatchResultsCommands(app, env);
+    registerReportCommands(app, env);
 
     try {
         app.parse(argc, argv);

@@ -13,6 +13,8 @@ struct GridCell {
     std::string text;
     Align align = Align::Left;
     bool bold = false;
+    /// A spreadsheet keeps it as text even when it reads as a number (a place next to "=2").
+    bool asText = false;
     bool operator==(const GridCell&) const = default;
 };
 

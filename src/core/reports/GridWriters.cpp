@@ -9,6 +9,9 @@
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "platform/Platform.h"
+#include "reports/PdfWriter.h"
+#include "reports/ReportWriter.h"
+#include "reports/XlsxWriter.h"
 
 namespace kestrova::reports {
 
@@ -21,23 +24,30 @@ std::string gridText(const Grid& g, const TextOptions& options) {
     for (const auto& r : g.rows)
         if (!r.merged)
             for (size_t c = 0; c < r.cells.size(); ++c)
-                width[c] = std::max(width[c], textOf(r.cells[c]).size());
+                width[c] = std::max(width[c], textWidth(textOf(r.cells[c])));
     std::string out;
     for (const auto& r : g.rows) {
         std::string line;
         if (r.merged) {
             if (!r.cells.empty()) line = textOf(r.cells[0]);
         } else {
-            size_t start = 0;
+            // Positions count characters, so a name with accented letters keeps its columns.
+            size_t start = 0, at = 0;
             for (size_t c = 0; c < r.cells.size(); ++c) {
                 std::string t = textOf(r.cells[c]);
-                const size_t room = width[c] - t.size();
+                const size_t w = textWidth(t);
+                size_t pad = 0;
                 if (r.cells[c].align == Align::Right)
-                    t.insert(0, room, ' ');
+                    pad = width[c] - w;
                 else if (r.cells[c].align == Align::Centre)
-                    t.insert(0, room / 2, ' ');
-                if (line.size() < start) line.append(start - line.size(), ' ');
+                    pad = (width[c] - w) / 2;
+                if (at < start) {
+                    line.append(start - at, ' ');
+                    at = start;
+                }
+                line.append(pad, ' ');
                 line += t;
+                at += pad + w;
                 start += width[c] + gap;
             }
         }
@@ -47,9 +57,8 @@ std::string gridText(const Grid& g, const TextOptions& options) {
     return out;
 }
 
-namespace {
-std::string csvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return std::string(text);
     std::string quoted = "\"";
     for (char ch : text) {
         if (ch == '"') quoted += '"';
@@ -58,7 +67,7 @@ std::string csvCell(const std::string& text) {
     return quoted + '"';
 }
 
-std::string htmlEscaped(const std::string& text) {
+std::string htmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
@@ -84,7 +93,6 @@ std::string htmlEscaped(const std::string& text) {
     }
     return out;
 }
-}  // namespace
 
 std::string gridCsv(const Grid& g) {
     std::string out;
@@ -92,38 +100,65 @@ std::string gridCsv(const Grid& g) {
         const size_t n = r.merged ? std::min<size_t>(r.cells.size(), 1) : r.cells.size();
         for (size_t c = 0; c < n; ++c) {
             if (c) out += ',';
-            out += csvCell(r.cells[c].text);
+            out += csvField(r.cells[c].text);
         }
         out += '\n';
     }
     return out;
 }
 
-std::string gridHtml(const Grid& g) {
+std::string gridHtml(const Grid& g, bool excel) {
     std::string out =
-        "<html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(g.title) + "</title></head><body>";
-    bool inTable = false;
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+        "<title>" +
+        htmlEscape(g.title) +
+        "</title>\n"
+        "<style type=\"text/css\">\n"
+        "body {font-family: Arial, Helvetica, sans-serif; font-size: 0.8em; color: #000000;}\n"
+        "table {border-collapse: collapse; border: 1px solid #666666; margin-left: auto; margin-right: "
+        "auto;}\n"
+        "tr.odd {background-color: #FFFFFF;}\n"
+        "tr.even {background-color: #EFEFEF;}\n"
+        "th, td {border: 1px solid #666666; padding: 2px; text-align: left;}\n"
+        "th {font-weight: bold;}\n"
+        ".right {text-align: right;}\n"
+        ".centre {text-align: center;}\n"
+        ".left {text-align: left;}\n"
+        "h1 {font-size: 130%; text-align: center; color: #000066;}\n"
+        "h2 {font-size: 110%; text-align: center; color: #000066;}\n"
+        ".footer {font-size: 90%;}\n"
+        "</style>\n</head>\n<body>\n";
+    out += excel ? "<table border=1>\n" : "<table>\n";
+    auto cellText = [](const GridCell& c) {
+        std::string t = app::trim(c.text).empty() ? "&nbsp;" : htmlEscape(c.text);
+        return c.bold ? "<strong>" + t + "</strong>" : t;
+    };
+    const std::string span = excel ? std::to_string(std::max(g.columnCount(), 1)) : "100%";
+    bool odd = true;
     for (const auto& r : g.rows) {
         if (r.merged) {
-            if (inTable) out += "</table>";
-            inTable = false;
-            out += "<p><b>" + htmlEscaped(r.cells.empty() ? std::string() : r.cells[0].text) + "</b></p>";
+            out += "<tr><th colspan=" + span + ">" +
+                   htmlEscape(r.cells.empty() ? std::string() : r.cells[0].text) + "</th></tr>\n";
             continue;
         }
-        if (!inTable) out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
-        inTable = true;
-        out += "<tr>";
-        const char* tag = r.heading ? "th" : "td";
-        for (const auto& c : r.cells) {
-            const char* align = c.align == Align::Right    ? " align=\"right\""
-                                : c.align == Align::Centre ? " align=\"center\""
-                                                           : "";
-            out += std::string("<") + tag + align + ">" + htmlEscaped(c.text) + "</" + tag + ">";
+        if (r.heading) {
+            out += "<tr>";
+            for (const auto& c : r.cells) out += "<th>" + htmlEscape(c.text) + "</th>";
+            out += "</tr>\n";
+            continue;
         }
-        out += "</tr>";
+        out += odd ? "<tr class=\"odd\">" : "<tr class=\"even\">";
+        odd = !odd;
+        for (const auto& c : r.cells) {
+            const char* cls = c.align == Align::Right    ? "right"
+                              : c.align == Align::Centre ? "centre"
+                                                         : "left";
+            out += std::string("<td class=\"") + cls + "\">" + cellText(c) + "</td>";
+        }
+        out += "</tr>\n";
     }
-    if (inTable) out += "</table>";
-    return out + "</body></html>";
+    return out + "</table>\n</body>\n</html>\n";
 }
 
 std::string renderGrid(const Grid& g, Format format) {
@@ -132,6 +167,12 @@ std::string renderGrid(const Grid& g, Format format) {
             return gridCsv(g);
         case Format::Html:
             return gridHtml(g);
+        case Format::Xls:
+            return gridHtml(g, true);
+        case Format::Xlsx:
+            return gridXlsx(g);
+        case Format::Pdf:
+            return textToPdf(gridText(g), 10, g.title);
         case Format::Text:
             break;
     }
@@ -144,6 +185,12 @@ std::string extensionOf(Format format) {
             return ".csv";
         case Format::Html:
             return ".htm";
+        case Format::Xls:
+            return ".xls";
+        case Format::Xlsx:
+            return ".xlsx";
+        case Format::Pdf:
+            return ".pdf";
         case Format::Text:
             break;
     }

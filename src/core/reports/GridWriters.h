@@ -9,7 +9,9 @@
 
 namespace kestrova::reports {
 
-enum class Format { Text, Csv, Html };
+/// The exports of a grid: text, CSV, web table (.htm), Excel (the web table under an .xls name),
+/// spreadsheet (.xlsx) and PDF (the text on A4 pages).
+enum class Format { Text, Csv, Html, Xls, Xlsx, Pdf };
 
 struct TextOptions {
     /// Blanks between two columns.
@@ -28,14 +30,26 @@ std::string gridText(const Grid& g, const TextOptions& options = {});
 /// cell alone. A cell holding a comma, a double quote or a line end is quoted, its quotes doubled.
 std::string gridCsv(const Grid& g);
 
-/// The grid as an HTML document (UTF-8): each merged row a bold paragraph, the other rows in bordered
-/// tables (heading rows as `th`, right-aligned and centred cells aligned); every text is escaped.
-std::string gridHtml(const Grid& g);
+/// The grid as a web table (UTF-8): the page head with the title and the style sheet (Arial, collapsed
+/// borders, odd and even rows, alignment classes), then one table: heading rows as `th` cells, merged
+/// rows as one `th` spanning every column (`colspan=100%`; for Excel the column count), other rows
+/// `<tr class="odd">`/`"even"` alternately with `td` cells classed by alignment, bold cells in
+/// `<strong>`, empty cells "&nbsp;". Excel's table has `border=1`. Every text is escaped.
+std::string gridHtml(const Grid& g, bool excel = false);
 
-/// The grid in `format` with the default options.
+/// A CSV field: the text as it is, or quoted (its quotes doubled) when it holds a comma, a double
+/// quote or a line end.
+std::string csvField(std::string_view text);
+
+/// The text with "&", "<", ">", '"' and "'" written as HTML entities.
+std::string htmlEscape(std::string_view text);
+
+/// The grid in `format` with the default options: the text of the text formats, the file's bytes of
+/// .xlsx and PDF (the text form in Courier 10). Throws app::KestrovaError when a PDF or spreadsheet
+/// cannot be made.
 std::string renderGrid(const Grid& g, Format format);
 
-/// The file name extension of a format, with its dot (".txt", ".csv", ".htm").
+/// The file name extension of a format, with its dot (".txt", ".csv", ".htm", ".xls", ".xlsx", ".pdf").
 std::string extensionOf(Format format);
 
 /// Writes `bytes` to `target` whole: they go to a temporary file beside it which then replaces it, so

@@ -73,20 +73,20 @@ TEST(GridWriters, CsvQuotesOnlyTheCellsThatNeedIt) {
     EXPECT_EQ(gridCsv(g), "\"Title, with comma\"\n a ,b\n");
 }
 
-TEST(GridWriters, HtmlEscapesEveryTextAndSplitsTablesAtTitles) {
+TEST(GridWriters, HtmlEscapesEveryTextAndSpansTitlesAcrossTheTable) {
     const std::string html = gridHtml(sample());
-    EXPECT_EQ(html,
-              "<html><head><meta charset=\"utf-8\"><title>Scores &lt;A&amp;B&gt;</title></head><body>"
-              "<p><b>Scores: A &amp; B </b></p>"
-              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
-              "<tr><th>Team</th><th align=\"right\">Score</th><th align=\"center\">Mid</th></tr>"
-              "<tr><td> Smith, J</td><td align=\"right\">120</td><td align=\"center\">x</td></tr>"
-              "<tr><td>O&#39;Neill &quot;Jo&quot;</td><td align=\"right\">-5 </td><td></td></tr>"
-              "</table>"
-              "<p><b>Second &lt;part&gt;</b></p>"
-              "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
-              "<tr><td>a&lt;b</td><td align=\"right\">7</td></tr>"
-              "</table></body></html>");
+    EXPECT_NE(html.find("<title>Scores &lt;A&amp;B&gt;</title>"), std::string::npos);
+    EXPECT_NE(html.find("<table>\n<tr><th colspan=100%>Scores: A &amp; B </th></tr>\n"
+                        "<tr><th>Team</th><th>Score</th><th>Mid</th></tr>\n"
+                        "<tr class=\"odd\"><td class=\"left\"> Smith, J</td><td class=\"right\">120</td>"
+                        "<td class=\"centre\">x</td></tr>\n"
+                        "<tr class=\"even\"><td class=\"left\">O&#39;Neill &quot;Jo&quot;</td>"
+                        "<td class=\"right\">-5 </td><td class=\"left\">&nbsp;</td></tr>\n"
+                        "<tr><th colspan=100%>Second &lt;part&gt;</th></tr>\n"
+                        "<tr class=\"odd\"><td class=\"left\">a&lt;b</td><td class=\"right\">7</td></tr>\n"
+                        "</table>\n</body>\n</html>\n"),
+              std::string::npos)
+        << html;
 }
 
 TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {

@@ -1,0 +1,146 @@
+// report: the ranking list, match scores, table scores, club print and VP scale of an event, written to
+// a report file in any format (or to standard output).
+#include <iostream>
+#include <memory>
+
+#include "Cli.h"
+#include "app/TextUtil.h"
+#include "reports/Reports.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+struct ReportFlags {
+    std::string slot, kind;
+    std::string round, fromRound, section, session, team;
+    std::string format = "txt";
+    std::string out;
+    bool forPrinter = false;
+    bool noHeader = false;
+    std::string note;
+    bool noteGiven = false;
+    reports::RanksOptions ranks;
+    reports::MatchScoresOptions match;
+};
+
+reports::ReportKind kindOf(const std::string& k) {
+    if (k == "match-scores") return reports::ReportKind::MatchScores;
+    if (k == "table-scores") return reports::ReportKind::TableScores;
+    if (k == "club-print") return reports::ReportKind::ClubPrint;
+    if (k == "vp-scale") return reports::ReportKind::VPScale;
+    return reports::ReportKind::Ranks;
+}
+
+reports::Destination destinationOf(const std::string& f, bool forPrinter) {
+    if (f == "htm") return reports::Destination::WebTable;
+    if (f == "csv") return reports::Destination::CsvFile;
+    if (f == "xls") return reports::Destination::ExcelXls;
+    if (f == "xlsx") return reports::Destination::Xlsx;
+    if (f == "pdf") return reports::Destination::Pdf;
+    return forPrinter ? reports::Destination::Printer : reports::Destination::Notepad;
+}
+
+/// The section pair named "A/B", or by either of its sections' names; refused when there is none.
+int sectionIndex(events::EventStore& store, int slot, const std::string& name) {
+    const auto choices = reports::sectionChoices(store, slot);
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (app::iequals(choices[i], name)) return static_cast<int>(i) + 1;
+        for (const auto& part : app::split(choices[i], '/'))
+            if (app::iequals(app::trim(part), app::trim(name))) return static_cast<int>(i) + 1;
+    }
+    std::string list;
+    for (const auto& c : choices) list += (list.empty() ? "" : ", ") + c;
+    throw Refused("Section " + name + " does not exist: the sections are " + list);
+}
+
+void runReport(Env& env, const ReportFlags& f) {
+    const int s = slotArg(f.slot);
+    openControl(env, s);
+    World& w = env.world();
+    reports::ReportRequest req;
+    req.kind = kindOf(f.kind);
+    req.destination = destinationOf(f.format, f.forPrinter);
+    if (!f.round.empty()) req.round = toInt(f.round, "ROUND");
+    if (!f.fromRound.empty()) req.fromRound = toInt(f.fromRound, "FROM-ROUND");
+    if (!f.session.empty()) req.session = toInt(f.session, "SESSION");
+    if (!f.section.empty()) req.section = sectionIndex(w.store(), s, f.section);
+    if (req.round < 0 || req.fromRound < 0 || req.session < 0)
+        throw Refused("Rounds and sessions count from 1");
+    req.ranks = f.ranks;
+    req.ranks.header = !f.noHeader;
+    if (f.noteGiven) req.ranks.note = f.note;
+    req.match = f.match;
+    if (!f.team.empty()) req.match.team = toInt(f.team, "TEAM");
+    const bool toStdout = f.out == "-";
+    if (!f.out.empty() && !toStdout) req.target = f.out;
+    req.writeFile = !toStdout;
+
+    reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+    const auto out = reports::produceReport(src, req);
+    if (!out.ok) throw Refused(out.message.empty() ? "The report was abandoned" : out.message);
+    if (!out.message.empty()) env.err << out.message << "\n";
+    if (toStdout) {
+        const bool binary =
+            req.destination == reports::Destination::Pdf || req.destination == reports::Destination::Xlsx;
+        env.out << (binary ? out.bytes : out.text);
+    } else {
+        env.out << out.path.string() << "\n";
+    }
+}
+
+}  // namespace
+
+void registerReportCommands(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("report",
+                                   "Write a report of an event: the ranking, match scores, table "
+                                   "scores, club print or VP scale");
+    auto f = std::make_shared<ReportFlags>();
+    cmd->add_option("SLOT", f->slot, "The event (a control event)")->required();
+    cmd->add_option("REPORT", f->kind, "ranks, match-scores, table-scores, club-print or vp-scale")
+        ->required()
+        ->check(CLI::IsMember({"ranks", "match-scores", "table-scores", "club-print", "vp-scale"}));
+    cmd->add_option("--round", f->round,
+                    "The round (default: the last assigned round; every round for scores)");
+    cmd->add_option("--from-round", f->fromRound,
+                    "Count the ranking from this round; scores from this round");
+    cmd->add_option("--section", f->section, "One section pair, as A/B or by either section's name");
+    cmd->add_option("--session", f->session, "One session of a multi-session event");
+    cmd->add_option("--format", f->format, "txt, htm, csv, xls, xlsx or pdf (default txt)")
+        ->check(CLI::IsMember({"txt", "htm", "csv", "xls", "xlsx", "pdf"}));
+    cmd->add_option("--out", f->out,
+                    "The file to write (default: the report's name in the reports folder); "
+                    "- writes to standard output");
+    cmd->add_flag("--for-printer", f->forPrinter,
+                  "txt: page the text for the printer, with page-break lines");
+    // The ranking's options, as the reports screen's check boxes.
+    auto& r = f->ranks;
+    cmd->add_flag("--no-header", f->noHeader, "Leave out the event heading and the printed footer");
+    cmd->add_flag("--boards", r.boards, "Ranks: boards played");
+    cmd->add_flag("--imp-quotient", r.impQuotient, "Ranks: IMP quotient");
+    cmd->add_flag("--latest", r.lastRound, "Ranks: the latest match score");
+    cmd->add_flag("--match-vps", r.matchVPs, "Ranks: every round's match score");
+    cmd->add_flag("--nbo-numbers", r.nboNumbers, "Ranks: the players' NBO numbers");
+    cmd->add_flag("--assigns", r.assigns, "Ranks: the next round's assignment");
+    cmd->add_flag("--session-scores", r.sessionTotals, "Ranks: each session's score");
+    cmd->add_flag("--session-cf", r.sessionCF,
+                  "Ranks: carried from earlier sessions, and this session's matches");
+    cmd->add_flag("--strat", r.stratDetail, "Ranks: each team's strat (stratified events)");
+    cmd->add_flag("--tie-break", r.swissPoints, "Ranks: tie-break points");
+    cmd->add_flag("--wins-draws", r.winsDraws, "Ranks: matches won and drawn");
+    cmd->add_flag("--team-name-only", r.teamOnly, "Ranks: team names, no players");
+    cmd->add_flag("--team-order", r.teamOrder, "Ranks: in team-number order");
+    cmd->add_flag("--exclude-adjusts", r.excAdjusts, "Ranks: leave the VP adjustments out");
+    cmd->add_flag("--include-missing", r.incMissing, "Ranks: rank the missing teams too");
+    cmd->add_flag("--omit-unfinished", r.omitMatchInPlay, "Ranks: leave matches still in play out");
+    cmd->add_option("--category", r.filter, "Ranks: only the teams of these categories (\"AB\": A and B)");
+    cmd->add_option("--note", f->note, "Ranks: the note under the heading (stored with the event)")
+        ->each([f](const std::string&) { f->noteGiven = true; });
+    cmd->add_flag("--refresh", r.htmRefresh, "Ranks as htm: the page reloads itself every 5 seconds");
+    cmd->add_option("--team", f->team, "Scores: only this team's matches");
+    cmd->add_flag("--results-only", f->match.vpsOnly, "Match scores: the results, not the boards");
+    cmd->add_flag("--omit-long-triples", f->match.omitLongTriples, "Scores: leave long-triple matches out");
+    cmd->callback([&env, f] { runReport(env, *f); });
+}
+
+}  // namespace kestrova::cli

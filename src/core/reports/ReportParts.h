@@ -1,0 +1,71 @@
+#pragma once
+// The pieces the standings reports share: the event's sessions and section pairs, the heading of a
+// report, team names, the VP figures, and the report routines themselves, each writing into one
+// ReportWriter. produceReport (Reports.h) chooses the writer and the file around them.
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "reports/Reports.h"
+
+namespace kestrova::reports::detail {
+
+/// Thrown when the totals failed: their error was shown through the prompter already.
+class ReportAbandoned : public std::exception {
+  public:
+    const char* what() const noexcept override { return "The report was abandoned"; }
+};
+
+/// One session of the event: its number and its rounds.
+struct SessionSpan {
+    int session = 1;
+    int firstRound = 1;
+    int lastRound = 1;
+};
+
+/// The sessions of event `slot` in order (one for an event of one session).
+std::vector<SessionSpan> sessionsOf(events::EventStore& store, int slot);
+/// The session holding `round` (the last session when none does).
+SessionSpan sessionOfRound(events::EventStore& store, int slot, int round);
+
+/// A section pair: the line-1 component and its line-2 partner (0 when none).
+struct SectionPair {
+    int line1 = 0;
+    int line2 = 0;
+};
+/// The section pairs of `session` (every component of an event of one session), in list order.
+std::vector<SectionPair> sectionPairs(events::EventStore& store, int slot, int session);
+
+/// The event's components of one session, in list order (every component for 0).
+std::vector<int> sessionComponents(events::EventStore& store, int slot, int session);
+
+/// The stamp of the printed footer: time, date, program name and version.
+std::string footerStamp(const app::Context& ctx);
+
+/// PrintHeader: HTML a sub-title; Text and CSV a blank line, the line and a blank line.
+void PrintHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
+                 bool both);
+
+/// The names of players first..last of a team joined by `sep`, blank names left out.
+std::string playerNames(const players::EventNames& names, int team, int first, int last,
+                        const std::string& sep);
+
+/// A VP or points figure as the ranking prints it (two decimals on the WBF continuous scale).
+std::string vpText(double value, const events::EventRecord& ev);
+
+/// The ranking list (ReportRanks without the file): the heading, the table and the footer.
+/// Gives a warning to show, or "".
+std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
+
+/// The match scores of the chosen rounds and section pairs (ReportMatchScores without the file).
+void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
+
+/// The table scores of the chosen rounds and section pairs.
+void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+
+/// Whether the destination pages for the printer (page markers are written).
+bool linePrint(Destination d);
+
+}  // namespace kestrova::reports::detail

@@ -1,0 +1,162 @@
+#include "reports/XlsxWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+
+namespace kestrova::reports {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The decimals of a plain decimal number ("-12.50" has 2), or -1 when the text is not one.
+int decimalsOf(const std::string& t) {
+    size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == digits) return -1;
+    if (i == t.size()) return 0;
+    if (t[i] != '.') return -1;
+    const size_t point = ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == point || i != t.size()) return -1;
+    return static_cast<int>(i - point);
+}
+
+/// A sheet name: at most 31 characters, none of []:*?/\ .
+std::string sheetName(const std::string& title) {
+    std::string name;
+    for (char ch : app::trim(title)) {
+        if (std::string_view("[]:*?/\\").find(ch) != std::string_view::npos) ch = ' ';
+        name += ch;
+    }
+    name = app::trim(name);
+    if (name.empty()) name = "Report";
+    // Cut at a character boundary.
+    size_t chars = 0, i = 0;
+    for (; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (chars == 31) break;
+        ++chars;
+    }
+    return name.substr(0, i);
+}
+
+size_t widthOf(const std::string& text) {
+    size_t n = 0;
+    for (char ch : text)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+fs::path scratchPath() {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned run = std::random_device{}();
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return fs::temp_directory_path() / ("kestrova-" + std::to_string(run) + "-" + std::to_string(stamp) +
+                                        "-" + std::to_string(counter++) + ".xlsx");
+}
+
+struct Workbook {
+    lxw_workbook* wb = nullptr;
+    ~Workbook() {
+        // A workbook that was not closed (a failure on the way) is closed here to free it.
+        if (wb) workbook_close(wb);
+    }
+};
+
+}  // namespace
+
+namespace {
+void writeWorkbook(const Grid& g, const fs::path& path) {
+    Workbook book;
+    book.wb = workbook_new(path.string().c_str());
+    if (!book.wb) throw app::KestrovaError("The spreadsheet could not be started");
+    lxw_worksheet* ws = workbook_add_worksheet(book.wb, sheetName(g.title).c_str());
+    if (!ws) throw app::KestrovaError("The spreadsheet could not be started");
+    lxw_format* bold = workbook_add_format(book.wb);
+    format_set_bold(bold);
+    lxw_format* title = workbook_add_format(book.wb);
+    format_set_bold(title);
+    format_set_align(title, LXW_ALIGN_CENTER);
+    std::map<int, lxw_format*> numberFormats;
+    auto numberFormat = [&](int decimals) {
+        auto it = numberFormats.find(decimals);
+        if (it != numberFormats.end()) return it->second;
+        lxw_format* f = workbook_add_format(book.wb);
+        format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(decimals, '0')).c_str());
+        return numberFormats[decimals] = f;
+    };
+
+    const int columns = std::max(g.columnCount(), 1);
+    std::vector<size_t> widths(static_cast<size_t>(columns), 0);
+    int frozen = -1;
+    for (size_t r = 0; r < g.rows.size(); ++r) {
+        const auto& row = g.rows[r];
+        const auto R = static_cast<lxw_row_t>(r);
+        if (row.merged) {
+            const std::string text = row.cells.empty() ? std::string() : row.cells[0].text;
+            if (columns > 1)
+                worksheet_merge_range(ws, R, 0, R, static_cast<lxw_col_t>(columns - 1), text.c_str(), title);
+            else
+                worksheet_write_string(ws, R, 0, text.c_str(), title);
+            continue;
+        }
+        if (row.heading && frozen < 0) frozen = static_cast<int>(r);
+        for (size_t c = 0; c < row.cells.size(); ++c) {
+            const GridCell& cell = row.cells[c];
+            const std::string text = app::trim(cell.text);
+            if (text.empty()) continue;
+            const auto C = static_cast<lxw_col_t>(c);
+            widths[c] = std::max(widths[c], widthOf(text));
+            const bool textCell = cell.asText || row.heading || cell.align == Align::Left;
+            const int decimals = textCell ? -1 : decimalsOf(text);
+            if (decimals >= 0)
+                worksheet_write_number(ws, R, C, std::strtod(text.c_str(), nullptr), numberFormat(decimals));
+            else
+                worksheet_write_string(ws, R, C, text.c_str(), (cell.bold || row.heading) ? bold : nullptr);
+        }
+    }
+    for (size_t c = 0; c < widths.size(); ++c)
+        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             static_cast<double>(std::clamp<size_t>(widths[c] + 2, 4, 80)), nullptr);
+    if (frozen >= 0) worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen + 1), 0);
+    lxw_error e = workbook_close(book.wb);
+    book.wb = nullptr;
+    if (e != LXW_NO_ERROR)
+        throw app::KestrovaError(std::string("The spreadsheet could not be written: ") + lxw_strerror(e));
+}
+}  // namespace
+
+std::string gridXlsx(const Grid& g) {
+    // The library writes a file: make it in the temporary folder and read it back.
+    const fs::path path = scratchPath();
+    struct Scratch {
+        const fs::path& p;
+        ~Scratch() {
+            std::error_code ec;
+            fs::remove(p, ec);
+        }
+    } scratch{path};
+    writeWorkbook(g, path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) throw app::KestrovaError("The spreadsheet could not be read back");
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace kestrova::reports
