@@ -19,12 +19,10 @@
 namespace kestrova::cli {
 
 void TerminalPrompter::message(const std::string& text, app::Icon icon) {
-    if (icon == app::Icon::Warning || icon == app::Icon::Critical) {
-        warnings.push_back(text);
+    if (icon == app::Icon::Warning || icon == app::Icon::Critical)
         err_ << text << "\n";
-    } else {
+    else
         out_ << text << "\n";
-    }
 }
 
 app::Answer TerminalPrompter::ask(const std::string& text, app::Buttons buttons, app::Answer def, app::Icon) {

@@ -40,9 +40,6 @@ class TerminalPrompter : public app::Prompter {
     int preset = 0;
     /// Files and folders the choosers answer with, in order (from command options).
     std::vector<std::string> chosenPaths;
-    /// Messages shown with a warning or critical icon, in order (a command may turn the last into its
-    /// refusal).
-    std::vector<std::string> warnings;
 
   private:
     std::ostream& out_;

@@ -13,6 +13,7 @@
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "support/TestEvent.h"
 #include "support/TestWorld.h"
 
 namespace kestrova::test {
@@ -25,7 +26,7 @@ struct DrawWorld : TestWorld {
 
     /// One UK section (lines A and B) with room for `teams` teams.
     void build(int teams, int rounds, int boards = 4) {
-        event = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boards);
+        event = test::makeTestEvent(*world, teams, rounds, boards);
         prompter.shown.clear();
     }
     /// Any event through the set-up; the control event is left open.

@@ -10,6 +10,7 @@
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/EventRecord.h"
+#include "support/TestEvent.h"
 #include "support/TestWorld.h"
 
 namespace kestrova::test {
@@ -21,8 +22,7 @@ struct MatchWorld : TestWorld {
     /// An event of one section (lines "A" and "B") for `teams` teams, its results entered per match.
     explicit MatchWorld(events::ResultsMode resultsMode, int teams = 6, int rounds = 7,
                         int boardsPerRound = 7) {
-        slot = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boardsPerRound,
-                                     resultsMode);
+        slot = test::makeTestEvent(*world, teams, rounds, boardsPerRound, resultsMode);
         line1 = ev().Components[1];
         line2 = ev().Components[2];
     }

@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "events/EventDetails.h"
 #include "events/EventRecord.h"
+#include "support/TestEvent.h"
 #include "support/TestWorld.h"
 
 namespace kestrova::test {
@@ -23,7 +24,7 @@ struct ResultsWorld : TestWorld {
 
     /// One UK section (lines A and B) with room for `teams` teams; the event scale is set to `scale`.
     int build(int teams, int rounds, int boards, int scale = 0, int method = 0) {
-        event = events::makeTestEvent(ctx(), open(), world->eventCodes(), teams, rounds, boards);
+        event = test::makeTestEvent(*world, teams, rounds, boards);
         prompter.shown.clear();
         for (auto* e : all()) {
             e->VPScale = static_cast<uint8_t>(scale);

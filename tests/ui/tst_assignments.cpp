@@ -21,6 +21,7 @@
 #include "UiTestSupport.h"
 #include "frmAssignments.h"
 #include "frmEventMenu.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -38,7 +39,7 @@ class AssignmentsScreenTest : public QObject {
     void drawsChangesAndSeatsASitter() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 8, 5, 4);
+        int slot = kestrova::test::makeTestEvent(w, 8, 5, 4);
         events::SetEventHeaders(w.openEvent(), slot);
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;

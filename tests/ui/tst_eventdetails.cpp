@@ -19,6 +19,7 @@
 #include "frmEventDetails.h"
 #include "frmEventList.h"
 #include "frmEventMenu.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -102,7 +103,7 @@ class EventDetailsTest : public QObject {
 
     void controlAndComponentDetails() {
         uitest::TestWorld tw;
-        int control = events::makeTestEvent(tw.ctx(), tw.open(), tw.world->eventCodes(), 8, 5, 4);
+        int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
         ui::MainWindow w(*tw.world, tw.prompter);
         w.confirmOnClose = false;
         w.resize(1100, 720);

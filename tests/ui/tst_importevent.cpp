@@ -10,6 +10,7 @@
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "frmImportEvent.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -18,8 +19,8 @@ class ImportEventTest : public QObject {
   private Q_SLOTS:
     void chooseFolderAddAndExport() {
         uitest::TestWorld other;
-        events::makeTestEvent(other.ctx(), other.open(), other.world->eventCodes(), 8, 5,
-                              4);  // slots 1, 2 and the control event 3
+        kestrova::test::makeTestEvent(*other.world, 8, 5,
+                                      4);  // slots 1, 2 and the control event 3
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);
         w.confirmOnClose = false;

@@ -23,6 +23,7 @@
 #include "frmEventMenu.h"
 #include "frmMatchResults.h"
 #include "scoring/VPScales.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -30,7 +31,7 @@ namespace {
 
 /// An IMPs event on the EBU scale with round 1 drawn: 1-2, 3-4 and 5-6 at tables 1 to 3.
 int makeEvent(World& w, events::ResultsMode resultsMode) {
-    int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 6, 7, 7, resultsMode);
+    int slot = kestrova::test::makeTestEvent(w, 6, 7, 7, resultsMode);
     auto& store = w.store();
     auto& ctl = store.slot(slot).event;
     for (int k : {0, 1, 2}) {

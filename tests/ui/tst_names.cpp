@@ -17,6 +17,7 @@
 #include "UiTestSupport.h"
 #include "frmEventMenu.h"
 #include "frmNames.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -64,7 +65,7 @@ class NamesScreenTest : public QObject {
     void typesNamesAndStoresThem() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 6, 3, 4);
+        int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
         events::SetEventHeaders(w.openEvent(), slot);
         auto db = std::make_shared<players::MemoryPlayerLookup>();
         players::MemberRecord john = players::InitialiseMember();
@@ -125,7 +126,7 @@ class NamesScreenTest : public QObject {
     void enterMovesOneCellAndArrowsMoveUpAndDown() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 6, 3, 4);
+        int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
         events::SetEventHeaders(w.openEvent(), slot);
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;

@@ -20,6 +20,7 @@
 #include "frmEventMenu.h"
 #include "frmScores.h"
 #include "scoring/VPScales.h"
+#include "support/TestEvent.h"
 
 using namespace kestrova;
 
@@ -27,7 +28,7 @@ namespace {
 
 /// Four teams on the EBU scale, round 1 drawn: 1-2 and 3-4 at tables 1 and 2 of both lines.
 int makeEvent(World& w) {
-    int slot = events::makeTestEvent(w.ctx(), w.openEvent(), w.eventCodes(), 4, 2, 4);
+    int slot = kestrova::test::makeTestEvent(w, 4, 2, 4);
     auto& store = w.store();
     auto& ctl = store.slot(slot).event;
     ctl.VPScale = scoring::ScaleEBU;

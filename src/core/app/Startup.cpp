@@ -45,7 +45,7 @@ fs::path nboListFileFor(const std::string& nbo) {
     for (auto* n : wbuGroup)
         if (nbo == n) return temp / "WBUMembersList.csv";
     if (nbo == "CBF") return temp / "CBFMembersList.csv";
-    // The EBU's list keeps the name the EBU gives it; it is a setting so that it can follow the EBU.
+    // The EBU's list keeps the name the EBU gives it.
     if (nbo == "EBU") return temp / "EBUMembersList.csv";
     if (nbo == "FSB") return temp / "FSB-Mitglieder.csv";
     if (nbo == "SBU") return temp / "SBUMembersList.csv";

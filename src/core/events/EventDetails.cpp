@@ -670,21 +670,4 @@ Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables
     return o;
 }
 
-int makeTestEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes, int teams, int rounds,
-                  int boardsPerRound, ResultsMode resultsMode) {
-    NewEventSetup setup;
-    setup.name = "Test Swiss";
-    setup.date = "01/06/2024";
-    setup.club = "Test Club";
-    setup.country = "England";
-    setup.sessionRounds = {rounds};
-    setup.sections = {{"A", "B", std::to_string((teams + 1) / 2)}};
-    setup.boardsPerRound = boardsPerRound;
-    setup.shortSet = std::max(1, std::min(3, boardsPerRound / 2));
-    setup.resultsMode = resultsMode;
-    Outcome o = createNewEvent(ctx, open, codes, setup);
-    if (!o.ok) throw app::KestrovaError("Cannot build the test event: " + o.message);
-    return o.slot;
-}
-
 }  // namespace kestrova::events

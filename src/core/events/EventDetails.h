@@ -156,10 +156,4 @@ struct NewEventSetup {
 Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
                        const NewEventSetup& setup, const ConfirmMovement& confirm = {});
 
-/// Builds a small event for tests through the real path: one UK section with room for `teams`
-/// teams, one session of `rounds` rounds of `boardsPerRound` boards. Returns the control event's
-/// slot (open and loaded); throws app::KestrovaError when it cannot be built.
-int makeTestEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes, int teams = 8,
-                  int rounds = 5, int boardsPerRound = 4, ResultsMode resultsMode = ResultsMode::Boards);
-
 }  // namespace kestrova::events

@@ -3,10 +3,11 @@
 // scales with the short-match (triple) forms of four of them, the rules that build their tables
 // from the number of boards.
 //
-// Nothing is cached: every conversion builds its table from the board count. Failures (no table
-// for 0 boards, a WBF 2013 table longer than 201 entries) are reported through the optional
-// prompter with the program's standard error report naming the procedure and modScores; the team
-// then gets the even score.
+// The WBF continuous table of a match length is built on its first use and kept for the thread (at
+// most 64 lengths); the other scales read their band tables by board count. Failures (no table for
+// 0 boards, a WBF 2013 table longer than 201 entries) are reported through the optional prompter
+// with the program's standard error report naming the procedure and modScores; the team then gets
+// the even score.
 #include <optional>
 #include <string>
 #include <vector>

@@ -122,7 +122,7 @@ class ScoreMatrix {
         int16_t score = 1;
     };
     struct Board {
-        std::vector<Entry> cells;  // not "slots": a Qt keyword where the desktop program includes this
+        std::vector<Entry> cells;
         uint32_t gen = 1;
         size_t used = 0;
     };

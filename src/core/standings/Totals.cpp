@@ -399,46 +399,6 @@ void Totals::SetArrayMissing() {
     }
 }
 
-namespace {
-int bankersHalf(int low, int high) {
-    // (low + high) / 2 rounded half to even.
-    int sum = low + high;
-    int half = sum / 2;
-    if (sum % 2 != 0) {
-        // x.5: pick the even neighbour
-        int lo = sum >= 0 ? half : half - 1;
-        return (lo % 2 == 0) ? lo : lo + 1;
-    }
-    return half;
-}
-
-template <class Before>
-void quickSort(std::vector<double>& v, int low, int high, Before before) {
-    if (low >= high) return;
-    double pivot = v.at(static_cast<size_t>(bankersHalf(low, high)));
-    int i = low, j = high;
-    while (i <= j) {
-        while (before(v[static_cast<size_t>(i)], pivot) && i < high) ++i;
-        while (before(pivot, v[static_cast<size_t>(j)]) && j > low) --j;
-        if (i <= j) {
-            std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
-            ++i;
-            --j;
-        }
-    }
-    if (low < j) quickSort(v, low, j, before);
-    if (i < high) quickSort(v, i, high, before);
-}
-}  // namespace
-
-void QuickSortDown(std::vector<double>& values, int low, int high) {
-    quickSort(values, low, high, [](double a, double b) { return a > b; });
-}
-
-void QuickSortUp(std::vector<double>& values, int low, int high) {
-    quickSort(values, low, high, [](double a, double b) { return a < b; });
-}
-
 std::string formatRankVPs(double value, const events::EventRecord& ev) {
     if (ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC)
         return app::formatFixed(value, 2);

@@ -89,10 +89,6 @@ class Totals {
     players::Names* names_ = nullptr;
 };
 
-/// In-place quicksorts of values[low..high]: descending and ascending. Not stable.
-void QuickSortDown(std::vector<double>& values, int low, int high);
-void QuickSortUp(std::vector<double>& values, int low, int high);
-
 /// The key GetRanks orders a team by: total x 100 + wins / 100 + draws / 200 + tie-break / 1,000,000.
 double rankKey(double total, int wins, int draws, double tieBreak);
 

@@ -1,9 +1,6 @@
 // The ranking: shared places, the tie-break key and the head-to-head order of two and three teams.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
-
 #include "standings/Totals.h"
 #include "support/ResultsWorld.h"
 
@@ -198,23 +195,5 @@ TEST(Ranking, DrawnMatchDependsOnTheScale) {
         ASSERT_TRUE(tot.GetMatchWins());
         EXPECT_EQ(rw.w().standings().MatchWins[1], c.wins) << c.scale << "/" << c.method << " " << c.vps;
         EXPECT_EQ(rw.w().standings().MatchDraws[1], c.draws) << c.scale << "/" << c.method << " " << c.vps;
-    }
-}
-
-TEST(Ranking, QuickSortsGiveTheSortedValues) {
-    std::mt19937 rng(7);
-    for (int n : {1, 2, 3, 10, 257}) {
-        std::vector<double> v(static_cast<size_t>(n) + 2);
-        for (auto& x : v) x = static_cast<double>(rng() % 13) - 6;  // many repeats
-        auto down = v, up = v;
-        standings::QuickSortDown(down, 1, n);
-        standings::QuickSortUp(up, 1, n);
-        auto want = std::vector<double>(v.begin() + 1, v.begin() + n + 1);
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(std::vector<double>(up.begin() + 1, up.begin() + n + 1), want);
-        std::reverse(want.begin(), want.end());
-        EXPECT_EQ(std::vector<double>(down.begin() + 1, down.begin() + n + 1), want);
-        EXPECT_EQ(down.front(), v.front()) << "outside the range nothing moves";
-        EXPECT_EQ(down.back(), v.back());
     }
 }
