@@ -1,10 +1,13 @@
 #include "Cli.h"
 
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <random>
 
 #include "app/Startup.h"
 #include "app/TextUtil.h"
+#include "events/Cp1252.h"
 #include "events/EventList.h"
 #include "reports/GridWriters.h"
 
@@ -77,6 +80,11 @@ World& Env::world() {
             throw Refused("The data folder " + folder.string() + " is not a folder");
         std::filesystem::create_directories(folder, ec);
         if (ec) throw Refused("The data folder " + folder.string() + " cannot be made: " + ec.message());
+        // Start-up writes into the folder; one that takes no file is refused before it tries.
+        std::filesystem::path probe = folder / (".kestrova-probe-" + std::to_string(std::random_device{}()));
+        bool writable = static_cast<bool>(std::ofstream(probe));
+        std::filesystem::remove(probe, ec);
+        if (!writable) throw Refused("The data folder " + folder.string() + " cannot be written");
         std::filesystem::path settingsFolder;
         if (const char* c = std::getenv("KESTROVA_CONFIG"); c && *c)
             settingsFolder = c;
@@ -109,6 +117,22 @@ int toInt(const std::string& text, const std::string& name) {
 }
 
 int slotArg(const std::string& text) { return intArg(text, "SLOT", 1, events::kMaxSlots); }
+
+void checkTypedName(const std::string& what, const std::string& text) {
+    if (text.find_first_of("\t\r\n") != std::string::npos)
+        throw Refused(what + " holds a tab or a line end: names are one line of text");
+    auto outside = events::charactersOutsideCp1252(text);
+    if (outside.empty()) return;
+    std::string list;
+    for (const auto& c : outside) list += (list.empty() ? "" : " ") + c;
+    throw Refused(what + " \"" + text + "\" holds characters the event files cannot hold: " + list);
+}
+
+void warnIfCut(Env& env, const std::string& what, const std::string& text, size_t width) {
+    std::string kept = events::storedFieldText(app::trim(text), width);
+    if (kept != app::trim(text))
+        env.err << what << " cut to " << width << " characters: \"" << kept << "\"\n";
+}
 
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();

@@ -85,6 +85,12 @@ int intArg(const std::string& text, const std::string& name, int lo, int hi);
 int toInt(const std::string& text, const std::string& name);
 /// A slot number argument, refused unless it is 1..250.
 int slotArg(const std::string& text);
+/// Refuses a name typed for the event files before anything is stored: one holding a tab or a line
+/// end, or characters that Windows-1252 cannot hold (named in the refusal). `what` names the field.
+void checkTypedName(const std::string& what, const std::string& text);
+/// Warns on stderr when the event files keep `text` cut to the field's `width` characters.
+void warnIfCut(Env& env, const std::string& what, const std::string& text, size_t width);
+
 /// Opens event `slot` as the event list does (a control event's components must still be valid);
 /// refuses with the list's message otherwise.
 events::EventRecord& openEvent(Env& env, int slot);

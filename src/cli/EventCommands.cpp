@@ -82,6 +82,9 @@ void printMovement(Env& env, int slot, const events::EventRecord& e) {
       << " CurrentRound=" << int(e.CurrentRound) << "\n";
 }
 
+// The width of the event record's name fields.
+constexpr size_t kEventTextWidth = 30;
+
 template <class Map>
 int choice(const Map& names, const std::string& text, const std::string& option) {
     auto it = names.find(app::toLower(app::trim(text)));
@@ -295,6 +298,15 @@ void registerEventCommands(CLI::App& app, Env& env) {
         create->add_option("--results", c->results, "board|imps|vps");
         create->callback([&env, c] {
             events::NewEventSetup setup = setupFromOptions(*c);
+            // The names go into fields of 30 characters of the event files: checked before anything is
+            // made, and a cut one said after.
+            std::vector<std::pair<std::string, std::string>> typed{{"Event name", setup.name},
+                                                                   {"Club name", setup.club}};
+            for (const auto& row : setup.sections) {
+                typed.emplace_back("Section name", row.primary);
+                typed.emplace_back("Section name", row.mirror);
+            }
+            for (const auto& [what, text] : typed) checkTypedName(what, text);
             World& w = env.world();
             bool declined = env.prompter.preset < 0;
             Outcome o = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup,
@@ -302,6 +314,8 @@ void registerEventCommands(CLI::App& app, Env& env) {
                                                    env.out << text << "\n";
                                                    return !declined;
                                                });
+            if (o.ok)
+                for (const auto& [what, text] : typed) warnIfCut(env, what, text, kEventTextWidth);
             finish(env, o);
         });
     }

@@ -17,6 +17,10 @@ namespace kestrova::cli {
 
 namespace {
 
+// The widths of the name fields of the names records.
+constexpr size_t kTeamNameWidth = 25;
+constexpr size_t kPlayerNameWidth = 28;
+
 void printNames(Env& env, const players::NamesSheet& sheet) {
     std::vector<std::vector<std::string>> rows{{"No", "TEAMNAME", "N", "S", "E", "W"}};
     for (const auto& r : sheet.rows()) {
@@ -106,9 +110,14 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         cmd->add_option("SLOT", *slot, "The event")->required();
         cmd->add_option("TEAM", *team, "Event team number");
         cmd->add_option("PLAYER", *players, "Squad members 1.. as typed: a name, an NBO number or a tag");
-        cmd->add_option("--team-name", *teamName, "The team's name");
+        auto* teamNameOption = cmd->add_option("--team-name", *teamName, "The team's name (\"\" clears it)");
         cmd->add_flag("--list", *list, "Print every team's name and squad");
-        cmd->callback([&env, slot, team, teamName, players, list] {
+        cmd->callback([&env, slot, team, teamName, teamNameOption, players, list] {
+            // Everything typed is checked before anything is stored.
+            const bool naming = teamNameOption->count() > 0;
+            if (naming) checkTypedName("Team name", *teamName);
+            for (size_t m = 0; m < players->size(); ++m)
+                checkTypedName("Player " + std::to_string(m + 1), (*players)[m]);
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);
             if (e.EventKind == events::kKindCreated)
@@ -129,7 +138,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             for (size_t i = 0; i < sheet.rows().size(); ++i)
                 if (sheet.rows()[i].team == t && sheet.rows()[i].firstMember == 1) row = static_cast<int>(i);
             if (row < 0) throw Refused("Event " + std::to_string(s) + " has no team " + std::to_string(t));
-            if (!teamName->empty()) sheet.setTeamName(row, *teamName);
+            if (naming) sheet.setTeamName(row, *teamName);
             for (size_t m = 0; m < players->size(); ++m) {
                 int r = row + static_cast<int>(m / 4);
                 int col = players::NamesSheet::kFirstPlayerColumn + static_cast<int>(m % 4);
@@ -140,11 +149,28 @@ void registerResultsCommands(CLI::App& app, Env& env) {
                     sheet.finishEdit(r, col, typed);
             }
             if (!sheet.ok()) throw Refused("Names not stored");
+            // What is printed is what the event files hold, read back and shown as the screen shows it;
+            // a name the files keep shorter than typed is said so.
             std::vector<std::vector<std::string>> rows;
+            auto kept = [&env](const std::string& what, const std::string& shown, const std::string& stored,
+                               size_t width) {
+                if (stored != shown)
+                    env.err << what << " cut to " << width << " characters: \"" << stored << "\"\n";
+                return stored;
+            };
             for (const auto& r : sheet.rows()) {
                 if (r.team != t) continue;
-                std::vector<std::string> line{r.no, r.firstMember == 1 ? r.teamName : ""};
-                for (const auto& c : r.cells) line.push_back(c.text);
+                const auto& names = w.store().load(r.slot).names;
+                std::vector<std::string> line{r.no, ""};
+                if (r.firstMember == 1)
+                    line[1] = kept("Team name", r.teamName, app::trim(names.TeamName[r.t]), kTeamNameWidth);
+                for (int i = 0; i < 4; ++i) {
+                    std::string entry = app::trim(names.PlayerName(r.t, r.firstMember + i));
+                    entry.erase(std::remove(entry.begin(), entry.end(), '\0'), entry.end());
+                    std::string shown = entry.empty() ? "" : w.names().DecodeNumber(entry);
+                    line.push_back(kept("Player " + std::to_string(r.firstMember + i),
+                                        r.cells[static_cast<size_t>(i)].text, shown, kPlayerNameWidth));
+                }
                 rows.push_back(line);
             }
             printTable(env.out, rows, {true});

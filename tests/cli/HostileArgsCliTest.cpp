@@ -71,6 +71,17 @@ const std::vector<Hostile>& hostileRows() {
         {{"missing", "3", "remove", "8", "1"}, "Team 1 is not missing"},
         {{"missing", "3", "add", "1", "1"}},
         {{"scores", "enter", "1", "--round", "1", "--section", "A", "--table", "1", "420", "99999"}},
+        // Names the event files cannot hold: refused rather than stored as "?", or stored with tabs
+        // and line ends.
+        {{"names", "1", "1", "--team-name", "Łódź"}, "cannot hold: Ł ź"},
+        {{"names", "1", "1", "李", "Ann"}, "Player 1 \"李\""},
+        {{"names", "1", "1", "Ann", "Emoji 😀"}, "Player 2"},
+        {{"names", "1", "1", "--team-name", "Tab\tName"}, "a tab or a line end"},
+        {{"names", "1", "1", "Two\nLines"}, "a tab or a line end"},
+        {{"names", "1", "1", "--team-name", "x\xC0\x80y"}, "\\xC0 \\x80"},
+        {{"events", "create", "--name", "Łódź Swiss", "--rounds", "3", "--section", "C/D:3"}},
+        {{"events", "create", "--club", "Klub 李", "--rounds", "3", "--section", "C/D:3"}},
+        {{"events", "create", "--rounds", "3", "--section", "C/Ż:3"}, "Section name"},
         // Empty arguments.
         {{"event", "show", ""}},
         {{"events", "delete", ""}},
@@ -91,6 +102,7 @@ const std::vector<Hostile>& hostileRows() {
         {{"--home", "", "init"}, "--home"},
         {{"--home", "{home}/WexEvents.dat", "init"}, "is not a folder"},
         {{"--home", "{home}/WexEvents.dat/x", "standings", "3"}},
+        {{"--home", "/proc", "init"}},
         // Negative numbers.
         {{"event", "show", "-1"}},
         {{"events", "delete", "--", "-3"}},

@@ -116,3 +116,24 @@ TEST(ResultsCli, NamesOfATeam) {
         << r.err;
     EXPECT_EQ(se.run({"names", std::to_string(se.event), "9", "X"}).code, 1);
 }
+
+TEST(ResultsCli, NamesPrintWhatTheEventFilesKeep) {
+    ScoredEvent se;
+    const std::string slot = std::to_string(se.event);
+    // Longer than their fields: stored cut, said so, and printed as stored.
+    auto r = se.run({"names", slot, "2", "--team-name", "The Extraordinarily Long Team",
+                     "Zoë Aaaaaaaaaa Bbbbbbbbbbbbbbbbb"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Team name cut to 25 characters: \"The Extraordinarily Long\"\n"
+              "Player 1 cut to 28 characters: \"Zoë Aaaaaaaaaa Bbbbbbbbbbbbb\"\n");
+    EXPECT_EQ(r.out, "2  The Extraordinarily Long  Zoë Aaaaaaaaaa Bbbbbbbbbbbbb\n");
+    auto list = se.run({"names", slot, "--list"});
+    EXPECT_NE(list.out.find(" 2  The Extraordinarily Long  Zoë Aaaaaaaaaa Bbbbbbbbbbbbb"), std::string::npos)
+        << list.out;
+    // An empty --team-name clears the name.
+    r = se.run({"names", slot, "2", "--team-name", ""});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "2    Zoë Aaaaaaaaaa Bbbbbbbbbbbbb\n");
+    EXPECT_EQ(se.run({"names", slot, "--list"}).out.find("Extraordinarily"), std::string::npos);
+}

@@ -1,6 +1,8 @@
 #include "events/Cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace kestrova::events {
 
@@ -49,40 +51,63 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+/// The length of the UTF-8 sequence starting at `i` and its code point; length 0 when the byte
+/// there starts no valid sequence (an over-long form, such as C0 80 for a NUL, included).
+std::pair<size_t, char32_t> utf8At(std::string_view s, size_t i) {
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return {1, c};
+    size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return {0, 0};
+    char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < len; ++k) {
+        auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {len, cp};
+}
+
+}  // namespace
+
+std::vector<std::string> charactersOutsideCp1252(std::string_view s) {
+    std::vector<std::string> out;
+    auto add = [&](std::string c) {
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(std::move(c));
+    };
+    size_t i = 0;
+    while (i < s.size()) {
+        auto [len, cp] = utf8At(s, i);
+        if (len == 0) {
+            static const char* hex = "0123456789ABCDEF";
+            auto b = static_cast<unsigned char>(s[i]);
+            add(std::string("\\x") + hex[b >> 4] + hex[b & 15]);
+            ++i;
+            continue;
+        }
+        if (toByte(cp) == '?' && cp != '?') add(std::string(s.substr(i, len)));
+        i += len;
+    }
+    return out;
+}
+
+std::string storedFieldText(std::string_view text, size_t width) {
+    std::string bytes = utf8ToCp1252(text).substr(0, width);
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.pop_back();
+    return cp1252ToUtf8(bytes);
+}
+
 std::string utf8ToCp1252(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += toByte(cp);
-        i += static_cast<size_t>(len);
+        auto [len, cp] = utf8At(s, i);
+        out += len == 0 ? '?' : toByte(cp);
+        i += len == 0 ? 1 : len;
     }
     return out;
 }
