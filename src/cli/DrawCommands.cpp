@@ -230,7 +230,8 @@ void runDemo(Env& env, const DemoOptions& o) {
         for (int cs : events::componentsOfRound(w.store(), slot, r)) {
             const auto& c = w.store().slot(cs).event;
             for (int t = 1; t <= c.NumTables; ++t) {
-                int a = c.TableAssign(t, r, 1), b = c.TableAssign(t, r, 2);
+                const events::TableMatch m = events::tableMatch(c, t, r);
+                int a = m.ns, b = m.ew;
                 if (a > 0 && b > 0) round.insert({std::min(a, b), std::max(a, b)});
             }
         }

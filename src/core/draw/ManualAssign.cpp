@@ -80,8 +80,9 @@ std::vector<AssignRow> assignmentGrid(events::OpenEvent& open, int round) {
             r.line1 = sec.line1;
             r.line2 = sec.line2;
             r.table = t;
-            r.ns = c.TableAssign(t, round, 1);
-            r.ew = c.TableAssign(t, round, 2);
+            const events::TableMatch m = events::tableMatch(c, t, round);
+            r.ns = m.ns;
+            r.ew = m.ew;
             r.triple = events::isTripleTable(c, t, round);
             if (australian) {
                 r.label =
@@ -247,9 +248,7 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
             const int length =
                 rows[i].triple && c.RoundTriple[round] == 2 ? c.ShortSetBoards : c.BoardsPerRound;
             const bool inPlay = ns > 0 || ew > 0;
-            c.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
-            c.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
-            c.TableAssign(t, round, 3) = static_cast<int16_t>(inPlay ? firstBoard : 0);
+            events::setTableMatch(c, t, round, {ns, ew, inPlay ? firstBoard : 0});
             for (int bd = std::max(firstBoard, 1); bd < firstBoard + length && bd <= events::kMaxBoards;
                  ++bd) {
                 rec.boards.at(bd, t).NSTeam = static_cast<int16_t>(ns);

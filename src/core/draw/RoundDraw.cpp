@@ -76,13 +76,14 @@ std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int roun
             std::set<int> sat;
             int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
             for (int t = 1; t <= tables; ++t) {
-                for (int k = 1; k <= 2; ++k)
-                    if (c.TableAssign(t, round - 1, k) > 0) sat.insert(c.TableAssign(t, round - 1, k));
+                const events::TableMatch m = events::tableMatch(c, t, round - 1);
+                if (m.ns > 0) sat.insert(m.ns);
+                if (m.ew > 0) sat.insert(m.ew);
             }
             if (round > 2 && c.RoundTriple[round - 2] == 1 && c.TripleTable[round - 2] >= 1) {
                 for (int t = c.TripleTable[round - 2];
                      t <= c.TripleTable[round - 2] + 2 && t <= events::kMaxTables; ++t)
-                    if (c.TableAssign(t, round - 2, 1) > 0) sat.insert(c.TableAssign(t, round - 2, 1));
+                    if (int ns = events::tableMatch(c, t, round - 2).ns; ns > 0) sat.insert(ns);
             }
             for (int t : ranked)
                 if (sat.count(t)) out[i].push_back(t);
@@ -107,12 +108,11 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
     const int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
     if (newSession) {
         for (int r = 1; r < n; ++r)
-            for (int t = 1; t <= events::kMaxTables; ++t)
-                for (int k = 1; k <= 3; ++k) c.TableAssign(t, r, k) = 0;
+            for (int t = 1; t <= events::kMaxTables; ++t) events::setTableMatch(c, t, r, {});
     }
     for (int t = 1; t <= tables; ++t) {
         const BoardBlock old = boardBlock(c, t, n);
-        for (int k = 1; k <= 3; ++k) c.TableAssign(t, n, k) = 0;
+        events::setTableMatch(c, t, n, {});
         if (old.first > 0) {
             for (int b = old.first; b < old.first + old.count; ++b) {
                 rec.contracts.at(b, t).NSScore = events::kUnscored;
@@ -120,8 +120,7 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
                 rec.boards.at(b, t).EWTeam = 0;
             }
         }
-        if (n != c.LastRound && n < events::kMaxRounds)
-            for (int k = 1; k <= 3; ++k) c.TableAssign(t, n + 1, k) = 0;
+        if (n != c.LastRound && n < events::kMaxRounds) events::setTableMatch(c, t, n + 1, {});
     }
     const int firstBoard = (n - c.FirstRound) * c.BoardsPerRound + 1;
     const int tripleTable = triplePosition > 0 ? triplePosition - c.FirstTableNo + 1 : 0;
@@ -145,9 +144,7 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
         }
         if (ns <= 0 || ew <= 0) continue;
         const int length = triple && shortTriple ? c.ShortSetBoards : c.BoardsPerRound;
-        c.TableAssign(t, n, 1) = static_cast<int16_t>(ns);
-        c.TableAssign(t, n, 2) = static_cast<int16_t>(ew);
-        c.TableAssign(t, n, 3) = static_cast<int16_t>(firstBoard);
+        events::setTableMatch(c, t, n, {ns, ew, firstBoard});
         for (int b = firstBoard; b < firstBoard + length && b <= events::kMaxBoards; ++b) {
             if (b < 1) continue;
             rec.boards.at(b, t).NSTeam = static_cast<int16_t>(ns);
@@ -332,7 +329,8 @@ DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session)
         for (int r = std::max<int>(1, c.FirstRound);
              r <= std::min<int>({c.LastRound, upToRound, events::kMaxRounds}); ++r) {
             for (int t = 1; t <= tables; ++t) {
-                int ns = c.TableAssign(t, r, 1), ew = c.TableAssign(t, r, 2);
+                const events::TableMatch m = events::tableMatch(c, t, r);
+                const int ns = m.ns, ew = m.ew;
                 if (ns <= 0 || ew <= 0) continue;
                 h.setMet(ns, ew);
                 if (events::isTripleTable(c, t, r)) {
@@ -354,7 +352,7 @@ std::set<int> longTripleTeams(EventStore& store, int componentSlot, int round) {
     const auto& c = store.slot(componentSlot).event;
     if (c.RoundTriple[round] != 1 || c.TripleTable[round] < 1) return out;
     for (int t = c.TripleTable[round]; t <= c.TripleTable[round] + 2 && t <= events::kMaxTables; ++t)
-        if (c.TableAssign(t, round, 1) > 0) out.insert(c.TableAssign(t, round, 1));
+        if (int ns = events::tableMatch(c, t, round).ns; ns > 0) out.insert(ns);
     return out;
 }
 

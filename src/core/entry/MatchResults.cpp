@@ -197,8 +197,9 @@ void MatchResults::buildRows(int r) {
             row.line1 = sec.line1;
             row.line2 = sec.line2;
             row.table = t;
-            row.team1 = e1.TableAssign(t, r, 1);
-            row.team2 = e1.TableAssign(t, r, 2);
+            const events::TableMatch m = events::tableMatch(e1, t, r);
+            row.team1 = m.ns;
+            row.team2 = m.ew;
             if (row.team1 <= 0 && row.team2 <= 0) continue;  // a table not in play this round
             row.triple = isTripleTable(e1, t, r);
             row.shortTriple = row.triple && e1.RoundTriple[r] == 2;

@@ -215,7 +215,7 @@ bool ScoreEntry::selectAustralianTeam(int number) {
         const auto& c = open_.store().slot(list[i]).event;
         if (r < c.FirstRound || r > c.LastRound) continue;
         for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
-            if (c.TableAssign(t, r, 1) == number) {
+            if (events::tableMatch(c, t, r).ns == number) {
                 comp_ = static_cast<int>(i) + 1;
                 table_ = t;
                 last_.reset();
@@ -261,7 +261,8 @@ void ScoreEntry::UpdateTable() {
     auto& rec = open_.store().slot(slot);
     const auto& c = rec.event;
     const auto& ev = open_.event();
-    int b = c.TableAssign(table_, round_, 1), d = c.TableAssign(table_, round_, 2);
+    const events::TableMatch m = events::tableMatch(c, table_, round_);
+    int b = m.ns, d = m.ew;
     info_[0].team = b > 0 ? std::to_string(b) : "";
     info_[1].team = d > 0 ? std::to_string(d) : "";
 
@@ -558,7 +559,7 @@ void ScoreEntry::autoNext() {
     for (size_t n = 0; n < ts.size(); ++n) {
         int t = ts[(start + n) % ts.size()];
         if (t > events::kMaxTables) continue;
-        int first = rec.event.TableAssign(t, round_, 3);
+        int first = events::tableMatch(rec.event, t, round_).firstBoard;
         if (first <= 0) continue;
         bool open = false;
         for (int j = first; j < first + len && j <= events::kMaxBoards; ++j)

@@ -7,6 +7,7 @@
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "events/MultiEvent.h"
 
 namespace kestrova::events {
@@ -296,7 +297,7 @@ void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, 
         for (int rd = 1; rd <= kMaxRounds; ++rd) {
             e.TeamIMPResult(t, rd) = kNoResult;
             e.TeamVPResult(t, rd) = kNoVPs;
-            for (int k = 1; k <= 3; ++k) e.TableAssign(t, rd, k) = 0;
+            setTableMatch(e, t, rd, {});
         }
     for (int b = 1; b <= kMaxBoards; ++b) e.BoardScoredCount[b] = 0;
     for (int i = 1; i <= kMaxSitters; ++i) e.SitterTeam[i] = 0;
@@ -309,8 +310,7 @@ void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int 
     for (int c : comps) {
         SlotRecords& r = store.slot(c);
         for (int t = 1; t <= kMaxTables; ++t)
-            for (int rd = 1; rd <= kMaxRounds; ++rd)
-                for (int k = 1; k <= 3; ++k) r.event.TableAssign(t, rd, k) = 0;
+            for (int rd = 1; rd <= kMaxRounds; ++rd) setTableMatch(r.event, t, rd, {});
         for (int b = 1; b <= kMaxBoards; ++b)
             for (int t = 1; t <= kMaxTables; ++t) {
                 r.boards.at(b, t).NSTeam = 0;
@@ -328,12 +328,8 @@ void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int 
                 int ew = round + t - 1;
                 if (ew >= n) ew = round + t - n;
                 int first = (round - c.event.FirstRound) * c.event.BoardsPerRound + 1;
-                c.event.TableAssign(t, round, 1) = static_cast<int16_t>(ns);
-                c.event.TableAssign(t, round, 2) = static_cast<int16_t>(ew);
-                c.event.TableAssign(t, round, 3) = static_cast<int16_t>(first);
-                m.event.TableAssign(t, round, 1) = static_cast<int16_t>(ew);
-                m.event.TableAssign(t, round, 2) = static_cast<int16_t>(ns);
-                m.event.TableAssign(t, round, 3) = static_cast<int16_t>(first);
+                setTableMatch(c.event, t, round, {ns, ew, first});
+                setTableMatch(m.event, t, round, {ew, ns, first});
                 for (int b = first; b < first + c.event.BoardsPerRound && b <= kMaxBoards; ++b) {
                     if (b < 1) continue;
                     c.boards.at(b, t).NSTeam = static_cast<int16_t>(ns);

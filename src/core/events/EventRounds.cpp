@@ -22,7 +22,7 @@ bool isTripleTable(const events::EventRecord& c, int t, int r) {
 BoardBlock boardBlock(const events::EventRecord& c, int t, int r) {
     BoardBlock b;
     if (t < 1 || t > kMaxTables || r < 1 || r > kMaxRounds) return b;
-    b.first = c.TableAssign(t, r, 3);
+    b.first = tableMatch(c, t, r).firstBoard;
     if (b.first <= 0 || b.first > kMaxBoards) {
         b.first = 0;
         return b;
@@ -125,7 +125,8 @@ void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F
         if (line1Only && c.LinePart == 2) continue;
         int tables = std::clamp<int>(c.NumTables, 0, kMaxTables);
         for (int t = 1; t <= tables; ++t) {
-            if (c.TableAssign(t, round, 1) <= 0 || c.TableAssign(t, round, 2) <= 0) continue;
+            const TableMatch m = tableMatch(c, t, round);
+            if (m.ns <= 0 || m.ew <= 0) continue;
             BoardBlock block = boardBlock(c, t, round);
             if (block.first > 0) each(rec, t, block.first, block.count);
         }

@@ -16,6 +16,28 @@ struct SectionSlots {
     int line2 = 0;
 };
 
+/// The match at a table in a round of a component, as its `TableAssign` keeps it: the teams sitting
+/// North-South and East-West there, and the first stored board of the table's block (0 when the
+/// table is not in play). A table without a match has all three 0.
+struct TableMatch {
+    int ns = 0;
+    int ew = 0;
+    int firstBoard = 0;
+    bool operator==(const TableMatch&) const = default;
+};
+
+/// The match at table t (1..kMaxTables) in round r (1..kMaxRounds) of component `c`; throws
+/// std::out_of_range outside those.
+inline TableMatch tableMatch(const EventRecord& c, int t, int r) {
+    return {c.TableAssign(t, r, 1), c.TableAssign(t, r, 2), c.TableAssign(t, r, 3)};
+}
+/// Stores `m` as the match at table t in round r of component `c` (an empty match clears the table).
+inline void setTableMatch(EventRecord& c, int t, int r, const TableMatch& m) {
+    c.TableAssign(t, r, 1) = static_cast<int16_t>(m.ns);
+    c.TableAssign(t, r, 2) = static_cast<int16_t>(m.ew);
+    c.TableAssign(t, r, 3) = static_cast<int16_t>(m.firstBoard);
+}
+
 /// The block of boards a table plays in a round: first stored board and count (0 when not in play).
 struct BoardBlock {
     int first = 0;

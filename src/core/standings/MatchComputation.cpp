@@ -146,7 +146,8 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
     const auto& c = rec.event;
     const auto& ev = event();
     int method = ev.ScoringMethod, scale = ev.VPScale;
-    int b = c.TableAssign(t, r, 1), d = c.TableAssign(t, r, 2);
+    const events::TableMatch m = events::tableMatch(c, t, r);
+    int b = m.ns, d = m.ew;
     if (b > standings::kMaxTeams) b = 0;
     if (d > standings::kMaxTeams) d = 0;
     o.nsTeam = std::max(b, 0);

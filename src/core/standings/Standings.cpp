@@ -1,5 +1,7 @@
 #include "standings/Standings.h"
 
+#include "events/EventRounds.h"
+
 namespace kestrova::standings {
 
 namespace {
@@ -130,8 +132,9 @@ void SetOpponents(Standings& s, events::EventStore& store, int eventSlot) {
         int tables = std::min<int>(c.NumTables, events::kMaxTables);
         for (int r = std::max<int>(c.FirstRound, 1); r <= last; ++r) {
             for (int t = 1; t <= tables; ++t) {
-                int n = c.TableAssign(t, r, 1);
-                int e = c.TableAssign(t, r, 2);
+                const events::TableMatch m = events::tableMatch(c, t, r);
+                int n = m.ns;
+                int e = m.ew;
                 if (n <= 0 || n > kMaxTeams) continue;
                 if (s.Opponent(r, n) != 0)
                     s.SecondOpponent(r, n) = static_cast<int16_t>(e);

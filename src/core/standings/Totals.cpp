@@ -148,7 +148,8 @@ void Totals::matchVPs(const std::vector<int>& comps) {
         int tables = std::min<int>(S.NumTables, events::kMaxTables);
         for (int r = std::max<int>(S.FirstRound, 1); r <= std::min<int>(S.LastRound, last); ++r) {
             for (int t = 1; t <= tables; ++t) {
-                int first = S.TableAssign(t, r, 1), second = S.TableAssign(t, r, 2);
+                const events::TableMatch m = events::tableMatch(S, t, r);
+                int first = m.ns, second = m.ew;
                 if (first <= 0 && second <= 0) continue;
                 if (e.ResultsMode == events::ResultsMode::Boards) {
                     mc.SetMatchVPs(k, t, r);
