@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "app/TextUtil.h"
@@ -13,9 +14,11 @@ using kestrova::test::CliResult;
 using kestrova::test::runCli;
 
 namespace {
-/// A demonstration event of nine teams over three rounds; gives its slot.
-int demo(const std::filesystem::path& home) {
-    const auto r = runCli(home, {"demo", "--teams", "9", "--rounds", "3", "--boards", "2"});
+/// A demonstration event (nine teams over three rounds unless told); gives its slot.
+int demo(const std::filesystem::path& home,
+         std::vector<std::string> args = {"--teams", "9", "--rounds", "3", "--boards", "2"}) {
+    args.insert(args.begin(), "demo");
+    const auto r = runCli(home, args);
     EXPECT_EQ(r.code, 0) << r.err;
     std::smatch m;
     EXPECT_TRUE(std::regex_search(r.out, m, std::regex("Event (\\d+):")));
@@ -91,4 +94,36 @@ TEST(ReportCli, RefusesWhatCannotBeReported) {
     const auto r = runCli(rw.dir.path() / "data", {"report", std::to_string(rw.event), "ranks"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Please assign Round 1\n");
+}
+
+TEST(ReportCli, SessionScoresAddUpAndASessionRanksItsOwnRounds) {
+    kestrova::test::TempDir dir;
+    const auto home = dir / "data";
+    // Four rounds of 28 boards: two sessions of two rounds.
+    const std::string slot = std::to_string(demo(home, {"--teams", "8", "--rounds", "4", "--boards", "28"}));
+    auto rows = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"report", slot,    "ranks", "--format",
+                                      "csv",    "--out", "-",     "--no-header"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto r = runCli(home, args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::map<std::string, std::vector<std::string>> byTeam;
+        for (const auto& line : app::split(r.out, '\n')) {
+            const auto f = app::split(line, ',');
+            if (f[0] == "Rank") byTeam["heading"] = f;
+            if (f.size() > 4 && (std::isdigit(static_cast<unsigned char>(f[0][0])) || f[0][0] == '='))
+                byTeam[f[1]] = f;
+        }
+        return byTeam;
+    };
+    auto whole = rows({"--session-scores"});
+    EXPECT_EQ(whole["heading"],
+              (std::vector<std::string>{"Rank", "Team", "Names", "VPs", "1 Sess", "2 Sess", ""}));
+    whole.erase("heading");
+    ASSERT_EQ(whole.size(), 8u);
+    const auto second = rows({"--session", "2"});
+    for (const auto& [team, f] : whole) {
+        EXPECT_EQ(std::stoi(f[3]), std::stoi(f[4]) + std::stoi(f[5])) << "team " << team;
+        EXPECT_EQ(second.at(team)[3], f[5]) << "the second session ranks its own rounds";
+    }
 }

@@ -253,7 +253,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     const SessionSpan current = sessionOfRound(store, slot, at);
     if (o.sessionTotals) {
         for (const auto& s : sessions)
-            rounds.push_back({col(std::to_string(s.session) + " Sess", roundWidth), 0, s});
+            rounds.push_back(
+                {col(std::to_string(s.session) + " Sess", std::max<size_t>(roundWidth, 7)), 0, s});
     } else if (o.sessionCF) {
         if (current.firstRound > 1)
             rounds.push_back({col(" SessCF", roundWidth + 1), 0, {}, current.firstRound - 1});
