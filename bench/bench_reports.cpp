@@ -2,8 +2,9 @@
 // boards, every board of every table scored), against the totals they are built on.
 // Run: make bench && build-bench/bench/bench_reports
 //   BM_GetTotals               the totals with every board's IMPs recomputed (the yardstick)
-//   BM_Ranks/<format>          the ranking after round 15, written to its file
-//   BM_MatchScores/<format>    the match scores of all 15 rounds, written to its file
+//   BM_Ranks/<format>          the ranking after round 15, made in memory (no file written)
+//   BM_MatchScores/<format>    the match scores of all 15 rounds, made in memory
+//   BM_RanksWritten, BM_MatchScoresWritten   the text form written to its file (synced to the disk)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -135,11 +136,12 @@ void BM_GetTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_GetTotals)->Unit(benchmark::kMillisecond);
 
-void reportBench(benchmark::State& state, reports::ReportKind kind) {
+void reportBench(benchmark::State& state, reports::ReportKind kind, bool written = false) {
     auto& e = bigEvent();
     reports::ReportRequest req;
     req.kind = kind;
     req.destination = kFormats[state.range(0)];
+    req.writeFile = written;
     req.ranks.winsDraws = req.ranks.swissPoints = true;
     size_t bytes = 0;
     for (auto _ : state) {
@@ -156,6 +158,14 @@ BENCHMARK(BM_Ranks)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_MatchScores(benchmark::State& state) { reportBench(state, reports::ReportKind::MatchScores); }
 BENCHMARK(BM_MatchScores)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_RanksWritten(benchmark::State& state) { reportBench(state, reports::ReportKind::Ranks, true); }
+BENCHMARK(BM_RanksWritten)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_MatchScoresWritten(benchmark::State& state) {
+    reportBench(state, reports::ReportKind::MatchScores, true);
+}
+BENCHMARK(BM_MatchScoresWritten)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kestrova::events {
@@ -105,6 +106,20 @@ std::string utf8ToCp1252(std::string_view s) {
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            // A run of plain ASCII goes across as it is; the run is found eight bytes at a time.
+            size_t end = i + 1;
+            while (end + 8 <= s.size()) {
+                uint64_t word;
+                std::memcpy(&word, s.data() + end, 8);
+                if (word & 0x8080808080808080ull) break;
+                end += 8;
+            }
+            while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) ++end;
+            out.append(s, i, end - i);
+            i = end;
+            continue;
+        }
         auto [len, cp] = utf8At(s, i);
         out += len == 0 ? '?' : toByte(cp);
         i += len == 0 ? 1 : len;

@@ -68,6 +68,8 @@ std::string csvField(std::string_view text) {
 }
 
 std::string htmlEscape(std::string_view text) {
+    auto special = [](char ch) { return ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\''; };
+    if (std::none_of(text.begin(), text.end(), special)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {

@@ -31,26 +31,34 @@ class SeatIndex {
                 const auto blk = events::boardBlock(rec.event, t, round);
                 for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count && j <= 56; ++j) {
                     const auto& cell = rec.boards.at(j, t);
-                    if (cell.NSTeam > 0 && cell.EWTeam > 0) at_[key(cell.NSTeam, cell.EWTeam, j)] = {&rec, t};
+                    if (cell.NSTeam > 0 && cell.EWTeam > 0)
+                        at_.push_back({key(cell.NSTeam, cell.EWTeam, j), {&rec, t}});
                 }
             }
         }
+        std::sort(at_.begin(), at_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     struct Place {
         const events::SlotRecords* rec = nullptr;
         int table = 0;
     };
     Place find(int ns, int ew, int board) const {
-        auto it = at_.find(key(ns, ew, board));
-        return it == at_.end() ? Place{} : it->second;
+        const uint64_t k = key(ns, ew, board);
+        auto it =
+            std::lower_bound(at_.begin(), at_.end(), k, [](const Entry& e, uint64_t x) { return e.key < x; });
+        return it == at_.end() || it->key != k ? Place{} : it->place;
     }
 
   private:
+    struct Entry {
+        uint64_t key;
+        Place place;
+    };
     static uint64_t key(int ns, int ew, int board) {
         return (static_cast<uint64_t>(ns & 0xFFFF) << 32) | (static_cast<uint64_t>(ew & 0xFFFF) << 16) |
                static_cast<uint64_t>(board & 0xFFFF);
     }
-    std::unordered_map<uint64_t, Place> at_;
+    std::vector<Entry> at_;
 };
 
 /// One board of a match as the reports show it.
@@ -152,6 +160,15 @@ std::string scoreText(const ContractCell* cell, bool ewRow) {
 std::string figure(double v) {
     const double r = std::round(v);
     return std::fabs(v - r) < 1e-9 ? std::to_string(static_cast<long long>(r)) : app::formatFixed(v, 1);
+}
+
+/// A total with one decimal ("-12.5", "3.0").
+std::string oneDecimal(double v) {
+    const double tenths = std::round(v * 10.0);
+    if (std::fabs(v * 10.0 - tenths) > 1e-6) return app::formatFixed(v, 1);  // not on a tenth: round exactly
+    const long long n = static_cast<long long>(tenths);
+    const long long whole = (n < 0 ? -n : n) / 10, tenth = (n < 0 ? -n : n) % 10;
+    return (n < 0 ? "-" : "") + std::to_string(whole) + "." + std::to_string(tenth);
 }
 
 std::string teamLineName(const players::EventNames& names, int team) {
@@ -315,7 +332,7 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
                 for (const auto& b : m.boards)
                     w.PrintCell(b.hasResult ? rightIn(figure(b.homeImps), 5) + (b.homeSatEW ? "A" : " ")
                                             : "   -- ");
-                w.PrintCell(rightIn(app::formatFixed(m.homeTotal, 1), 8));
+                w.PrintCell(rightIn(oneDecimal(m.homeTotal), 8));
                 w.PrintCell(rightIn(
                     vpText(m.homeVPs + m.homeAdj, ev) + " - " + vpText(m.awayVPs + m.awayAdj, ev), 13));
                 if (m.homeAdj != 0 || m.awayAdj != 0)
@@ -448,8 +465,8 @@ void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRe
                 w.rowStart(w.settings().htmTable);
                 w.PrintTHLeftSpan("Team " + std::to_string(team) + " " +
                                       leftIn(cutTo(playerNames(names, team, 1, 4, ", "), 68), 68) +
-                                      " Total " + app::formatFixed(total, 1) + " Adj " + vpText(adj, ev) +
-                                      " VPs " + vpText(vps + adj, ev),
+                                      " Total " + oneDecimal(total) + " Adj " + vpText(adj, ev) + " VPs " +
+                                      vpText(vps + adj, ev),
                                   13);
                 w.rowEnd();
                 w.EndLine();

@@ -1,10 +1,12 @@
 #include "reports/ReportParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "scoring/VPScales.h"
 #include "standings/Totals.h"
 
 namespace kestrova::reports::detail {
@@ -87,6 +89,10 @@ std::string playerNames(const players::EventNames& names, int team, int first, i
 }
 
 std::string vpText(double value, const events::EventRecord& ev) {
+    // Whole figures, by far the most of them, without the formatting of decimals.
+    const bool twoDecimals = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
+    if (!twoDecimals && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
     return standings::formatRankVPs(value, ev);
 }
 

@@ -66,10 +66,11 @@ const char* const kStyleSheet[] = {
 };
 }  // namespace
 
-ReportWriter::ReportWriter(OutputMode mode, PrinterSettings settings)
-    : mode_(mode), settings_(std::move(settings)) {}
+ReportWriter::ReportWriter(OutputMode mode, PrinterSettings settings, bool keepCells)
+    : mode_(mode), settings_(std::move(settings)), keepCells_(keepCells) {}
 
 void ReportWriter::capture(std::string_view text, Align align, bool heading, bool title, bool asText) {
+    if (!keepCells_) return;
     GridCell cell{app::trim(text), align, heading || title, asText || heading || title};
     if (heading) {
         heads_.push_back(std::move(cell));
@@ -329,7 +330,10 @@ void ReportWriter::printHeaderLine() {
 }
 
 std::string FilePaginate(std::string_view text, int linesPerPage) {
-    if (text.empty()) return std::string(text);
+    // Without a marker line there is nothing to keep or drop.
+    if (text.find(kPageBreakHint) == std::string_view::npos &&
+        text.find(kForcedPageBreak) == std::string_view::npos)
+        return std::string(text);
     std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < text.size()) {

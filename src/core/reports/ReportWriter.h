@@ -44,7 +44,9 @@ enum class CellData {
 
 class ReportWriter {
   public:
-    explicit ReportWriter(OutputMode mode, PrinterSettings settings = reportDefaults());
+    /// With `keepCells` the cells are kept as a Grid as well (cells()), for a spreadsheet.
+    explicit ReportWriter(OutputMode mode, PrinterSettings settings = reportDefaults(),
+                          bool keepCells = true);
 
     OutputMode mode() const { return mode_; }
     bool isHtml() const { return mode_ == OutputMode::HTMLTable; }
@@ -122,8 +124,11 @@ class ReportWriter {
 
     /// The report so far (UTF-8).
     const std::string& text() const { return out_; }
+    /// The report, moved out of the writer (which is left empty).
+    std::string takeText() { return std::move(out_); }
     /// The cells written so far: titles as merged rows, heading cells as heading rows, every other
-    /// line of cells as a row; each text trimmed. Rules and markers are not cells.
+    /// line of cells as a row; each text trimmed. Rules and markers are not cells. Empty unless the
+    /// writer keeps cells.
     const Grid& cells() const { return grid_; }
 
   private:
@@ -134,6 +139,7 @@ class ReportWriter {
 
     OutputMode mode_;
     PrinterSettings settings_;
+    bool keepCells_;
     std::string out_;
     std::string headerLine_;
     Grid grid_;

@@ -286,7 +286,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     PrinterSettings settings = loadReportSettings(src.ctx.settings);
     PrintFont font = settings.font(printKindOf(req.kind));
     if (req.kind == ReportKind::ClubPrint) font = PrintFont{"Courier New", 10, true};
-    ReportWriter w(modeOf(req.destination), settings);
+    ReportWriter w(modeOf(req.destination), settings, req.destination == Destination::Xlsx);
     try {
         switch (req.kind) {
             case ReportKind::Ranks:
@@ -306,7 +306,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
                 if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);
                 break;
         }
-        out.text = w.text();
+        out.text = w.takeText();
         // Paging for the printer: the page markers of the text form are kept where pages break.
         const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
                            detail::linePrint(req.destination);
