@@ -474,8 +474,6 @@ void replaceFileWith(FileIo& io, const fs::path& temp, const fs::path& data) {
     fs::remove(temp, ec);
 }
 
-constexpr size_t kComponentsOffset = 31940;
-
 /// Reads a whole file into `buf` (empty when the file is missing).
 void readInto(const fs::path& p, std::vector<uint8_t>& buf) {
     std::ifstream in(p, std::ios::binary);
@@ -573,9 +571,9 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
     };
     std::vector<Used> used;
     for (int n = 1; n <= records; ++n) {
-        const uint8_t* rec = events.data() + static_cast<size_t>(n - 1) * len;
-        if (rec[0] == 0) continue;
-        std::string date(reinterpret_cast<const char*>(rec + 31), 10);
+        std::span<const uint8_t> rec(events.data() + static_cast<size_t>(n - 1) * len, len);
+        if (rawSlotNo(rec) == 0) continue;
+        std::string date = rawEventDate(rec);
         auto part = [&](size_t at, size_t count) -> long long {
             // The leading digits of the part, as a lenient number reader takes them.
             long long v = 0;
@@ -619,9 +617,11 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
             } else {
                 uint8_t* rec = source.data() + from;
                 if (f == 0) {
-                    rec[0] = static_cast<uint8_t>(i + 1);
+                    std::span<uint8_t> record(rec, rl);
+                    setRawSlotNo(record, static_cast<uint8_t>(i + 1));
+                    auto components = rawComponents(record);
                     for (int c = 1; c <= kMaxComponents; ++c) {
-                        uint8_t& entry = rec[kComponentsOffset + static_cast<size_t>(c)];
+                        uint8_t& entry = components[static_cast<size_t>(c)];
                         if (entry == 0) break;
                         entry = newSlot[entry];
                     }

@@ -1,5 +1,6 @@
 #include "events/EventStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -189,8 +190,8 @@ void EventStore::freeSlot(int n) {
     checkSlot(n);
     std::vector<uint8_t> buf(kEventRecordLength);
     readRecord(0, n, buf, true);
-    buf[0] = 0;
-    std::memset(buf.data() + 31940, 0, 41);  // Components
+    setRawSlotNo(buf, 0);
+    std::ranges::fill(rawComponents(buf), uint8_t{0});
     commit({{0, n, std::move(buf)}});
 }
 
@@ -294,7 +295,7 @@ ScanResult EventStore::scan(const std::function<void(int, const EventRecord&)>& 
     int last = static_cast<int>(std::min<uint64_t>(whole, kMaxSlots));
     for (int n = 1; n <= last; ++n) {
         if (io_->readAt(path, static_cast<uint64_t>(n - 1) * kEventRecordLength, buf) != buf.size()) break;
-        uint8_t slotNo = buf[0];
+        uint8_t slotNo = rawSlotNo(buf);
         if (slotNo == 0) continue;
         if (slotNo != n) {
             r.damaged[n] = true;

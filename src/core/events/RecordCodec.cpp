@@ -256,6 +256,27 @@ Bytes encode(const NamesRecord& r) {
     return b;
 }
 
+uint8_t rawSlotNo(std::span<const uint8_t> record) {
+    requireLength(record, kEventRecordLength, "Event");
+    return record[layout::kSlotNoAt];
+}
+
+void setRawSlotNo(std::span<uint8_t> record, uint8_t slot) {
+    requireLength(record, kEventRecordLength, "Event");
+    record[layout::kSlotNoAt] = slot;
+}
+
+std::string rawEventDate(std::span<const uint8_t> record) {
+    requireLength(record, kEventRecordLength, "Event");
+    return std::string(reinterpret_cast<const char*>(record.data() + layout::kEventDateAt),
+                       layout::kEventDateWidth);
+}
+
+std::span<uint8_t, kMaxComponents + 1> rawComponents(std::span<uint8_t> record) {
+    requireLength(record, kEventRecordLength, "Event");
+    return record.subspan(layout::kComponentsAt).first<kMaxComponents + 1>();
+}
+
 std::vector<std::string> dumpEvent(const EventRecord& r) {
     Dumper d;
     layout::describeEvent(d, r);

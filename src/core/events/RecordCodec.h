@@ -29,6 +29,16 @@ Bytes encode(const BoardsRecord& r);
 Bytes encode(const ContractsRecord& r);
 Bytes encode(const NamesRecord& r);
 
+/// The few fields read or changed on an event record's bytes without decoding it: the scan of the
+/// events file, freeing a slot, renumbering the slots when the list is compressed. `record` is one
+/// whole event record (throws std::invalid_argument otherwise).
+uint8_t rawSlotNo(std::span<const uint8_t> record);
+void setRawSlotNo(std::span<uint8_t> record, uint8_t slot);
+/// The event date as stored: its 10 bytes, blanks and all.
+std::string rawEventDate(std::span<const uint8_t> record);
+/// The `Components` entries 0..kMaxComponents, in place.
+std::span<uint8_t, kMaxComponents + 1> rawComponents(std::span<uint8_t> record);
+
 /// Every field of an event record as "Field = value", one a line, arrays by index.
 std::vector<std::string> dumpEvent(const EventRecord& r);
 

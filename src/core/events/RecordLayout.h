@@ -21,6 +21,13 @@ inline std::string idx(const char* base, int i, int j, int k) {
            ")";
 }
 
+/// Where the event-record fields that are read or changed in place, without decoding the record,
+/// lie (see the raw accessors of RecordCodec.h); describeEvent lays the same fields there.
+inline constexpr size_t kSlotNoAt = 0;
+inline constexpr size_t kEventDateAt = 31;
+inline constexpr size_t kEventDateWidth = 10;
+inline constexpr size_t kComponentsAt = 31940;
+
 #define KV_NAME(s) [] { return std::string(s); }
 
 template <class V, class A>
@@ -32,9 +39,9 @@ void vecNums(V& v, size_t off, A& arr, const char* name, size_t stride) {
 
 template <class V, class R>
 void describeEvent(V& v, R& r) {
-    v.num(0, r.SlotNo, KV_NAME("SlotNo"));
+    v.num(kSlotNoAt, r.SlotNo, KV_NAME("SlotNo"));
     v.text(1, 30, r.EventName, KV_NAME("EventName"));
-    v.text(31, 10, r.EventDate, KV_NAME("EventDate"));
+    v.text(kEventDateAt, kEventDateWidth, r.EventDate, KV_NAME("EventDate"));
     v.num(41, r.SessionNo, KV_NAME("SessionNo"));
     v.text(43, 30, r.SectionName, KV_NAME("SectionName"));
     v.text(73, 30, r.ClubName, KV_NAME("ClubName"));
@@ -138,7 +145,7 @@ void describeEvent(V& v, R& r) {
     for (int i = 0; i <= kMaxTables; ++i)
         v.text(31132 + 4 * i, 4, r.TeamCategory[i], [&] { return idx("TeamCategory", i); });
     vecNums(v, 31536, r.TeamAdjustVPs, "TeamAdjustVPs", 4);
-    vecNums(v, 31940, r.Components, "Components", 1);
+    vecNums(v, kComponentsAt, r.Components, "Components", 1);
     v.num(31981, r.CurrentRound, KV_NAME("CurrentRound"));
     vecNums(v, 31982, r.RoundDrawn, "RoundDrawn", 1);
     v.num(31998, r.Stratified, KV_NAME("Stratified"));

@@ -58,6 +58,31 @@ TEST(RecordLayout, SampleOffsets) {
     EXPECT_EQ(encode(nr)[2525 + 28 * 206], 'A');
 }
 
+TEST(RecordCodec, RawFieldsAreTheDecodedOnesAndChangeNothingElse) {
+    EventRecord e;
+    e.SlotNo = 12;
+    e.EventDate = "03/11/2024";
+    e.Components[0] = 9;
+    e.Components[1] = 12;
+    e.Components[kMaxComponents] = 77;
+    e.EventName = "Swiss";
+    auto b = encode(e);
+    EXPECT_EQ(rawSlotNo(b), 12);
+    EXPECT_EQ(rawEventDate(b), "03/11/2024");
+    auto c = rawComponents(b);
+    EXPECT_EQ(c[0], 9);
+    EXPECT_EQ(c[1], 12);
+    EXPECT_EQ(c[kMaxComponents], 77);
+
+    setRawSlotNo(b, 3);
+    c[1] = 4;
+    EventRecord changed = e;
+    changed.SlotNo = 3;
+    changed.Components[1] = 4;
+    EXPECT_EQ(decodeEvent(b), changed);
+    EXPECT_THROW(rawSlotNo(std::span<const uint8_t>(b).first(100)), std::invalid_argument);
+}
+
 TEST(RecordCodec, RandomBytesRoundTripExactly) {
     // Any bytes decoded and encoded again come back the same, reserved areas included, as long as text
     // fields hold text without trailing blanks (trailing spaces are trimmed by design).
