@@ -126,11 +126,10 @@ const char* const kFormatNames[] = {"txt", "csv", "htm", "xls", "xlsx", "pdf"};
 
 void BM_GetTotals(benchmark::State& state) {
     auto& e = bigEvent();
-    standings::Totals totals(e.world->store(), e.slot, e.world->standings(), e.world->prompter(),
-                             &e.world->names());
+    standings::Totals totals(e.world->store(), e.slot, e.world->standings(), &e.world->names());
     for (auto _ : state) {
-        bool ok = totals.GetTotals(1, 15, false, true);
-        benchmark::DoNotOptimize(ok);
+        totals.GetTotals(1, 15, false, true);
+        benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
     state.counters["teams"] = e.world->store().slot(e.slot).event.NumTeams;
 }

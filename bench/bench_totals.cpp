@@ -123,10 +123,10 @@ BigEvent& bigEvent() {
 void BM_GetTotals(benchmark::State& state) {
     auto& e = bigEvent();
     standings::Totals totals(e.world->store(), e.world->openEvent().slot(), e.world->standings(),
-                             e.world->prompter(), &e.world->names());
+                             &e.world->names());
     for (auto _ : state) {
-        bool ok = totals.GetTotals(1, 15, false, true);
-        benchmark::DoNotOptimize(ok);
+        totals.GetTotals(1, 15, false, true);
+        benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
     auto& s = e.world->standings();
     state.counters["teams"] = e.world->store().slot(e.slot).event.NumTeams;

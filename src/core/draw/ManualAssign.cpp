@@ -148,7 +148,7 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
     // 2. Each team's VPs so far, for the report.
     std::map<int, double> vps;
     if (round > 1) {
-        standings::Totals totals(store, slot, standings, pr, &names);
+        standings::Totals totals(store, slot, standings, &names);
         totals.GetTotals(1, round - 1, false, true);
         totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
         for (int t = 1; t <= events::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];

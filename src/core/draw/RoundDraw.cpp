@@ -220,8 +220,8 @@ bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings&
             for (int t = 1; t <= teamCount; ++t) ranked.push_back(t);
         }
     } else {
-        standings::Totals totals(store, slot, standings, pr, &names);
-        if (!totals.GetTotals(1, n - 1, false, true)) return false;
+        standings::Totals totals(store, slot, standings, &names);
+        totals.GetTotals(1, n - 1, false, true);
         auto& s = standings;
         std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
         int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, events::kMaxTeams);

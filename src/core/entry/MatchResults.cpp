@@ -442,7 +442,7 @@ bool MatchResults::confirmAndWrite(const std::vector<double>& values, bool /*spl
 void MatchResults::loadPreviousTotals() {
     std::fill(previous_.begin(), previous_.end(), 0.0);
     auto& s = standings_;
-    standings::Totals totals(open_.store(), slot_, s, prompter_, nullptr);
+    standings::Totals totals(open_.store(), slot_, s, nullptr);
     totals.SetArrayAdjust(1, 1, false);
     totals.GetMatchVPs();
     for (int team = 1; team <= events::kMaxTeams; ++team) {

@@ -246,9 +246,9 @@ void forEachRoundAndPair(const ReportSources& src, ReportWriter& w, const Report
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const bool multi = ev.EventKind == events::kKindMultiSession;
-    standings::Totals totals(store, src.slot, src.standings, src.ctx.prompter, &src.names);
+    standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    if (!totals.GetTotals(1, lastAssigned, false, true)) throw ReportAbandoned();
+    totals.GetTotals(1, lastAssigned, false, true);
     for (int r : reportRounds(store, src.slot, req)) {
         const SessionSpan span = sessionOfRound(store, src.slot, r);
         const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);

@@ -145,10 +145,10 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
             }
     }
 
-    standings::Totals totals(store, slot, st, src.ctx.prompter, &src.names);
+    standings::Totals totals(store, slot, st, &src.names);
     totals.omitUnfinished = o.omitMatchInPlay;
-    if (!totals.GetTotals(1, at, false, true)) throw ReportAbandoned();
-    if (from > 1 && !totals.GetRankVPs(from, at)) throw ReportAbandoned();
+    totals.GetTotals(1, at, false, true);
+    if (from > 1) totals.GetRankVPs(from, at);
 
     // The teams' categories and strat letters, and where they play next.
     std::map<int, std::string> category, strat;
@@ -213,7 +213,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (!o.excAdjusts && st.AdjustVPs[t] != 0) anyAdjust = true;
         if (!category[t].empty()) anyCategory = true;
     }
-    if (!totals.GetRanks(1, n)) throw ReportAbandoned();
+    totals.GetRanks(1, n);
     for (int t = 1; t <= n; ++t)
         if (st.CarryForward[t] > 0) anyCarry = true;
 

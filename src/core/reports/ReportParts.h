@@ -4,19 +4,12 @@
 // ReportWriter. produceReport (Reports.h) chooses the writer and the file around them.
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "reports/Reports.h"
 
 namespace kestrova::reports::detail {
-
-/// Thrown when the totals failed: their error was shown through the prompter already.
-class ReportAbandoned : public std::exception {
-  public:
-    const char* what() const noexcept override { return "The report was abandoned"; }
-};
 
 /// One session of the event: its number and its rounds.
 struct SessionSpan {

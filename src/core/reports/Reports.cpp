@@ -323,8 +323,6 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
             out.bytes = events::utf8ToCp1252(out.text);
         }
         if (req.writeFile) writeReportFile(out.path, out.bytes);
-    } catch (const detail::ReportAbandoned&) {
-        return refused("");
     } catch (const app::KestrovaError& e) {
         return refused(app::errorReport(e.number(), e.what(), procedureOf(req.kind), "frmReports", true));
     } catch (const std::exception& e) {

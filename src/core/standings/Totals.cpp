@@ -15,8 +15,6 @@ namespace kestrova::standings {
 
 namespace {
 
-const char* kOwner = "frmReports";
-
 /// The VPs of a drawn match: 15 on the 25- and 30-point scales, 0 for scale codes 8 and above, 10
 /// on the others; the boards of a match for point-a-board (a drawn match scores one point a board);
 /// 0 for cross-IMP pairs.
@@ -37,9 +35,8 @@ void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
 
 }  // namespace
 
-Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
-               players::Names* names)
-    : store_(store), slot_(eventSlot), s_(standings), prompter_(prompter), names_(names) {}
+Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, players::Names* names)
+    : store_(store), slot_(eventSlot), s_(standings), names_(names) {}
 
 const events::EventRecord& Totals::ev() const { return store_.slot(slot_).event; }
 
@@ -57,67 +54,52 @@ int Totals::teamCount() const {
     return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams);
 }
 
-bool Totals::guarded(const char* procedure, const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (const std::exception& e) {
-        prompter_.reportError(e, procedure, kOwner, true);
-        return false;
+void Totals::GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
+    for (int r = 0; r <= kMaxRounds + 1; ++r) s_.BoardsPlayed.clearRound(r);
+    s_.TotalBoards.clear();
+    if (names_) names_->CombineNames(store_, slot_);
+    SetArrayAdjust(1, 1, excAdjs);
+    SetArrayMissing();
+    if (ev().EventKind == events::kKindMultiSession)
+        GetMultiTotals(lowRound, atRound, setImps);
+    else
+        GetSingleTotals(lowRound, atRound, setImps);
+}
+
+void Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
+    auto comps = components();
+    if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
+    if (ev().ScoringMethod == scoring::MethodCrossImps) {
+        GetPairTotals(lowRound, atRound);
+        return;
     }
+    matchVPs(comps);
+    rankVPs(1, atRound);
 }
 
-bool Totals::GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
-    bool multi = ev().EventKind == events::kKindMultiSession;
-    bool ok = guarded("GetTotals", [&] {
-        for (int r = 0; r <= kMaxRounds + 1; ++r) s_.BoardsPlayed.clearRound(r);
-        s_.TotalBoards.clear();
-        if (names_) names_->CombineNames(store_, slot_);
-        SetArrayAdjust(1, 1, excAdjs);
-        SetArrayMissing();
-    });
-    if (!ok) return false;
-    return multi ? GetMultiTotals(lowRound, atRound, setImps) : GetSingleTotals(lowRound, atRound, setImps);
-}
-
-bool Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
-    return guarded("GetSingleTotals", [&] {
-        auto comps = components();
-        if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
-        if (ev().ScoringMethod == scoring::MethodCrossImps) {
-            GetPairTotals(lowRound, atRound);
-            return;
+void Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
+    std::vector<int> all = components();
+    int at = atRound == 0 ? ev().NumRounds : atRound;
+    bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
+    for (int session = 1; session <= ev().NumSessions; ++session) {
+        std::vector<int> list;
+        for (int c : all)
+            if (store_.slot(c).event.SessionNo == session) list.push_back(c);
+        if (list.empty()) continue;
+        const auto& first = store_.slot(list.front()).event;
+        if (at < first.FirstRound) {
+            // A session after the ranking's round: its rounds hold nothing yet.
+            for (int r = first.FirstRound; r <= std::min<int>(first.LastRound, kMaxRounds); ++r)
+                s_.RoundVPs.clearRound(r);
+            continue;
         }
-        matchVPs(comps);
+        if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(list);
+        if (!cross) matchVPs(list);
+    }
+    if (cross)
+        GetPairTotals(lowRound, atRound);
+    else
         rankVPs(1, atRound);
-    });
-}
-
-bool Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
-    return guarded("GetMultiTotals", [&] {
-        std::vector<int> all = components();
-        int at = atRound == 0 ? ev().NumRounds : atRound;
-        bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
-        for (int session = 1; session <= ev().NumSessions; ++session) {
-            std::vector<int> list;
-            for (int c : all)
-                if (store_.slot(c).event.SessionNo == session) list.push_back(c);
-            if (list.empty()) continue;
-            const auto& first = store_.slot(list.front()).event;
-            if (at < first.FirstRound) {
-                // A session after the ranking's round: its rounds hold nothing yet.
-                for (int r = first.FirstRound; r <= std::min<int>(first.LastRound, kMaxRounds); ++r)
-                    s_.RoundVPs.clearRound(r);
-                continue;
-            }
-            if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(list);
-            if (!cross) matchVPs(list);
-        }
-        if (cross)
-            GetPairTotals(lowRound, atRound);
-        else
-            rankVPs(1, atRound);
-    });
 }
 
 void Totals::recomputeImps(const std::vector<int>& comps) {
@@ -126,9 +108,7 @@ void Totals::recomputeImps(const std::vector<int>& comps) {
     mc.SetBoardIMPs(0);
 }
 
-bool Totals::GetMatchVPs() {
-    return guarded("GetMatchVPs", [&] { matchVPs(components()); });
-}
+void Totals::GetMatchVPs() { matchVPs(components()); }
 
 void Totals::matchVPs(const std::vector<int>& comps) {
     const auto& e = ev();
@@ -190,9 +170,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
     }
 }
 
-bool Totals::GetRankVPs(int fromRound, int atRound) {
-    return guarded("GetRankVPs", [&] { rankVPs(fromRound, atRound); });
-}
+void Totals::GetRankVPs(int fromRound, int atRound) { rankVPs(fromRound, atRound); }
 
 void Totals::rankVPs(int fromRound, int atRound) {
     const auto& e = ev();
@@ -222,9 +200,7 @@ void Totals::rankVPs(int fromRound, int atRound) {
     for (int team = 1; team <= teams; ++team) s_.RankHistory(at, team) = s_.RankTied[team];
 }
 
-bool Totals::GetImpQuotient() {
-    return guarded("GetImpQuotient", [&] { impQuotient(components()); });
-}
+void Totals::GetImpQuotient() { impQuotient(components()); }
 
 void Totals::impQuotient(const std::vector<int>& comps) {
     std::vector<double> won(kMaxTeams + 1, 0.0), lost(kMaxTeams + 1, 0.0);
@@ -253,9 +229,7 @@ void Totals::impQuotient(const std::vector<int>& comps) {
     }
 }
 
-bool Totals::GetMatchWins() {
-    return guarded("GetMatchWins", [&] { matchWins(); });
-}
+void Totals::GetMatchWins() { matchWins(); }
 
 void Totals::matchWins() {
     const auto& e = ev();
@@ -283,9 +257,7 @@ double rankKey(double total, int wins, int draws, double tieBreak) {
     return total * 100.0 + wins / 100.0 + draws / 200.0 + tieBreak / 1000000.0;
 }
 
-bool Totals::GetRanks(int lowP, int highP) {
-    return guarded("GetRanks", [&] { ranks(lowP, highP); });
-}
+void Totals::GetRanks(int lowP, int highP) { ranks(lowP, highP); }
 
 void Totals::ranks(int /*lowP*/, int highP) {
     const auto& e = ev();

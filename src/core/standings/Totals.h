@@ -2,14 +2,12 @@
 // Team totals and the ranking of the open event, gathered into the Standings.
 //
 // Typical use (the draw ranks on the totals after the previous round):
-//     standings::Totals totals(store, slot, standings, prompter, &names);
+//     standings::Totals totals(store, slot, standings, &names);
 //     totals.GetTotals(1, round - 1, false, true);
 //     for (int p = 1; p <= ev.NumTables; ++p) use(standings.CompRanked[p]);
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/Prompter.h"
 #include "events/EventStore.h"
 #include "standings/Standings.h"
 
@@ -22,8 +20,7 @@ namespace kestrova::standings {
 class Totals {
   public:
     /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by GetTotals.
-    Totals(events::EventStore& store, int eventSlot, Standings& standings, app::Prompter& prompter,
-           players::Names* names = nullptr);
+    Totals(events::EventStore& store, int eventSlot, Standings& standings, players::Names* names = nullptr);
 
     /// Leave matches with an unscored board out (0 VPs, MatchUnfinished set): a ranking that omits
     /// matches still in play.
@@ -32,25 +29,24 @@ class Totals {
     /// Rebuilds the Standings for rounds `lowRound`..`atRound` (0 = every round): names, adjustments
     /// (left out with `excAdjs`), missing teams, match VPs, running totals, tie-breaks and the ranking.
     /// `setImps` recomputes every board's IMPs from the stored scores first (board-scored events).
-    /// Errors are reported with the standard message naming the procedure; returns false then, with
-    /// the tables as far as they got.
-    bool GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps);
+    /// A fault (records that cannot be read as an event) throws, leaving the tables as far as they got.
+    void GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps);
     /// The single-session and multi-session halves of GetTotals.
-    bool GetSingleTotals(int lowRound, int atRound, bool setImps);
-    bool GetMultiTotals(int lowRound, int atRound, bool setImps);
+    void GetSingleTotals(int lowRound, int atRound, bool setImps);
+    void GetMultiTotals(int lowRound, int atRound, bool setImps);
 
     /// RoundVPs, BoardsPlayed, TotalBoards (added to) and CumVPs of the components in force.
-    bool GetMatchVPs();
+    void GetMatchVPs();
     /// RankVPs over `fromRound`..`atRound` (0 = every round) plus adjustments, TieBreakPoints, the IMP
     /// quotient, the ranking of every team and RankHistory[atRound].
-    bool GetRankVPs(int fromRound, int atRound);
+    void GetRankVPs(int fromRound, int atRound);
     /// MatchWins and MatchDraws up to the ranking's round (or the last assigned round).
-    bool GetMatchWins();
+    void GetMatchWins();
     /// ImpQuotient: IMPs won / IMPs lost over every board of the components in force.
-    bool GetImpQuotient();
+    void GetImpQuotient();
     /// Ranks teams 1..highP: CompRanked, RankTied (shared places) and EqualCompRank, with the
     /// head-to-head order inside groups of two and three equal totals.
-    bool GetRanks(int lowP, int highP);
+    void GetRanks(int lowP, int highP);
     /// Cross-IMP pair totals. They need the seating lineups, which this program does not hold yet:
     /// always throws app::KestrovaError.
     void GetPairTotals(int fromRound, int atRound);
@@ -71,7 +67,6 @@ class Totals {
     Standings& standings() { return s_; }
 
   private:
-    bool guarded(const char* procedure, const std::function<void()>& body);
     void matchVPs(const std::vector<int>& comps);
     void recomputeImps(const std::vector<int>& comps);
     void rankVPs(int fromRound, int atRound);
@@ -85,7 +80,6 @@ class Totals {
     events::EventStore& store_;
     int slot_;
     Standings& s_;
-    app::Prompter& prompter_;
     players::Names* names_ = nullptr;
 };
 

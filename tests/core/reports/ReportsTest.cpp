@@ -69,9 +69,9 @@ struct FinishedEvent : DrawWorld {
     ReportOutcome report(ReportRequest req) { return produceReport(sourcesOf(*this, event), req); }
     /// The standings as the standings command makes them.
     std::vector<Ranked> standingsRows() {
-        standings::Totals totals(store(), event, w().standings(), prompter, &w().names());
-        EXPECT_TRUE(totals.GetTotals(1, 3, false, true));
-        EXPECT_TRUE(totals.GetRanks(1, ev().NumTeams));
+        standings::Totals totals(store(), event, w().standings(), &w().names());
+        totals.GetTotals(1, 3, false, true);
+        totals.GetRanks(1, ev().NumTeams);
         std::vector<Ranked> rows;
         for (const auto& l : standingsLines(w().standings(), w().names().event(), ev().NumTeams, 3))
             rows.push_back({l.place, std::to_string(l.team), standings::formatRankVPs(l.vps, ev())});

@@ -26,9 +26,9 @@ TEST(Match, AnUnscoredBoardCountsOnlyWhenUnfinishedMatchesAreKept) {
     }
     // +5, -5, +4 IMPs and board 4 without a result at line A: a 4 IMP margin, 13-7 on the EBU scale.
     for (bool omit : {false, true}) {
-        Totals t(rw.store(), rw.open().slot(), rw.w().standings(), rw.prompter, &rw.w().names());
+        Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
         t.omitUnfinished = omit;
-        ASSERT_TRUE(t.GetTotals(1, 1, false, true));
+        t.GetTotals(1, 1, false, true);
         auto& s = st(rw);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 1), 4);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 2), -4);
@@ -57,8 +57,8 @@ TEST(Match, ATeamAloneAtItsTableGets14Or18) {
     for (auto [scale, vps] :
          std::vector<std::pair<int, float>>{{0, 14}, {4, 14}, {7, 14}, {2, 18}, {3, 18}, {5, 18}}) {
         rw.ev().VPScale = static_cast<uint8_t>(scale);
-        Totals t(rw.store(), rw.open().slot(), rw.w().standings(), rw.prompter, &rw.w().names());
-        ASSERT_TRUE(t.GetTotals(1, 1, false, true));
+        Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+        t.GetTotals(1, 1, false, true);
         EXPECT_FLOAT_EQ(st(rw).RoundVPs(1, 3), vps) << "scale " << scale;
         EXPECT_EQ(rw.comp(1).event.TeamVPResult(2, 1), static_cast<int>(vps * 100)) << "scale " << scale;
     }
@@ -84,8 +84,8 @@ TEST(Match, AShortTripleAddsBothShortMatchesToTheRound) {
     scoreTriple(rw);
     for (int t = 1; t <= 3; ++t)
         for (int line = 1; line <= 2; ++line) rw.score(line, t, 2, 0);
-    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), rw.prompter, &rw.w().names());
-    ASSERT_TRUE(tot.GetTotals(1, 1, false, true));
+    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+    tot.GetTotals(1, 1, false, true);
     auto& s = st(rw);
     // Short EBU scale for 2 boards: +5 gives 8-2, a tie 5-5.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 13);  // 8 against C, 5 against B
@@ -112,8 +112,8 @@ TEST(Match, ALongTriplePutsTheEastWestMatchInTheNextRound) {
     rw.build(3, 3, 4);
     rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, false});
     scoreTriple(rw);
-    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), rw.prompter, &rw.w().names());
-    ASSERT_TRUE(tot.GetTotals(1, 2, false, true));
+    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+    tot.GetTotals(1, 2, false, true);
     auto& s = st(rw);
     // Full EBU scale for 4 boards: +5 gives 14-6, a tie 10-10.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 14);  // A (North-South) against C
@@ -137,8 +137,8 @@ TEST(Match, RankVPsOverARoundRangeWhileTieBreaksUseTheWholeTotals) {
     for (int r = 1; r <= 5; ++r)
         for (int t = 1; t <= 4; ++t) s.CumVPs(r, t) = static_cast<float>(10 * r + t);
     s.AdjustVPs[1] = 2.5f;
-    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), rw.prompter, &rw.w().names());
-    ASSERT_TRUE(tot.GetRankVPs(3, 5));
+    Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+    tot.GetRankVPs(3, 5);
     EXPECT_FLOAT_EQ(s.RankVPs[1], 51 - 21 + 2.5f);
     EXPECT_FLOAT_EQ(s.RankVPs[2], 52 - 22);
     // Opponents 2, 3, 4, 2, 3 of team 1 at their round-5 totals; team 1's adjustment counts for team 2.
