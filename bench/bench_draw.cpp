@@ -284,7 +284,8 @@ struct EventCase {
         kestrova::draw::DrawChoices ch;
         ch.withinSection = details.withinSection;
         return kestrova::draw::DrawRound(world->prompter(), world->openEvent(), world->standings(),
-                                         world->names(), round, ch);
+                                         world->names(), round, ch)
+            .ok;
     }
 };
 

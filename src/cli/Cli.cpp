@@ -148,6 +148,15 @@ events::EventRecord& openControl(Env& env, int slot) {
     return e;
 }
 
+const app::Outcome& require(const app::Outcome& o, const std::string& declined) {
+    if (!o.ok) throw Refused(o.message.empty() ? declined : o.message);
+    return o;
+}
+
+void finish(Env& env, const app::Outcome& o, const std::string& declined) {
+    if (!require(o, declined).message.empty()) env.out << o.message << "\n";
+}
+
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<bool>& right) {
     reports::Grid g;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "World.h"
+#include "app/Outcome.h"
 #include "app/Prompter.h"
 #include "events/EventRecord.h"
 
@@ -72,6 +73,12 @@ void registerReportCommands(CLI::App& app, Env& env);
 /// Prints the standings of the open control event `slot` after round `round`, one row a team in ranking
 /// order, as text or CSV. Refuses when the totals cannot be computed.
 void printStandings(Env& env, int slot, int round, bool excludeAdjusts, bool omitUnfinished, bool csv);
+
+/// The core's refusal as the command's: its message, or `declined` when the user said No. A done
+/// outcome comes back unchanged.
+const app::Outcome& require(const app::Outcome& o, const std::string& declined = "Cancelled");
+/// `require`, then the outcome's message (when there is one) on stdout.
+void finish(Env& env, const app::Outcome& o, const std::string& declined = "Cancelled");
 
 /// Runs the command line; returns the exit code.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -87,7 +87,7 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
 }
 
 /// The draw of the open event's round `round` ("Do Round n Draw").
-bool drawRound(World& w, int round, const draw::DrawChoices& ch) {
+app::Outcome drawRound(World& w, int round, const draw::DrawChoices& ch) {
     return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
 }
 
@@ -204,12 +204,19 @@ void runDemo(Env& env, const DemoOptions& o) {
     for (int r = 1; r <= o.rounds; ++r) {
         auto details = draw::SetAssignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
-        if (!drawRound(w, r, ch)) {
+        app::Outcome drawn = drawRound(w, r, ch);
+        if (!drawn) {
             // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
+            if (!drawn.message.empty()) env.err << drawn.message << "\n";
             ch.danish = true;
-            if (!drawRound(w, r, ch)) throw Refused("Round " + std::to_string(r) + " could not be drawn");
+            drawn = drawRound(w, r, ch);
+            if (!drawn) {
+                if (!drawn.message.empty()) env.err << drawn.message << "\n";
+                throw Refused("Round " + std::to_string(r) + " could not be drawn");
+            }
             danishRounds.push_back(r);
         }
+        env.out << drawn.message << "\n";
         std::string pairs;
         for (const auto& row : draw::assignmentGrid(w.openEvent(), r))
             if (row.ns > 0 && row.ew > 0)
@@ -279,17 +286,17 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             auto details = draw::SetAssignDetails(w.openEvent(), {});
             auto ch = choicesOf(env, *f, details);
             int round;
-            bool ok;
+            app::Outcome drawn;
             if (roundOption->count() == 0) {
                 round = details.roundToDraw;
                 if (round == 0) throw Refused("Every round is drawn: " + details.status);
-                ok = drawRound(w, round, ch);
+                drawn = drawRound(w, round, ch);
             } else {
                 round = roundArg(env, f->round, s);
-                ok =
+                drawn =
                     draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
             }
-            if (!ok) throw Refused("Round " + std::to_string(round) + " not drawn");
+            finish(env, drawn, "Round " + std::to_string(round) + " not drawn");
             printRound(env, round, false);
             printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
         });
@@ -344,9 +351,10 @@ void registerDrawCommands(CLI::App& app, Env& env) {
                                   std::to_string(pos));
                 entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
             }
-            auto result =
-                draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries);
-            if (!result.stored) throw Refused("Assignments not set");
+            finish(env,
+                   draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries)
+                       .outcome,
+                   "Assignments not set");
             printRound(env, r, false);
         });
     }
@@ -368,12 +376,9 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             std::vector<int> numbers;
             for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
             if (*action == "add" && !numbers.empty())
-                if (auto t = draw::markMissing(w.openEvent(), w.standings(), numbers))
-                    throw Refused("Team " + std::to_string(*t) +
-                                  " cannot be marked missing (not a present team, or 100 missing)");
+                require(draw::markMissing(w.openEvent(), w.standings(), numbers));
             if (*action == "remove" && !numbers.empty())
-                if (auto t = draw::markPresent(w.openEvent(), w.standings(), numbers))
-                    throw Refused("Team " + std::to_string(*t) + " is not missing");
+                require(draw::markPresent(w.openEvent(), w.standings(), numbers));
             env.out << "Missing:\n";
             for (const auto& item : draw::missingTeamList(w.openEvent(), w.names()))
                 env.out << item.text << "\n";
@@ -393,13 +398,9 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             const auto& a = *args;
             if (a[0] == "set" && a.size() == 3) {
                 int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
-                if (!draw::addSitter(w.openEvent(), w.names(), team, table))
-                    throw Refused(
-                        "Team " + a[1] + " cannot sit at table " + a[2] +
-                        " (a present team without a table, a free table of the event, at most 40 sitters)");
+                require(draw::addSitter(w.openEvent(), w.names(), team, table));
             } else if (a[0] == "clear" && a.size() == 2) {
-                if (!draw::removeSitter(w.openEvent(), toInt(a[1], "TEAM")))
-                    throw Refused("Team " + a[1] + " is not a sitter");
+                require(draw::removeSitter(w.openEvent(), toInt(a[1], "TEAM")));
             } else if (!(a[0] == "list" && a.size() == 1)) {
                 throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
             }

@@ -17,12 +17,6 @@ namespace {
 
 using events::Outcome;
 
-/// The message of a finished command on stdout; a refusal becomes the command's refusal.
-void finish(Env& env, const Outcome& o) {
-    if (!o.ok) throw Refused(o.message.empty() ? "Cancelled" : o.message);
-    if (!o.message.empty()) env.out << o.message << "\n";
-}
-
 /// The rows of `list` holding `slots`, in list order; refuses a slot that is not listed.
 std::vector<int> rowsOf(const events::EventList& list, const std::vector<std::string>& slots) {
     std::vector<int> rows;

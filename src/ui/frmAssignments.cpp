@@ -373,7 +373,9 @@ void frmAssignments::drawClicked() {
     bool ok = false;
     guarded("cmdDraw_Click", [&] {
         World& w = world();
-        ok = draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
+        auto o = draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
+        o.show(w.prompter());
+        ok = o.ok;
     });
     refreshDetails();
     showRound(ok ? round : shownRound());
@@ -381,14 +383,13 @@ void frmAssignments::drawClicked() {
 
 void frmAssignments::drawSelectedClicked() {
     int round = shownRound();
-    bool ok = false;
     guarded("cmdDrawNextRound_Click", [&] {
         World& w = world();
-        ok = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
+        draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices())
+            .show(w.prompter());
     });
     refreshDetails();
     showRound(round);
-    (void)ok;
 }
 
 void frmAssignments::changeAssignsClicked() {
@@ -402,7 +403,8 @@ void frmAssignments::changeAssignsClicked() {
     }
     guarded("cmdChangeAssigns_Click", [&] {
         World& w = world();
-        draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), round, entries);
+        draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), round, entries)
+            .outcome.show(w.prompter());
     });
     refreshDetails();
     showRound(round);

@@ -51,14 +51,20 @@ TEST(DrawCli, MissingTeamsAndTheTripleQuestion) {
     EXPECT_NE(r.out.find("   8  "), std::string::npos);
     r = c.run({"--no", "draw", "3"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("Round 1 needs a Triple: confirm a LONG Triple? -> No"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Round 1 needs a Triple: confirm a LONG Triple? -> No\nRound 1 not drawn\n");
     r = c.run({"--yes", "draw", "3"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections), Long Triple"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
     EXPECT_NE(r.out.find("A,3,5,7,1,4\nA,4,6,5,1,4\nA,5,7,6,1,4\n"), std::string::npos) << r.out;
     EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 0);
-    EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 1);
+    // The refusals are the core's own words.
+    r = c.run({"missing", "3", "remove", "8"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Team 8 is not missing\n");
+    r = c.run({"missing", "3", "add", "9"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Team 9 is not a present team\n");
 }
 
 TEST(DrawCli, ManualAssignmentAndSitters) {
@@ -69,13 +75,17 @@ TEST(DrawCli, ManualAssignmentAndSitters) {
     EXPECT_NE(r.out.find("Assignments set OK"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
     EXPECT_NE(r.out.find("A,1,1,3,1,4\nA,2,2,4,1,4\n"), std::string::npos) << r.out;
-    EXPECT_EQ(c.run({"--yes", "assign", "3", "--round", "1", "1:x-3"}).code, 1);
+    r = c.run({"--yes", "assign", "3", "--round", "1", "1:x-3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Entries must be Numeric\n");
     EXPECT_EQ(c.run({"--yes", "assign", "3", "--round", "1", "7:1-3"}).code, 1);
 
     r = c.run({"sitters", "3", "set", "5", "2"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Sitter  Table\n5           2"), std::string::npos) << r.out;
-    EXPECT_EQ(c.run({"sitters", "3", "set", "6", "2"}).code, 1);  // table taken
+    r = c.run({"sitters", "3", "set", "6", "2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Table 2 is taken by another sitter\n");
     EXPECT_EQ(c.run({"sitters", "3", "clear", "5"}).code, 0);
     EXPECT_EQ(c.run({"sitters", "3", "clear", "5"}).code, 1);
 }

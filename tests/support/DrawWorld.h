@@ -48,15 +48,13 @@ struct DrawWorld : TestWorld {
             ev().MissingTeams[static_cast<int>(i) + 1] = static_cast<int16_t>(teams[i]);
     }
 
-    /// Draws a round answering every question Yes; the test fails if the draw refuses.
-    void draw(int round, draw::DrawChoices ch = {}) {
+    /// Draws a round answering every question Yes; throws if the draw refuses. Returns the outcome.
+    app::Outcome draw(int round, draw::DrawChoices ch = {}) {
         for (int i = 0; i < 4; ++i) prompter.yes();
-        bool ok = draw::DrawRound(prompter, open(), world->standings(), world->names(), round, ch);
+        auto o = draw::DrawRound(prompter, open(), world->standings(), world->names(), round, ch);
         prompter.answers.clear();
-        if (!ok) {
-            std::string last = prompter.shown.empty() ? "" : prompter.shown.back().text;
-            throw std::runtime_error("draw of round " + std::to_string(round) + " refused: " + last);
-        }
+        if (!o) throw std::runtime_error("draw of round " + std::to_string(round) + " refused: " + o.message);
+        return o;
     }
 
     /// Scores every board of every table of a round: the team sitting North-South in line 1 (the

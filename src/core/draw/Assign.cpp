@@ -1,6 +1,7 @@
 #include "draw/Assign.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -8,8 +9,6 @@
 #include "draw/Pairing.h"
 
 namespace kestrova::draw {
-
-using app::Icon;
 
 DrawHistory::DrawHistory(int maxTeam)
     : maxTeam_(maxTeam),
@@ -47,162 +46,214 @@ std::string unableToAssignMessage() {
            "[4]  Tick 'Danish Draw' box";
 }
 
+std::string SitterClash::question() const {
+    return "Teams " + std::to_string(first) + " and " + std::to_string(second) + " are both Sitters: Team " +
+           std::to_string(second) + " sits at Table " + std::to_string(table) + ". Do you wish to reassign ?";
+}
+
+void SitterAnswers::record(const SitterClash& clash, bool reassign) {
+    (reassign ? keptApart : together).insert({clash.first, clash.second});
+}
+
 namespace {
 
 std::string str(int v) { return std::to_string(v); }
 
+app::Outcome refusal(app::Reason why, std::string text) {
+    return app::Outcome::refused(why, std::move(text), app::Icon::Warning);
+}
+
+/// Where one section's draw goes: the pairs at first..lastPair, an odd count's triple at the three
+/// positions after them, every table of the section at first..lastTable.
+struct Layout {
+    int first = 0;
+    int lastPair = 0;
+    int lastTable = 0;
+    bool odd = false;
+};
+
+Layout layoutOf(int teams, int first, int sectionTables) {
+    Layout l;
+    l.first = first;
+    l.odd = teams % 2 != 0;
+    l.lastPair = first - 1 + (teams + 1) / 2 - (l.odd ? 2 : 0);
+    l.lastTable = first + sectionTables - 1;
+    return l;
+}
+
+/// A sitter whose own table is one of the triple's: the triple cannot be placed.
+std::optional<app::Outcome> sitterAtTripleTable(const std::vector<int>& ranked, const Layout& l,
+                                                const DrawHistory& history) {
+    for (int t : ranked) {
+        int s = history.sitterTable(t);
+        if (s >= l.lastPair + 1 && s <= l.lastPair + 3)
+            return refusal(app::Reason::NotAllowed, "Team " + str(t) + " has Sitter Table " + str(s) +
+                                                        ", but the Triple plays at Tables " +
+                                                        str(l.lastPair + 1) + " to " + str(l.lastPair + 3) +
+                                                        "! Please reseat the Sitter");
+    }
+    return std::nullopt;
+}
+
+/// The triple from the foot of the ranking: the smallest window that holds three eligible teams that
+/// have not met, then the lowest-ranked choices inside it; in number order.
+std::optional<std::array<int, 3>> footTriple(const std::vector<int>& ranked, const DrawHistory& history,
+                                             const AssignOptions& options) {
+    auto eligible = [&](int t) {
+        if (history.playedTriple(t) && !options.retriple) return false;
+        if (history.isSitter(t) && !options.sittersInTriple) return false;
+        return true;
+    };
+    const int k = static_cast<int>(ranked.size());
+    for (int c = 2; c <= k - 1; ++c) {
+        for (int a = 0; a < c - 1; ++a) {
+            for (int b = a + 1; b < c; ++b) {
+                int x = ranked[k - 1 - a], y = ranked[k - 1 - b], z = ranked[k - 1 - c];
+                if (!eligible(x) || !eligible(y) || !eligible(z)) continue;
+                if (!options.danish && (history.met(x, y) || history.met(x, z) || history.met(y, z)))
+                    continue;
+                std::array<int, 3> triple{x, y, z};
+                std::sort(triple.begin(), triple.end());
+                return triple;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// The top-down pairing of `teams`, lower number first in each pair; none of the pairs has met
+/// (unless Danish) or is to be kept apart.
+std::optional<std::vector<TablePair>> pairTeams(const std::vector<int>& teams, const DrawHistory& history,
+                                                const AssignOptions& options,
+                                                const std::set<std::pair<int, int>>& keptApart) {
+    const int n = static_cast<int>(teams.size());
+    PairingGraph g(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            int x = std::min(teams[i], teams[j]), y = std::max(teams[i], teams[j]);
+            if ((!options.danish && history.met(x, y)) || keptApart.count({x, y})) g.forbid(i, j);
+        }
+    }
+    auto places = pairTopDown(g);
+    if (!places) return std::nullopt;
+    std::vector<TablePair> pairs;
+    for (auto& pp : *places) {
+        int x = teams[pp.top], y = teams[pp.partner];
+        pairs.push_back({std::min(x, y), std::max(x, y)});
+    }
+    return pairs;
+}
+
+/// What the sitters of a pairing need: a refusal (a sitter from another section), a clash nobody has
+/// answered, or the sitters that give up their table to play another sitter.
+struct SitterCheck {
+    std::optional<app::Outcome> refusal;
+    std::optional<SitterClash> clash;
+    std::set<int> released;
+};
+
+SitterCheck checkSitters(const std::vector<TablePair>& pairs, const Layout& l, const DrawHistory& history,
+                         const SitterAnswers& answers) {
+    SitterCheck check;
+    for (auto& pr : pairs) {
+        for (int t : {pr.first, pr.second}) {
+            int s = history.sitterTable(t);
+            if (s > 0 && (s < l.first || s > l.lastTable)) {
+                check.refusal =
+                    refusal(app::Reason::NotAllowed, "Sitter Team " + str(t) + " has Table " + str(s) +
+                                                         ", which is in another Section");
+                return check;
+            }
+        }
+        if (history.isSitter(pr.first) && history.isSitter(pr.second)) {
+            if (!answers.together.count({pr.first, pr.second})) {
+                check.clash = SitterClash{pr.first, pr.second, history.sitterTable(pr.second)};
+                return check;
+            }
+            check.released.insert(pr.second);
+        }
+    }
+    return check;
+}
+
+/// Places the pairs from position `first` on: a pair with a sitter at the sitter's own table, the
+/// others on the positions left, in order. Refused when two sitters claim one table.
+std::optional<app::Outcome> placePairs(const std::vector<TablePair>& pairs, int first,
+                                       const DrawHistory& history, const std::set<int>& released,
+                                       TableList& out) {
+    auto sitterOf = [&](const TablePair& pr) {
+        if (history.isSitter(pr.first) && !released.count(pr.first)) return pr.first;
+        if (history.isSitter(pr.second) && !released.count(pr.second)) return pr.second;
+        return 0;
+    };
+    std::map<int, int> reserved;  // table position -> sitter
+    for (auto& pr : pairs) {
+        int s = sitterOf(pr);
+        if (s == 0) continue;
+        int table = history.sitterTable(s);
+        auto [it, fresh] = reserved.emplace(table, s);
+        if (!fresh)
+            return refusal(app::Reason::NotAllowed, "Teams " + str(it->second) + " and " + str(s) +
+                                                        " both have Sitter Table " + str(table) +
+                                                        "! Please reseat the Sitter");
+    }
+    int q = first;
+    for (auto& pr : pairs) {
+        int s = sitterOf(pr);
+        if (s != 0) {
+            int other = s == pr.first ? pr.second : pr.first;
+            out.at(history.sitterTable(s)) = s % 2 != 0 ? TablePair{s, other} : TablePair{other, s};
+        } else {
+            while (reserved.count(q)) ++q;
+            out.at(q++) = pr;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int p, int sectionTables,
-                   const DrawHistory& history, const AssignOptions& options, TableList& out) {
+SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, const DrawHistory& history,
+                   const AssignOptions& options, const SitterAnswers& answers, TableList& out) {
     SectionDraw result;
-    const int k = static_cast<int>(ranked.size());
-    if (k < 2) {
-        prompter.message(kTooFewTeams, Icon::Warning);
+    auto refuse = [&](app::Outcome why) {
+        result.refusal = std::move(why);
         return result;
-    }
-    const bool odd = k % 2 != 0;
-    // Pairs at positions p..e; with an odd count the triple at e + 1 .. e + 3.
-    const int e = p - 1 + (k + 1) / 2 - (odd ? 2 : 0);
-    const int lastTable = p + sectionTables - 1;
+    };
+    if (ranked.size() < 2) return refuse(refusal(app::Reason::Impossible, kTooFewTeams));
+    const Layout l = layoutOf(static_cast<int>(ranked.size()), p, sectionTables);
 
     std::vector<int> rest = ranked;
-    if (odd) {
-        if (!options.firstRound) {
-            for (int t : ranked) {
-                int s = history.sitterTable(t);
-                if (s >= e + 1 && s <= e + 3) {
-                    prompter.message("Team " + str(t) + " has Sitter Table " + str(s) +
-                                         ", but the Triple plays at Tables " + str(e + 1) + " to " +
-                                         str(e + 3) + "! Please reseat the Sitter",
-                                     Icon::Warning);
-                    return result;
-                }
-            }
-        }
-        auto eligible = [&](int t) {
-            if (history.playedTriple(t) && !options.retriple) return false;
-            if (history.isSitter(t) && !options.sittersInTriple) return false;
-            return true;
-        };
-        // The foot of the ranking first: the smallest window that holds three eligible teams that
-        // have not met, then the lowest-ranked choices inside it.
-        int triple[3] = {0, 0, 0};
-        bool found = false;
-        for (int c = 2; c <= k - 1 && !found; ++c) {
-            for (int a = 0; a < c - 1 && !found; ++a) {
-                for (int b = a + 1; b < c && !found; ++b) {
-                    int x = ranked[k - 1 - a], y = ranked[k - 1 - b], z = ranked[k - 1 - c];
-                    if (!eligible(x) || !eligible(y) || !eligible(z)) continue;
-                    if (!options.danish && (history.met(x, y) || history.met(x, z) || history.met(y, z)))
-                        continue;
-                    triple[0] = x;
-                    triple[1] = y;
-                    triple[2] = z;
-                    found = true;
-                }
-            }
-        }
-        if (!found) {
-            prompter.message(kTripleFailed, Icon::Warning);
-            return result;
-        }
-        std::sort(triple, triple + 3);
-        const int A = triple[0], B = triple[1], C = triple[2];
-        out.at(e + 1) = {A, C};
-        out.at(e + 2) = {B, A};
-        out.at(e + 3) = {C, B};
-        result.triplePosition = e + 1;
+    if (l.odd) {
+        if (!options.firstRound)
+            if (auto r = sitterAtTripleTable(ranked, l, history)) return refuse(*r);
+        auto triple = footTriple(ranked, history, options);
+        if (!triple) return refuse(refusal(app::Reason::Impossible, kTripleFailed));
+        const int A = (*triple)[0], B = (*triple)[1], C = (*triple)[2];
+        out.at(l.lastPair + 1) = {A, C};
+        out.at(l.lastPair + 2) = {B, A};
+        out.at(l.lastPair + 3) = {C, B};
+        result.triplePosition = l.lastPair + 1;
         rest.erase(
             std::remove_if(rest.begin(), rest.end(), [&](int t) { return t == A || t == B || t == C; }),
             rest.end());
     }
 
-    // Pairs the scorer asked to keep apart (a reassigned sitter), as if they had met.
-    std::set<std::pair<int, int>> keptApart;
-    const int n = static_cast<int>(rest.size());
-    for (;;) {
-        PairingGraph g(n);
-        for (int i = 0; i < n; ++i) {
-            for (int j = i + 1; j < n; ++j) {
-                int x = std::min(rest[i], rest[j]), y = std::max(rest[i], rest[j]);
-                if ((!options.danish && history.met(x, y)) || keptApart.count({x, y})) g.forbid(i, j);
-            }
-        }
-        auto places = pairTopDown(g);
-        if (!places) {
-            prompter.message(unableToAssignMessage(), Icon::Warning);
-            return result;
-        }
-        std::vector<TablePair> pairs;
-        for (auto& pp : *places) {
-            int x = rest[pp.top], y = rest[pp.partner];
-            pairs.push_back({std::min(x, y), std::max(x, y)});
-        }
-
-        if (options.firstRound) {
-            int q = p;
-            for (auto& pr : pairs) out.at(q++) = pr;
-            break;
-        }
-
-        std::set<int> released;
-        bool again = false;
-        for (auto& pr : pairs) {
-            for (int t : {pr.first, pr.second}) {
-                int s = history.sitterTable(t);
-                if (s > 0 && (s < p || s > lastTable)) {
-                    prompter.message(
-                        "Sitter Team " + str(t) + " has Table " + str(s) + ", which is in another Section",
-                        Icon::Warning);
-                    return result;
-                }
-            }
-            if (history.isSitter(pr.first) && history.isSitter(pr.second)) {
-                std::string q = "Teams " + str(pr.first) + " and " + str(pr.second) +
-                                " are both Sitters: Team " + str(pr.second) + " sits at Table " +
-                                str(history.sitterTable(pr.second)) + ". Do you wish to reassign ?";
-                if (prompter.ask(q, app::Buttons::YesNo, app::Answer::No) == app::Answer::Yes) {
-                    keptApart.insert({pr.first, pr.second});
-                    again = true;
-                    break;
-                }
-                released.insert(pr.second);
-            }
-        }
-        if (again) continue;
-
-        auto sitterOf = [&](const TablePair& pr) {
-            if (history.isSitter(pr.first) && !released.count(pr.first)) return pr.first;
-            if (history.isSitter(pr.second) && !released.count(pr.second)) return pr.second;
-            return 0;
-        };
-        std::map<int, int> reserved;  // table position -> sitter
-        for (auto& pr : pairs) {
-            int s = sitterOf(pr);
-            if (s == 0) continue;
-            int table = history.sitterTable(s);
-            auto [it, fresh] = reserved.emplace(table, s);
-            if (!fresh) {
-                prompter.message("Teams " + str(it->second) + " and " + str(s) + " both have Sitter Table " +
-                                     str(table) + "! Please reseat the Sitter",
-                                 Icon::Warning);
-                return result;
-            }
-        }
+    auto pairs = pairTeams(rest, history, options, answers.keptApart);
+    if (!pairs) return refuse(refusal(app::Reason::Impossible, unableToAssignMessage()));
+    if (options.firstRound) {
         int q = p;
-        for (auto& pr : pairs) {
-            int s = sitterOf(pr);
-            if (s != 0) {
-                int other = s == pr.first ? pr.second : pr.first;
-                out.at(history.sitterTable(s)) = s % 2 != 0 ? TablePair{s, other} : TablePair{other, s};
-            } else {
-                while (reserved.count(q)) ++q;
-                out.at(q++) = pr;
-            }
-        }
-        break;
+        for (auto& pr : *pairs) out.at(q++) = pr;
+        result.ok = true;
+        return result;
     }
+    SitterCheck sitters = checkSitters(*pairs, l, history, answers);
+    if (sitters.refusal) return refuse(*sitters.refusal);
+    if (sitters.clash) {
+        result.clash = sitters.clash;
+        return result;
+    }
+    if (auto r = placePairs(*pairs, p, history, sitters.released, out)) return refuse(*r);
     result.ok = true;
     return result;
 }

@@ -4,10 +4,13 @@
 // every pair on a table position. Works on plain data; the round's draw over the event records is
 // in RoundDraw.h.
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/Prompter.h"
+#include "app/Outcome.h"
 #include "events/Limits.h"
 
 namespace kestrova::draw {
@@ -73,11 +76,34 @@ class TableList {
     std::vector<TablePair> pairs_ = std::vector<TablePair>(1);
 };
 
+/// Two sitters the pairing put at one table. Asked "Do you wish to reassign ?": Yes draws the
+/// section again with the two kept apart; No lets them play, the second giving up its own table.
+struct SitterClash {
+    int first = 0;
+    int second = 0;
+    int table = 0;  ///< the second team's own table
+    bool operator==(const SitterClash&) const = default;
+    /// The question put to the scorer.
+    std::string question() const;
+};
+
+/// The scorer's answers to sitter clashes, gathered before the draw runs; a clash without an answer
+/// stops the draw so that the caller can ask it.
+struct SitterAnswers {
+    std::set<std::pair<int, int>> keptApart;  ///< answered Yes (first, second)
+    std::set<std::pair<int, int>> together;   ///< answered No (first, second)
+    void record(const SitterClash& clash, bool reassign);
+};
+
 /// The outcome of pairing one section.
 struct SectionDraw {
     bool ok = false;
     /// Table position of the triple's first table, 0 when the section has none.
     int triplePosition = 0;
+    /// Why the section cannot be drawn (when not ok and no clash waits for an answer).
+    app::Outcome refusal;
+    /// A clash the answers do not cover (when not ok): ask it, record the answer, and draw again.
+    std::optional<SitterClash> clash;
 };
 
 /// The messages of the pairing.
@@ -88,16 +114,16 @@ inline constexpr const char* kTripleFailed =
 std::string unableToAssignMessage();
 
 /// `Assign`: pairs one section's teams, `ranked` best first (event team numbers), onto the table
-/// positions firstPosition .. firstPosition + sectionTables - 1 of `out`. Messages and the reassign
-/// question go to `prompter`; false (with a message shown) when the section cannot be drawn, and
-/// `out` may then hold part of the section.
+/// positions firstPosition .. firstPosition + sectionTables - 1 of `out`. Asks nothing: a clash of
+/// two sitters is answered from `answers`, or comes back unanswered. Not ok when the section cannot
+/// be drawn (with the refusal) or a clash waits; `out` may then hold part of the section.
 ///
 /// Layout: the pairs take positions from firstPosition on; with an odd count the triple {A, B, C}
 /// (A < B < C) takes the three positions after them as {A, C}, {B, A}, {C, B}. In each pair the lower
 /// team number comes first, except that a sitter plays at its own table, an odd-numbered sitter
 /// first and an even-numbered one second.
-SectionDraw Assign(app::Prompter& prompter, const std::vector<int>& ranked, int firstPosition,
-                   int sectionTables, const DrawHistory& history, const AssignOptions& options,
+SectionDraw Assign(const std::vector<int>& ranked, int firstPosition, int sectionTables,
+                   const DrawHistory& history, const AssignOptions& options, const SitterAnswers& answers,
                    TableList& out);
 
 }  // namespace kestrova::draw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "app/Errors.h"
@@ -17,10 +18,9 @@ namespace kestrova::draw {
 
 using app::Icon;
 using events::EventRecord;
+using events::EventStore;
 
 namespace {
-
-constexpr const char* kOwner = "frmAssignments";
 
 std::string str(long v) { return std::to_string(v); }
 
@@ -99,22 +99,14 @@ std::vector<AssignRow> assignmentGrid(events::OpenEvent& open, int round) {
 
 namespace {
 
-ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const std::vector<RowEntry>& entries) {
-    ManualResult result;
-    auto& pr = ctx.prompter;
-    auto& store = open.store();
-    const int slot = openEvent(open);
-    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, events::kMaxRounds)) {
-        pr.message("Pls set Round number", Icon::Warning);
-        return result;
-    }
-    const auto& ev = store.slot(slot).event;
-    auto rows = assignmentGrid(open, round);
-    if (entries.size() != rows.size()) throw app::KestrovaError("The grid does not match the round's tables");
+app::Outcome refusal(app::Reason why, std::string text) {
+    return app::Outcome::refused(why, std::move(text));
+}
 
-    // 1. The cells.
-    const long maxTeam = 2L * ev.NumTables;
+/// The typed cells as team numbers (a blank cell is 0): whole numbers up to the event's last team.
+app::Expected<std::vector<std::pair<int, int>>> teamsOfCells(const std::vector<AssignRow>& rows,
+                                                             const std::vector<RowEntry>& entries,
+                                                             long maxTeam) {
     std::vector<std::pair<int, int>> teams(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         int* cell[2] = {&teams[i].first, &teams[i].second};
@@ -124,28 +116,40 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
             long v = 0;
             if (!t.empty()) {
                 auto n = app::parseInt(t);
-                if (!n) {
-                    pr.message(kEntriesNumeric, Icon::Warning);
-                    return result;
-                }
+                if (!n) return refusal(app::Reason::Invalid, kEntriesNumeric);
                 v = *n;
             }
-            if (v < 0 || v > 32768) {
-                pr.message(rows[i].label + (k == 0 ? " NS" : " EW") + ": " + str(v) + " entry invalid",
-                           Icon::Warning);
-                return result;
-            }
-            if (v > maxTeam) {
-                pr.message("Invalid Team " + str(v) + " at " + rows[i].label + " (the event has " +
-                               str(maxTeam) + " team numbers)",
-                           Icon::Warning);
-                return result;
-            }
+            if (v < 0 || v > 32768)
+                return refusal(app::Reason::Invalid,
+                               rows[i].label + (k == 0 ? " NS" : " EW") + ": " + str(v) + " entry invalid");
+            if (v > maxTeam)
+                return refusal(app::Reason::Invalid, "Invalid Team " + str(v) + " at " + rows[i].label +
+                                                         " (the event has " + str(maxTeam) +
+                                                         " team numbers)");
             *cell[k] = static_cast<int>(v);
         }
     }
+    return teams;
+}
 
-    // 2. Each team's VPs so far, for the report.
+/// Each triple must keep its cycle: c's NS is a's EW, a's NS is b's EW, b's NS is c's EW.
+std::optional<app::Outcome> brokenTriple(EventStore& store, int round, const std::vector<AssignRow>& rows,
+                                         const std::vector<std::pair<int, int>>& teams) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& c = store.slot(rows[i].line1).event;
+        if (rows[i].table != c.TripleTable[round] || i + 2 >= rows.size()) continue;
+        auto a = teams[i], b = teams[i + 1], cc = teams[i + 2];
+        if (cc.first != a.second || a.first != b.second || b.first != cc.second)
+            return refusal(app::Reason::NotAllowed, "The Triple must stay as a Triple - North-South Teams " +
+                                                        str(a.first) + "," + str(b.first) + "," +
+                                                        str(cc.first));
+    }
+    return std::nullopt;
+}
+
+/// Each team's VPs after the rounds before `round`, for the report.
+std::map<int, double> vpsBefore(EventStore& store, standings::Standings& standings, players::Names& names,
+                                int slot, int round, const EventRecord& ev) {
     std::map<int, double> vps;
     if (round > 1) {
         standings::Totals totals(store, slot, standings, &names);
@@ -153,27 +157,22 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
         totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
         for (int t = 1; t <= events::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
     }
+    return vps;
+}
+
+/// The report of the changed round: teams placed twice, repeated meetings and teams left out.
+std::vector<std::string> assignmentReport(EventStore& store, standings::Standings& standings,
+                                          players::Names& names, int slot, int round,
+                                          const std::vector<AssignRow>& rows,
+                                          const std::vector<std::pair<int, int>>& teams) {
+    const auto& ev = store.slot(slot).event;
+    std::map<int, double> vps = vpsBefore(store, standings, names, slot, round, ev);
     auto withVPs = [&](int team) {
         return "Team " + str(team) + " (" + standings::formatRankVPs(vps.count(team) ? vps[team] : 0.0, ev) +
                " VPs)";
     };
-
-    // 5. Each triple must keep its cycle: c's NS is a's EW, a's NS is b's EW, b's NS is c's EW.
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto& c = store.slot(rows[i].line1).event;
-        if (rows[i].table != c.TripleTable[round] || i + 2 >= rows.size()) continue;
-        auto a = teams[i], b = teams[i + 1], cc = teams[i + 2];
-        if (cc.first != a.second || a.first != b.second || b.first != cc.second) {
-            pr.message("The Triple must stay as a Triple - North-South Teams " + str(a.first) + "," +
-                           str(b.first) + "," + str(cc.first),
-                       Icon::Warning);
-            return result;
-        }
-    }
-
-    // 3, 4, 6, 7. The report of duplications, repeated meetings and teams left out.
     auto history = drawHistory(store, slot, round - 1);
-    std::vector<std::string>& rep = result.report;
+    std::vector<std::string> rep;
     std::map<int, size_t> seenAt;  // team -> first row
     for (size_t i = 0; i < rows.size(); ++i) {
         auto [a, b] = teams[i];
@@ -202,26 +201,24 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
     }
     for (int t = 1; t <= drawTeamCount(store, slot); ++t)
         if (!placed.count(t) && !MissingTeam(ev, t)) rep.push_back(withVPs(t) + kNotAssigned);
+    return rep;
+}
 
-    result.reportFile = ctx.reportsFolder / "AssignReport.txt";
-    {
-        std::filesystem::create_directories(result.reportFile.parent_path());
-        std::ofstream f(result.reportFile, std::ios::binary | std::ios::trunc);
-        if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
-        f << "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple in these "
-             "changes\r\n\r\n";
-        for (auto& line : rep) f << line << "\r\n";
-        if (!f) throw app::FileError("Cannot write " + result.reportFile.string());
-    }
-    // 8.
-    if (!rep.empty()) {
-        std::string text = "Assignment Duplications and Omissions\n\n";
-        for (auto& line : rep) text += line + "\n";
-        pr.message(text, Icon::Information);
-    }
+void writeReportFile(const std::filesystem::path& file, const std::vector<std::string>& rep) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    if (!f) throw app::FileError("Cannot write " + file.string());
+    f << "Assignment Duplications and Omissions\r\n\r\nNote that you cannot set up a new Triple in these "
+         "changes\r\n\r\n";
+    for (auto& line : rep) f << line << "\r\n";
+    if (!f) throw app::FileError("Cannot write " + file.string());
+}
 
-    // 9.
-    if (!pr.yes(std::string("Please confirm you wish to set these Assignments") + "?")) return result;
+/// Writes the rows' teams into both lines of each section: table assignment, first board and the
+/// board cells' seats (scores are kept). Line 2 swaps the seats, and in a triple takes its East-West
+/// team from the row that closes the cycle.
+void writeAssignments(EventStore& store, int round, const std::vector<AssignRow>& rows,
+                      const std::vector<std::pair<int, int>>& teams) {
     std::map<int, size_t> firstRowOf;  // line-1 slot -> index of its first row
     for (size_t i = 0; i < rows.size(); ++i)
         if (!firstRowOf.count(rows[i].line1)) firstRowOf[rows[i].line1] = i;
@@ -256,26 +253,72 @@ ManualResult setManual(app::Context& ctx, events::OpenEvent& open, standings::St
             }
         }
     }
-    for (int cs : eventAndComponents(store, slot)) {
-        auto& c = store.slot(cs).event;
-        if (c.CurrentRound < round) c.CurrentRound = static_cast<uint8_t>(round);
-    }
-    events::saveEvent(store, slot);
-    pr.message("Assignments set OK", Icon::Information);
-    result.stored = true;
-    return result;
 }
 
 }  // namespace
 
-ManualResult SetManualAssignments(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                                  players::Names& names, int round, const std::vector<RowEntry>& entries) {
-    try {
-        return setManual(ctx, open, standings, names, round, entries);
-    } catch (const std::exception& e) {
-        ctx.prompter.reportError(e, "cmdChangeAssigns_Click", kOwner, true);
-        return {};
+app::Expected<ManualCheck> checkManualAssignments(const app::Context& ctx, events::OpenEvent& open,
+                                                  standings::Standings& standings, players::Names& names,
+                                                  int round, const std::vector<RowEntry>& entries) {
+    auto& store = open.store();
+    const int slot = openEvent(open);
+    if (round < 1 || round > std::min<int>(store.slot(slot).event.NumRounds, events::kMaxRounds))
+        return refusal(app::Reason::Invalid, kSetRoundNumber);
+    const auto& ev = store.slot(slot).event;
+    ManualCheck check;
+    check.round = round;
+    check.rows = assignmentGrid(open, round);
+    if (entries.size() != check.rows.size())
+        throw app::KestrovaError("The grid does not match the round's tables");
+    auto teams = teamsOfCells(check.rows, entries, 2L * ev.NumTables);
+    if (!teams) return teams.refusal();
+    check.teams = std::move(*teams);
+    if (auto r = brokenTriple(store, round, check.rows, check.teams)) return *r;
+    check.report = assignmentReport(store, standings, names, slot, round, check.rows, check.teams);
+    check.reportFile = ctx.reportsFolder / "AssignReport.txt";
+    writeReportFile(check.reportFile, check.report);
+    return check;
+}
+
+std::string ManualCheck::reportText() const {
+    if (report.empty()) return "";
+    std::string text = "Assignment Duplications and Omissions\n\n";
+    for (auto& line : report) text += line + "\n";
+    return text;
+}
+
+app::Outcome applyManualAssignments(events::OpenEvent& open, const ManualCheck& check) {
+    auto& store = open.store();
+    const int slot = openEvent(open);
+    writeAssignments(store, check.round, check.rows, check.teams);
+    for (int cs : eventAndComponents(store, slot)) {
+        auto& c = store.slot(cs).event;
+        if (c.CurrentRound < check.round) c.CurrentRound = static_cast<uint8_t>(check.round);
     }
+    events::saveEvent(store, slot);
+    return app::Outcome::done("Assignments set OK");
+}
+
+ManualResult SetManualAssignments(const app::Context& ctx, events::OpenEvent& open,
+                                  standings::Standings& standings, players::Names& names, int round,
+                                  const std::vector<RowEntry>& entries) {
+    ManualResult result;
+    auto check = checkManualAssignments(ctx, open, standings, names, round, entries);
+    if (!check) {
+        result.outcome = check.refusal();
+        return result;
+    }
+    result.report = check->report;
+    result.reportFile = check->reportFile;
+    auto& pr = ctx.prompter;
+    if (!check->report.empty()) pr.message(check->reportText(), app::Icon::Information);
+    if (!pr.yes(kConfirmManual)) {
+        result.outcome = app::Outcome::declined();
+        return result;
+    }
+    result.outcome = applyManualAssignments(open, *check);
+    result.stored = result.outcome.ok;
+    return result;
 }
 
 std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& teamNames) {
@@ -318,40 +361,48 @@ void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings
     events::saveEvent(store, slot);
 }
 
-std::optional<int> markMissing(events::OpenEvent& open, standings::Standings& standings,
-                               const std::vector<int>& teams) {
+app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings,
+                         const std::vector<int>& teams) {
     int slot = openEvent(open);
-    auto list = missingTeams(open.store().slot(slot).event);
+    const auto& ev = open.store().slot(slot).event;
+    auto list = missingTeams(ev);
     const int present = drawTeamCount(open.store(), slot);
     for (int team : teams) {
-        if (team < 1 || team > present || std::find(list.begin(), list.end(), team) != list.end() ||
-            list.size() >= static_cast<size_t>(kMaxMissingTeams))
-            return team;
+        const bool listed = std::find(list.begin(), list.end(), team) != list.end();
+        if (listed && !MissingTeam(ev, team))
+            return app::Outcome::refused(app::Reason::Invalid, "Team " + str(team) + " is named twice");
+        if (team < 1 || team > present || listed)
+            return app::Outcome::refused(app::Reason::NotFound,
+                                         "Team " + str(team) + " is not a present team");
+        if (list.size() >= static_cast<size_t>(kMaxMissingTeams))
+            return app::Outcome::refused(app::Reason::NotAllowed,
+                                         "At most " + str(kMaxMissingTeams) + " teams can be missing");
         list.push_back(team);
     }
     SaveMissingDetails(open, standings, list);
-    return std::nullopt;
+    return app::Outcome::done();
 }
 
-std::optional<int> markPresent(events::OpenEvent& open, standings::Standings& standings,
-                               const std::vector<int>& teams) {
+app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings,
+                         const std::vector<int>& teams) {
     int slot = openEvent(open);
     auto list = missingTeams(open.store().slot(slot).event);
     for (int team : teams) {
         auto it = std::find(list.begin(), list.end(), team);
-        if (it == list.end()) return team;
+        if (it == list.end())
+            return app::Outcome::refused(app::Reason::NotFound, "Team " + str(team) + " is not missing");
         list.erase(it);
     }
     SaveMissingDetails(open, standings, list);
-    return std::nullopt;
+    return app::Outcome::done();
 }
 
-bool markMissing(events::OpenEvent& open, standings::Standings& standings, int team) {
-    return !markMissing(open, standings, std::vector<int>{team});
+app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings, int team) {
+    return markMissing(open, standings, std::vector<int>{team});
 }
 
-bool markPresent(events::OpenEvent& open, standings::Standings& standings, int team) {
-    return !markPresent(open, standings, std::vector<int>{team});
+app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings, int team) {
+    return markPresent(open, standings, std::vector<int>{team});
 }
 
 std::vector<Sitter> sitterList(events::OpenEvent& open) {
@@ -410,28 +461,39 @@ void SaveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters) {
     events::saveEvent(store, slot);
 }
 
-bool addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition) {
+app::Outcome addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition) {
     auto sitters = sitterList(open);
-    if (sitters.size() >= static_cast<size_t>(kMaxSitters)) return false;
+    if (sitters.size() >= static_cast<size_t>(kMaxSitters))
+        return app::Outcome::refused(app::Reason::NotAllowed,
+                                     "At most " + str(kMaxSitters) + " teams can be sitters");
+    auto isTeam = [&](const auto& s) { return s.team == team; };
+    if (std::any_of(sitters.begin(), sitters.end(), isTeam))
+        return app::Outcome::refused(app::Reason::NotAllowed, "Team " + str(team) + " is a sitter already");
     auto teams = sitterTeamChoices(open, names);
-    if (std::none_of(teams.begin(), teams.end(), [&](const TeamItem& t) { return t.team == team; }))
-        return false;
+    if (std::none_of(teams.begin(), teams.end(), isTeam))
+        return app::Outcome::refused(app::Reason::NotFound, "Team " + str(team) + " is not a present team");
+    auto atTable = [&](const auto& s) { return s.table == tablePosition; };
+    if (std::any_of(sitters.begin(), sitters.end(), atTable))
+        return app::Outcome::refused(app::Reason::NotAllowed,
+                                     "Table " + str(tablePosition) + " is taken by another sitter");
     auto tables = freeTables(open);
     if (std::none_of(tables.begin(), tables.end(),
                      [&](const TableChoice& t) { return t.position == tablePosition; }))
-        return false;
+        return app::Outcome::refused(app::Reason::NotFound,
+                                     "The event has no table " + str(tablePosition) + " for a sitter");
     sitters.push_back({team, tablePosition});
     SaveSitterDetails(open, sitters);
-    return true;
+    return app::Outcome::done();
 }
 
-bool removeSitter(events::OpenEvent& open, int team) {
+app::Outcome removeSitter(events::OpenEvent& open, int team) {
     auto sitters = sitterList(open);
     auto it = std::find_if(sitters.begin(), sitters.end(), [&](const Sitter& s) { return s.team == team; });
-    if (it == sitters.end()) return false;
+    if (it == sitters.end())
+        return app::Outcome::refused(app::Reason::NotFound, "Team " + str(team) + " is not a sitter");
     sitters.erase(it);
     SaveSitterDetails(open, sitters);
-    return true;
+    return app::Outcome::done();
 }
 
 std::vector<std::string> sitterNotes(events::OpenEvent& open) {

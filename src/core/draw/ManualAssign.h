@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Context.h"
+#include "app/Outcome.h"
 #include "events/EventStore.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
@@ -34,25 +36,49 @@ struct RowEntry {
     std::string ns, ew;
 };
 
+inline constexpr const char* kEntriesNumeric = "Entries must be Numeric";
+inline constexpr const char* kNotAssigned =
+    " - Not Assigned (or in Long Triple II or Assigned against Missing Team)";
+inline constexpr const char* kConfirmManual = "Please confirm you wish to set these Assignments?";
+
+/// The checked grid of "Set Manual Assignments", ready to be written.
+struct ManualCheck {
+    int round = 0;
+    std::vector<AssignRow> rows;
+    std::vector<std::pair<int, int>> teams;  ///< per row: NS and EW team (0 = empty)
+    std::vector<std::string> report;         ///< duplications, repeats, omissions; empty when none
+    std::filesystem::path reportFile;        ///< "AssignReport.txt" in the reports folder
+    /// The report as the scorer is shown it ("" when there is nothing to report).
+    std::string reportText() const;
+};
+
+/// The checks of "Set Manual Assignments" for `round` (0 = none chosen) of the open event with the
+/// grid's `entries` (one per row of assignmentGrid, same order): the cells, the triple's cycle, and
+/// the report, which is written to its file. Refused when a check fails; nothing is changed.
+/// The report's VPs are the ranking after the round before, gathered into `standings` (the names
+/// refreshed on the way); the report file goes into the context's reports folder.
+app::Expected<ManualCheck> checkManualAssignments(const app::Context& ctx, events::OpenEvent& open,
+                                                  standings::Standings& standings, players::Names& names,
+                                                  int round, const std::vector<RowEntry>& entries);
+
+/// Writes a checked grid into both lines' `TableAssign` and seat cells (scores are kept) and saves
+/// the event: "Assignments set OK".
+app::Outcome applyManualAssignments(events::OpenEvent& open, const ManualCheck& check);
+
 /// What "Set Manual Assignments" did.
 struct ManualResult {
+    app::Outcome outcome;              ///< done, refused, or declined at the confirmation
     bool stored = false;               ///< the assignment was written and saved
     std::vector<std::string> report;   ///< lines reported (duplications, repeats, omissions); empty when none
     std::filesystem::path reportFile;  ///< "AssignReport.txt" in the reports folder
 };
 
-inline constexpr const char* kEntriesNumeric = "Entries must be Numeric";
-inline constexpr const char* kNotAssigned =
-    " - Not Assigned (or in Long Triple II or Assigned against Missing Team)";
-
-/// "Set Manual Assignments" for `round` (0 = none chosen) of the open event with the grid's `entries`
-/// (one per row of assignmentGrid, same order). Checks the cells and the triple, writes the report
-/// file and shows it through the prompter when it holds anything, asks for confirmation and then
-/// writes both lines' `TableAssign` and seat cells (scores are kept) and saves the event. Refusals
-/// are shown through the prompter and nothing is written. The report's VPs are the totals after the
-/// round before, gathered into `standings` (the team names of `names` refreshed on the way).
-ManualResult SetManualAssignments(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                                  players::Names& names, int round, const std::vector<RowEntry>& entries);
+/// "Set Manual Assignments" as the scorer meets it: the checks, the report shown through the context's
+/// prompter when it holds anything, the confirmation asked there, then the writing. The outcome is the
+/// caller's to show.
+ManualResult SetManualAssignments(const app::Context& ctx, events::OpenEvent& open,
+                                  standings::Standings& standings, players::Names& names, int round,
+                                  const std::vector<RowEntry>& entries);
 
 /// A team of the present or missing list: its number right-aligned in four characters, two blanks
 /// and its name.
@@ -69,16 +95,16 @@ std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& n
 using events::kMaxMissingTeams;
 using events::kMaxSitters;
 
-/// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). False,
+/// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). Refused,
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
-bool markMissing(events::OpenEvent& open, standings::Standings& standings, int team);
-bool markPresent(events::OpenEvent& open, standings::Standings& standings, int team);
+app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings, int team);
+app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings, int team);
 /// Moves several teams at once, saving once: when any of them cannot move (as above, or named twice)
-/// nothing changes and the first such team is given back.
-std::optional<int> markMissing(events::OpenEvent& open, standings::Standings& standings,
-                               const std::vector<int>& teams);
-std::optional<int> markPresent(events::OpenEvent& open, standings::Standings& standings,
-                               const std::vector<int>& teams);
+/// nothing changes and the refusal names the first such team.
+app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings,
+                         const std::vector<int>& teams);
+app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings,
+                         const std::vector<int>& teams);
 
 /// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
 /// every component, the TeamMissing flags of `standings`, and saves the event.
@@ -105,10 +131,10 @@ std::vector<TeamItem> sitterTeamChoices(events::OpenEvent& open, players::Names&
 std::vector<TableChoice> freeTables(events::OpenEvent& open);
 
 /// Makes `team` a sitter at `tablePosition` (a free table), or releases it; saves (SaveSitterDetails).
-/// False, with nothing changed, for an unknown or missing team, a table that is taken or not in the
+/// Refused, with nothing changed, for an unknown or missing team, a table that is taken or not in the
 /// event, a team that already sits, or a 41st sitter.
-bool addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition);
-bool removeSitter(events::OpenEvent& open, int team);
+app::Outcome addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition);
+app::Outcome removeSitter(events::OpenEvent& open, int team);
 
 /// `SaveSitterDetails`: `sitters` in team-number order into `SitterTeam` / `SitterSetting` of the
 /// control event and every component (the rest 0), and saves the event.

@@ -22,8 +22,6 @@ using events::EventStore;
 
 namespace {
 
-constexpr const char* kOwner = "frmAssignments";
-
 std::string str(int v) { return std::to_string(v); }
 
 int sessionOfRound(EventStore& store, int slot, int round) {
@@ -159,57 +157,42 @@ std::string joinTeams(const std::vector<int>& teams) {
     return s;
 }
 
-bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings& standings,
-               players::Names& names, int n, const DrawChoices& ch) {
-    auto& store = open.store();
-    const int slot = open.slot();
-    if (slot < 1) throw app::KestrovaError("No event is open");
-    if (n < 1 || n > numRounds(store, slot)) {
-        pr.message(kSetRoundNumber, Icon::Warning);
-        return false;
-    }
-    auto sections = sectionsOfRound(store, slot, n);
-    if (sections.empty()) throw app::KestrovaError("The event has no section playing round " + str(n));
-    const bool newSession = NewSession(store, slot, n);
-    const bool within = ch.withinSection && n > 1;
+app::Outcome refusal(std::string text) {
+    return app::Outcome::refused(app::Reason::NotAllowed, std::move(text));
+}
 
-    // 1. Start sections are kept by the draw itself; across the field would mix them.
-    if (ch.keepStartSection && !within && withinAllowed(store, slot, n)) {
-        pr.message(kAcrossWithStartSection, Icon::Warning);
-        return false;
-    }
-    // 2. The previous round should be complete.
-    if (n > 1) {
-        int missing = missingResults(store, slot, n - 1);
-        if (missing > 0 &&
-            !pr.yes(str(missing) + " results outstanding: Are you sure you want to Assign" + "?"))
-            return false;
-    }
-    // 3.
-    if (within && newSession) {
-        pr.message(kWithinAtNewSession, Icon::Warning);
-        return false;
-    }
-    // 4, 5. Who has met whom, and who has played in a triple.
-    DrawHistory history =
-        drawHistory(store, slot, n - 1, ch.allowRematch ? sessionOfRound(store, slot, n) : 0);
+/// The ways of drawing that the round does not allow: across the field while teams must keep their
+/// start section (when the round could be drawn within sections), and within sections at the start of
+/// a session.
+std::optional<app::Outcome> acrossRefused(EventStore& store, int slot, int n, const DrawChoices& ch,
+                                          bool within) {
+    if (ch.keepStartSection && !within && withinAllowed(store, slot, n))
+        return refusal(kAcrossWithStartSection);
+    return std::nullopt;
+}
 
-    // 6. The teams of a long triple play its second part this round.
+/// The teams of the previous round's long triples, who play its second part in round `n`, with a note
+/// for each section that has one.
+std::set<int> longTripleSecondPart(EventStore& store, int slot, int n, std::vector<std::string>& notes) {
     std::set<int> excluded;
-    if (n > 1) {
-        for (auto s : sectionsOfRound(store, slot, n - 1)) {
-            const auto& c = store.slot(s.line1).event;
-            std::set<int> teams = longTripleTeams(store, s.line1, n - 1);
-            if (c.RoundTriple[n - 1] != 1 || teams.empty()) continue;
-            excluded.insert(teams.begin(), teams.end());
-            pr.message(app::trim(c.SectionName) + " Long Triple Part 2 Teams " +
-                           joinTeams(std::vector<int>(teams.begin(), teams.end())) +
-                           " excluded from this assignment",
-                       Icon::Information);
-        }
+    if (n < 2) return excluded;
+    for (auto s : sectionsOfRound(store, slot, n - 1)) {
+        const auto& c = store.slot(s.line1).event;
+        std::set<int> teams = longTripleTeams(store, s.line1, n - 1);
+        if (c.RoundTriple[n - 1] != 1 || teams.empty()) continue;
+        excluded.insert(teams.begin(), teams.end());
+        notes.push_back(app::trim(c.SectionName) + " Long Triple Part 2 Teams " +
+                        joinTeams(std::vector<int>(teams.begin(), teams.end())) +
+                        " excluded from this assignment");
     }
+    return excluded;
+}
 
-    // 7. The ranking after the previous round.
+/// The order the draw takes the teams in: round 1 by number (or the Australian zigzag), later rounds
+/// by the ranking after round n - 1, teams the ranking does not place after it. Missing teams and
+/// `excluded` are left out. The ranking is gathered into `standings` (the names refreshed on the way).
+std::vector<int> drawOrder(EventStore& store, standings::Standings& standings, players::Names& names,
+                           int slot, int n, const DrawChoices& ch, const std::set<int>& excluded) {
     const auto& ev = store.slot(slot).event;
     const int teamCount = drawTeamCount(store, slot);
     std::vector<int> ranked;
@@ -235,56 +218,81 @@ bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings&
         for (int t = 1; t <= teamCount; ++t)
             if (!seen[t]) ranked.push_back(t);
     }
-    // 8. Missing teams and the long triple's teams are not drawn.
     ranked.erase(std::remove_if(ranked.begin(), ranked.end(),
                                 [&](int t) { return MissingTeam(ev, t) || excluded.count(t) > 0; }),
                  ranked.end());
+    return ranked;
+}
 
-    // 9. The teams of each section.
-    auto teams = sectionTeams(store, slot, n, ranked, n == 1 || ch.keepStartSection, within);
-
-    // 10. Pair each section; nothing is written until every section is paired.
+/// The pairs of every section of the round, none written yet.
+struct RoundPairs {
     TableList list;
-    std::vector<int> triplePositions(sections.size(), 0);
-    bool asked = false;
+    std::vector<int> triplePositions;  ///< per section, 0 without a triple
+    bool tripleAsked = false;          ///< a section needed a triple (and it was confirmed)
+};
+
+/// Pairs each section in turn. A triple needs its confirmation first (and a LONG one a round that
+/// does not close a session); a sitter clash needs its answer.
+RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<SectionSlots>& sections,
+                        const std::vector<std::vector<int>>& teams, const DrawHistory& history,
+                        const DrawChoices& ch, const DrawAnswers& answers, DrawStep& step) {
+    RoundPairs out;
+    out.triplePositions.assign(sections.size(), 0);
     AssignOptions options;
     options.danish = ch.danish;
     options.retriple = ch.retriple;
     options.sittersInTriple = ch.sittersInTriple;
     options.firstRound = n == 1;
     for (size_t i = 0; i < sections.size(); ++i) {
-        if (teams[i].size() % 2 != 0 && !asked) {
+        if (teams[i].size() % 2 != 0 && !out.tripleAsked) {
             if (ch.longTriple && (NewSession(store, slot, n + 1) || n == numRounds(store, slot))) {
-                pr.message(kLongTripleLastRound, Icon::Warning);
-                return false;
+                step.outcome = refusal(kLongTripleLastRound);
+                return out;
             }
-            if (!pr.yes("Round " + str(n) + " needs a Triple: confirm a " +
-                        (ch.longTriple ? "LONG" : "SHORT") + " Triple?"))
-                return false;
-            asked = true;
+            if (!answers.tripleConfirmed) {
+                step.question = DrawQuestion{DrawQuestion::Kind::Triple,
+                                             "Round " + str(n) + " needs a Triple: confirm a " +
+                                                 (ch.longTriple ? "LONG" : "SHORT") + " Triple?",
+                                             {}};
+                return out;
+            }
+            out.tripleAsked = true;
         }
         const auto& c = store.slot(sections[i].line1).event;
-        auto d = Assign(pr, teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
-                        history, options, list);
-        if (!d.ok) return false;
-        triplePositions[i] = d.triplePosition;
+        auto d = Assign(teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
+                        history, options, answers.sitters, out.list);
+        if (d.clash) {
+            step.question = DrawQuestion{DrawQuestion::Kind::Sitters, d.clash->question(), *d.clash};
+            return out;
+        }
+        if (!d.ok) {
+            step.outcome = d.refusal;
+            return out;
+        }
+        out.triplePositions[i] = d.triplePosition;
     }
+    step.outcome = app::Outcome::done();
+    return out;
+}
 
-    // 11. Write the round into every component of the round.
+/// Writes the pairs into every component of the round (a component no section draws into is cleared
+/// for the round), then marks the round drawn in the control event and every component.
+void writeRound(EventStore& store, int slot, int n, const std::vector<SectionSlots>& sections,
+                const RoundPairs& pairs, const DrawChoices& ch, bool within, bool newSession) {
     bool anyTriple = false;
     for (size_t i = 0; i < sections.size(); ++i) {
-        anyTriple = anyTriple || triplePositions[i] > 0;
+        anyTriple = anyTriple || pairs.triplePositions[i] > 0;
         for (int cs : {sections[i].line1, sections[i].line2})
             if (cs > 0)
-                writeComponent(store.slot(cs), n, list, triplePositions[i], !ch.longTriple, newSession);
+                writeComponent(store.slot(cs), n, pairs.list, pairs.triplePositions[i], !ch.longTriple,
+                               newSession);
     }
     for (int cs : componentsOfRound(store, slot, n)) {
         bool written = std::any_of(sections.begin(), sections.end(),
                                    [&](const SectionSlots& s) { return s.line1 == cs || s.line2 == cs; });
-        if (!written) writeComponent(store.slot(cs), n, list, 0, false, newSession);
+        if (!written) writeComponent(store.slot(cs), n, pairs.list, 0, false, newSession);
     }
 
-    // 12. The round is drawn.
     const uint8_t kind = within ? 2 : 1;
     const uint8_t tripleKind = anyTriple ? (ch.longTriple ? 1 : 2) : 0;
     std::vector<int> all = eventComponents(store, slot);
@@ -293,15 +301,116 @@ bool drawRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings&
         auto& c = store.slot(cs).event;
         c.CurrentRound = static_cast<uint8_t>(n);
         c.RoundDrawn[n] = kind;
-        if (asked) c.LongTriple = ch.longTriple ? events::kTrue : events::kFalse;
+        if (pairs.tripleAsked) c.LongTriple = ch.longTriple ? events::kTrue : events::kFalse;
     }
     auto& control = store.slot(slot).event;
     if (control.isControl()) control.RoundTriple[n] = tripleKind;
+}
+
+}  // namespace
+
+DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names, int n,
+                   const DrawChoices& ch, const DrawAnswers& answers) {
+    DrawStep step;
+    auto& store = open.store();
+    const int slot = open.slot();
+    if (slot < 1) throw app::KestrovaError("No event is open");
+    if (n < 1 || n > numRounds(store, slot)) {
+        step.outcome = refusal(kSetRoundNumber);
+        return step;
+    }
+    auto sections = sectionsOfRound(store, slot, n);
+    if (sections.empty()) throw app::KestrovaError("The event has no section playing round " + str(n));
+    const bool newSession = NewSession(store, slot, n);
+    const bool within = ch.withinSection && n > 1;
+
+    if (auto r = acrossRefused(store, slot, n, ch, within)) {
+        step.outcome = *r;
+        return step;
+    }
+    if (int missing = n > 1 ? missingResults(store, slot, n - 1) : 0;
+        missing > 0 && !answers.outstandingAccepted) {
+        step.question = DrawQuestion{DrawQuestion::Kind::Outstanding,
+                                     str(missing) + " results outstanding: Are you sure you want to Assign?",
+                                     {}};
+        return step;
+    }
+    if (within && newSession) {
+        step.outcome = refusal(kWithinAtNewSession);
+        return step;
+    }
+
+    DrawHistory history =
+        drawHistory(store, slot, n - 1, ch.allowRematch ? sessionOfRound(store, slot, n) : 0);
+    std::set<int> excluded = longTripleSecondPart(store, slot, n, step.notes);
+    auto ranked = drawOrder(store, standings, names, slot, n, ch, excluded);
+    auto teams = sectionTeams(store, slot, n, ranked, n == 1 || ch.keepStartSection, within);
+
+    // Nothing is written until every section is paired.
+    RoundPairs pairs = pairSections(store, slot, n, sections, teams, history, ch, answers, step);
+    if (step.question || !step.outcome.ok) return step;
+
+    writeRound(store, slot, n, sections, pairs, ch, within, newSession);
     events::saveEvent(store, slot);
-    pr.message("Round " + str(n) + " drawn (" + (within ? "Within Sections" : "Over All Sections") + ")" +
-                   (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : ""),
-               Icon::Information);
-    return true;
+    const bool anyTriple =
+        std::any_of(pairs.triplePositions.begin(), pairs.triplePositions.end(), [](int p) { return p > 0; });
+    step.outcome = app::Outcome::done(
+        "Round " + str(n) + " drawn (" + (within ? "Within Sections" : "Over All Sections") + ")" +
+        (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : ""));
+    return step;
+}
+
+DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
+                           int round, const DrawChoices& choices, const DrawAnswers& answers) {
+    DrawStep step;
+    auto& store = open.store();
+    if (round < 1 || round > numRounds(store, open.slot())) {
+        step.outcome = refusal(kSetRoundNumber);
+        return step;
+    }
+    if (choices.withinSection && NewSession(store, open.slot(), round)) {
+        step.outcome = refusal(kSelectedWithinAtNewSession);
+        return step;
+    }
+    if (!answers.roundConfirmed) {
+        step.question = DrawQuestion{
+            DrawQuestion::Kind::Round, "Confirm you wish to do a Round " + str(round) + " Draw ?", {}};
+        return step;
+    }
+    return drawRound(open, standings, names, round, choices, answers);
+}
+
+namespace {
+
+/// Runs `step` until it needs no more answers: each question is asked through `prompter` and its
+/// answer passed in for the next run; a No to a confirmation ends the draw, declined. Notes are shown
+/// once, as the draw reaches them.
+template <class Step>
+app::Outcome askAndDraw(app::Prompter& prompter, Step&& step) {
+    DrawAnswers answers;
+    size_t notesShown = 0;
+    for (;;) {
+        DrawStep s = step(answers);
+        for (; notesShown < s.notes.size(); ++notesShown)
+            prompter.message(s.notes[notesShown], app::Icon::Information);
+        if (!s.question) return s.outcome;
+        const bool yes = prompter.yes(s.question->text);
+        switch (s.question->kind) {
+            case DrawQuestion::Kind::Round:
+                answers.roundConfirmed = yes;
+                break;
+            case DrawQuestion::Kind::Outstanding:
+                answers.outstandingAccepted = yes;
+                break;
+            case DrawQuestion::Kind::Triple:
+                answers.tripleConfirmed = yes;
+                break;
+            case DrawQuestion::Kind::Sitters:
+                answers.sitters.record(s.question->clash, yes);
+                continue;
+        }
+        if (!yes) return app::Outcome::declined();
+    }
 }
 
 }  // namespace
@@ -377,34 +486,19 @@ std::vector<int> zigzagOrder(EventStore& store, int slot) {
     return order;
 }
 
-bool DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-               players::Names& names, int round, const DrawChoices& choices) {
-    try {
-        return drawRound(prompter, open, standings, names, round, choices);
-    } catch (const std::exception& e) {
-        prompter.reportError(e, "cmdDraw_Click", kOwner, true);
-        return false;
-    }
+app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+                       players::Names& names, int round, const DrawChoices& choices) {
+    return askAndDraw(prompter, [&](const DrawAnswers& answers) {
+        return drawRound(open, standings, names, round, choices, answers);
+    });
 }
 
-bool DrawSelectedRound(app::Prompter& pr, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices) {
-    try {
-        auto& store = open.store();
-        if (round < 1 || round > numRounds(store, open.slot())) {
-            pr.message(kSetRoundNumber, Icon::Warning);
-            return false;
-        }
-        if (choices.withinSection && NewSession(store, open.slot(), round)) {
-            pr.message(kSelectedWithinAtNewSession, Icon::Warning);
-            return false;
-        }
-        if (!pr.yes("Confirm you wish to do a Round " + str(round) + " Draw ?")) return false;
-        return drawRound(pr, open, standings, names, round, choices);
-    } catch (const std::exception& e) {
-        pr.reportError(e, "cmdDrawNextRound_Click", kOwner, true);
-        return false;
-    }
+app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
+                               standings::Standings& standings, players::Names& names, int round,
+                               const DrawChoices& choices) {
+    return askAndDraw(prompter, [&](const DrawAnswers& answers) {
+        return drawSelectedRound(open, standings, names, round, choices, answers);
+    });
 }
 
 NextRoundOutlook nextRoundOutlook(events::OpenEvent& open, int round, const DrawChoices& ch) {

@@ -2,10 +2,12 @@
 // The draw of a round over the open event: which round the draw button offers, every step of the
 // draw from its checks to the writing of the table assignments and board seats of every component,
 // and the outlook for the round after (can it still be drawn without a repeat meeting?).
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/Outcome.h"
 #include "app/Prompter.h"
 #include "app/Settings.h"
 #include "draw/Assign.h"
@@ -72,17 +74,52 @@ inline constexpr const char* kSetRoundNumber = "Pls set Round number";
 /// open event. `choices` only supply the ticks the outlook depends on.
 AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choices);
 
-/// The draw of round `round` of the open event (the "Do Round n Draw" button). Questions and messages
-/// go to `prompter`; the ranking it draws on is gathered into `standings` (the team names of `names`
-/// refreshed on the way). True when the round was drawn, written into every component and saved; a
-/// refusal or a failed pairing leaves the event as it was.
-bool DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-               players::Names& names, int round, const DrawChoices& choices);
+/// The answers to the draw's questions. The draw asks nothing itself: it stops at the first question
+/// these do not answer, and the caller asks it and runs the draw again with the answer.
+struct DrawAnswers {
+    bool roundConfirmed = false;       ///< "Confirm you wish to do a Round n Draw ?" (a chosen round)
+    bool outstandingAccepted = false;  ///< "n results outstanding: Are you sure you want to Assign?"
+    bool tripleConfirmed = false;      ///< "Round n needs a Triple: confirm a LONG|SHORT Triple?"
+    SitterAnswers sitters;             ///< "Teams a and b are both Sitters: ... Do you wish to reassign ?"
+};
 
-/// "Do Selected Round Draw": the draw of a round chosen in the round list (0 = none chosen), after
-/// its own checks and a confirmation.
-bool DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+/// A question the draw needs answered before it goes on.
+struct DrawQuestion {
+    enum class Kind { Round, Outstanding, Triple, Sitters };
+    Kind kind = Kind::Round;
+    std::string text;
+    SitterClash clash;  ///< the two sitters, for Kind::Sitters
+};
+
+/// One run of the draw with the answers given so far.
+struct DrawStep {
+    /// Done when the round was drawn, written into every component and saved; a refusal leaves the
+    /// event as it was. Not meaningful while `question` is set.
+    app::Outcome outcome;
+    /// The question to ask before running again; nothing was written.
+    std::optional<DrawQuestion> question;
+    /// Information for the scorer, in the order the draw reached it (the teams a long triple keeps
+    /// out of the round).
+    std::vector<std::string> notes;
+};
+
+/// The draw of round `round` of the open event (the "Do Round n Draw" button) with `answers`.
+/// The ranking it draws on is gathered into `standings`, the team names of `names` refreshed on the way.
+DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names, int round,
+                   const DrawChoices& choices, const DrawAnswers& answers);
+/// "Do Selected Round Draw": the draw of a round chosen in the round list (0 = none chosen), after its
+/// own checks and a confirmation.
+DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
+                           int round, const DrawChoices& choices, const DrawAnswers& answers);
+
+/// The draw buttons as the scorer meets them: each question is asked through `prompter` as the draw
+/// reaches it (a No to a confirmation ends the draw, declined) and the notes are shown there; the
+/// outcome is the caller's to show.
+app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
                        players::Names& names, int round, const DrawChoices& choices);
+app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
+                               standings::Standings& standings, players::Names& names, int round,
+                               const DrawChoices& choices);
 
 /// Whether round `round` of the open event can be drawn without a repeat meeting, given the draws of
 /// the rounds before it and the ticks of `choices`. The way of drawing is the one the screen would

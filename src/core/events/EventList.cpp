@@ -549,7 +549,8 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
     EventStore& store = open.store();
     completeUnfinishedCompress(open);
     SlotSummary summary = buildSlotSummary(store);
-    if (!summary.problems.empty()) return Outcome::refused(summary.problems.front(), app::Icon::Critical);
+    if (!summary.problems.empty())
+        return Outcome::refused(app::Reason::Failed, summary.problems.front(), app::Icon::Critical);
 
     fs::path backupFolder;
     if (backupFirst) backupFolder = app::BackupData(ctx);

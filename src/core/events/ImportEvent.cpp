@@ -112,7 +112,7 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
     });
     if (!scan.problems.empty()) {
         rows.clear();
-        return Outcome::refused(scan.problems.front(), app::Icon::Critical);
+        return Outcome::refused(app::Reason::Failed, scan.problems.front(), app::Icon::Critical);
     }
     if (rows.empty()) return Outcome::refused("No Events found in imported file(s)?");
     return Outcome::done();
@@ -161,7 +161,7 @@ Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::pa
         try {
             o = MoveEvent(store, folder, a, b);
         } catch (const app::KestrovaError& e) {
-            Outcome failed = Outcome::refused(e.what(), app::Icon::Critical);
+            Outcome failed = Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
             failed.touched = all.touched;
             return failed;
         }
@@ -189,7 +189,7 @@ Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const fs
     try {
         return MoveEvent(store, folder, a, b);
     } catch (const app::KestrovaError& e) {
-        return Outcome::refused(e.what(), app::Icon::Critical);
+        return Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
     }
 }
 

@@ -3,10 +3,8 @@
 #include <numeric>
 
 #include "draw/Assign.h"
-#include "support/TestSupport.h"
 
 using namespace kestrova::draw;
-using kestrova::test::ScriptedPrompter;
 
 namespace {
 
@@ -21,10 +19,6 @@ std::vector<TablePair> tables(const TableList& out, int from, int to) {
     std::vector<TablePair> v;
     for (int q = from; q <= to; ++q) v.push_back(out.get(q));
     return v;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -43,14 +37,12 @@ TEST_P(AssignPairs, DrawsTheTablesInOrder) {
     const auto& c = GetParam();
     DrawHistory h(40);
     for (auto [x, y] : c.met) h.setMet(x, y);
-    ScriptedPrompter pr;
     TableList out;
     AssignOptions opt;
     opt.danish = c.danish;
-    auto r = Assign(pr, teams(c.teams), 1, 10, h, opt, out);
-    ASSERT_TRUE(r.ok) << (pr.shown.empty() ? "" : pr.shown.back().text);
+    auto r = Assign(teams(c.teams), 1, 10, h, opt, {}, out);
+    ASSERT_TRUE(r.ok) << r.refusal.message;
     EXPECT_EQ(tables(out, 1, static_cast<int>(c.expected.size())), c.expected);
-    EXPECT_TRUE(pr.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Assign, LowerTeamNumberFirstWhateverTheRanking) {
     DrawHistory h(40);
-    ScriptedPrompter pr;
     TableList out;
-    ASSERT_TRUE(Assign(pr, {8, 3, 5, 1}, 5, 3, h, {}, out).ok);
+    ASSERT_TRUE(Assign({8, 3, 5, 1}, 5, 3, h, {}, {}, out).ok);
     EXPECT_EQ(tables(out, 5, 6), (std::vector<TablePair>{{3, 8}, {1, 5}}));
 }
 
@@ -82,9 +73,8 @@ TEST(Assign, TripleSkipsTeamsThatPlayedOneOrMet) {
     DrawHistory h(40);
     h.setPlayedTriple(7);
     h.setMet(5, 6);
-    ScriptedPrompter pr;
     TableList out;
-    auto r = Assign(pr, teams(7), 1, 5, h, {}, out);
+    auto r = Assign(teams(7), 1, 5, h, {}, {}, out);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.triplePosition, 3);
     EXPECT_EQ(tables(out, 1, 5), (std::vector<TablePair>{{1, 2}, {5, 7}, {3, 6}, {4, 3}, {6, 4}}));
@@ -93,43 +83,41 @@ TEST(Assign, TripleSkipsTeamsThatPlayedOneOrMet) {
 TEST(Assign, NoTripleWhenEveryTeamPlayedOneUnlessRetripleAllowed) {
     DrawHistory h(40);
     for (int t = 1; t <= 5; ++t) h.setPlayedTriple(t);
-    ScriptedPrompter pr;
     TableList out;
-    EXPECT_FALSE(Assign(pr, teams(5), 1, 4, h, {}, out).ok);
-    ASSERT_EQ(pr.messages().size(), 1u);
-    EXPECT_EQ(pr.messages()[0], kTripleFailed);
+    auto r = Assign(teams(5), 1, 4, h, {}, {}, out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.refusal.message, kTripleFailed);
 
     AssignOptions allow;
     allow.retriple = true;
-    ScriptedPrompter quiet;
-    EXPECT_TRUE(Assign(quiet, teams(5), 1, 4, h, allow, out).ok);
+    EXPECT_TRUE(Assign(teams(5), 1, 4, h, allow, {}, out).ok);
     EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{1, 2}, {3, 5}, {4, 3}, {5, 4}}));
 }
 
 TEST(Assign, RefusesTooFewTeamsAndAnImpossiblePairing) {
     DrawHistory h(40);
-    ScriptedPrompter pr;
     TableList out;
-    EXPECT_FALSE(Assign(pr, {4}, 1, 2, h, {}, out).ok);
+    auto one = Assign({4}, 1, 2, h, {}, {}, out);
+    EXPECT_FALSE(one.ok);
+    EXPECT_EQ(one.refusal.message, kTooFewTeams);
     h.setMet(1, 2);
     h.setMet(3, 4);
     h.setMet(1, 3);
     h.setMet(2, 4);
     h.setMet(1, 4);
-    EXPECT_FALSE(Assign(pr, teams(4), 1, 3, h, {}, out).ok);
-    ASSERT_EQ(pr.messages().size(), 2u);
-    EXPECT_EQ(pr.messages()[0], kTooFewTeams);
-    EXPECT_EQ(pr.messages()[1], unableToAssignMessage());
-    EXPECT_NE(pr.messages()[1].find("[4]  Tick 'Danish Draw' box"), std::string::npos);
+    auto none = Assign(teams(4), 1, 3, h, {}, {}, out);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.refusal.message, unableToAssignMessage());
+    EXPECT_EQ(none.refusal.reason, kestrova::app::Reason::Impossible);
+    EXPECT_NE(none.refusal.message.find("[4]  Tick 'Danish Draw' box"), std::string::npos);
 }
 
 TEST(Assign, SittersPlayAtTheirOwnTableOddNumberFirst) {
     DrawHistory h(40);
     h.setSitter(3, 4);  // odd: North-South in line 1
     h.setSitter(6, 1);  // even: East-West in line 1
-    ScriptedPrompter pr;
     TableList out;
-    ASSERT_TRUE(Assign(pr, teams(8), 1, 5, h, {}, out).ok);
+    ASSERT_TRUE(Assign(teams(8), 1, 5, h, {}, {}, out).ok);
     // 1-2, 3-4, 5-6, 7-8: 3-4 at table 4, 5-6 at table 1, the others on the free tables in order.
     EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{5, 6}, {1, 2}, {7, 8}, {3, 4}}));
 
@@ -137,57 +125,58 @@ TEST(Assign, SittersPlayAtTheirOwnTableOddNumberFirst) {
     AssignOptions first;
     first.firstRound = true;
     TableList r1;
-    ASSERT_TRUE(Assign(pr, teams(8), 1, 5, h, first, r1).ok);
+    ASSERT_TRUE(Assign(teams(8), 1, 5, h, first, {}, r1).ok);
     EXPECT_EQ(tables(r1, 1, 4), (std::vector<TablePair>{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
-    EXPECT_TRUE(pr.shown.empty());
 }
 
 TEST(Assign, TwoSittersDrawnTogetherAskToReassign) {
     DrawHistory h(40);
     h.setSitter(3, 4);
     h.setSitter(4, 2);
+    TableList out;
+    auto asked = Assign(teams(8), 1, 5, h, {}, {}, out);
+    ASSERT_FALSE(asked.ok);
+    ASSERT_TRUE(asked.clash);
+    EXPECT_EQ(*asked.clash, (SitterClash{3, 4, 2}));
+    EXPECT_EQ(asked.clash->question(),
+              "Teams 3 and 4 are both Sitters: Team 4 sits at Table 2. Do you wish to reassign ?");
     {
-        ScriptedPrompter pr;
-        pr.no();  // keep the pair: team 4 gives up its table
-        TableList out;
-        ASSERT_TRUE(Assign(pr, teams(8), 1, 5, h, {}, out).ok);
-        ASSERT_EQ(pr.questions().size(), 1u);
-        EXPECT_TRUE(endsWith(pr.questions()[0], ". Do you wish to reassign ?"));
-        EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{1, 2}, {5, 6}, {7, 8}, {3, 4}}));
+        SitterAnswers keep;
+        keep.record(*asked.clash, false);  // keep the pair: team 4 gives up its table
+        TableList drawn;
+        ASSERT_TRUE(Assign(teams(8), 1, 5, h, {}, keep, drawn).ok);
+        EXPECT_EQ(tables(drawn, 1, 4), (std::vector<TablePair>{{1, 2}, {5, 6}, {7, 8}, {3, 4}}));
     }
     {
-        ScriptedPrompter pr;
-        pr.yes();  // keep them apart: 3-5 and 4-6 instead
-        TableList out;
-        ASSERT_TRUE(Assign(pr, teams(8), 1, 5, h, {}, out).ok);
-        EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{1, 2}, {6, 4}, {7, 8}, {3, 5}}));
+        SitterAnswers apart;
+        apart.record(*asked.clash, true);  // keep them apart: 3-5 and 4-6 instead
+        TableList drawn;
+        ASSERT_TRUE(Assign(teams(8), 1, 5, h, {}, apart, drawn).ok);
+        EXPECT_EQ(tables(drawn, 1, 4), (std::vector<TablePair>{{1, 2}, {6, 4}, {7, 8}, {3, 5}}));
     }
 }
 
 TEST(Assign, SitterOutsideTheSectionOrAtATripleTableIsRefused) {
     DrawHistory h(40);
     h.setSitter(2, 9);
-    ScriptedPrompter pr;
     TableList out;
-    EXPECT_FALSE(Assign(pr, teams(6), 1, 4, h, {}, out).ok);
-    ASSERT_EQ(pr.messages().size(), 1u);
-    EXPECT_TRUE(endsWith(pr.messages()[0], " Section"));
+    auto away = Assign(teams(6), 1, 4, h, {}, {}, out);
+    EXPECT_FALSE(away.ok);
+    EXPECT_EQ(away.refusal.message, "Sitter Team 2 has Table 9, which is in another Section");
 
     DrawHistory t(40);
     t.setSitter(1, 3);  // 5 teams: pairs at 1, the triple at 2..4
-    ScriptedPrompter pr2;
-    EXPECT_FALSE(Assign(pr2, teams(5), 1, 4, t, {}, out).ok);
-    ASSERT_EQ(pr2.messages().size(), 1u);
-    EXPECT_TRUE(endsWith(pr2.messages()[0], "! Please reseat the Sitter"));
-    EXPECT_NE(pr2.messages()[0].find("4"), std::string::npos);  // names the triple's last table
+    auto atTriple = Assign(teams(5), 1, 4, t, {}, {}, out);
+    EXPECT_FALSE(atTriple.ok);
+    EXPECT_EQ(atTriple.refusal.message,
+              "Team 1 has Sitter Table 3, but the Triple plays at Tables 2 to 4! Please reseat the Sitter");
 }
 
 TEST(Assign, SittersStayOutOfTheTripleUnlessAllowed) {
     DrawHistory h(40);
     h.setSitter(7, 1);
-    ScriptedPrompter pr;
     TableList out;
-    auto r = Assign(pr, teams(7), 1, 5, h, {}, out);
+    auto r = Assign(teams(7), 1, 5, h, {}, {}, out);
     ASSERT_TRUE(r.ok);
     // 7 stays out of the triple and, being odd, sits North-South at its own table 1.
     EXPECT_EQ(tables(out, 1, 5), (std::vector<TablePair>{{7, 3}, {1, 2}, {4, 6}, {5, 4}, {6, 5}}));

@@ -71,7 +71,10 @@ TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
     EXPECT_EQ(d.line1(2), (Pairs{{1, 3}, {1, 7}, {2, 4}, {6, 8}}));
     EXPECT_EQ(d.line1(2, 2), (Pairs{{3, 1}, {7, 1}, {4, 2}, {8, 6}}));
     EXPECT_EQ(d.comp(2).boards.at(5, 2).NSTeam, 7);
-    EXPECT_EQ(d.prompter.messages().back(), "Assignments set OK");
+    EXPECT_EQ(r.outcome.message, "Assignments set OK");
+    EXPECT_EQ(
+        d.prompter.messages().back().rfind("Assignment Duplications and Omissions\n\nA/B - Table 1 ", 0), 0u)
+        << "the report is shown before the confirmation";
     EXPECT_EQ(d.store().readSlot(d.ev().Components[1]).event.TableAssign(2, 2, 1), 1);
 }
 
@@ -103,9 +106,10 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     auto e = entriesOf(rows);
     e[3].ns = "4";  // the triple's second row no longer closes the cycle
     d.prompter.shown.clear();
-    EXPECT_FALSE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
-    EXPECT_EQ(d.prompter.messages().back(), "The Triple must stay as a Triple - North-South Teams 5,4,7");
-    EXPECT_TRUE(d.prompter.questions().empty());
+    auto broken = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+    EXPECT_FALSE(broken.stored);
+    EXPECT_EQ(broken.outcome.message, "The Triple must stay as a Triple - North-South Teams 5,4,7");
+    EXPECT_TRUE(d.prompter.shown.empty());
     EXPECT_EQ(d.line1(1), before);
 
     // Swapping two teams between a pair and the triple keeps the cycle and writes line 2 as the
@@ -135,16 +139,16 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
                           {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
         auto e = entriesOf(rows);
         e[0].ns = b.cell;
-        d.prompter.shown.clear();
-        EXPECT_FALSE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
-        EXPECT_EQ(d.prompter.messages().back(), b.message);
+        auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+        EXPECT_FALSE(r.stored);
+        EXPECT_EQ(r.outcome.message, b.message);
+        EXPECT_EQ(r.outcome.reason, app::Reason::Invalid);
     }
-    for (int round : {0, 6}) {
-        d.prompter.shown.clear();
-        EXPECT_FALSE(
-            SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {}).stored);
-        EXPECT_EQ(d.prompter.messages().back(), "Pls set Round number");
-    }
+    for (int round : {0, 6})
+        EXPECT_EQ(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {})
+                      .outcome.message,
+                  "Pls set Round number");
+    EXPECT_TRUE(d.prompter.shown.empty());
 
     auto e = entriesOf(assignmentGrid(d.open(), 5));
     e[0] = {"1", "8"};
@@ -164,11 +168,12 @@ TEST(ManualAssign, MissingTeamsListAndLimit) {
     std::vector<int> hundred;
     for (int t = 100; t >= 1; --t) hundred.push_back(t);
     SaveMissingDetails(d.open(), d.w().standings(), hundred);
-    EXPECT_FALSE(markMissing(d.open(), d.w().standings(), 101));
+    EXPECT_EQ(markMissing(d.open(), d.w().standings(), 101).message, "At most 100 teams can be missing");
+    EXPECT_EQ(markMissing(d.open(), d.w().standings(), 1).message, "Team 1 is not a present team");
     EXPECT_EQ(missingTeamList(d.open(), d.w().names()).size(), 100u);
     EXPECT_EQ(missingTeamList(d.open(), d.w().names())[0].text, "   1  ");
     EXPECT_TRUE(markPresent(d.open(), d.w().standings(), 7));
-    EXPECT_FALSE(markPresent(d.open(), d.w().standings(), 7));
+    EXPECT_EQ(markPresent(d.open(), d.w().standings(), 7).message, "Team 7 is not missing");
     auto present = presentTeamList(d.open(), d.w().names());
     ASSERT_EQ(present.size(), 3u);
     EXPECT_EQ(present[0].team, 7);
@@ -185,17 +190,21 @@ TEST(ManualAssign, SeveralTeamsMoveTogetherOrNotAtAll) {
     const auto before = missing();
     struct Case {
         std::vector<int> teams;
-        int refused;
-    } refusals[] = {{{3, 9}, 9}, {{3, 3}, 3}, {{0}, 0}, {{4, -1}, -1}};
+        std::string refusal;
+    } refusals[] = {{{3, 9}, "Team 9 is not a present team"},
+                    {{3, 3}, "Team 3 is named twice"},
+                    {{0}, "Team 0 is not a present team"},
+                    {{4, -1}, "Team -1 is not a present team"}};
     for (const auto& c : refusals) {
-        EXPECT_EQ(markMissing(d.open(), d.w().standings(), c.teams), std::optional<int>(c.refused));
+        EXPECT_EQ(markMissing(d.open(), d.w().standings(), c.teams).message, c.refusal);
         EXPECT_EQ(missing(), before) << "nothing is stored when one team is refused";
     }
-    EXPECT_EQ(markMissing(d.open(), d.w().standings(), std::vector<int>{5, 3}), std::nullopt);
-    EXPECT_EQ(markPresent(d.open(), d.w().standings(), std::vector<int>{3, 4}), std::optional<int>(4));
+    EXPECT_TRUE(markMissing(d.open(), d.w().standings(), std::vector<int>{5, 3}));
+    EXPECT_EQ(markPresent(d.open(), d.w().standings(), std::vector<int>{3, 4}).message,
+              "Team 4 is not missing");
     EXPECT_EQ(missing()[1], 3);
     EXPECT_EQ(missing()[2], 5);
-    EXPECT_EQ(markPresent(d.open(), d.w().standings(), std::vector<int>{5, 3}), std::nullopt);
+    EXPECT_TRUE(markPresent(d.open(), d.w().standings(), std::vector<int>{5, 3}));
     EXPECT_EQ(missing(), before);
 }
 
@@ -203,9 +212,10 @@ TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     DrawWorld d;
     d.build(84, 2, 4);  // 42 tables a line: 43 table positions
     EXPECT_TRUE(addSitter(d.open(), d.w().names(), 9, 5));
-    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 10, 5));   // taken
-    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 9, 6));    // already sits
-    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 11, 44));  // no such table
+    EXPECT_EQ(addSitter(d.open(), d.w().names(), 10, 5).message, "Table 5 is taken by another sitter");
+    EXPECT_EQ(addSitter(d.open(), d.w().names(), 9, 6).message, "Team 9 is a sitter already");
+    EXPECT_EQ(addSitter(d.open(), d.w().names(), 11, 44).message, "The event has no table 44 for a sitter");
+    EXPECT_EQ(addSitter(d.open(), d.w().names(), 500, 6).message, "Team 500 is not a present team");
     EXPECT_TRUE(addSitter(d.open(), d.w().names(), 3, 7));
     EXPECT_EQ(sitterList(d.open()), (std::vector<Sitter>{{3, 7}, {9, 5}}));
     auto stored = d.store().readSlot(d.ev().Components[1]).event;
@@ -219,7 +229,8 @@ TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     ASSERT_TRUE(addSitter(d.open(), d.w().names(), 70, freeTables(d.open()).back().position));
     EXPECT_EQ(sitterList(d.open()).size(), 40u);
     EXPECT_TRUE(sitterTeamChoices(d.open(), d.w().names()).size() == 44u);
-    EXPECT_FALSE(addSitter(d.open(), d.w().names(), 60, 1));
+    EXPECT_EQ(addSitter(d.open(), d.w().names(), 60, 1).message, "At most 40 teams can be sitters");
+    EXPECT_EQ(removeSitter(d.open(), 61).message, "Team 61 is not a sitter");
     EXPECT_TRUE(removeSitter(d.open(), 9));
     EXPECT_TRUE(addSitter(d.open(), d.w().names(), 60, 5));  // 9's table is free again
 }

@@ -2,6 +2,7 @@
 // questions and refusals, triples, missing teams and sections.
 #include <gtest/gtest.h>
 
+#include "draw/ManualAssign.h"
 #include "support/DrawWorld.h"
 
 using namespace kestrova;
@@ -12,7 +13,7 @@ using Pairs = std::vector<std::pair<int, int>>;
 TEST(RoundDraw, FirstRoundWritesBothLinesAndTheSeatsAndIsSaved) {
     DrawWorld d;
     d.build(8, 5, 4);
-    d.draw(1);
+    EXPECT_EQ(d.draw(1).message, "Round 1 drawn (Over All Sections)");
     EXPECT_EQ(d.line1(1), (Pairs{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
     EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {4, 3}, {6, 5}, {8, 7}}));
     auto& a = d.comp(1);
@@ -24,7 +25,6 @@ TEST(RoundDraw, FirstRoundWritesBothLinesAndTheSeatsAndIsSaved) {
         }
         EXPECT_EQ(a.boards.at(5, t).NSTeam, 0);  // the next round's boards are untouched
     }
-    EXPECT_EQ(d.prompter.messages().back(), "Round 1 drawn (Over All Sections)");
     for (int s : eventComponents(d.store(), d.event)) {
         auto stored = d.store().readSlot(s);
         EXPECT_EQ(stored.event.CurrentRound, 1);
@@ -57,7 +57,7 @@ TEST(RoundDraw, OutstandingResultsAreAskedAboutFirst) {
     d.draw(1);
     d.scoreLowerWins(1, 4);
     d.prompter.no();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
+    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}).wasDeclined());
     ASSERT_EQ(d.prompter.questions().size(), 1u);
     EXPECT_EQ(d.prompter.questions()[0], "4 results outstanding: Are you sure you want to Assign?");
     EXPECT_EQ(d.ev().CurrentRound, 1);
@@ -72,10 +72,11 @@ TEST(RoundDraw, OddFieldGetsATripleAtTheFootWithShortBlocks) {
     d.build(8, 5, 4);  // short set 2
     d.setMissing({8});
     d.prompter.no();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 1,
-                           {}));  // the triple is declined: nothing drawn
+    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 1, {})
+                    .wasDeclined());  // the triple is declined: nothing drawn
+    EXPECT_EQ(d.prompter.questions().back(), "Round 1 needs a Triple: confirm a SHORT Triple?");
     EXPECT_TRUE(d.line1(1).empty());
-    d.draw(1);
+    EXPECT_EQ(d.draw(1).message, "Round 1 drawn (Over All Sections), Short Triple");
     EXPECT_EQ(d.line1(1), (Pairs{{1, 2}, {3, 4}, {5, 7}, {6, 5}, {7, 6}}));
     EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {4, 3}, {5, 6}, {6, 7}, {7, 5}}));
     auto& a = d.comp(1).event;
@@ -85,7 +86,53 @@ TEST(RoundDraw, OddFieldGetsATripleAtTheFootWithShortBlocks) {
     EXPECT_EQ(d.comp(1).boards.at(2, 3).NSTeam, 5);
     EXPECT_EQ(d.comp(1).boards.at(3, 3).NSTeam, 0);  // a short triple plays 2 boards
     EXPECT_EQ(d.comp(1).boards.at(3, 2).NSTeam, 3);
-    EXPECT_EQ(d.prompter.messages().back(), "Round 1 drawn (Over All Sections), Short Triple");
+}
+
+// The draw asks nothing itself: it stops at the first question its answers leave open, having
+// written nothing, and goes on when the caller passes the answer in.
+TEST(RoundDraw, TheDrawStopsAtEachOpenQuestionUntilTheAnswersArePassedIn) {
+    DrawWorld d;
+    d.build(10, 5, 4);
+    d.setMissing({10});
+    d.draw(1);
+    d.scoreLowerWins(1, 4);
+    ASSERT_TRUE(addSitter(d.open(), d.w().names(), 1, 1));
+    ASSERT_TRUE(addSitter(d.open(), d.w().names(), 7, 2));  // 1 and 7 meet at the top of round 2
+    d.prompter.shown.clear();
+
+    DrawAnswers answers;
+    std::vector<std::string> asked;
+    for (;;) {
+        DrawStep step = drawRound(d.open(), d.w().standings(), d.w().names(), 2, {}, answers);
+        if (!step.question) {
+            EXPECT_EQ(step.outcome.message, "Round 2 drawn (Over All Sections), Short Triple");
+            break;
+        }
+        EXPECT_EQ(d.ev().CurrentRound, 1) << "nothing is written while a question is open";
+        asked.push_back(step.question->text);
+        switch (step.question->kind) {
+            case DrawQuestion::Kind::Outstanding:
+                answers.outstandingAccepted = true;
+                break;
+            case DrawQuestion::Kind::Triple:
+                answers.tripleConfirmed = true;
+                break;
+            case DrawQuestion::Kind::Sitters:
+                answers.sitters.record(step.question->clash, false);
+                break;
+            case DrawQuestion::Kind::Round:
+                FAIL() << "the draw button asks no round confirmation";
+        }
+        ASSERT_LT(asked.size(), 5u);
+    }
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "4 results outstanding: Are you sure you want to Assign?",
+                  "Round 2 needs a Triple: confirm a SHORT Triple?",
+                  "Teams 1 and 7 are both Sitters: Team 7 sits at Table 2. Do you wish to reassign ?"}));
+    EXPECT_TRUE(d.prompter.shown.empty());
+    EXPECT_EQ(d.ev().CurrentRound, 2);
+    EXPECT_EQ(d.line1(2).front(), (std::pair<int, int>{1, 7}));  // 7 gave up its table to play 1
 }
 
 TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) {
@@ -106,8 +153,8 @@ TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) 
     for (auto [x, y] : d.line1(2)) EXPECT_TRUE(x < 5 && y < 5 && x != 7 && y != 7);
     d.scoreLowerWins(2);
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, lng));
-    EXPECT_EQ(d.prompter.messages().back(), kLongTripleLastRound);
+    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, lng).message,
+              kLongTripleLastRound);
     EXPECT_TRUE(d.prompter.questions().empty());
 }
 
@@ -207,8 +254,8 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     EXPECT_EQ(out.text, "Round 4 cannot be drawn without a repeat meeting");
     // The draw itself refuses, and Danish pairs 1-2, 3-4 whatever has met.
     d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}));
-    EXPECT_EQ(d.prompter.messages().back(), unableToAssignMessage());
+    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
+              unableToAssignMessage());
     DrawChoices danish;
     danish.danish = true;
     EXPECT_TRUE(SetAssignDetails(d.open(), danish).outlook.possible);
@@ -271,10 +318,9 @@ TEST(RoundDraw, SectionsAcrossTheFieldAndWithin) {
     d.score(2, [](int ns, int ew) { return ns > ew; });
     DrawChoices within;
     within.withinSection = true;
-    d.draw(3, within);
+    EXPECT_EQ(d.draw(3, within).message, "Round 3 drawn (Within Sections)");
     EXPECT_EQ(teamsOf(d.line1(3, 1)), (std::set<int>{2, 4, 6, 8, 10, 12}));
     EXPECT_EQ(d.ev().RoundDrawn[3], 2);
-    EXPECT_EQ(d.prompter.messages().back(), "Round 3 drawn (Within Sections)");
     // Keeping start sections: the blocks of round 1 whatever the ranking.
     d.score(3, [](int ns, int ew) { return ns > ew; });
     DrawChoices keep = within;
@@ -283,9 +329,8 @@ TEST(RoundDraw, SectionsAcrossTheFieldAndWithin) {
     EXPECT_EQ(teamsOf(d.line1(4, 1)), (std::set<int>{1, 2, 3, 4, 5, 6}));
     DrawChoices keepAcross;
     keepAcross.keepStartSection = true;
-    d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, keepAcross));
-    EXPECT_EQ(d.prompter.messages().back(), kAcrossWithStartSection);
+    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, keepAcross).message,
+              kAcrossWithStartSection);
 }
 
 TEST(RoundDraw, NewSessionRefusesWithinSections) {
@@ -297,11 +342,10 @@ TEST(RoundDraw, NewSessionRefusesWithinSections) {
     d.scoreLowerWins(2);
     DrawChoices within;
     within.withinSection = true;
-    d.prompter.shown.clear();
-    EXPECT_FALSE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within));
-    EXPECT_EQ(d.prompter.messages().back(), kWithinAtNewSession);
-    EXPECT_FALSE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within));
-    EXPECT_EQ(d.prompter.messages().back(), kSelectedWithinAtNewSession);
+    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
+              kWithinAtNewSession);
+    EXPECT_EQ(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
+              kSelectedWithinAtNewSession);
     auto details = SetAssignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 3);
     EXPECT_TRUE(details.newSession);
