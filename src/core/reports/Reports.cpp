@@ -142,19 +142,6 @@ std::string PrintAssignedScoresHTM(const events::EventRecord& component, const e
 
 namespace {
 
-const char* procedureOf(ReportKind kind) {
-    switch (kind) {
-        case ReportKind::MatchScores:
-            return "ReportMatchScores";
-        case ReportKind::TableScores:
-            return "ReportTableScores";
-        case ReportKind::VPScale:
-            return "ReportVPScale";
-        default:
-            return "ReportRanks";
-    }
-}
-
 PrintKind printKindOf(ReportKind kind) {
     switch (kind) {
         case ReportKind::MatchScores:
@@ -287,47 +274,41 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     PrintFont font = settings.font(printKindOf(req.kind));
     if (req.kind == ReportKind::ClubPrint) font = PrintFont{"Courier New", 10, true};
     ReportWriter w(modeOf(req.destination), settings, req.destination == Destination::Xlsx);
-    try {
-        switch (req.kind) {
-            case ReportKind::Ranks:
-                out.message = detail::ReportRanks(src, w, req, false);
-                break;
-            case ReportKind::MatchScores:
-                detail::ReportMatchScores(src, w, req, false);
-                break;
-            case ReportKind::TableScores:
-                detail::ReportTableScores(src, w, req);
-                break;
-            case ReportKind::ClubPrint:
-                out.message = detail::ReportRanks(src, w, req, true);
-                detail::ReportMatchScores(src, w, req, true);
-                break;
-            case ReportKind::VPScale:
-                if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);
-                break;
-        }
-        out.text = w.takeText();
-        // Paging for the printer: the page markers of the text form are kept where pages break.
-        const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
-                           detail::linePrint(req.destination);
-        if (w.isText() && paged)
-            out.text = FilePaginate(out.text, PrinterLinesPerPage(font.size, font.landscape));
-        if (req.destination == Destination::Pdf) {
-            out.bytes = textToPdf(out.text, font.size,
-                                  reportFileName(req.kind, ev, src.slot, req.session, req.destination));
-        } else if (req.destination == Destination::Xlsx) {
-            Grid cells = w.cells();
-            cells.title = out.path.stem().string();
-            out.bytes = gridXlsx(cells);
-        } else {
-            out.bytes = events::utf8ToCp1252(out.text);
-        }
-        if (req.writeFile) writeReportFile(out.path, out.bytes);
-    } catch (const app::KestrovaError& e) {
-        return refused(app::errorReport(e.number(), e.what(), procedureOf(req.kind), "frmReports", true));
-    } catch (const std::exception& e) {
-        return refused(app::errorReport(0, e.what(), procedureOf(req.kind), "frmReports", true));
+    switch (req.kind) {
+        case ReportKind::Ranks:
+            out.message = detail::ReportRanks(src, w, req, false);
+            break;
+        case ReportKind::MatchScores:
+            detail::ReportMatchScores(src, w, req, false);
+            break;
+        case ReportKind::TableScores:
+            detail::ReportTableScores(src, w, req);
+            break;
+        case ReportKind::ClubPrint:
+            out.message = detail::ReportRanks(src, w, req, true);
+            detail::ReportMatchScores(src, w, req, true);
+            break;
+        case ReportKind::VPScale:
+            if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);
+            break;
     }
+    out.text = w.takeText();
+    // Paging for the printer: the page markers of the text form are kept where pages break.
+    const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
+                       detail::linePrint(req.destination);
+    if (w.isText() && paged)
+        out.text = FilePaginate(out.text, PrinterLinesPerPage(font.size, font.landscape));
+    if (req.destination == Destination::Pdf) {
+        out.bytes = textToPdf(out.text, font.size,
+                              reportFileName(req.kind, ev, src.slot, req.session, req.destination));
+    } else if (req.destination == Destination::Xlsx) {
+        Grid cells = w.cells();
+        cells.title = out.path.stem().string();
+        out.bytes = gridXlsx(cells);
+    } else {
+        out.bytes = events::utf8ToCp1252(out.text);
+    }
+    if (req.writeFile) writeReportFile(out.path, out.bytes);
     out.ok = true;
     return out;
 }

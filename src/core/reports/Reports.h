@@ -135,8 +135,8 @@ std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int s
 
 /// Makes the report and, unless `writeFile` is off, writes its file whole (the previous file of that
 /// name stays as it was when the write fails). Refused, with the program's message, when nothing has
-/// been assigned ("Please assign Round 1"), when the round, section or session does not exist, or
-/// when the file cannot be written (the message names the file).
+/// been assigned ("Please assign Round 1"), or when the round, section or session does not exist.
+/// A file that cannot be written throws app::FileError naming it; a fault in the records throws too.
 ReportOutcome produceReport(const ReportSources& src, const ReportRequest& request);
 
 /// The event heading line of reports: club name, event name and event date, as the event list shows
