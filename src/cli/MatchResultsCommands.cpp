@@ -19,8 +19,7 @@ class CollectingPrompter : public app::Prompter {
     explicit CollectingPrompter(TerminalPrompter& terminal) : terminal_(terminal) {}
     void message(const std::string& text, app::Icon) override { messages.push_back(text); }
     app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer def, app::Icon icon) override {
-        lastAnswer = terminal_.ask(text, buttons, def, icon);
-        return *lastAnswer;
+        return terminal_.ask(text, buttons, def, icon);
     }
     int messBox(const std::string& text, const std::string& first, const std::string& second) override {
         return terminal_.messBox(text, first, second);
@@ -34,7 +33,6 @@ class CollectingPrompter : public app::Prompter {
     }
 
     std::vector<std::string> messages;
-    std::optional<app::Answer> lastAnswer;
 
   private:
     TerminalPrompter& terminal_;
@@ -112,14 +110,14 @@ void runResults(Env& env, const ResultsOptions& o) {
     if (o.team.empty() || o.value.empty())
         throw CLI::ValidationError("TEAM and VALUE are required (or --show)");
 
-    if (!mr.selectTeam(o.team)) refuseWithMessages("Invalid Team Number");
+    app::Outcome chosen = mr.selectTeam(o.team);
+    require(chosen);
+    if (!chosen.message.empty()) env.err << chosen.message << "\n";  // "Result already entered?"
     int row = mr.selection()->row;
-    for (const auto& m : prompter.messages) env.err << m << "\n";  // "Result already entered?"
-    prompter.messages.clear();
-    bool stored = o.split.empty() ? mr.enterResult(o.value) : mr.enterSplit(o.value, o.split);
+    app::Outcome stored = o.split.empty() ? mr.enterResult(o.value) : mr.enterSplit(o.value, o.split);
     if (!stored) {
-        if (prompter.messages.empty() && prompter.lastAnswer) throw Refused("Cancelled: nothing was stored");
-        refuseWithMessages("Result not stored");
+        for (const auto& m : prompter.messages) env.err << m << "\n";
+        require(stored, "Cancelled: nothing was stored");
     }
     for (const auto& m : prompter.messages) env.err << m << "\n";
     mr.ok();

@@ -232,7 +232,11 @@ void frmMatchResults::refreshEntry() {
 
 void frmMatchResults::teamEntered() {
     bool found = false;
-    guarded("txtTeam_KeyPress", [&] { found = mr_->selectTeam(teamEdit_->text().toStdString()); });
+    guarded("txtTeam_KeyPress", [&] {
+        auto o = mr_->selectTeam(teamEdit_->text().toStdString());
+        o.show(shell().prompter());
+        found = o.ok;
+    });
     refreshEntry();
     if (found) {
         resultEdit_->setFocus();
@@ -245,7 +249,11 @@ void frmMatchResults::teamEntered() {
 void frmMatchResults::resultEntered() {
     bool stored = false;
     bool hadTeam = mr_->selection().has_value();
-    guarded("txtResult_KeyPress", [&] { stored = mr_->enterResult(resultEdit_->text().toStdString()); });
+    guarded("txtResult_KeyPress", [&] {
+        auto o = mr_->enterResult(resultEdit_->text().toStdString());
+        o.show(shell().prompter());
+        stored = o.ok;
+    });
     if (!stored && hadTeam && mr_->selection()) {
         // Refused: the grid is unchanged and the value can be typed again.
         resultEdit_->selectAll();
@@ -259,8 +267,10 @@ void frmMatchResults::splitEntered() {
     bool stored = false;
     bool hadTeam = mr_->selection().has_value();
     guarded("txtSplit_KeyPress", [&] {
-        stored =
+        auto o =
             mr_->enterSplit(splitTeamEdit_->text().toStdString(), splitOpponentEdit_->text().toStdString());
+        o.show(shell().prompter());
+        stored = o.ok;
     });
     if (!stored && hadTeam && mr_->selection()) {
         splitTeamEdit_->setFocus();

@@ -346,13 +346,10 @@ std::optional<double> MatchResults::ValidResult(int index, const std::string& te
     return c.value;
 }
 
-bool MatchResults::selectTeam(const std::string& text) {
+app::Outcome MatchResults::selectTeam(const std::string& text) {
     selection_.reset();
     auto n = app::parseInt(text);
-    if (!n || *n <= 0) {
-        prompter_.message(kInvalidTeamNumber, app::Icon::Warning);
-        return false;
-    }
+    if (!n || *n <= 0) return app::Outcome::refused(app::Reason::Invalid, kInvalidTeamNumber);
     int team = static_cast<int>(std::min<long>(*n, 1'000'000));
     int found = -1, side = 0;
     for (int s : {1, 2}) {
@@ -365,10 +362,8 @@ bool MatchResults::selectTeam(const std::string& text) {
         }
         if (found >= 0) break;
     }
-    if (found < 0) {
-        prompter_.message("Team " + std::to_string(*n) + " not found?", app::Icon::Warning);
-        return false;
-    }
+    if (found < 0)
+        return app::Outcome::refused(app::Reason::NotFound, "Team " + std::to_string(*n) + " not found?");
     const auto& rw = rows_[static_cast<size_t>(found)];
     TeamSelection sel;
     sel.row = found;
@@ -378,35 +373,36 @@ bool MatchResults::selectTeam(const std::string& text) {
     sel.teamTotal = RoundDecimal(previous_.at(static_cast<size_t>(team)), 2);
     sel.opponentTotal = RoundDecimal(previous_.at(static_cast<size_t>(sel.opponent)), 2);
     selection_ = sel;
-    if (rw.hasResult()) prompter_.message(kResultAlreadyEntered, app::Icon::Warning);
-    return true;
+    if (rw.hasResult()) return app::Outcome::done(kResultAlreadyEntered, app::Icon::Warning);
+    return app::Outcome::done();
 }
 
-bool MatchResults::enterResult(const std::string& text) {
-    if (!selection_) {
-        prompter_.message(kPleaseEnterTeam, app::Icon::Warning);
-        return false;
-    }
+app::Expected<double> MatchResults::checked(const std::string& text) const {
     const MatchRow& rw = row(selection_->row);
-    auto v = ValidResult(selection_->row, text);
-    if (!v) return false;
+    ResultCheck c = checkResult(event(), rw.boards, rw.shortTriple, text);
+    if (!c.ok()) return app::Outcome::refused(app::Reason::Invalid, c.message);
+    return *c.value;
+}
+
+app::Outcome MatchResults::enterResult(const std::string& text) {
+    if (!selection_) return app::Outcome::refused(app::Reason::NotAllowed, kPleaseEnterTeam);
+    const MatchRow& rw = row(selection_->row);
+    auto v = checked(text);
+    if (!v) return v.refusal();
     double opp = impsMode() ? -*v + 0.0 : opponentResult(event(), rw.boards, rw.shortTriple, *v);
-    return confirmAndWrite({*v, opp}, false);
+    return confirmAndWrite({*v, opp});
 }
 
-bool MatchResults::enterSplit(const std::string& teamText, const std::string& opponentText) {
-    if (!selection_) {
-        prompter_.message(kPleaseEnterTeam, app::Icon::Warning);
-        return false;
-    }
-    auto v1 = ValidResult(selection_->row, teamText);
-    if (!v1) return false;
-    auto v2 = ValidResult(selection_->row, opponentText);
-    if (!v2) return false;
-    return confirmAndWrite({*v1, *v2}, true);
+app::Outcome MatchResults::enterSplit(const std::string& teamText, const std::string& opponentText) {
+    if (!selection_) return app::Outcome::refused(app::Reason::NotAllowed, kPleaseEnterTeam);
+    auto v1 = checked(teamText);
+    if (!v1) return v1.refusal();
+    auto v2 = checked(opponentText);
+    if (!v2) return v2.refusal();
+    return confirmAndWrite({*v1, *v2});
 }
 
-bool MatchResults::confirmAndWrite(const std::vector<double>& values, bool /*split*/) {
+app::Outcome MatchResults::confirmAndWrite(const std::vector<double>& values) {
     TeamSelection sel = *selection_;
     MatchRow& rw = row(sel.row);
     double teamValue = values[0], oppValue = values[1];
@@ -427,13 +423,13 @@ bool MatchResults::confirmAndWrite(const std::vector<double>& values, bool /*spl
         prompter_.ask(lastConfirmation_, app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Question);
     if (a != app::Answer::Ok && a != app::Answer::Yes) {
         selection_.reset();
-        return false;
+        return app::Outcome::declined();
     }
     rw.result1 = sel.side == 1 ? teamValue : oppValue;
     rw.result2 = sel.side == 1 ? oppValue : teamValue;
     SetResult(sel.row, true);
     selection_.reset();
-    return true;
+    return app::Outcome::done();
 }
 
 // ---------------------------------------------------------------------------------------------

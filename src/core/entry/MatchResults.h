@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/Outcome.h"
 #include "app/Prompter.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
@@ -168,10 +169,11 @@ class MatchResults {
     /// `ValidEntry`: whether row `row` holds two teams and a valid result; recomputes the row.
     bool ValidEntry(int row);
 
-    /// Step 1 of an entry: a team number typed. Shows "Invalid Team Number", "Team n not found?" or,
-    /// when its match already has a result, "Result already entered?" (the team is still chosen).
-    /// The team is looked up in the first team column first, then the second.
-    bool selectTeam(const std::string& text);
+    /// Step 1 of an entry: a team number typed. Refused with "Invalid Team Number" or "Team n not
+    /// found?"; done with the warning "Result already entered?" when its match already has a result
+    /// (the team is still chosen). The team is looked up in the first team column first, then the
+    /// second.
+    app::Outcome selectTeam(const std::string& text);
     /// The team chosen, if any.
     const std::optional<TeamSelection>& selection() const { return selection_; }
     /// Forgets the team chosen (the boxes cleared).
@@ -179,12 +181,14 @@ class MatchResults {
 
     /// Step 2: the chosen team's result. Validates it, gives the opponents theirs by the scale's rules,
     /// updates both shown totals and asks for confirmation (OK/Cancel, OK preselected). OK writes the
-    /// row and completes it by SetResult; Cancel restores the totals. The selection is cleared either
-    /// way. Without a team: "Please enter Team Number". True when the row was written.
-    bool enterResult(const std::string& text);
+    /// row and completes it by SetResult; Cancel restores the totals and comes back declined. The
+    /// selection is cleared either way. Refused, with the check's message, for a value that cannot be
+    /// taken (the team stays chosen), and with "Please enter Team Number" without a team. Done when
+    /// the row was written.
+    app::Outcome enterResult(const std::string& text);
     /// A split result: the chosen team's and its opponents' results both given. Both are validated;
     /// on OK both are stored as given.
-    bool enterSplit(const std::string& teamText, const std::string& opponentText);
+    app::Outcome enterSplit(const std::string& teamText, const std::string& opponentText);
     /// The confirmation the last entry asked (empty before any).
     const std::string& lastConfirmation() const { return lastConfirmation_; }
 
@@ -235,7 +239,9 @@ class MatchResults {
     /// The total shown for `team` with row `row` (if any) counted as `rowVPs`.
     double totalWith(int team, int rowIndex, std::optional<double> rowVPs) const;
     bool roundComplete(int r) const;
-    bool confirmAndWrite(const std::vector<double>& values, bool split);
+    app::Outcome confirmAndWrite(const std::vector<double>& values);
+    /// The check of a result typed for the chosen team's row.
+    app::Expected<double> checked(const std::string& text) const;
     void buildRows(int r);
     void loadPreviousTotals();
 

@@ -71,24 +71,30 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
     MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
 
-    EXPECT_FALSE(mr.enterResult("5"));
-    EXPECT_FALSE(mr.selectTeam("0"));
-    EXPECT_FALSE(mr.selectTeam("x"));
-    EXPECT_FALSE(mr.selectTeam("9"));
+    std::vector<std::string> refusals;
+    auto refused = [&](const app::Outcome& o) {
+        EXPECT_FALSE(o.ok);
+        refusals.push_back(o.message);
+    };
+    refused(mr.enterResult("5"));
+    refused(mr.selectTeam("0"));
+    refused(mr.selectTeam("x"));
+    refused(mr.selectTeam("9"));
     ASSERT_TRUE(mr.selectTeam("1"));
-    EXPECT_FALSE(mr.enterResult("250"));
-    EXPECT_FALSE(mr.enterResult("12.5"));
-    EXPECT_FALSE(mr.enterSplit("3", "abc"));
-    EXPECT_EQ(m.prompter.messages(),
+    refused(mr.enterResult("250"));
+    refused(mr.enterResult("12.5"));
+    refused(mr.enterSplit("3", "abc"));
+    EXPECT_EQ(refusals,
               (std::vector<std::string>{"Please enter Team Number", "Invalid Team Number",
                                         "Invalid Team Number", "Team 9 not found?", entry::kImpsRange,
                                         entry::kImpsUnit, entry::kNonNumericInput}));
+    EXPECT_TRUE(m.prompter.messages().empty());
     EXPECT_TRUE(m.prompter.questions().empty());
     for (const auto& r : mr.rows()) EXPECT_FALSE(r.hasResult());
 
     // Cancel at the confirmation: the totals come back and the team must be typed again.
     m.prompter.answer(Answer::Cancel);
-    EXPECT_FALSE(mr.enterResult("3"));
+    EXPECT_TRUE(mr.enterResult("3").wasDeclined());
     EXPECT_FALSE(mr.rows()[0].hasResult());
     EXPECT_FALSE(mr.selection().has_value());
     EXPECT_EQ(mr.teamTotal(1), 0);
@@ -96,9 +102,9 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
     ASSERT_TRUE(mr.enterResult("3"));
-    m.prompter.shown.clear();
-    EXPECT_TRUE(mr.selectTeam("2"));
-    EXPECT_EQ(m.prompter.messages(), std::vector<std::string>{"Result already entered?"});
+    auto again = mr.selectTeam("2");
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.message, "Result already entered?");
 }
 
 struct VPsCase {
@@ -119,8 +125,8 @@ TEST_P(VPsModeEntry, StoresTheResultAndTheOpponentsShare) {
     mr.open();
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
-    ASSERT_TRUE(mr.enterResult(c.entered))
-        << (m.prompter.messages().empty() ? "" : m.prompter.messages().back());
+    auto stored = mr.enterResult(c.entered);
+    ASSERT_TRUE(stored) << stored.message;
     mr.StoreResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(1, 1), c.stored1);
     EXPECT_EQ(m.comp(2).TeamVPResult(1, 1), c.stored2);
@@ -141,8 +147,7 @@ TEST(MatchResults, PointABoardAboveTwiceTheBoardsIsRefused) {
     MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
     mr.open();
     ASSERT_TRUE(mr.selectTeam("1"));
-    EXPECT_FALSE(mr.enterResult("25"));
-    EXPECT_EQ(m.prompter.messages(), std::vector<std::string>{"Points must be between 0 and 24"});
+    EXPECT_EQ(mr.enterResult("25").message, "Points must be between 0 and 24");
 }
 
 TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
@@ -160,8 +165,9 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
 
     ASSERT_TRUE(mr.selectTeam("4"));
     EXPECT_EQ(mr.selection()->row, 2);  // the first column is searched first
-    EXPECT_FALSE(mr.enterResult("11"));
-    EXPECT_EQ(m.prompter.messages().back(), "VPs must be between 0 and 10");
+    auto tooMany = mr.enterResult("11");
+    EXPECT_FALSE(tooMany.ok);
+    EXPECT_EQ(tooMany.message, "VPs must be between 0 and 10");
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.enterResult("4"));
     mr.StoreResults();
