@@ -17,7 +17,9 @@ int SettingsStore::getInt(const std::string& app, const std::string& section, co
     std::string l = toLower(trim(t));
     if (l == "true") return -1;
     if (l == "false") return 0;
-    if (auto d = parseDouble(t)) return static_cast<int>(std::lround(*d));
+    // A number no int holds is no reading of an int: the default, not a number wrapped around.
+    if (auto d = parseDouble(t); d && *d > -2147483648.5 && *d < 2147483647.5)
+        return static_cast<int>(std::lround(*d));
     return defaultValue;
 }
 

@@ -22,7 +22,8 @@ class SettingsStore {
     /// Removes every setting of `app`.
     virtual void deleteApplication(const std::string& app) = 0;
 
-    // Typed conveniences over the text forms.
+    // Typed conveniences over the text forms. getInt reads "True"/"False" as -1/0 and a number to the
+    // nearest whole one; a missing value, or one that is no number an int holds, gives the default.
     int getInt(const std::string& app, const std::string& section, const std::string& key,
                int defaultValue) const;
     double getDouble(const std::string& app, const std::string& section, const std::string& key,

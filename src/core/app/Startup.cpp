@@ -177,11 +177,13 @@ KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
             ctx.kobarEventName = part.substr(6);
         } else if (part.rfind("session=", 0) == 0) {
             std::string rest = part.substr(8);
-            if (!isNumeric(rest)) {
+            // A number no session count can be is refused like text: converting it would overflow.
+            auto session = parseDouble(rest);
+            if (!session || *session <= -2147483649.0 || *session >= 2147483648.0) {
                 ctx.prompter.message("NonNumeric Session specified?", Icon::Warning);
                 return KobarOutcome::Normal;
             }
-            ctx.kobarSession = static_cast<int>(*parseDouble(rest));
+            ctx.kobarSession = static_cast<int>(*session);
         } else if (part.rfind("kobar=", 0) == 0) {
             ctx.kobarFolder = withoutTrailingSeparator(part.substr(6));
             fs::path data = ctx.kobarFolder / ctx.kobarEventName / "data";

@@ -33,6 +33,28 @@ TEST(Settings, IniStoreKeepsTextFormsPerApplicationAndDeletesWholeApplications) 
     EXPECT_EQ(again.getInt(kVortell, "Printer", "ScrollLines", 0), 2);
 }
 
+TEST(Settings, AWholeNumberNoIntHoldsReadsAsTheDefault) {
+    MemorySettingsStore s;
+    struct Case {
+        const char* stored;
+        int read;
+    } cases[] = {{"12", 12},
+                 {"-2147483648", -2147483648},
+                 {"2147483647", 2147483647},
+                 {"2.6", 3},
+                 {"2147483648", 7},
+                 {"-2147483649", 7},
+                 {"1e10", 7},
+                 {"-1e300", 7},
+                 {"99999999999999999999", 7},
+                 {"True", -1},
+                 {"x", 7}};
+    for (const auto& c : cases) {
+        s.save(kWex, "S", "K", c.stored);
+        EXPECT_EQ(s.getInt(kWex, "S", "K", 7), c.read) << c.stored;
+    }
+}
+
 TEST(Settings, IniReadAndWrite) {
     test::TempDir dir;
     fs::path f = dir / "unit.ini";
@@ -146,11 +168,12 @@ TEST(Startup, PartnerSuiteCommandLines) {
         EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
         EXPECT_FALSE(s.ctx.kobarMode);
     }
-    {
+    for (const char* session : {"two", "1e300", "-4294967297"}) {
         Started s;
-        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "event=x session=two kobar=/tmp"));
-        EXPECT_FALSE(s.ctx.kobarMode);
-        EXPECT_EQ(s.prompter.messages()[0], "NonNumeric Session specified?");
+        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(),
+                                     std::string("event=x session=") + session + " kobar=/tmp"));
+        EXPECT_FALSE(s.ctx.kobarMode) << session;
+        EXPECT_EQ(s.prompter.messages().at(0), "NonNumeric Session specified?") << session;
     }
 }
 
