@@ -118,6 +118,11 @@ int toInt(const std::string& text, const std::string& name) {
 
 int slotArg(const std::string& text) { return intArg(text, "SLOT", 1, events::kMaxSlots); }
 
+CLI::Validator notEmpty() {
+    return CLI::Validator([](const std::string& text) { return text.empty() ? "an empty name names nothing" : ""; },
+                          "NOT EMPTY");
+}
+
 void checkTypedName(const std::string& what, const std::string& text) {
     if (text.find_first_of("\t\r\n") != std::string::npos)
         throw Refused(what + " holds a tab or a line end: names are one line of text");
@@ -177,9 +182,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     app.fallthrough();
     app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)")
-        ->check(CLI::Validator(
-            [](const std::string& folder) { return folder.empty() ? "--home names no folder" : ""; },
-            "FOLDER"));
+        ->check(notEmpty());
     auto* y = app.add_flag_callback(
         "--yes", [&] { env.prompter.preset = 1; }, "Answer every question Yes");
     app.add_flag_callback(

@@ -92,6 +92,9 @@ int intArg(const std::string& text, const std::string& name, int lo, int hi);
 int toInt(const std::string& text, const std::string& name);
 /// A slot number argument, refused unless it is 1..250.
 int slotArg(const std::string& text);
+/// Refuses an empty argument as bad usage: an empty folder or file name would mean the current folder.
+CLI::Validator notEmpty();
+
 /// Refuses a name typed for the event files before anything is stored: one holding a tab or a line
 /// end, or characters that Windows-1252 cannot hold (named in the refusal). `what` names the field.
 void checkTypedName(const std::string& what, const std::string& text);

@@ -254,7 +254,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
     {
         auto* exp = events->add_subcommand("export", "Copy the four event files into a folder");
         auto dir = std::make_shared<std::string>();
-        exp->add_option("DIR", *dir, "Target folder")->required();
+        exp->add_option("DIR", *dir, "Target folder")->required()->check(notEmpty());
         exp->callback([&env, dir] { finish(env, events::exportEventData(env.world().store(), *dir)); });
     }
     {

@@ -100,6 +100,7 @@ const std::vector<Hostile>& hostileRows() {
         {{"vps", "--scale", "ebu", "--boards", "8", ""}},
         {{"events", "create", "--rounds", "", "--section", "C/D:3"}},
         {{"--home", "", "init"}, "--home"},
+        {{"events", "export", ""}},
         {{"--home", "{home}/WexEvents.dat", "init"}, "is not a folder"},
         {{"--home", "{home}/WexEvents.dat/x", "standings", "3"}},
         {{"--home", "/proc", "init"}},
