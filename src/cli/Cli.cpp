@@ -119,8 +119,9 @@ int toInt(const std::string& text, const std::string& name) {
 int slotArg(const std::string& text) { return intArg(text, "SLOT", 1, events::kMaxSlots); }
 
 CLI::Validator notEmpty() {
-    return CLI::Validator([](const std::string& text) { return text.empty() ? "an empty name names nothing" : ""; },
-                          "NOT EMPTY");
+    return CLI::Validator(
+        [](const std::string& text) { return text.empty() ? "an empty name names nothing" : ""; },
+        "NOT EMPTY");
 }
 
 void checkTypedName(const std::string& what, const std::string& text) {
