@@ -13,7 +13,8 @@
 
 #include "World.h"
 #include "app/Settings.h"
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 #include "events/EventDetails.h"
 #include "standings/Totals.h"
 
@@ -137,15 +138,16 @@ BENCHMARK(BM_GetTotals)->Unit(benchmark::kMillisecond);
 
 void entryBench(benchmark::State& state, bool saved) {
     auto& e = bigEvent();
-    entry::ScoreEntry se(e.world->ctx(), e.world->openEvent(), e.world->standings());
-    if (!saved) se.save = [](const std::vector<int>&) {};
+    entry::TableView se(e.world->ctx(), e.world->openEvent(), e.world->standings());
+    entry::BoardEditor editor(e.world->ctx(), e.world->openEvent(), se);
+    if (!saved) editor.save = [](const std::vector<int>&) {};
     se.selectComponent(3);
     se.selectRound(8);
     se.selectTable(25);
     int i = 0;
     for (auto _ : state) {
         se.setCursorRow(0);
-        auto r = se.typeEntry(i++ % 2 ? "420" : "450");
+        auto r = editor.enter(i++ % 2 ? "420" : "450");
         benchmark::DoNotOptimize(r);
     }
     state.counters["maxRSS_MB"] = maxRssMB();

@@ -11,7 +11,8 @@
 #include "app/TextUtil.h"
 #include "draw/ManualAssign.h"
 #include "draw/RoundDraw.h"
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
@@ -118,11 +119,11 @@ std::string randomContract(std::mt19937& rng) {
 
 /// Enters a random result for every board of every table of `round` through the board score screen.
 void scoreRound(World& w, int round, std::mt19937& rng) {
-    entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
-    se.autoNextTable = false;
-    se.showRefusals = false;
+    entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+    entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
+    editor.settings.autoNextTable = false;
     std::set<int> touched;
-    se.save = [&touched](const std::vector<int>& slots) { touched.insert(slots.begin(), slots.end()); };
+    editor.save = [&touched](const std::vector<int>& slots) { touched.insert(slots.begin(), slots.end()); };
     for (int session : se.sessions()) {
         if (se.sessions().size() > 1) se.selectSession(session);
         for (size_t k = 1; k <= se.sections().size(); ++k) {
@@ -136,8 +137,8 @@ void scoreRound(World& w, int round, std::mt19937& rng) {
                     se.setCursorRow(static_cast<int>(row));
                     bool stored = false;
                     for (int attempt = 0; attempt < 5 && !stored; ++attempt)
-                        stored = se.typeEntry(randomContract(rng)).stored;
-                    if (!stored) se.typeEntry("0");
+                        stored = editor.enter(randomContract(rng)).stored;
+                    if (!stored) editor.enter("0");
                 }
             }
         }

@@ -6,7 +6,8 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 #include "events/EventList.h"
 #include "players/NamesSheet.h"
 #include "reports/GridWriters.h"
@@ -31,7 +32,7 @@ void printNames(Env& env, const players::NamesSheet& sheet) {
     printTable(env.out, rows, {true});
 }
 
-void printScores(Env& env, const entry::ScoreEntry& se) {
+void printScores(Env& env, const entry::TableView& se) {
     env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table()
             << "\n";
     std::vector<std::vector<std::string>> info{{"", "TEAM", "MPs", "VPs", "ADJ"}};
@@ -52,7 +53,7 @@ struct TableChoice {
 };
 
 /// Chooses the session, section, round and table on the score screen model.
-void choose(entry::ScoreEntry& se, const TableChoice& c) {
+void choose(entry::TableView& se, const TableChoice& c) {
     int round = toInt(c.round, "ROUND");
     int table = toInt(c.table, "TABLE");
     bool found = false;
@@ -203,20 +204,20 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             checkBoardScored(openEvent(env, s), s);
             World& w = env.world();
-            entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
-            se.omitLastZero = *omit;
-            se.omitVulCheck = *anyVul;
-            se.usStyle = *us;
-            se.autoNextTable = false;
-            se.showRefusals = false;
+            entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+            entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
+            editor.settings.omitLastZero = *omit;
+            editor.settings.omitVulCheck = *anyVul;
+            editor.settings.usStyle = *us;
+            editor.settings.autoNextTable = false;
             std::set<int> touched;
-            se.save = [&touched](const std::vector<int>& slots) {
+            editor.save = [&touched](const std::vector<int>& slots) {
                 touched.insert(slots.begin(), slots.end());
             };
             choose(se, *choice);
             se.setCursorRow(0);
             for (const auto& typed : *entries) {
-                auto r = se.typeEntry(typed);
+                auto r = editor.enter(typed);
                 if (!r.message.empty()) {
                     // Nothing was written: reread what the entries before it changed in memory.
                     for (int t : touched) w.store().load(t);
@@ -238,8 +239,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int s = slotArg(*sslot);
             checkBoardScored(openEvent(env, s), s);
             World& w = env.world();
-            entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
-            se.save = [](const std::vector<int>&) {};
+            entry::TableView se(w.ctx(), w.openEvent(), w.standings());
             choose(se, *schoice);
             printScores(env, se);
         });

@@ -1,7 +1,14 @@
 // clang-format off
 #include "frmScores.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
 #include "World.h"
+#include "app/TextUtil.h"
 #include "reports/EntryReports.h"
+#include "scoring/EntryParser.h"
 // clang-format on
 
 #include <QApplication>
@@ -45,11 +52,30 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right 
     t->setItem(row, col, item);
 }
 
+/// The entry a key of the score box makes, or nothing while the key only edits `text`. Enter
+/// enters the box; a sign after a plain number enters it with that sign; in an empty box "."
+/// repeats, "*" and "/" choose the next and previous table, and the command letters act at once.
+std::optional<std::string> entryOfKey(const std::string& text, char key) {
+    const std::string t = app::trim(text);
+    if (key == '\r' || key == '\n') return t;
+    const bool unsignedNumber =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if ((key == '-' || key == '+') && unsignedNumber) return key == '-' ? "-" + t : t;
+    if (!t.empty()) return std::nullopt;
+    if (key == '.') return "R";
+    if (key == '*') return "N";
+    if (key == '/') return "P";
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (u != '\0' && std::string("RNPDWSA").find(u) != std::string::npos) return std::string(1, u);
+    return std::nullopt;
+}
+
 }  // namespace
 
 frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     setScalesOnResize(false);
-    se_ = std::make_unique<entry::ScoreEntry>(world().ctx(), world().openEvent(), world().standings());
+    view_ = std::make_unique<entry::TableView>(world().ctx(), world().openEvent(), world().standings());
+    editor_ = std::make_unique<entry::BoardEditor>(world().ctx(), world().openEvent(), *view_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -145,10 +171,10 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
         sl->addWidget(c);
         return c;
     };
-    omitLastZero_ = check("Omit LastZero", "omitLastZeroCheck", se_->omitLastZero);
-    autoNext_ = check("Auto Next Table", "autoNextTableCheck", se_->autoNextTable);
-    omitVul_ = check("Omit Vulny Check", "omitVulCheck", se_->omitVulCheck);
-    usStyle_ = check("US Style", "usStyleCheck", se_->usStyle);
+    omitLastZero_ = check("Omit LastZero", "omitLastZeroCheck", editor_->settings.omitLastZero);
+    autoNext_ = check("Auto Next Table", "autoNextTableCheck", editor_->settings.autoNextTable);
+    omitVul_ = check("Omit Vulny Check", "omitVulCheck", editor_->settings.omitVulCheck);
+    usStyle_ = check("US Style", "usStyleCheck", editor_->settings.usStyle);
     side->addWidget(settings);
     side->addStretch();
     middle->addLayout(side, 2);
@@ -171,65 +197,70 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
 
     connect(session_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (filling_ || i < 0) return;
-        guarded("cboSession_Click", [&] { se_->selectSession(session_->itemData(i).toInt()); });
+        guarded("cboSession_Click", [&] { view_->selectSession(session_->itemData(i).toInt()); });
         fillChoosers();
     });
     connect(section_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (filling_ || i < 0) return;
-        guarded("cboSection_Click", [&] { se_->selectComponent(i + 1); });
+        guarded("cboSection_Click", [&] { view_->selectComponent(i + 1); });
         fillChoosers();
     });
     connect(round_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (filling_ || i < 0) return;
-        guarded("cboRound_Click", [&] { se_->selectRound(round_->itemData(i).toInt()); });
+        guarded("cboRound_Click", [&] { view_->selectRound(round_->itemData(i).toInt()); });
         refresh();
     });
     connect(table_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (filling_ || i < 0) return;
-        guarded("cboTable_Click", [&] { se_->selectTable(table_->itemData(i).toInt()); });
+        guarded("cboTable_Click", [&] { view_->selectTable(table_->itemData(i).toInt()); });
         refresh();
     });
     connect(quickTables_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         auto* item = quickTables_->item(row, col);
         if (!item) return;
-        guarded("grdQuickTable_Click", [&] { se_->selectTable(item->text().toInt()); });
+        guarded("grdQuickTable_Click", [&] { view_->selectTable(item->text().toInt()); });
         refresh();
     });
     connect(australianTeam_, &QLineEdit::returnPressed, this, [this] {
-        guarded("txtAustTeam_KeyPress", [&] { se_->selectAustralianTeam(australianTeam_->text().toInt()); });
+        guarded("txtAustTeam_KeyPress", [&] {
+            view_->selectAustralianTeam(australianTeam_->text().toInt()).show(world().prompter());
+        });
         refresh();
     });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        se_->setCursorRow(row);
+        view_->setCursorRow(row);
         selectRow(row);
     });
     auto adjustChosen = [this] {
         if (filling_) return;
         guarded("cboAdjust_Click", [&] {
-            se_->chooseAdjust(nsAdjust_->currentText().toStdString(), ewAdjust_->currentText().toStdString());
+            auto out = editor_->chooseAdjust(nsAdjust_->currentText().toStdString(),
+                                             ewAdjust_->currentText().toStdString());
+            for (const auto& m : out.messages) world().prompter().message(m, app::Icon::Warning);
         });
         refresh();
     };
     connect(nsAdjust_, &QComboBox::currentIndexChanged, this, adjustChosen);
     connect(ewAdjust_, &QComboBox::currentIndexChanged, this, adjustChosen);
-    connect(omitLastZero_, &QCheckBox::toggled, this, [this](bool on) { se_->omitLastZero = on; });
-    connect(autoNext_, &QCheckBox::toggled, this, [this](bool on) { se_->autoNextTable = on; });
-    connect(omitVul_, &QCheckBox::toggled, this, [this](bool on) { se_->omitVulCheck = on; });
-    connect(usStyle_, &QCheckBox::toggled, this, [this](bool on) { se_->usStyle = on; });
+    connect(omitLastZero_, &QCheckBox::toggled, this,
+            [this](bool on) { editor_->settings.omitLastZero = on; });
+    connect(autoNext_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.autoNextTable = on; });
+    connect(omitVul_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.omitVulCheck = on; });
+    connect(usStyle_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.usStyle = on; });
     connect(clear, &QPushButton::clicked, this, [this] {
-        guarded("cmdClearScores_Click", [&] { se_->clearScores(); });
+        guarded("cmdClearScores_Click", [&] { editor_->clearScores(); });
         refresh();
     });
     connect(print, &QPushButton::clicked, this, [this] {
         guarded("cmdPrintScores_Click", [&] {
-            std::string file = reports::writeScoresText(*se_, this->world().ctx().reportsFolder);
+            std::string file = reports::writeScoresText(*view_, this->world().ctx().reportsFolder);
             this->shell().prompter().message("Scores written to " + file, app::Icon::Information);
         });
     });
     connect(missing, &QPushButton::clicked, this, [this] { showMissing(); });
     connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
     connect(back, &QPushButton::clicked, this, [this] {
-        if (guarded("cmdReturn_Click", [&] { se_->returnToMenu(); })) this->shell().showEventMenu();
+        if (guarded("cmdReturn_Click", [&] { editor_->returnToMenu(); })) this->shell().showEventMenu();
     });
 
     fillChoosers();
@@ -240,19 +271,19 @@ QString frmScores::caption() const { return q(world().openEvent().caption()); }
 void frmScores::fillChoosers() {
     filling_ = true;
     session_->clear();
-    for (int s : se_->sessions()) session_->addItem(QString::number(s), s);
-    session_->setCurrentIndex(session_->findData(se_->session()));
+    for (int s : view_->sessions()) session_->addItem(QString::number(s), s);
+    session_->setCurrentIndex(session_->findData(view_->session()));
     section_->clear();
-    for (const auto& n : se_->sections()) section_->addItem(q(n));
-    section_->setCurrentIndex(se_->component() - 1);
+    for (const auto& n : view_->sections()) section_->addItem(q(n));
+    section_->setCurrentIndex(view_->component() - 1);
     round_->clear();
-    for (int r : se_->rounds()) round_->addItem(QString::number(r), r);
-    round_->setCurrentIndex(round_->findData(se_->round()));
+    for (int r : view_->rounds()) round_->addItem(QString::number(r), r);
+    round_->setCurrentIndex(round_->findData(view_->round()));
     table_->clear();
-    auto tables = se_->tables();
+    auto tables = view_->tables();
     for (int t : tables) table_->addItem(QString::number(t), t);
-    table_->setCurrentIndex(table_->findData(se_->table()));
-    bool australian = se_->componentSlot() && se_->componentRecord().Australian != 0;
+    table_->setCurrentIndex(table_->findData(view_->table()));
+    bool australian = view_->componentSlot() && view_->componentRecord().Australian != 0;
     table_->setVisible(!australian);
     australianTeam_->setVisible(australian);
     int count = static_cast<int>(tables.size());
@@ -263,7 +294,7 @@ void frmScores::fillChoosers() {
         setCell(quickTables_, i / cols, i % cols, QString::number(tables[static_cast<size_t>(i)]), true);
     nsAdjust_->clear();
     ewAdjust_->clear();
-    for (const auto& a : se_->adjustItems()) {
+    for (const auto& a : view_->adjustItems()) {
         nsAdjust_->addItem(q(a));
         ewAdjust_->addItem(q(a));
     }
@@ -274,11 +305,11 @@ void frmScores::fillChoosers() {
 void frmScores::refresh() {
     filling_ = true;
     QStringList heads;
-    for (const auto& h : se_->scoreHeads()) heads << q(h);
+    for (const auto& h : view_->scoreHeads()) heads << q(h);
     grid_->clear();
     grid_->setColumnCount(static_cast<int>(heads.size()));
     grid_->setHorizontalHeaderLabels(heads);
-    const auto& rows = se_->rows();
+    const auto& rows = view_->rows();
     grid_->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const auto& r = rows[static_cast<size_t>(i)];
@@ -294,27 +325,27 @@ void frmScores::refresh() {
                           q(r.score)};
         for (int c = 0; c < cells.size(); ++c) setCell(grid_, i, c, cells[c], c == 0 || c >= 5);
     }
-    info_->setRowCount(static_cast<int>(se_->info().size()));
-    for (int i = 0; i < static_cast<int>(se_->info().size()); ++i) {
-        const auto& r = se_->info()[static_cast<size_t>(i)];
+    info_->setRowCount(static_cast<int>(view_->info().size()));
+    for (int i = 0; i < static_cast<int>(view_->info().size()); ++i) {
+        const auto& r = view_->info()[static_cast<size_t>(i)];
         setCell(info_, i, 0, q(r.side));
         setCell(info_, i, 1, q(r.team), true);
         setCell(info_, i, 2, q(r.mps), true);
         setCell(info_, i, 3, q(r.vps), true);
         setCell(info_, i, 4, q(r.adj), true);
     }
-    adjustBox_->setVisible(se_->adjustListsShown());
-    const auto& p = se_->adjustPanel();
+    adjustBox_->setVisible(view_->adjustListsShown());
+    const auto& p = view_->adjustPanel();
     nsAdjust_->setCurrentIndex(std::max(0, nsAdjust_->findText(q(p.nsAdjust))));
     ewAdjust_->setCurrentIndex(std::max(0, ewAdjust_->findText(q(p.ewAdjust))));
-    round_->setCurrentIndex(round_->findData(se_->round()));
-    table_->setCurrentIndex(table_->findData(se_->table()));
+    round_->setCurrentIndex(round_->findData(view_->round()));
+    table_->setCurrentIndex(table_->findData(view_->table()));
     filling_ = false;
-    selectRow(se_->cursorRow());
+    selectRow(view_->cursorRow());
 }
 
 void frmScores::selectRow(int row) {
-    const auto& rows = se_->rows();
+    const auto& rows = view_->rows();
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         boardLabel_->setText("");
         edit_->setEnabled(false);
@@ -329,7 +360,7 @@ void frmScores::selectRow(int row) {
 void frmScores::panelToCore() {
     for (size_t i = 0; i < 5; ++i) {
         auto& w = panel_[i];
-        auto& r = se_->panel.rows[i];
+        auto& r = editor_->panel.rows[i];
         bool ok = false;
         int pct = w.percent->currentText().toInt(&ok);
         r.percent = ok ? std::optional<int>(pct) : std::nullopt;
@@ -341,7 +372,7 @@ void frmScores::panelToCore() {
 void frmScores::coreToPanel() {
     for (size_t i = 0; i < 5; ++i) {
         auto& w = panel_[i];
-        const auto& r = se_->panel.rows[i];
+        const auto& r = editor_->panel.rows[i];
         w.percent->setCurrentIndex(r.percent ? std::max(0, w.percent->findText(QString::number(*r.percent)))
                                              : 0);
         w.score->setText(q(r.score));
@@ -358,17 +389,19 @@ bool frmScores::eventFilter(QObject* watched, QEvent* event) {
         else if (k->text().size() == 1 && k->text()[0].unicode() < 128 && k->text()[0].isPrint())
             key = static_cast<char>(k->text()[0].unicode());
         if (key == 0) return Screen::eventFilter(watched, event);
+        auto entry = entryOfKey(edit_->text().toStdString(), key);
+        if (!entry) return Screen::eventFilter(watched, event);
         entry::EntryResult r;
         panelToCore();
-        bool ok = guarded("txtScore_KeyPress", [&] { r = se_->keyPress(edit_->text().toStdString(), key); });
-        if (!ok || r.acted) {
-            edit_->clear();
-            if (!r.message.empty()) QApplication::beep();
-            coreToPanel();
-            refresh();
-            return true;
-        }
-        return Screen::eventFilter(watched, event);
+        guarded("txtScore_KeyPress", [&] {
+            r = editor_->enter(*entry);
+            if (!r.message.empty()) world().prompter().message(r.message, app::Icon::Warning);
+        });
+        edit_->clear();
+        if (!r.message.empty()) QApplication::beep();
+        coreToPanel();
+        refresh();
+        return true;
     }
     return Screen::eventFilter(watched, event);
 }
@@ -408,7 +441,7 @@ void frmScores::fillMissing() {
     if (!missingList_) return;
     guarded("SetMissingScores", [&] {
         auto rows =
-            se_->missingScores(missingMode_->currentIndex() == 0, missingRound_->currentData().toInt());
+            view_->missingScores(missingMode_->currentIndex() == 0, missingRound_->currentData().toInt());
         missingList_->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const auto& r = rows[static_cast<size_t>(i)];
@@ -430,7 +463,7 @@ void frmScores::showHelp() {
     d->setWindowTitle("Score Entry Help");
     auto* l = new QVBoxLayout(d);
     auto* t = makeTable("helpTable", {"Score", "Meaning"});
-    auto rows = entry::ScoreEntry::helpRows();
+    auto rows = scoring::entryHelpRows();
     t->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         setCell(t, i, 0, q(rows[static_cast<size_t>(i)].first));

@@ -1,6 +1,7 @@
 #pragma once
 // clang-format off
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 // clang-format on
 
 #include <array>
@@ -19,15 +20,17 @@ namespace kestrova::ui {
 
 /// The board score screen: session, section, table and round choosers, the score and info grids of
 /// a table, the entry box that acts key by key, the match adjustment lists and the weighted-score
-/// panel. Every decision is made by entry::ScoreEntry; this screen shows its state and passes the
-/// keys on.
+/// panel. The screen maps the keys of the entry box to entries (Enter, a sign after a number, the
+/// command letters and their keypad keys in an empty box); entry::BoardEditor stores them and
+/// entry::TableView holds what is shown.
 class frmScores : public Screen {
     Q_OBJECT
   public:
     explicit frmScores(MainWindow& shell);
     QString caption() const override;
 
-    entry::ScoreEntry& core() { return *se_; }
+    entry::TableView& view() { return *view_; }
+    entry::BoardEditor& editor() { return *editor_; }
     /// The missing-scores list as a window of its own (built when first shown).
     QWidget* missingWindow() const { return missing_; }
 
@@ -42,7 +45,8 @@ class frmScores : public Screen {
     void showHelp();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::unique_ptr<entry::ScoreEntry> se_;
+    std::unique_ptr<entry::TableView> view_;
+    std::unique_ptr<entry::BoardEditor> editor_;
     QComboBox* session_ = nullptr;
     QComboBox* section_ = nullptr;
     QComboBox* table_ = nullptr;

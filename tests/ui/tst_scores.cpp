@@ -137,6 +137,14 @@ class ScoresScreenTest : public QObject {
 
         typeKeys(edit, "*", false);  // next table
         QCOMPARE(screen->findChild<QComboBox*>("tableCombo")->currentText(), QString("2"));
+        typeKeys(edit, "110");
+        typeKeys(edit, ".", false);  // repeats on the next board
+        QCOMPARE(cell(grid, 1, 5), QString("110"));
+        typeKeys(edit, "4S-", false);  // a minus after a contract is part of it
+        QCOMPARE(edit->text(), QString("4S-"));
+        edit->clear();
+        typeKeys(edit, "/", false);  // previous table
+        QCOMPARE(screen->findChild<QComboBox*>("tableCombo")->currentText(), QString("1"));
 
         screen->findChild<QPushButton*>("returnButton")->click();
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));

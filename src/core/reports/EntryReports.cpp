@@ -4,12 +4,12 @@
 
 #include "app/TextUtil.h"
 #include "entry/MatchResults.h"
-#include "entry/ScoreEntry.h"
+#include "entry/TableView.h"
 #include "reports/GridWriters.h"
 
 namespace kestrova::reports {
 
-Grid scoresGrid(const entry::ScoreEntry& se) {
+Grid scoresGrid(const entry::TableView& se) {
     Grid g;
     g.title = "Board";
     g.saveName = "Scores";
@@ -34,7 +34,7 @@ Grid scoresGrid(const entry::ScoreEntry& se) {
     return g;
 }
 
-std::string writeScoresText(const entry::ScoreEntry& se, const std::filesystem::path& reportsFolder) {
+std::string writeScoresText(const entry::TableView& se, const std::filesystem::path& reportsFolder) {
     const Grid g = scoresGrid(se);
     const auto path = reportsFolder / (g.saveName + ".txt");
     writeReportFile(path, gridText(g, TextOptions{2, false}));

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 #include "reports/EntryReports.h"
 #include "support/ResultsWorld.h"
 
@@ -25,12 +26,13 @@ TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     ResultsWorld t;
     t.build(4, 2, 3);
     t.assign(1, {{1, 2}, {3, 4}});
-    entry::ScoreEntry se(t.ctx(), t.open(), t.w().standings());
-    se.save = [](const std::vector<int>&) {};
+    entry::TableView se(t.ctx(), t.open(), t.w().standings());
+    entry::BoardEditor editor(t.ctx(), t.open(), se);
+    editor.save = [](const std::vector<int>&) {};
     se.setCursorRow(0);
-    ASSERT_TRUE(se.typeEntry("4S=N").stored);
+    ASSERT_TRUE(editor.enter("4S=N").stored);
     se.setCursorRow(2);
-    ASSERT_TRUE(se.typeEntry("3NX-2E").stored);
+    ASSERT_TRUE(editor.enter("3NX-2E").stored);
 
     const fs::path folder = t.dir / "reports";
     fs::create_directories(folder);

@@ -1,0 +1,93 @@
+#pragma once
+// Stores board results at the table the view shows: an entry read by the entry parser, checked on the
+// board as it is numbered at the table, written into the component with its contract codes, the
+// match recomputed and the component saved. Also the weighted-score panel, the arrow switch,
+// "Clear Scores" and the match adjustments of the table.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Context.h"
+#include "entry/TableView.h"
+#include "events/OpenEvent.h"
+#include "scoring/Adjustments.h"
+#include "scoring/EntryParser.h"
+
+namespace kestrova::entry {
+
+/// The ticks of the score screen ("Vortell"/"Scoring", each 0 or 1).
+struct EntrySettings {
+    bool omitLastZero = false;   ///< "NoTrailZeros": a typed plain number is multiplied by 10
+    bool autoNextTable = false;  ///< "AutoBoard"
+    bool omitVulCheck = false;   ///< "OmitVulCheck": any vulnerability is legal
+    bool usStyle = false;        ///< "USStyle": tricks above book in contract entries
+    static EntrySettings load(app::SettingsStore& settings);
+    void save(app::SettingsStore& settings) const;
+    scoring::EntryOptions options() const { return {omitLastZero, omitVulCheck, usStyle}; }
+};
+
+/// What became of an entry.
+struct EntryResult {
+    /// The entry was stored (a score, "D", an arrow switch).
+    bool stored = false;
+    /// The refusal ("" when none); nothing was stored and the cursor stays on its row.
+    std::string message;
+    /// The row the cursor is on afterwards (0-based).
+    int row = 0;
+};
+
+class BoardEditor {
+  public:
+    /// Edits the table `view` shows; reads the ticks from the settings of `ctx`. Confirmations and
+    /// information go to the prompter of `ctx`; refusals come back to the caller.
+    BoardEditor(app::Context& ctx, events::OpenEvent& open, TableView& view);
+
+    EntrySettings settings;
+    scoring::WeightedScoresPanel panel;
+
+    /// How an accepted change is saved (the component and its partner). The command line replaces it
+    /// to save a whole batch of entries at once.
+    std::function<void(const std::vector<int>& slots)> save;
+
+    /// Handles one entry (as parseEntry reads it) on the cursor row. A score, "D" or "W" is stored
+    /// and the cursor moves to the next board, wrapping; with "Auto Next Table" a finished table
+    /// offers the next unscored one ("Move to next unscored Table?"). "R" repeats the last entry
+    /// typed at this table, "A" switches the board's seats after "Pls confirm Arrowswitch", "S" shows
+    /// the board's weighted score in the panel, "N" and "P" choose the next or previous table. An
+    /// empty entry repeats on a board without a score and moves on from a scored one. Without a
+    /// board only "N" and "P" do anything.
+    EntryResult enter(const std::string& entry);
+
+    /// "Clear Scores": after "Pls confirm you want to clear all the displayed scores?" clears every
+    /// board of the block. False when the scorer answered No.
+    bool clearScores();
+
+    /// Chooses a value in the NS or EW adjustment list; stores the adjustment and redraws. The
+    /// outcome's messages are the caller's to show.
+    scoring::MatchAdjustOutcome chooseAdjust(const std::string& nsValue, const std::string& ewValue);
+
+    /// "Return to Event Menu": saves the ticks, the chosen session and section, and the event.
+    void returnToMenu();
+
+  private:
+    struct LastEntry {
+        int score = 1;
+        bool weighted = false;
+        std::string contract, declarer, lead, result;
+    };
+    EntryResult refuse(const std::string& message) const;
+    void store(int row, const LastEntry& e, bool remember);
+    void saveChosen();
+    void autoNext();
+    /// The last entry, while the table it was typed at is still chosen.
+    const LastEntry* last() const;
+
+    app::Context& ctx_;
+    events::OpenEvent& open_;
+    TableView& view_;
+    std::optional<LastEntry> last_;
+    int lastChoice_ = 0;
+};
+
+}  // namespace kestrova::entry
