@@ -1,6 +1,6 @@
-// Feeds arbitrary text to the entry box of the board score screen, as the scorer types it key by key,
-// on a table of a drawn round: plain and signed scores, contracts with results and leads, adjusted
-// and weighted scores and the command letters. The first byte sets the screen's ticks and the row.
+// Feeds arbitrary text to the board editor as one entry of the score box, on a table of a drawn
+// round: plain and signed scores, contracts with results and leads, adjusted and weighted scores and
+// the command letters. The first byte sets the screen's ticks and the row.
 // Nothing may crash or hang, and a stored score must be one the event files can hold.
 #include <unistd.h>
 
@@ -14,7 +14,8 @@
 #include "World.h"
 #include "app/Settings.h"
 #include "draw/RoundDraw.h"
-#include "entry/ScoreEntry.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 #include "events/EventDetails.h"
 #include "scoring/Scores.h"
 
@@ -78,20 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     for (const auto& [slot, records] : table.drawn) table.world->store().slot(slot) = records;
     World& w = *table.world;
-    entry::ScoreEntry se(w.ctx(), w.openEvent(), w.standings());
-    se.save = [](const std::vector<int>&) {};
-    se.showRefusals = false;
+    entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+    entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
+    editor.save = [](const std::vector<int>&) {};
     const uint8_t ticks = data[0];
-    se.omitLastZero = ticks & 1;
-    se.omitVulCheck = ticks & 2;
-    se.usStyle = ticks & 4;
-    se.autoNextTable = ticks & 8;
+    editor.settings.omitLastZero = ticks & 1;
+    editor.settings.omitVulCheck = ticks & 2;
+    editor.settings.usStyle = ticks & 4;
+    editor.settings.autoNextTable = ticks & 8;
     se.selectComponent(1 + ((ticks >> 4) & 1));
     se.selectRound(1);
     auto tables = se.tables();
     if (!tables.empty()) se.selectTable(tables[static_cast<size_t>(ticks >> 5) % tables.size()]);
     se.setCursorRow((ticks >> 5) & 3);
-    (void)se.typeEntry(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    (void)editor.enter(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     // Every stored score is one of the kinds the event files hold.
     for (const auto& [slot, records] : table.drawn) {
         const auto& rec = w.store().slot(slot);

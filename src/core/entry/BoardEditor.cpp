@@ -77,7 +77,8 @@ EntryResult BoardEditor::enter(const std::string& text) {
             return r;
         case Kind::ArrowSwitch: {
             if (!ctx_.prompter.yes("Pls confirm Arrowswitch")) return r;
-            auto& cell = open_.store().slot(view_.componentSlot()).boards.at(board->storedBoard, view_.table());
+            auto& cell =
+                open_.store().slot(view_.componentSlot()).boards.at(board->storedBoard, view_.table());
             std::swap(cell.NSTeam, cell.EWTeam);
             view_.UpdateTable();
             saveChosen();
@@ -96,14 +97,15 @@ EntryResult BoardEditor::enter(const std::string& text) {
             if (!last()->weighted) {
                 e = *last();
                 if (classifyScore(e.score) == ScoreKind::Actual)
-                    if (auto bad = illegalScore(e.score, shown, settings.omitVulCheck)) return refuse(bad->message);
+                    if (auto bad = illegalScore(e.score, shown, settings.omitVulCheck))
+                        return refuse(bad->message);
                 break;
             }
             [[fallthrough]];
         case Kind::Weighted: {
             auto& rec = open_.store().slot(view_.componentSlot());
-            auto out = SplitScoreSet(rec.event, board->storedBoard, view_.table(), settings.omitVulCheck, panel,
-                                     shown);
+            auto out = SplitScoreSet(rec.event, board->storedBoard, view_.table(), settings.omitVulCheck,
+                                     panel, shown);
             if (!out.ok()) return refuse(out.message);
             e.score = static_cast<int>(app::parseInt(out.scoreText).value_or(Unscored));
             e.weighted = true;

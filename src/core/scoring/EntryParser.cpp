@@ -32,7 +32,9 @@ std::string withoutBlanks(const std::string& s) {
     return r;
 }
 
-app::Outcome refused(std::string text) { return app::Outcome::refused(app::Reason::Invalid, std::move(text)); }
+app::Outcome refused(std::string text) {
+    return app::Outcome::refused(app::Reason::Invalid, std::move(text));
+}
 
 /// A number with its sign typed after it ("420+", "100-") in the usual form.
 std::string signFirst(const std::string& s) {
@@ -98,7 +100,8 @@ app::Expected<ParsedEntry> parseEntry(const std::string& text, int shownBoard, c
         if (!v || (options.omitLastZero && (*v > kWidest || *v < -kWidest)))
             return refused((options.omitLastZero ? entry + "0" : entry) + " is an Illegal Score");
         const long score = options.omitLastZero ? *v * 10 : *v;
-        if (score > MaxScore || score < -MaxScore) return refused(std::to_string(score) + " is an Illegal Score");
+        if (score > MaxScore || score < -MaxScore)
+            return refused(std::to_string(score) + " is an Illegal Score");
         p.score = static_cast<int>(score);
     } else if (entry.size() >= 3 && isDigit(entry[0])) {
         auto ce = scoreContractEntry(shownBoard, withoutBlanks(entry), options.usStyle);

@@ -64,8 +64,9 @@ TEST(EntryParser, ContractDetailsAndCommands) {
     EXPECT_EQ(p->result, "=");
 
     const std::pair<const char*, Kind> commands[] = {
-        {"", Kind::Move},          {"n", Kind::NextTable}, {"P", Kind::PreviousTable}, {"a", Kind::ArrowSwitch},
-        {"S", Kind::ShowWeighted}, {"w", Kind::Weighted},  {"D", Kind::Delete},        {" r ", Kind::Repeat},
+        {"", Kind::Move},         {"n", Kind::NextTable},    {"P", Kind::PreviousTable},
+        {"a", Kind::ArrowSwitch}, {"S", Kind::ShowWeighted}, {"w", Kind::Weighted},
+        {"D", Kind::Delete},      {" r ", Kind::Repeat},
     };
     for (const auto& [typed, kind] : commands) {
         auto c = parseEntry(typed, 1, {});
