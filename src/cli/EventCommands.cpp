@@ -157,15 +157,9 @@ events::NewEventSetup setupFromOptions(const CreateOptions& c) {
     s.t1LowBoard = c.t1Low;
     s.roundRobin = c.roundRobin;
     s.scoringMethod = choice(std::map<std::string, int>{{"imps", 0}, {"bam", 1}}, c.scoring, "--scoring");
-    s.vpScale = choice(std::map<std::string, int>{{"wbf-d", 7},
-                                                  {"wbf-c", 6},
-                                                  {"sbu", 1},
-                                                  {"irl", 3},
-                                                  {"acbl20", 4},
-                                                  {"acbl30", 5},
-                                                  {"ebu", 0},
-                                                  {"wbf", 2}},
-                       c.scale, "--scale");
+    std::map<std::string, int> scales;
+    for (const auto& scale : events::vpScalesInListOrder()) scales[scale.commandName] = scale.code;
+    s.vpScale = choice(scales, c.scale, "--scale");
     s.resultsMode = static_cast<events::ResultsMode>(
         choice(std::map<std::string, int>{{"board", 0}, {"imps", 1}, {"vps", 2}}, c.results, "--results"));
     return s;
@@ -288,7 +282,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
             ->check(CLI::Range(1, 48));
         create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");
         create->add_option("--scoring", c->scoring, "imps|bam");
-        create->add_option("--scale", c->scale, "wbf-d|wbf-c|sbu|irl|acbl20|acbl30|ebu|wbf");
+        create->add_option("--scale", c->scale, events::vpScaleCommandNames("|", "|"));
         create->add_option("--results", c->results, "board|imps|vps");
         create->callback([&env, c] {
             events::NewEventSetup setup = setupFromOptions(*c);

@@ -32,21 +32,11 @@ class ReportCollector : public app::Prompter {
     std::vector<std::string> reports;
 };
 
-const std::map<std::string, int>& scaleNames() {
-    static const std::map<std::string, int> names{
-        {"ebu", scoring::ScaleEBU},    {"sbu", scoring::ScaleSBU},       {"wbf", scoring::ScaleWBF},
-        {"irl", scoring::ScaleIRL},    {"acbl20", scoring::ScaleACBL20}, {"acbl30", scoring::ScaleACBL30},
-        {"wbf-c", scoring::ScaleWBFC}, {"wbf-d", scoring::ScaleWBFD}};
-    return names;
-}
-
 /// A scale by name, or by its code number (any byte; codes beyond 7 are no scale).
 int scaleCode(const std::string& text) {
-    auto it = scaleNames().find(app::toLower(app::trim(text)));
-    if (it != scaleNames().end()) return it->second;
+    if (const auto* scale = events::vpScaleByCommandName(app::toLower(app::trim(text)))) return scale->code;
     auto n = app::parseInt(text);
-    if (!n || *n < 0 || *n > 255)
-        throw Refused("SCALE must be one of wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu, wbf");
+    if (!n || *n < 0 || *n > 255) throw Refused("SCALE must be one of " + events::vpScaleCommandNames());
     return static_cast<int>(*n);
 }
 
@@ -104,7 +94,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         auto margin = std::make_shared<std::string>();
         auto shortMatch = std::make_shared<bool>(false);
         auto bam = std::make_shared<bool>(false);
-        cmd->add_option("--scale", *scale, "wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu or wbf")->required();
+        cmd->add_option("--scale", *scale, events::vpScaleCommandNames())->required();
         cmd->add_option("--boards", *boards, "Boards in the match")->required();
         cmd->add_flag("--short", *shortMatch, "A short (triple) match");
         cmd->add_flag("--bam", *bam, "Point-a-board scoring: the margin is in board points");
@@ -138,7 +128,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         auto shortBoards = std::make_shared<std::string>("0");
         auto format = std::make_shared<std::string>("text");
         auto bam = std::make_shared<bool>(false);
-        cmd->add_option("--scale", *scale, "wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu or wbf")->required();
+        cmd->add_option("--scale", *scale, events::vpScaleCommandNames())->required();
         cmd->add_option("--boards", *boards, "Boards per match")->required();
         cmd->add_option("--short-boards", *shortBoards, "Boards per short (triple) match");
         cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QBoxLayout;
@@ -19,6 +20,9 @@ class World;
 namespace kestrova::ui {
 
 class MainWindow;
+
+/// The core's text (UTF-8) as Qt's.
+inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
 class Screen : public QWidget {
     Q_OBJECT

@@ -26,8 +26,6 @@ namespace kestrova::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 QLineEdit* lineEdit(const char* name) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
@@ -131,7 +129,7 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     sf->addRow("Method", scoringMethod_);
     vpScale_ = new QComboBox;
     vpScale_->setObjectName("vpScaleCombo");
-    for (auto& s : events::vpScaleListItems()) vpScale_->addItem(q(s));
+    for (const auto& s : events::vpScalesInListOrder()) vpScale_->addItem(QString::fromUtf8(s.listItem));
     sf->addRow("VP Scale", vpScale_);
     auto* modes = new QHBoxLayout;
     const char* modeNames[3] = {"boardScoresRadio", "impsRadio", "vpsRadio"};
@@ -368,7 +366,8 @@ events::EventDetailsForm frmEventDetails::form() const {
     f.sectionName = sectionName_->text().toStdString();
     f.chargeCodeIndex = std::max(0, chargeCode_->currentIndex());
     f.scoringMethod = scoringMethod_->currentIndex();
-    f.vpScale = events::vpScaleListCodes()[static_cast<size_t>(std::max(0, vpScale_->currentIndex()))];
+    f.vpScale =
+        events::vpScalesInListOrder()[static_cast<size_t>(std::max(0, vpScale_->currentIndex()))].code;
     for (int i = 0; i < 3; ++i)
         if (results_[i]->isChecked()) f.resultsMode = static_cast<events::ResultsMode>(i);
     f.bwClub = bwClub_->text().toStdString();

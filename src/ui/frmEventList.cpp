@@ -15,10 +15,6 @@
 
 namespace kestrova::ui {
 
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
-
 QItemSelectionModel::SelectionFlags EventListTable::selectionCommand(const QModelIndex& index,
                                                                      const QEvent* event) const {
     if (event &&

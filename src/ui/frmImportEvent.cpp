@@ -16,8 +16,6 @@ namespace kestrova::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 QTableWidget* makeList(const char* name, int columns) {
     auto* t = new QTableWidget(0, columns);
     t->setObjectName(name);

@@ -24,8 +24,6 @@
 namespace kestrova::ui {
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString number(double v) { return q(entry::MatchResults::formatValue(v)); }
 
 QTableWidget* makeTable(const char* objectName, const QStringList& heads) {

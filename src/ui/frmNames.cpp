@@ -23,8 +23,6 @@ namespace kestrova::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 const QColor kYellow(255, 255, 128);
 const QColor kCyan(128, 255, 255);
 

@@ -32,8 +32,6 @@ namespace kestrova::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
     auto* t = new QTableWidget(0, static_cast<int>(heads.size()));
     t->setObjectName(objectName);

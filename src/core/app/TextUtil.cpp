@@ -98,6 +98,12 @@ bool textBool(std::string_view s, bool fallback) {
     return fallback;
 }
 
+std::string padLeft(std::string_view s, size_t width) {
+    std::string out;
+    if (s.size() < width) out.assign(width - s.size(), ' ');
+    return out.append(s);
+}
+
 std::string formatFixed(double v, int decimals) {
     double scale = std::pow(10.0, decimals);
     double r = std::round(v * scale) / scale;

@@ -22,6 +22,9 @@ bool isNumeric(std::string_view s);
 std::optional<long> parseInt(std::string_view s);
 std::optional<double> parseDouble(std::string_view s);
 
+/// `s` with blanks in front to make it `width` characters; longer text is kept whole.
+std::string padLeft(std::string_view s, size_t width);
+
 /// The stored text forms of settings: "True"/"False" for yes/no values.
 std::string boolText(bool b);
 /// Reads "True", "False", "-1", "1", "0" and the like; anything else gives `fallback`.

@@ -48,7 +48,16 @@ std::optional<double> parseTyped(const std::string& text) {
 
 bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
-bool twentyFivePointScale(int scale) { return scale == ScaleWBF || scale == ScaleIRL; }
+/// The scale's full score and the VPs a match shares: 20/20, 25/30 or 30/30; a code no scale has
+/// scores as the 20-point scales.
+int fullScore(const events::EventRecord& ev) {
+    const auto* scale = events::vpScaleInfo(ev.VPScale);
+    return scale ? scale->fullScore : 20;
+}
+int sharedScore(const events::EventRecord& ev) {
+    const auto* scale = events::vpScaleInfo(ev.VPScale);
+    return scale ? 2 * scale->drawVPs : 20;
+}
 
 }  // namespace
 
@@ -75,18 +84,16 @@ std::string resultLabel(ResultUnit unit) {
 double largestResult(const events::EventRecord& ev, int boards, bool shortTriple) {
     if (ev.ScoringMethod == MethodPointABoard) return 2.0 * boards;
     if (shortTriple) return 10;
-    if (twentyFivePointScale(ev.VPScale)) return 25;
-    if (ev.VPScale == ScaleACBL30) return 30;
-    return 20;
+    return fullScore(ev);
 }
 
 double opponentResult(const events::EventRecord& ev, int boards, bool shortTriple, double result) {
     if (ev.ScoringMethod == MethodPointABoard) return RoundDecimal(2.0 * boards - result, 2);
-    double full = shortTriple                                                       ? 10
-                  : (twentyFivePointScale(ev.VPScale) || ev.VPScale == ScaleACBL30) ? 30
-                                                                                    : 20;
-    double v = full - result;
-    if (twentyFivePointScale(ev.VPScale)) v = std::min(v, 25.0);
+    if (shortTriple) return RoundDecimal(10 - result, 2);
+    // On the 25-point scales a match shares 30 VPs, and neither team takes more than 25.
+    const int shared = sharedScore(ev), full = fullScore(ev);
+    double v = shared - result;
+    if (shared > full) v = std::min<double>(v, full);
     return RoundDecimal(v, 2);
 }
 

@@ -12,6 +12,7 @@
 
 namespace kestrova::events {
 
+using app::padLeft;
 using app::trim;
 
 namespace {
@@ -19,13 +20,7 @@ namespace {
 constexpr const char* kDetails = "Event Details";
 constexpr const char* kT3SameAsT1 = "=Triple Table 1";
 
-const char* kScaleConfirm[8] = {" EBU VP Scale",    " SBU VP Scale",    " WBF VP Scale",   " CBAI VP Scale",
-                                " ACBL20 VP Scale", " ACBL30 VP Scale", " WBF-C VP Scale", " WBF-D VP Scale"};
 const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-std::string padLeft(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
 
 std::string withoutAngles(std::string s) {
     s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '<' || c == '>'; }), s.end());
@@ -67,21 +62,10 @@ std::string styleName(MovementStyle style) {
     }
 }
 
-const std::array<std::string, 8>& vpScaleListItems() {
-    static const std::array<std::string, 8> items = {
-        "WBF Discrete", "WBF Continuous", "SBU", "IRL", "ACBL20", "ACBL30", "EBU pre-1/9/13", "WBF pre-2013"};
-    return items;
-}
-
-const std::array<int, 8>& vpScaleListCodes() {
-    static const std::array<int, 8> codes = {7, 6, 1, 3, 4, 5, 0, 2};
-    return codes;
-}
-
 int vpScaleListIndex(int code) {
-    const auto& codes = vpScaleListCodes();
-    for (size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] == code) return static_cast<int>(i);
+    const auto scales = vpScalesInListOrder();
+    for (size_t i = 0; i < scales.size(); ++i)
+        if (scales[i].code == code) return static_cast<int>(i);
     return 0;
 }
 
@@ -201,7 +185,7 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
                         ? static_cast<ResultsMode>(mode)
                         : ResultsMode::Boards;
     f.scoringMethod = e.ScoringMethod <= 1 ? e.ScoringMethod : 0;
-    f.vpScale = vpScaleListCodes()[static_cast<size_t>(vpScaleListIndex(e.VPScale))];
+    f.vpScale = vpScalesInListOrder()[static_cast<size_t>(vpScaleListIndex(e.VPScale))].code;
     f.bwClub = trim(e.BWClub);
     f.bwPassword = trim(e.BWPassword);
     return f;
@@ -440,10 +424,10 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
     lines.push_back(f.resultsMode == ResultsMode::Boards      ? "Bridge Score Entry (by Table Top Unit)"
                     : f.resultsMode == ResultsMode::MatchImps ? "Manual IMP Entry"
                                                               : "Manual VP Entry");
-    if (f.scoringMethod == 0)
-        lines.push_back(std::string("Imps->VPs") +
-                        (f.vpScale >= 0 && f.vpScale <= 7 ? kScaleConfirm[f.vpScale] : ""));
-    else
+    if (f.scoringMethod == 0) {
+        const VPScaleInfo* scale = vpScaleInfo(f.vpScale);
+        lines.push_back(std::string("Imps->VPs") + (scale ? scale->confirm : ""));
+    } else
         lines.push_back("Point a Board (BAM)");
     if (f.style == MovementStyle::AustralianMulti) {
         std::string groups = "- Aust Multi Groups = ";

@@ -13,6 +13,7 @@
 #include "events/EventRecord.h"
 #include "events/OpenEvent.h"
 #include "events/Outcome.h"
+#include "events/VPScaleCodes.h"
 
 namespace kestrova::events {
 
@@ -21,10 +22,8 @@ enum class MovementStyle { UK = 0, USA = 1, Australian = 2, AustralianMulti = 3 
 /// The style's name in the movement confirmation ("UK Style", ...).
 std::string styleName(MovementStyle style);
 
-/// The "VP Scale" list in screen order and the scale code of each entry.
-const std::array<std::string, 8>& vpScaleListItems();
-const std::array<int, 8>& vpScaleListCodes();
-/// The list entry of a scale code; a code with no entry gives 0 ("WBF Discrete").
+/// The "VP Scale" list entry of a scale code (the list is vpScalesInListOrder()); a code with no
+/// entry gives 0 ("WBF Discrete").
 int vpScaleListIndex(int code);
 
 /// The "Method" list: "Imps->VPs" and "PointaBoard (BAM)".

@@ -17,6 +17,7 @@
 namespace kestrova::events {
 
 namespace fs = std::filesystem;
+using app::padLeft;
 using app::trim;
 
 // ---------------------------------------------------------------------------------------------
@@ -45,9 +46,6 @@ std::string four(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%04d", v);
     return b;
-}
-std::string padLeft(const std::string& s, size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 }  // namespace
 
@@ -342,24 +340,20 @@ EventListRow makeRow(int n, const EventRecord& e) {
     return r;
 }
 
-/// Numbers compare as numbers, other texts without regard to case.
-int compareCells(const std::string& a, const std::string& b) {
+}  // namespace
+
+int compareListCells(const std::string& a, const std::string& b) {
     auto x = app::parseDouble(a), y = app::parseDouble(b);
     if (x && y) return *x < *y ? -1 : *x > *y ? 1 : 0;
     std::string la = app::toLower(trim(a)), lb = app::toLower(trim(b));
     return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
-}  // namespace
-
 void EventList::sort() {
     int col = sortColumn == kColDate ? kColRevDate : sortColumn;
     if (col < 0 || col >= kEventListColumns) col = kColNo;
-    std::stable_sort(rows.begin(), rows.end(), [&](const EventListRow& a, const EventListRow& b) {
-        int c = compareCells(a.cells[col], b.cells[col]);
-        if (c == 0) return ascending ? a.slot < b.slot : a.slot > b.slot;
-        return ascending ? c < 0 : c > 0;
-    });
+    sortListRows(
+        rows, [col](const EventListRow& r) -> const std::string& { return r.cells[col]; }, ascending);
 }
 
 void EventList::clickColumn(int column) {

@@ -2,6 +2,7 @@
 // Operations on whole events: create one in a free slot, load it with its components, save it,
 // delete it, build its header line; the per-slot summary tables; the event list with its commands
 // and the compression of the event files into date order.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -120,6 +121,20 @@ struct EventListRow {
     uint8_t kind = 0;
     std::array<std::string, kEventListColumns> cells;
 };
+
+/// How the lists of events sort a column: numbers as numbers, other texts without regard to case.
+int compareListCells(const std::string& a, const std::string& b);
+
+/// Sorts rows of an event list by the cell `key` gives, rows with equal cells by slot; `ascending`
+/// false turns both round.
+template <class Row, class Key>
+void sortListRows(std::vector<Row>& rows, Key key, bool ascending) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const int c = compareListCells(key(a), key(b));
+        if (c == 0) return ascending ? a.slot < b.slot : a.slot > b.slot;
+        return ascending ? c < 0 : c > 0;
+    });
+}
 
 struct EventList {
     SlotSummary summary;

@@ -76,19 +76,7 @@ void sortFileSetRows(std::vector<FileSetRow>& rows, int column, bool ascending) 
                 return r.no;
         }
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const FileSetRow& a, const FileSetRow& b) {
-        const std::string &x = key(a), &y = key(b);
-        auto nx = app::parseDouble(x), ny = app::parseDouble(y);
-        int c;
-        if (nx && ny)
-            c = *nx < *ny ? -1 : *nx > *ny ? 1 : 0;
-        else {
-            std::string lx = app::toLower(app::trim(x)), ly = app::toLower(app::trim(y));
-            c = lx < ly ? -1 : lx > ly ? 1 : 0;
-        }
-        if (c == 0) return ascending ? a.slot < b.slot : a.slot > b.slot;
-        return ascending ? c < 0 : c > 0;
-    });
+    sortListRows(rows, key, ascending);
 }
 
 std::vector<FileSetRow> currentEventRows(OpenEvent& open) {

@@ -6,17 +6,13 @@
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/MultiEvent.h"
+#include "events/VPScaleCodes.h"
 
 namespace kestrova::events {
 
 using app::trim;
 
 namespace {
-
-const char* kScaleSuffix[8] = {"->EBUVPs",    "->SBUVPs",    "->WBFVPs",   "->CBAIVPs",
-                               "->ACBL20VPs", "->ACBL30VPs", "->WBF-CVPs", "->WBF-DVPs"};
-const char* kScaleLabel[8] = {"EBU VPs",   "SBU VPs",   "WBF VPs",   "IRL VPs",
-                              "ACBL20VPs", "ACBL30VPs", "WBF-C VPs", "WBF-D VPs"};
 
 /// "club name date" with the date in its stored form when it is a valid date.
 std::string clubNameDate(const EventRecord& e, const std::string& between) {
@@ -51,7 +47,8 @@ std::string detailsCaption(int slot, const EventRecord& e) {
         h += " MultiSession";
     else
         h += " Session " + std::to_string(e.SessionNo) + " Section " + trim(e.SectionName);
-    std::string label = e.ScoringMethod == 0   ? (e.VPScale <= 7 ? kScaleLabel[e.VPScale] : "???")
+    const VPScaleInfo* scale = vpScaleInfo(e.VPScale);
+    std::string label = e.ScoringMethod == 0   ? (scale ? scale->label : "???")
                         : e.ScoringMethod == 1 ? "Point a Board"
                                                : "???";
     h += " " + label + " Scoring";
@@ -65,9 +62,10 @@ std::string detailsCaption(int slot, const EventRecord& e) {
 
 std::string scoringText(const EventRecord& e) {
     std::string s;
-    if (e.ScoringMethod == 0)
-        s = std::string("Imps") + (e.VPScale <= 7 ? kScaleSuffix[e.VPScale] : "");
-    else if (e.ScoringMethod == 1)
+    if (e.ScoringMethod == 0) {
+        const VPScaleInfo* scale = vpScaleInfo(e.VPScale);
+        s = std::string("Imps") + (scale ? scale->suffix : "");
+    } else if (e.ScoringMethod == 1)
         s = "Point a Board";
     else
         s = "???";

@@ -47,7 +47,8 @@ void addContinuousRows(Grid& g, const WBFContinuousTable& t, int half) {
 }
 
 void addScaleBlock(Grid& g, int scale, int boards, bool shortForm) {
-    const int even = shortForm ? 5 : (vpScaleFullScore(scale) == 20 ? 10 : 15);
+    const auto* info = events::vpScaleInfo(scale);
+    const int even = shortForm ? 5 : (info && info->fullScore == 20 ? 10 : 15);
     switch (scale) {
         case ScaleEBU:
             addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false,

@@ -163,16 +163,6 @@ int discreteVPs(double margin, double boards, int half, app::Prompter* prompter,
 
 }  // namespace
 
-std::string vpScaleShortName(int scale) {
-    static const char* names[] = {"EBU", "SBU", "WBF", "IRL", "ACBL20", "ACBL30", "WBF-C", "WBF-D"};
-    return scale >= 0 && scale <= 7 ? names[scale] : "";
-}
-
-int vpScaleFullScore(int scale) {
-    static const int full[] = {20, 20, 25, 25, 20, 30, 20, 20};
-    return scale >= 0 && scale <= 7 ? full[scale] : 0;
-}
-
 // ---- Band tables ----
 
 BandTable SetEBUScale(int boards) { return bandTable(kEBU, boards, 10); }

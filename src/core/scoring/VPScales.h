@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "events/VPScaleCodes.h"
+
 namespace kestrova::app {
 class Prompter;
 }
@@ -21,26 +23,21 @@ struct EventRecord;
 
 namespace kestrova::scoring {
 
-/// Codes of the event's VPScale byte.
-enum VPScaleCode : int {
-    ScaleEBU = 0,     ///< "EBU VPs", 20 points
-    ScaleSBU = 1,     ///< "SBU VPs", 20 points
-    ScaleWBF = 2,     ///< "WBF VPs" (pre-2013), 25 points
-    ScaleIRL = 3,     ///< "IRL VPs", 25 points
-    ScaleACBL20 = 4,  ///< "ACBL20VPs", 20 points
-    ScaleACBL30 = 5,  ///< "ACBL30VPs", 30 points
-    ScaleWBFC = 6,    ///< "WBF-C VPs", WBF 2013 continuous, 20 points
-    ScaleWBFD = 7,    ///< "WBF-D VPs", WBF 2013 discrete, 20 points
-};
+// The scale codes and their names and scores are the event files' (events/VPScaleCodes.h).
+using events::ScaleACBL20;
+using events::ScaleACBL30;
+using events::ScaleEBU;
+using events::ScaleIRL;
+using events::ScaleSBU;
+using events::ScaleWBF;
+using events::ScaleWBFC;
+using events::ScaleWBFD;
+using events::VPScaleCode;
+using events::vpScaleFullScore;
+using events::vpScaleShortName;
 
 /// Values of the event's ScoringMethod byte.
 enum ScoringMethodCode : int { MethodImps = 0, MethodPointABoard = 1, MethodCrossImps = 2 };
-
-/// The short name of a scale on the grid ("EBU", "SBU", "WBF", "IRL", "ACBL20", "ACBL30", "WBF-C",
-/// "WBF-D"), "" for an unknown code.
-std::string vpScaleShortName(int scale);
-/// The full score of a scale (20, 25 or 30), 0 for an unknown code.
-int vpScaleFullScore(int scale);
 
 /// The VPs of the team whose margin was converted and of its opponents.
 struct VPPair {

@@ -23,9 +23,10 @@ std::vector<int> listOf(const events::EventRecord& ev) {
     return out;
 }
 
-/// VPs of a team without an opponent: 18 on the 25- and 30-point scales, 14 on the others.
+/// VPs of a team without an opponent: the scale's, and 14 for a code no scale has.
 float byeVPs(int scale) {
-    return (scale == ScaleWBF || scale == ScaleIRL || scale == ScaleACBL30) ? 18.0f : 14.0f;
+    const auto* info = events::vpScaleInfo(scale);
+    return info ? info->byeVPs : 14.0f;
 }
 
 }  // namespace

@@ -15,16 +15,14 @@ namespace kestrova::standings {
 
 namespace {
 
-/// The VPs of a drawn match: 15 on the 25- and 30-point scales, 0 for scale codes 8 and above, 10
-/// on the others; the boards of a match for point-a-board (a drawn match scores one point a board);
+/// The VPs of a drawn match: the scale's (15 on the 25- and 30-point scales, 10 on the others), 0
+/// for a code no scale has; the boards of a match for point-a-board (a drawn match scores one point a board);
 /// 0 for cross-IMP pairs.
 double drawValue(const events::EventRecord& ev) {
     if (ev.ScoringMethod == scoring::MethodPointABoard) return ev.BoardsPerRound;
     if (ev.ScoringMethod == scoring::MethodCrossImps) return 0;
-    int scale = ev.VPScale;
-    if (scale == scoring::ScaleWBF || scale == scoring::ScaleIRL || scale == scoring::ScaleACBL30) return 15;
-    if (scale >= 8) return 0;
-    return 10;
+    const auto* scale = events::vpScaleInfo(ev.VPScale);
+    return scale ? scale->drawVPs : 0;
 }
 
 /// Every team of the components that hold the team properties (session 1 of a multi-session event).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "app/Errors.h"
 #include "events/EventRecord.h"
@@ -370,4 +371,26 @@ TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
                         EXPECT_GE(more->team, r->team) << scale << " " << boards << " " << m;
                     }
                 }
+}
+
+TEST(VPScaleCodes, EachScaleIsDescribedOnceAndAsItConverts) {
+    // The table of names and scores must agree with the conversion tables: the even score of a
+    // level match, the full score of a rout, and every code described exactly once.
+    std::set<int> codes;
+    for (const auto& s : kestrova::events::vpScalesInListOrder()) {
+        EXPECT_TRUE(codes.insert(s.code).second) << s.shortName;
+        EXPECT_EQ(kestrova::events::vpScaleInfo(s.code), &s);
+        EXPECT_EQ(kestrova::events::vpScaleByCommandName(s.commandName), &s);
+        auto level = ImpsToVPs(0, 16, false, MethodImps, s.code);
+        ASSERT_TRUE(level) << s.shortName;
+        EXPECT_EQ(level->team, s.drawVPs) << s.shortName;
+        EXPECT_EQ(level->opponents, s.drawVPs) << s.shortName;
+        auto rout = ImpsToVPs(500, 16, false, MethodImps, s.code);
+        EXPECT_EQ(rout->team, s.fullScore) << s.shortName;
+        EXPECT_EQ(rout->opponents, 0) << s.shortName;
+    }
+    EXPECT_EQ(codes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(kestrova::events::vpScaleInfo(8), nullptr);
+    EXPECT_EQ(kestrova::events::vpScaleByCommandName("WBF-D"), nullptr);
+    EXPECT_EQ(kestrova::events::vpScaleCommandNames(), "wbf-d, wbf-c, sbu, irl, acbl20, acbl30, ebu or wbf");
 }
