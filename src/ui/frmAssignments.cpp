@@ -76,7 +76,26 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     tabs_ = named(new QTabWidget, "assignmentTabs");
     layout->addWidget(tabs_, 1);
 
-    // ---- The round's assignment and the draw ----
+    tabs_->addTab(buildAssignmentsTab(), "Assignments");
+    tabs_->addTab(buildTeamsTab(), "Present / Missing");
+    tabs_->addTab(buildSittersTab(), "Sitters");
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    auto* back = named(new QPushButton("Return to Event Menu"), "returnButton");
+    bottom->addWidget(back);
+    layout->addLayout(bottom);
+
+    connectSignals(back);
+
+    loadChoices();
+    refreshDetails();
+    refreshLists();
+    auto& ev = world().openEvent().event();
+    showRound(ev.CurrentRound > 0 ? ev.CurrentRound : 1);
+}
+
+QWidget* frmAssignments::buildAssignmentsTab() {
     auto* drawTab = new QWidget;
     auto* drawLayout = new QHBoxLayout(drawTab);
     auto* left = new QVBoxLayout;
@@ -168,9 +187,10 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     right->addWidget(reportBox);
     right->addStretch();
     drawLayout->addLayout(right, 2);
-    tabs_->addTab(drawTab, "Assignments");
+    return drawTab;
+}
 
-    // ---- Present and missing teams ----
+QWidget* frmAssignments::buildTeamsTab() {
     auto* teamsTab = new QWidget;
     auto* teamsLayout = new QGridLayout(teamsTab);
     teamsLayout->addWidget(new QLabel("Present"), 0, 0);
@@ -185,9 +205,10 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     teamsLayout->addWidget(missingList_, 1, 1);
     teamsLayout->addWidget(new QLabel("For Round 1, missing teams MUST be the highest numbered teams"), 2, 0,
                            1, 2);
-    tabs_->addTab(teamsTab, "Present / Missing");
+    return teamsTab;
+}
 
-    // ---- Sitters ----
+QWidget* frmAssignments::buildSittersTab() {
     auto* sittersTab = new QWidget;
     auto* sittersLayout = new QGridLayout(sittersTab);
     sitterTeamGrid_ = makeTable("sitterTeamGrid", {"Team"});
@@ -204,14 +225,10 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
             sittersLayout->addWidget(l, noteRow++, 0, 1, 3);
         }
     });
-    tabs_->addTab(sittersTab, "Sitters");
+    return sittersTab;
+}
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    auto* back = named(new QPushButton("Return to Event Menu"), "returnButton");
-    bottom->addWidget(back);
-    layout->addLayout(bottom);
-
+void frmAssignments::connectSignals(QPushButton* back) {
     connect(roundCombo_, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!filling_) showRound(shownRound());
     });
@@ -235,7 +252,9 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
     connect(zigzagCheck_, &QCheckBox::toggled, this, [this](bool) {
         if (!filling_) draw::rememberChoices(world().settings(), choices());
     });
+}
 
+void frmAssignments::loadChoices() {
     guarded("Form_Load", [&] {
         filling_ = true;
         const auto& ev = world().openEvent().event();
@@ -250,10 +269,6 @@ frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignment
             roundCombo_->addItem(QString::number(r), r);
         filling_ = false;
     });
-    refreshDetails();
-    refreshLists();
-    auto& ev = world().openEvent().event();
-    showRound(ev.CurrentRound > 0 ? ev.CurrentRound : 1);
 }
 
 QString frmAssignments::caption() const { return q(world().openEvent().caption()); }

@@ -9,6 +9,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QWidget;
 
 namespace kestrova::draw {
 struct DrawChoices;
@@ -38,6 +39,15 @@ class frmAssignments : public Screen {
     void pasteCells();
 
   private:
+    /// The round's assignment grid, the draw with its choices, the status and the reports.
+    QWidget* buildAssignmentsTab();
+    /// The present and missing teams.
+    QWidget* buildTeamsTab();
+    /// The sitters, the free tables and the notes on sitters.
+    QWidget* buildSittersTab();
+    void connectSignals(QPushButton* back);
+    /// The remembered ticks and the rounds of the event.
+    void loadChoices();
     void drawClicked();
     void drawSelectedClicked();
     void changeAssignsClicked();

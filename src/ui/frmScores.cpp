@@ -77,7 +77,18 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
+    layout->addLayout(buildChoosers());
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(buildTableArea(), 3);
+    middle->addLayout(buildSidePanel(), 2);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buildCommands());
+    connectChoosers();
+    connectPanel();
+    fillChoosers();
+}
 
+QLayout* frmScores::buildChoosers() {
     auto* choosers = new QHBoxLayout;
     auto combo = [&](const char* label, const char* name) {
         choosers->addWidget(new QLabel(label));
@@ -96,9 +107,10 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     australianTeam_->setMaximumWidth(160);
     choosers->addWidget(australianTeam_);
     choosers->addStretch();
-    layout->addLayout(choosers);
+    return choosers;
+}
 
-    auto* middle = new QHBoxLayout;
+QLayout* frmScores::buildTableArea() {
     auto* left = new QVBoxLayout;
     info_ = makeTable("infoGrid", {"", "TEAM", "MPs", "VPs", "ADJ"});
     info_->setMaximumHeight(95);
@@ -118,8 +130,10 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     entry->addWidget(edit_);
     entry->addStretch();
     left->addLayout(entry);
-    middle->addLayout(left, 3);
+    return left;
+}
 
+QLayout* frmScores::buildSidePanel() {
     auto* side = new QVBoxLayout;
     quickTables_ = makeTable("quickTables", {});
     quickTables_->horizontalHeader()->setVisible(false);
@@ -175,9 +189,10 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     usStyle_ = check("US Style", "usStyleCheck", editor_->settings.usStyle);
     side->addWidget(settings);
     side->addStretch();
-    middle->addLayout(side, 2);
-    layout->addLayout(middle, 1);
+    return side;
+}
 
+QLayout* frmScores::buildCommands() {
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* text, const char* name) {
         auto* b = new QPushButton(text);
@@ -191,8 +206,25 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     auto* help = button("Score Entry Help", "helpButton");
     buttons->addStretch();
     auto* back = button("Return to Event Menu", "returnButton");
-    layout->addLayout(buttons);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        guarded("cmdClearScores_Click", [&] { editor_->clearScores(); });
+        refresh();
+    });
+    connect(print, &QPushButton::clicked, this, [this] {
+        guarded("cmdPrintScores_Click", [&] {
+            std::string file = reports::writeScoresText(*view_, this->world().ctx().reportsFolder);
+            this->shell().prompter().message("Scores written to " + file, app::Icon::Information);
+        });
+    });
+    connect(missing, &QPushButton::clicked, this, [this] { showMissing(); });
+    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (guarded("cmdReturn_Click", [&] { editor_->returnToMenu(); })) this->shell().showEventMenu();
+    });
+    return buttons;
+}
 
+void frmScores::connectChoosers() {
     connect(session_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (filling_ || i < 0) return;
         guarded("cboSession_Click", [&] { view_->selectSession(session_->itemData(i).toInt()); });
@@ -229,6 +261,9 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
         view_->setCursorRow(row);
         selectRow(row);
     });
+}
+
+void frmScores::connectPanel() {
     auto adjustChosen = [this] {
         if (filling_) return;
         guarded("cboAdjust_Click", [&] {
@@ -245,23 +280,6 @@ frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
     connect(autoNext_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.autoNextTable = on; });
     connect(omitVul_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.omitVulCheck = on; });
     connect(usStyle_, &QCheckBox::toggled, this, [this](bool on) { editor_->settings.usStyle = on; });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        guarded("cmdClearScores_Click", [&] { editor_->clearScores(); });
-        refresh();
-    });
-    connect(print, &QPushButton::clicked, this, [this] {
-        guarded("cmdPrintScores_Click", [&] {
-            std::string file = reports::writeScoresText(*view_, this->world().ctx().reportsFolder);
-            this->shell().prompter().message("Scores written to " + file, app::Icon::Information);
-        });
-    });
-    connect(missing, &QPushButton::clicked, this, [this] { showMissing(); });
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (guarded("cmdReturn_Click", [&] { editor_->returnToMenu(); })) this->shell().showEventMenu();
-    });
-
-    fillChoosers();
 }
 
 QString frmScores::caption() const { return q(world().openEvent().caption()); }

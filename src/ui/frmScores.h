@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTableWidget;
 
@@ -35,6 +36,16 @@ class frmScores : public Screen {
     QWidget* missingWindow() const { return missing_; }
 
   private:
+    /// The session, section, round and table choosers and the Australian team box.
+    QLayout* buildChoosers();
+    /// The info grid, the score grid and the entry box.
+    QLayout* buildTableArea();
+    /// The quick table list, the match adjustments, the weighted-score panel and the options.
+    QLayout* buildSidePanel();
+    /// The command buttons along the foot, wired.
+    QLayout* buildCommands();
+    void connectChoosers();
+    void connectPanel();
     void fillChoosers();
     void refresh();
     void selectRow(int row);
