@@ -65,8 +65,20 @@ struct DrawFlags {
     std::string round;
     bool within = false, across = false, longTriple = false, shortTriple = false, danish = false;
     bool rematch = false, retriple = false, sittersInTriple = false, keepStart = false, zigzag = false,
-         noZigzag = false;
+         noZigzag = false, discardResults = false;
 };
+
+/// Results go only with --discard-results: --yes alone never loses them.
+draw::DiscardResults discardPolicy(bool discardResults) {
+    return discardResults ? draw::DiscardResults::Yes : draw::DiscardResults::No;
+}
+
+/// A draw left undone for the results it would lose says how to let them go.
+app::Outcome withDiscardHint(app::Outcome o) {
+    if (o.message.ends_with(draw::kResultsKept))
+        o.message += "\nAdd --discard-results to draw it and lose them";
+    return o;
+}
 
 /// The screen's choices: its defaults for the round (and the remembered ticks), then the flags.
 draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDetails& details) {
@@ -88,8 +100,9 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
 }
 
 /// The draw of the open event's round `round` ("Do Round n Draw").
-app::Outcome drawRound(World& w, int round, const draw::DrawChoices& ch) {
-    return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+app::Outcome drawRound(World& w, int round, const draw::DrawChoices& ch,
+                       draw::DiscardResults discard = draw::DiscardResults::No) {
+    return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch, discard);
 }
 
 void printStatus(Env& env, const draw::AssignDetails& d) {
@@ -280,6 +293,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--keep-start-section", f->keepStart, "Ensure teams remain in their start section");
         auto* zz = cmd->add_flag("--zigzag", f->zigzag, "Australian round 1 zigzag draw (the default)");
         cmd->add_flag("--no-zigzag", f->noZigzag, "Australian round 1 in number order")->excludes(zz);
+        cmd->add_flag("--discard-results", f->discardResults,
+                      "Draw even when that loses the results of this round or later ones");
         cmd->callback([&env, slot, f, roundOption] {
             int s = slotArg(*slot);
             openControl(env, s);
@@ -291,13 +306,13 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             if (roundOption->count() == 0) {
                 round = details.roundToDraw;
                 if (round == 0) throw Refused("Every round is drawn: " + details.status);
-                drawn = drawRound(w, round, ch);
+                drawn = drawRound(w, round, ch, discardPolicy(f->discardResults));
             } else {
                 round = roundArg(env, f->round, s);
-                drawn =
-                    draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+                drawn = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
+                                                ch, discardPolicy(f->discardResults));
             }
-            finish(env, drawn, "Round " + std::to_string(round) + " not drawn");
+            finish(env, withDiscardHint(drawn), "Round " + std::to_string(round) + " not drawn");
             printRound(env, round, false);
             printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
         });
@@ -369,15 +384,23 @@ void registerDrawCommands(CLI::App& app, Env& env) {
             ->required()
             ->check(CLI::IsMember({"add", "remove", "list"}));
         cmd->add_option("TEAM", *teams, "Team numbers");
-        cmd->callback([&env, slot, action, teams] {
+        auto discard = std::make_shared<bool>(false);
+        cmd->add_flag("--discard-results", *discard,
+                      "When a drawn round is drawn again without the missing teams, let it lose results");
+        cmd->callback([&env, slot, action, teams, discard] {
             int s = slotArg(*slot);
             openControl(env, s);
             World& w = env.world();
             // Every team is read and checked before any is moved.
             std::vector<int> numbers;
             for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
-            if (*action == "add" && !numbers.empty())
-                require(draw::markMissing(w.openEvent(), w.standings(), numbers));
+            if (*action == "add" && !numbers.empty()) {
+                auto ch = choicesOf(env, {}, draw::SetAssignDetails(w.openEvent(), {}));
+                finish(env,
+                       withDiscardHint(draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(),
+                                                         w.names(), numbers, ch, discardPolicy(*discard))),
+                       "No team marked missing");
+            }
             if (*action == "remove" && !numbers.empty())
                 require(draw::markPresent(w.openEvent(), w.standings(), numbers));
             env.out << "Missing:\n";

@@ -434,11 +434,15 @@ void frmAssignments::returnClicked() {
 void frmAssignments::presentClicked(int row) {
     auto* item = presentList_->item(row);
     if (!item) return;
+    const int team = item->data(Qt::UserRole).toInt();
     guarded("lstPresent_Click", [&] {
-        draw::markMissing(world().openEvent(), world().standings(), item->data(Qt::UserRole).toInt());
+        World& w = world();
+        draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(), w.names(), {team}, choices())
+            .show(w.prompter());
     });
     refreshLists();
     refreshDetails();
+    showRound(shownRound());
 }
 
 void frmAssignments::missingClicked(int row) {

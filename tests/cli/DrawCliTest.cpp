@@ -67,6 +67,63 @@ TEST(DrawCli, MissingTeamsAndTheTripleQuestion) {
     EXPECT_EQ(r.err, "Team 9 is not a present team\n");
 }
 
+// Results are lost only on --discard-results: --yes alone confirms the draw but keeps them.
+TEST(DrawCli, DrawingARoundAgainLosesResultsOnlyWhenToldTo) {
+    DrawCli c;
+    ASSERT_EQ(c.run({"draw", "3"}).code, 0);
+    auto r =
+        c.run({"scores", "enter", "1", "--round", "1", "--section", "A", "--table", "1", "0", "0", "0", "0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string refusal =
+        "Drawing round 1 again loses 4 results of round 1. Nothing was drawn: the results are kept.\n"
+        "Add --discard-results to draw it and lose them\n";
+    for (int i = 0; i < 2; ++i) {  // the second time shows the results are still there
+        r = c.run({"--yes", "draw", "3", "--round", "1"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+    }
+    r = c.run({"--yes", "draw", "3", "--round", "1", "--discard-results"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(c.run({"--yes", "draw", "3", "--round", "1"}).code, 0) << "nothing is left to lose";
+
+    r = c.run({"--yes", "draw", "3", "--round", "3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Round 2 must be drawn before round 3\n"), std::string::npos) << r.err;
+}
+
+// A team with results is marked missing only when the question is answered Yes; a team drawn in a
+// round it has not played yet leaves the draw holding a missing team unless the round is drawn again.
+TEST(DrawCli, MissingTeamsAfterTheDraw) {
+    DrawCli c;
+    ASSERT_EQ(c.run({"draw", "3"}).code, 0);
+    ASSERT_EQ(c.run({"scores", "enter", "1", "--round", "1", "--section", "A", "--table", "1", "0"}).code, 0);
+    auto r = c.run({"missing", "3", "add", "2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Team 2 has results in round 1: marking it missing takes it out of the standings. "
+                         "Are you sure? -> No"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(c.run({"missing", "3", "list"}).out, "Missing:\n");
+
+    r = c.run({"--yes", "missing", "3", "add", "8"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(
+        r.err.find(
+            "Round 1 is drawn with team 8, now missing, in it. Do you wish to draw round 1 again? -> Yes"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(
+        r.out.find("The draw of round 1 still holds a missing team: Drawing round 1 again loses 1 result of "
+                   "round 1. Nothing was drawn: the results are kept.\nAdd --discard-results"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("   8  "), std::string::npos) << r.out;
+    ASSERT_EQ(c.run({"missing", "3", "remove", "8"}).code, 0);
+    r = c.run({"--yes", "missing", "3", "add", "8", "--discard-results"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections), Long Triple"), std::string::npos) << r.out;
+}
+
 TEST(DrawCli, ManualAssignmentAndSitters) {
     DrawCli c;
     ASSERT_EQ(c.run({"draw", "3"}).code, 0);

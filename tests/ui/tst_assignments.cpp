@@ -97,11 +97,18 @@ class AssignmentsScreenTest : public QObject {
         auto* present = screen->findChild<QListWidget*>("presentList");
         auto* missing = screen->findChild<QListWidget*>("missingList");
         QCOMPARE(present->count(), 8);
+        tw.prompter.answers.push_back(app::Answer::No);
         QTest::mouseClick(present->viewport(), Qt::LeftButton, {},
                           present->visualItemRect(present->item(7)).center());
         QCOMPARE(missing->count(), 1);
         QCOMPARE(missing->item(0)->text(), QString("   8  "));
         QCOMPARE(screen->findChild<QLabel*>("teamsValue")->text(), QString("7"));
+        // Round 1 still seats team 8: the screen offers to draw it again (No keeps the draw).
+        QCOMPARE(tw.prompter.questions.back(),
+                 std::string(
+                     "Round 1 is drawn with team 8, now missing, in it. Do you wish to draw round 1 again?"));
+        QCOMPARE(tw.prompter.messages.back(), std::string("The draw of round 1 still holds a missing team"));
+        QCOMPARE(text(grid, 3, 1), QString("7"));
         uitest::savePng(&win, "assignments_missing");
         QTest::mouseClick(missing->viewport(), Qt::LeftButton, {},
                           missing->visualItemRect(missing->item(0)).center());

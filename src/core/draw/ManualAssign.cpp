@@ -361,8 +361,10 @@ void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings
     events::saveEvent(store, slot);
 }
 
-app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings,
-                         const std::vector<int>& teams) {
+namespace {
+
+/// The missing list with `teams` added, or the refusal naming the first team that cannot be added.
+app::Expected<std::vector<int>> missingListWith(events::OpenEvent& open, const std::vector<int>& teams) {
     int slot = openEvent(open);
     const auto& ev = open.store().slot(slot).event;
     auto list = missingTeams(ev);
@@ -379,8 +381,134 @@ app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standing
                                          "At most " + str(kMaxMissingTeams) + " teams can be missing");
         list.push_back(team);
     }
-    SaveMissingDetails(open, standings, list);
+    return list;
+}
+
+/// "rounds 1 to 3 and 5", "round 2".
+std::string roundsText(const std::vector<int>& rounds) {
+    std::vector<std::string> runs;
+    for (size_t i = 0; i < rounds.size();) {
+        size_t j = i;
+        while (j + 1 < rounds.size() && rounds[j + 1] == rounds[j] + 1) ++j;
+        runs.push_back(j > i ? str(rounds[i]) + " to " + str(rounds[j]) : str(rounds[i]));
+        i = j + 1;
+    }
+    std::string s = rounds.size() == 1 ? "round " : "rounds ";
+    for (size_t i = 0; i < runs.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
+    return s;
+}
+
+std::string teamsText(const std::vector<int>& teams) {
+    std::string s = teams.size() == 1 ? "team " : "teams ";
+    for (size_t i = 0; i < teams.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == teams.size() ? " and " : ", ") + str(teams[i]);
+    return s;
+}
+
+/// Calls each(round, component, table) for every table where `team` plays, round by round.
+template <class F>
+void forEachTableOf(EventStore& store, int slot, int team, F each) {
+    const int rounds = std::clamp<int>(store.slot(slot).event.NumRounds, 0, events::kMaxRounds);
+    for (int r = 1; r <= rounds; ++r)
+        for (int cs : componentsOfRound(store, slot, r)) {
+            const auto& c = store.slot(cs).event;
+            for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, events::kMaxTables); ++t) {
+                const events::TableMatch m = events::tableMatch(c, t, r);
+                if (m.ns == team || m.ew == team) each(r, cs, t);
+            }
+        }
+}
+
+}  // namespace
+
+app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings,
+                         const std::vector<int>& teams) {
+    auto list = missingListWith(open, teams);
+    if (!list) return list.refusal();
+    SaveMissingDetails(open, standings, *list);
     return app::Outcome::done();
+}
+
+std::vector<int> roundsWithResults(events::OpenEvent& open, int team) {
+    const int slot = openEvent(open);
+    auto& store = open.store();
+    const bool boards = store.slot(slot).event.ResultsMode == events::ResultsMode::Boards;
+    std::set<int> rounds;
+    forEachTableOf(store, slot, team, [&](int r, int cs, int t) {
+        const auto& rec = store.slot(cs);
+        if (!boards) {
+            if (rec.event.TeamVPResult(t, r) != events::kNoVPs) rounds.insert(r);
+            return;
+        }
+        const auto blk = events::boardBlock(rec.event, t, r);
+        for (int b = std::max(blk.first, 1);
+             blk.first > 0 && b < blk.first + blk.count && b <= events::kMaxBoards; ++b)
+            if (rec.contracts.at(b, t).NSScore != events::kUnscored) rounds.insert(r);
+    });
+    return {rounds.begin(), rounds.end()};
+}
+
+MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& standings,
+                            const std::vector<int>& teams, const MissingAnswers& answers) {
+    MissingStep step;
+    auto list = missingListWith(open, teams);
+    if (!list) {
+        step.outcome = list.refusal();
+        return step;
+    }
+    std::map<int, std::vector<int>> played;  // team -> rounds with its results
+    for (int team : teams)
+        if (auto rounds = roundsWithResults(open, team); !rounds.empty()) played[team] = rounds;
+    if (!played.empty() && !answers.resultsAccepted) {
+        std::string q;
+        for (const auto& [team, rounds] : played)
+            q += (q.empty() ? "Team " : "; team ") + str(team) + " has results in " + roundsText(rounds);
+        q += played.size() == 1 ? ": marking it missing takes it out of the standings. Are you sure?"
+                                : ": marking them missing takes them out of the standings. Are you sure?";
+        step.question = q;
+        return step;
+    }
+    SaveMissingDetails(open, standings, *list);
+    step.outcome = app::Outcome::done();
+
+    // The first drawn round that holds one of them where it has not played yet.
+    auto& store = open.store();
+    const int slot = open.slot();
+    std::map<int, std::set<int>> drawnWith;  // round -> teams its draw holds
+    for (int team : teams) {
+        const auto& rounds = played[team];
+        forEachTableOf(store, slot, team, [&](int r, int, int) {
+            if (std::find(rounds.begin(), rounds.end(), r) == rounds.end()) drawnWith[r].insert(team);
+        });
+    }
+    if (!drawnWith.empty()) {
+        const auto& [round, held] = *drawnWith.begin();
+        step.redrawRound = round;
+        const std::vector<int> heldTeams(held.begin(), held.end());
+        step.redrawQuestion = "Round " + str(round) + " is drawn with " + teamsText(heldTeams) +
+                              ", now missing, in it. Do you wish to draw round " + str(round) + " again?";
+    }
+    return step;
+}
+
+app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
+                         DiscardResults discard) {
+    MissingAnswers answers;
+    MissingStep step = markMissingStep(open, standings, teams, answers);
+    if (step.question) {
+        if (!prompter.yes(*step.question)) return app::Outcome::declined();
+        answers.resultsAccepted = true;
+        step = markMissingStep(open, standings, teams, answers);
+    }
+    if (!step.outcome.ok || step.redrawRound == 0) return step.outcome;
+    const std::string stillHeld =
+        "The draw of round " + str(step.redrawRound) + " still holds a missing team";
+    if (!prompter.yes(step.redrawQuestion)) return app::Outcome::done(stillHeld, Icon::Warning);
+    app::Outcome drawn = DrawRound(prompter, open, standings, names, step.redrawRound, choices, discard);
+    if (drawn.ok) return drawn;
+    return app::Outcome::done(stillHeld + (drawn.message.empty() ? "" : ": " + drawn.message), Icon::Warning);
 }
 
 app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings,

@@ -10,6 +10,7 @@
 
 #include "app/Context.h"
 #include "app/Outcome.h"
+#include "draw/RoundDraw.h"
 #include "events/EventStore.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
@@ -97,6 +98,7 @@ using events::kMaxSitters;
 
 /// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). Refused,
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
+/// These ask nothing: a team with results leaves the standings (MarkMissing asks first).
 app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings, int team);
 app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings, int team);
 /// Moves several teams at once, saving once: when any of them cannot move (as above, or named twice)
@@ -105,6 +107,42 @@ app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standing
                          const std::vector<int>& teams);
 app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings,
                          const std::vector<int>& teams);
+
+/// The rounds in which `team` has results in the open event: a scored board (board scores) or a match
+/// result (match results) at a table where it plays.
+std::vector<int> roundsWithResults(events::OpenEvent& open, int team);
+
+/// The answers to the questions of marking teams missing.
+struct MissingAnswers {
+    bool resultsAccepted = false;  ///< teams that have results leave the standings
+};
+
+/// One run of marking teams missing with the answers given so far.
+struct MissingStep {
+    /// Done when the teams were marked and saved; refused (nothing changed) as markMissing refuses.
+    /// Not meaningful while `question` is set.
+    app::Outcome outcome;
+    /// Asked before anything is stored when a team has results: which rounds, and that a missing team
+    /// leaves the standings.
+    std::optional<std::string> question;
+    /// Once marked: the first round whose draw holds one of the teams without a result of that team in
+    /// it, and the question offering to draw that round again (0 and "" when there is none).
+    int redrawRound = 0;
+    std::string redrawQuestion;
+};
+
+/// Marks `teams` missing, as markMissing, once `answers` accept what it takes away.
+MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& standings,
+                            const std::vector<int>& teams, const MissingAnswers& answers);
+
+/// Moving teams from "Present" to "Missing" as the scorer meets it: a team with results is asked about
+/// through `prompter` (No leaves everything as it was, declined); once marked, a drawn round that holds
+/// one of them is named and its draw offered again, run as the draw button runs it with `choices` and
+/// `discard`. The outcome is the caller's to show: the draw's, or a note that the draw still holds a
+/// missing team.
+app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
+                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
+                         DiscardResults discard = DiscardResults::Ask);
 
 /// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
 /// every component, the TeamMissing flags of `standings`, and saves the event.

@@ -8,6 +8,7 @@
 #include "draw/Pairing.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "scoring/Adjustments.h"
 #include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 
@@ -97,8 +98,108 @@ std::vector<std::vector<int>> sectionTeams(EventStore& store, int slot, int roun
     return out;
 }
 
-// Writes the round's pairs into one component: clears the old assignment and board block of every
-// table (and the next round's assignment), then sets each table's teams, first board and seats.
+// Calls each(table, board) for every cell a round can hold in component `c`: the round's whole
+// board set at every table, and any other board of a table's stored block.
+template <class F>
+void forEachRoundCell(const EventRecord& c, int r, F each) {
+    if (r < 1 || r > events::kMaxRounds) return;
+    const int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
+    const int lo = std::max(1, (r - c.FirstRound) * c.BoardsPerRound + 1);
+    const int hi = std::min<int>((r - c.FirstRound + 1) * c.BoardsPerRound, events::kMaxBoards);
+    for (int t = 1; t <= tables; ++t) {
+        for (int b = lo; b <= hi; ++b) each(t, b);
+        const BoardBlock blk = boardBlock(c, t, r);
+        for (int b = std::max(blk.first, 1);
+             blk.first > 0 && b < blk.first + blk.count && b <= events::kMaxBoards; ++b)
+            if (b < lo || b > hi) each(t, b);
+    }
+}
+
+// The results round `r` holds: scored boards at the tables with a match (board scores), or the
+// matches with a result (match results, kept on line 1).
+int resultsHeld(EventStore& store, int slot, int r) {
+    const bool boards = store.slot(slot).event.ResultsMode == events::ResultsMode::Boards;
+    int held = 0;
+    for (int cs : componentsOfRound(store, slot, r)) {
+        const auto& rec = store.slot(cs);
+        const auto& c = rec.event;
+        if (!boards && c.LinePart == 2) continue;
+        const int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
+        for (int t = 1; t <= tables; ++t) {
+            const events::TableMatch m = events::tableMatch(c, t, r);
+            if (m.ns <= 0 || m.ew <= 0) continue;
+            if (!boards) {
+                if (c.TeamVPResult(t, r) != events::kNoVPs) ++held;
+                continue;
+            }
+            const BoardBlock blk = boardBlock(c, t, r);
+            for (int b = std::max(blk.first, 1);
+                 blk.first > 0 && b < blk.first + blk.count && b <= events::kMaxBoards; ++b)
+                if (rec.contracts.at(b, t).NSScore != events::kUnscored) ++held;
+        }
+    }
+    return held;
+}
+
+bool roundIsDrawn(EventStore& store, int slot, int r) {
+    if (store.slot(slot).event.RoundDrawn[r] != 0) return true;
+    for (int cs : componentsOfRound(store, slot, r)) {
+        const auto& c = store.slot(cs).event;
+        const int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
+        for (int t = 1; t <= tables; ++t) {
+            const events::TableMatch m = events::tableMatch(c, t, r);
+            if (m.ns > 0 || m.ew > 0) return true;
+        }
+    }
+    return false;
+}
+
+// Clears round `r` in every component that plays it, as if it had never been drawn: the table
+// assignments, every cell of its boards (score, contract, declarer, lead, result, seats) with their
+// weighted scores, the match results and adjustments, the triple and the drawn marks.
+void clearRound(EventStore& store, int slot, int r) {
+    for (int cs : componentsOfRound(store, slot, r)) {
+        auto& rec = store.slot(cs);
+        auto& c = rec.event;
+        forEachRoundCell(c, r, [&](int t, int b) {
+            scoring::SplitScoreDelete(c, b, t);
+            auto& cell = rec.contracts.at(b, t);
+            cell.NSScore = events::kUnscored;
+            cell.Contract = 0;
+            cell.Declarer = ' ';
+            cell.Lead = 0;
+            rec.boards.at(b, t) = events::BoardCell{};
+        });
+        for (int t = 1; t <= events::kMaxTables; ++t) {
+            events::setTableMatch(c, t, r, {});
+            c.TeamVPResult(t, r) = static_cast<int16_t>(events::kNoVPs);
+            c.TeamIMPResult(t, r) = static_cast<int16_t>(events::kNoResult);
+            scoring::MatchAdjustDelete(c, t, r);
+        }
+        c.TripleTable[r] = 0;
+        c.RoundTriple[r] = 0;
+        c.RoundDrawn[r] = 0;
+    }
+    auto& control = store.slot(slot).event;
+    if (control.isControl()) {
+        control.RoundDrawn[r] = 0;
+        control.RoundTriple[r] = 0;
+    }
+}
+
+std::string undrawnRefusal(int undrawn, int round) {
+    return "Round " + str(undrawn) + " must be drawn before round " + str(round);
+}
+
+std::string roundList(const std::vector<int>& rounds) {
+    std::string s = rounds.size() == 1 ? "round " : "rounds ";
+    for (size_t i = 0; i < rounds.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == rounds.size() ? " and " : ", ") + str(rounds[i]);
+    return s;
+}
+
+// Writes the round's pairs into one component whose round `n` is cleared (clearRound): sets each
+// table's teams, first board and seats.
 void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int triplePosition,
                     bool shortTriple, bool newSession) {
     auto& c = rec.event;
@@ -107,18 +208,6 @@ void writeComponent(events::SlotRecords& rec, int n, const TableList& list, int 
     if (newSession) {
         for (int r = 1; r < n; ++r)
             for (int t = 1; t <= events::kMaxTables; ++t) events::setTableMatch(c, t, r, {});
-    }
-    for (int t = 1; t <= tables; ++t) {
-        const BoardBlock old = boardBlock(c, t, n);
-        events::setTableMatch(c, t, n, {});
-        if (old.first > 0) {
-            for (int b = old.first; b < old.first + old.count; ++b) {
-                rec.contracts.at(b, t).NSScore = events::kUnscored;
-                rec.boards.at(b, t).NSTeam = 0;
-                rec.boards.at(b, t).EWTeam = 0;
-            }
-        }
-        if (n != c.LastRound && n < events::kMaxRounds) events::setTableMatch(c, t, n + 1, {});
     }
     const int firstBoard = (n - c.FirstRound) * c.BoardsPerRound + 1;
     const int tripleTable = triplePosition > 0 ? triplePosition - c.FirstTableNo + 1 : 0;
@@ -253,6 +342,7 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
                 step.question = DrawQuestion{DrawQuestion::Kind::Triple,
                                              "Round " + str(n) + " needs a Triple: confirm a " +
                                                  (ch.longTriple ? "LONG" : "SHORT") + " Triple?",
+                                             {},
                                              {}};
                 return out;
             }
@@ -262,7 +352,7 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
         auto d = Assign(teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
                         history, options, answers.sitters, out.list);
         if (d.clash) {
-            step.question = DrawQuestion{DrawQuestion::Kind::Sitters, d.clash->question(), *d.clash};
+            step.question = DrawQuestion{DrawQuestion::Kind::Sitters, d.clash->question(), *d.clash, {}};
             return out;
         }
         if (!d.ok) {
@@ -309,6 +399,44 @@ void writeRound(EventStore& store, int slot, int n, const std::vector<SectionSlo
 
 }  // namespace
 
+std::string RedrawLoss::text() const {
+    std::string s = "Drawing round " + str(round) + (again ? " again" : "");
+    if (!results.empty()) {
+        s += " loses ";
+        for (size_t i = 0; i < results.size(); ++i) {
+            const auto [r, held] = results[i];
+            s += (i == 0                    ? ""
+                  : i + 1 == results.size() ? " and "
+                                            : ", ") +
+                 str(held) + (i == 0 ? (held == 1 ? " result" : " results") : "") + " of round " + str(r);
+        }
+        if (!laterDraws.empty()) s += ",";
+    }
+    if (!laterDraws.empty())
+        s += std::string(results.empty() ? "" : " and") + " clears the " +
+             (laterDraws.size() == 1 ? "draw of " : "draws of ") + roundList(laterDraws);
+    return s + ".";
+}
+
+RedrawLoss redrawLoss(EventStore& store, int slot, int round) {
+    RedrawLoss loss;
+    loss.round = round;
+    const int rounds = numRounds(store, slot);
+    if (round < 1 || round > rounds) return loss;
+    loss.again = roundIsDrawn(store, slot, round);
+    for (int r = round; r <= rounds; ++r) {
+        if (int held = resultsHeld(store, slot, r); held > 0) loss.results.push_back({r, held});
+        if (r > round && roundIsDrawn(store, slot, r)) loss.laterDraws.push_back(r);
+    }
+    return loss;
+}
+
+int firstUndrawnRound(EventStore& store, int slot, int round) {
+    for (int r = 1; r < round && r <= events::kMaxRounds; ++r)
+        if (!roundIsDrawn(store, slot, r)) return r;
+    return 0;
+}
+
 DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names, int n,
                    const DrawChoices& ch, const DrawAnswers& answers) {
     DrawStep step;
@@ -324,6 +452,10 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
     const bool newSession = NewSession(store, slot, n);
     const bool within = ch.withinSection && n > 1;
 
+    if (int undrawn = firstUndrawnRound(store, slot, n); undrawn > 0) {
+        step.outcome = refusal(undrawnRefusal(undrawn, n));
+        return step;
+    }
     if (auto r = acrossRefused(store, slot, n, ch, within)) {
         step.outcome = *r;
         return step;
@@ -332,6 +464,7 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
         missing > 0 && !answers.outstandingAccepted) {
         step.question = DrawQuestion{DrawQuestion::Kind::Outstanding,
                                      str(missing) + " results outstanding: Are you sure you want to Assign?",
+                                     {},
                                      {}};
         return step;
     }
@@ -350,6 +483,17 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
     RoundPairs pairs = pairSections(store, slot, n, sections, teams, history, ch, answers, step);
     if (step.question || !step.outcome.ok) return step;
 
+    RedrawLoss loss = redrawLoss(store, slot, n);
+    if (!loss.empty() && !answers.redrawConfirmed) {
+        step.question = DrawQuestion{DrawQuestion::Kind::Redraw,
+                                     loss.text() + " Are you sure you want to draw round " + str(n) + "?",
+                                     {},
+                                     loss};
+        return step;
+    }
+    // The later rounds were drawn from the ranking this draw changes: they go wholly, with round n's
+    // old draw and results.
+    for (int r = numRounds(store, slot); r >= n; --r) clearRound(store, slot, r);
     writeRound(store, slot, n, sections, pairs, ch, within, newSession);
     events::saveEvent(store, slot);
     const bool anyTriple =
@@ -368,13 +512,17 @@ DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standi
         step.outcome = refusal(kSetRoundNumber);
         return step;
     }
+    if (int undrawn = firstUndrawnRound(store, open.slot(), round); undrawn > 0) {
+        step.outcome = refusal(undrawnRefusal(undrawn, round));
+        return step;
+    }
     if (choices.withinSection && NewSession(store, open.slot(), round)) {
         step.outcome = refusal(kSelectedWithinAtNewSession);
         return step;
     }
     if (!answers.roundConfirmed) {
         step.question = DrawQuestion{
-            DrawQuestion::Kind::Round, "Confirm you wish to do a Round " + str(round) + " Draw ?", {}};
+            DrawQuestion::Kind::Round, "Confirm you wish to do a Round " + str(round) + " Draw ?", {}, {}};
         return step;
     }
     return drawRound(open, standings, names, round, choices, answers);
@@ -386,7 +534,7 @@ namespace {
 /// answer passed in for the next run; a No to a confirmation ends the draw, declined. Notes are shown
 /// once, as the draw reaches them.
 template <class Step>
-app::Outcome askAndDraw(app::Prompter& prompter, Step&& step) {
+app::Outcome askAndDraw(app::Prompter& prompter, DiscardResults discard, Step&& step) {
     DrawAnswers answers;
     size_t notesShown = 0;
     for (;;) {
@@ -394,7 +542,13 @@ app::Outcome askAndDraw(app::Prompter& prompter, Step&& step) {
         for (; notesShown < s.notes.size(); ++notesShown)
             prompter.message(s.notes[notesShown], app::Icon::Information);
         if (!s.question) return s.outcome;
-        const bool yes = prompter.yes(s.question->text);
+        const bool losesResults =
+            s.question->kind == DrawQuestion::Kind::Redraw && s.question->loss.losesResults();
+        if (losesResults && discard == DiscardResults::No)
+            return app::Outcome::refused(app::Reason::NotAllowed,
+                                         s.question->loss.text() + " " + kResultsKept);
+        const bool yes =
+            losesResults && discard == DiscardResults::Yes ? true : prompter.yes(s.question->text);
         switch (s.question->kind) {
             case DrawQuestion::Kind::Round:
                 answers.roundConfirmed = yes;
@@ -404,6 +558,9 @@ app::Outcome askAndDraw(app::Prompter& prompter, Step&& step) {
                 break;
             case DrawQuestion::Kind::Triple:
                 answers.tripleConfirmed = yes;
+                break;
+            case DrawQuestion::Kind::Redraw:
+                answers.redrawConfirmed = yes;
                 break;
             case DrawQuestion::Kind::Sitters:
                 answers.sitters.record(s.question->clash, yes);
@@ -487,16 +644,16 @@ std::vector<int> zigzagOrder(EventStore& store, int slot) {
 }
 
 app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices) {
-    return askAndDraw(prompter, [&](const DrawAnswers& answers) {
+                       players::Names& names, int round, const DrawChoices& choices, DiscardResults discard) {
+    return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
         return drawRound(open, standings, names, round, choices, answers);
     });
 }
 
 app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
                                standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices) {
-    return askAndDraw(prompter, [&](const DrawAnswers& answers) {
+                               const DrawChoices& choices, DiscardResults discard) {
+    return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
         return drawSelectedRound(open, standings, names, round, choices, answers);
     });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Outcome.h"
@@ -69,6 +70,30 @@ inline constexpr const char* kSelectedWithinAtNewSession =
 inline constexpr const char* kLongTripleLastRound =
     "Long Triple is not allowed as the last round of a session";
 inline constexpr const char* kSetRoundNumber = "Pls set Round number";
+/// The end of the refusal when a draw would lose results that the caller did not agree to discard.
+inline constexpr const char* kResultsKept = "Nothing was drawn: the results are kept.";
+
+/// What drawing a round takes away: the results already in that round and in every later round, and
+/// the draws of the later rounds (each was drawn from a ranking the new draw changes).
+struct RedrawLoss {
+    int round = 0;                             ///< the round to be drawn
+    bool again = false;                        ///< that round is drawn already
+    std::vector<std::pair<int, int>> results;  ///< (round, results it holds), rounds holding any
+    std::vector<int> laterDraws;               ///< the later rounds that are drawn
+    bool losesResults() const { return !results.empty(); }
+    bool empty() const { return results.empty() && laterDraws.empty(); }
+    /// What is lost, as one sentence: "Drawing round 5 again loses 32 results of round 5 and 32 of
+    /// round 6, and clears the draws of rounds 6 and 7."
+    std::string text() const;
+};
+
+/// What drawing round `round` of event `slot` would lose. A result is a scored board at a table
+/// (board scores) or a match result (match results).
+RedrawLoss redrawLoss(events::EventStore& store, int slot, int round);
+
+/// The first round before `round` that is not drawn, or 0 when every one is: a round is drawn when
+/// any table of it has a match.
+int firstUndrawnRound(events::EventStore& store, int slot, int round);
 
 /// `SetAssignDetails`: the round the draw button offers and what the screen shows beside it, for the
 /// open event. `choices` only supply the ticks the outlook depends on.
@@ -80,15 +105,17 @@ struct DrawAnswers {
     bool roundConfirmed = false;       ///< "Confirm you wish to do a Round n Draw ?" (a chosen round)
     bool outstandingAccepted = false;  ///< "n results outstanding: Are you sure you want to Assign?"
     bool tripleConfirmed = false;      ///< "Round n needs a Triple: confirm a LONG|SHORT Triple?"
+    bool redrawConfirmed = false;      ///< what drawing the round loses (RedrawLoss), asked last
     SitterAnswers sitters;             ///< "Teams a and b are both Sitters: ... Do you wish to reassign ?"
 };
 
 /// A question the draw needs answered before it goes on.
 struct DrawQuestion {
-    enum class Kind { Round, Outstanding, Triple, Sitters };
+    enum class Kind { Round, Outstanding, Triple, Sitters, Redraw };
     Kind kind = Kind::Round;
     std::string text;
     SitterClash clash;  ///< the two sitters, for Kind::Sitters
+    RedrawLoss loss;    ///< what the draw loses, for Kind::Redraw
 };
 
 /// One run of the draw with the answers given so far.
@@ -105,6 +132,10 @@ struct DrawStep {
 
 /// The draw of round `round` of the open event (the "Do Round n Draw" button) with `answers`.
 /// The ranking it draws on is gathered into `standings`, the team names of `names` refreshed on the way.
+/// Refused while an earlier round is not drawn. Drawing a round clears its old draw and results, and
+/// wholly clears every later round that is drawn or holds results (their draws, board cells, weighted
+/// scores, match results and adjustments); when there is anything of that kind to lose the draw asks
+/// last, after every other question and once the pairing is found.
 DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names, int round,
                    const DrawChoices& choices, const DrawAnswers& answers);
 /// "Do Selected Round Draw": the draw of a round chosen in the round list (0 = none chosen), after its
@@ -112,14 +143,20 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
 DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
                            int round, const DrawChoices& choices, const DrawAnswers& answers);
 
+/// How the draw buttons meet the question of a draw that loses results: asked through the prompter,
+/// answered Yes in advance, or refused (with the loss and kResultsKept) without asking.
+enum class DiscardResults { Ask, Yes, No };
+
 /// The draw buttons as the scorer meets them: each question is asked through `prompter` as the draw
 /// reaches it (a No to a confirmation ends the draw, declined) and the notes are shown there; the
-/// outcome is the caller's to show.
+/// outcome is the caller's to show. A question that loses results follows `discard`; one that only
+/// clears later draws is asked.
 app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices);
+                       players::Names& names, int round, const DrawChoices& choices,
+                       DiscardResults discard = DiscardResults::Ask);
 app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
                                standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices);
+                               const DrawChoices& choices, DiscardResults discard = DiscardResults::Ask);
 
 /// Whether round `round` of the open event can be drawn without a repeat meeting, given the draws of
 /// the rounds before it and the ticks of `choices`. The way of drawing is the one the screen would

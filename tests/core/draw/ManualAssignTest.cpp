@@ -208,6 +208,66 @@ TEST(ManualAssign, SeveralTeamsMoveTogetherOrNotAtAll) {
     EXPECT_EQ(missing(), before);
 }
 
+// A team with results leaves the standings when it is marked missing: the scorer is told which
+// rounds and asked first; No changes nothing.
+TEST(ManualAssign, MarkingATeamWithResultsMissingAsksFirst) {
+    DrawWorld d;
+    d.build(8, 3, 4);
+    for (int r = 1; r <= 3; ++r) {
+        d.draw(r);
+        d.scoreLowerWins(r);
+    }
+    d.prompter.shown.clear();
+    d.prompter.no();
+    EXPECT_TRUE(MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {}).wasDeclined());
+    EXPECT_EQ(d.prompter.questions(),
+              (std::vector<std::string>{
+                  "Team 5 has results in rounds 1 to 3: marking it missing takes it out of the standings. "
+                  "Are you sure?"}));
+    EXPECT_FALSE(MissingTeam(d.store().readSlot(d.event).event, 5));
+    EXPECT_FALSE(d.w().standings().TeamMissing[5]);
+
+    d.prompter.shown.clear();
+    d.prompter.yes();
+    auto o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {});
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(d.prompter.questions().size(), 1u) << "every round is played: no draw to offer again";
+    EXPECT_TRUE(MissingTeam(d.store().readSlot(d.event).event, 5));
+}
+
+// Once a round is drawn, a team marked missing still sits in its draw: the scorer is told and offered
+// the draw of that round again, which leaves the missing teams out.
+TEST(ManualAssign, MarkingATeamMissingOffersToDrawTheDrawnRoundAgain) {
+    DrawWorld d;
+    d.build(8, 3, 4);
+    d.draw(1);
+    d.scoreLowerWins(1, 4);  // 3 and 6 have results only in round 1
+    d.draw(2);
+    const auto round2 = d.line1(2);
+    const std::string offer =
+        "Round 2 is drawn with teams 3 and 6, now missing, in it. Do you wish to draw round 2 again?";
+
+    d.prompter.shown.clear();
+    d.prompter.yes().no();
+    auto o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
+    EXPECT_EQ(d.prompter.questions().back(), offer);
+    EXPECT_TRUE(o.ok) << "the teams are missing, the draw is as it was";
+    EXPECT_EQ(o.message, "The draw of round 2 still holds a missing team");
+    EXPECT_EQ(d.line1(2), round2);
+
+    ASSERT_TRUE(markPresent(d.open(), d.w().standings(), std::vector<int>{3, 6}));
+    d.prompter.shown.clear();
+    d.prompter.yes().yes().yes();  // the results, the offer, round 1's outstanding boards
+    o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
+    EXPECT_EQ(o.message, "Round 2 drawn (Over All Sections)");
+    EXPECT_EQ(d.prompter.questions()[1], offer);
+    auto pairs = d.line1(2);
+    EXPECT_EQ(pairs.size(), 3u);
+    for (auto [x, y] : pairs)
+        for (int team : {x, y}) EXPECT_TRUE(team != 3 && team != 6) << team;
+}
+
 TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     DrawWorld d;
     d.build(84, 2, 4);  // 42 tables a line: 43 table positions

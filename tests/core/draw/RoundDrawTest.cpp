@@ -122,6 +122,8 @@ TEST(RoundDraw, TheDrawStopsAtEachOpenQuestionUntilTheAnswersArePassedIn) {
                 break;
             case DrawQuestion::Kind::Round:
                 FAIL() << "the draw button asks no round confirmation";
+            case DrawQuestion::Kind::Redraw:
+                FAIL() << "nothing is lost";
         }
         ASSERT_LT(asked.size(), 5u);
     }
@@ -196,15 +198,98 @@ TEST(RoundDraw, RedrawingARoundClearsItsOldBlocksAndTheNextRound) {
     d.draw(1);
     d.scoreLowerWins(1);
     d.draw(2);
-    d.scoreLowerWins(2, 12);  // round 2 has started
-    d.draw(3);
-    d.prompter.yes();
+    d.draw(3);  // drawn by hand, before round 2 started: it holds nothing yet
+    d.prompter.yes().yes();
     EXPECT_TRUE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
-    auto& a = d.comp(1);
+    EXPECT_EQ(d.prompter.questions().back(),
+              "Drawing round 2 again clears the draw of round 3. Are you sure you want to draw round 2?");
     EXPECT_TRUE(d.line1(3).empty());
     for (int t = 1; t <= 4; ++t)
-        for (int b = 5; b <= 8; ++b) EXPECT_EQ(a.contracts.at(b, t).NSScore, 1);
+        for (int b = 9; b <= 12; ++b) EXPECT_EQ(d.comp(1).boards.at(b, t).NSTeam, 0);
     EXPECT_EQ(d.ev().CurrentRound, 2);
+}
+
+// Drawing a round again throws away its results and everything after it: it says what first, never
+// loses results on a plain Yes when the caller keeps them, and leaves the later rounds wholly empty.
+TEST(RoundDraw, RedrawingARoundWithResultsSaysWhatGoesAndClearsTheLaterRoundsWholly) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    for (int r = 1; r <= 3; ++r) {
+        d.draw(r);
+        d.scoreLowerWins(r);
+    }
+    d.draw(4);
+    d.scoreLowerWins(4, 12);
+    d.draw(5);
+    auto& a = d.comp(1);
+    a.contracts.at(13, 1).Contract = 17;  // round 4's first board at table 1 was typed as a contract
+    a.contracts.at(13, 1).Declarer = 'N';
+    a.event.TeamVPResult(1, 4) = 1500;
+    a.event.MatchAdjusts[1] = {1, 1, 4, 2.0f, 0.0f};
+    const auto before = d.comp(1);
+    const std::string loss =
+        "Drawing round 3 again loses 32 results of round 3 and 20 of round 4, and clears the draws of "
+        "rounds 4 and 5.";
+    EXPECT_EQ(redrawLoss(d.store(), d.event, 3).text(), loss);
+
+    d.prompter.shown.clear();
+    d.prompter.yes().no();
+    EXPECT_TRUE(
+        DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).wasDeclined());
+    EXPECT_EQ(d.prompter.questions(),
+              (std::vector<std::string>{"Confirm you wish to do a Round 3 Draw ?",
+                                        loss + " Are you sure you want to draw round 3?"}));
+    d.prompter.yes();
+    auto kept =
+        DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}, DiscardResults::No);
+    EXPECT_EQ(kept.message, loss + " " + kResultsKept);
+    EXPECT_TRUE(d.comp(1).boards == before.boards && d.comp(1).contracts == before.contracts &&
+                d.comp(1).event.TableAssign == before.event.TableAssign &&
+                d.comp(1).event.MatchAdjusts == before.event.MatchAdjusts)
+        << "nothing was changed";
+    EXPECT_EQ(d.ev().CurrentRound, 5);
+
+    d.prompter.shown.clear();
+    d.prompter.yes();
+    EXPECT_TRUE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {},
+                                  DiscardResults::Yes));
+    EXPECT_EQ(d.prompter.questions().size(), 1u) << "the loss was answered in advance";
+    for (int k : {1, 2}) {
+        auto stored = d.store().readSlot(d.ev().Components[k]);
+        for (int t = 1; t <= 5; ++t) {
+            for (int r : {4, 5}) {
+                EXPECT_EQ(events::tableMatch(stored.event, t, r), events::TableMatch{});
+                EXPECT_EQ(stored.event.TeamVPResult(t, r), events::kNoVPs);
+            }
+            for (int b = 9; b <= 20; ++b) {
+                EXPECT_EQ(stored.contracts.at(b, t).NSScore, events::kUnscored) << k << " " << t << " " << b;
+                EXPECT_EQ(stored.contracts.at(b, t).Contract, 0);
+                if (b > 12) {
+                    EXPECT_EQ(stored.boards.at(b, t), events::BoardCell{});
+                }
+            }
+        }
+        EXPECT_EQ(stored.event.MatchAdjusts[1].InUse, 0);
+        EXPECT_EQ(stored.event.RoundDrawn[4], 0);
+        EXPECT_EQ(stored.event.CurrentRound, 3);
+    }
+    EXPECT_EQ(d.line1(3).size(), 4u);
+    EXPECT_EQ(d.ev().RoundDrawn[5], 0);
+}
+
+TEST(RoundDraw, ARoundIsNotDrawnBeforeTheRoundsBeforeIt) {
+    DrawWorld d;
+    d.build(8, 5, 4);
+    d.draw(1);
+    d.scoreLowerWins(1);
+    d.prompter.shown.clear();
+    EXPECT_EQ(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).message,
+              "Round 2 must be drawn before round 3");
+    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
+              "Round 2 must be drawn before round 4");
+    EXPECT_TRUE(d.prompter.questions().empty());
+    EXPECT_TRUE(d.line1(3).empty());
+    EXPECT_EQ(d.ev().CurrentRound, 1);
 }
 
 TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
