@@ -259,6 +259,14 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--exclude-adjusts", *excAdj, "Leave the VP adjustments out");
         cmd->add_flag("--omit-unfinished", *omit, "Leave matches with boards still unscored out");
         cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+        cmd->footer(
+            "Teams on equal totals share a place, shown \"=n\". Within a shared place they are listed by\n"
+            "their match against each other (two or three teams that met), then by wins, draws,\n"
+            "tie-break points and team number; these order the list but never split the place.\n"
+            "TieBreak: the totals of the opponents met in matches that have a result, up to the round.\n"
+            "ImpQuotient: IMPs won / IMPs lost over the boards up to the round; \"" +
+            std::string(standings::kNoLossQuotient) +
+            "\" for a team that\nwon IMPs and lost none, 0.00 for a team that won none.");
         cmd->callback([&env, slot, round, roundOption, excAdj, omit, format] {
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);

@@ -368,7 +368,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         }
         if (anyAdjust) valueCell(w, cAdj, st.AdjustVPs[t] != 0 ? vpText(st.AdjustVPs[t], ev) : "");
         if (o.swissPoints) valueCell(w, cSwiss, app::formatFixed(st.TieBreakPoints[t], 2));
-        if (o.impQuotient) valueCell(w, cQuot, app::formatFixed(st.ImpQuotient[t], 2));
+        if (o.impQuotient) valueCell(w, cQuot, standings::formatImpQuotient(st.ImpQuotient[t]));
         if (o.winsDraws) {
             valueCell(w, cWin, std::to_string(st.MatchWins[t]));
             valueCell(w, cDraw, std::to_string(st.MatchDraws[t]));

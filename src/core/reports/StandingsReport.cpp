@@ -72,7 +72,7 @@ Grid standingsGrid(const std::vector<StandingsLine>& lines, const events::EventR
                   right(cf != 0 ? standings::formatRankVPs(cf, ev) : ""),
                   right(standings::formatRankVPs(vps + cf, ev)), right(std::to_string(l.boards)),
                   right(std::to_string(l.wins)), right(std::to_string(l.draws)), right(fixed2(l.tieBreak)),
-                  right(fixed2(l.impQuotient))});
+                  right(standings::formatImpQuotient(l.impQuotient))});
     }
     return g;
 }
@@ -90,7 +90,7 @@ Grid standingsDataGrid(const std::vector<StandingsLine>& lines, const events::Ev
         g.addRow({right(l.place), right(std::to_string(l.team)), right(standings::formatRankVPs(l.vps, ev)),
                   right(standings::formatRankVPs(l.carryForward, ev)), right(std::to_string(l.boards)),
                   right(std::to_string(l.wins)), right(std::to_string(l.draws)), right(fixed2(l.tieBreak)),
-                  right(fixed2(l.impQuotient))});
+                  right(standings::formatImpQuotient(l.impQuotient))});
     return g;
 }
 

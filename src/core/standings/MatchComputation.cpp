@@ -221,8 +221,12 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
         }
         if (counts) {
             if (method == MethodPointABoard) {
-                nsV = o.nsImps;
-                ewV = o.ewImps;
+                // Board-a-match points are kept to the half point, and the two teams' points add up
+                // to what the match's boards share: the first team's are rounded, the other's are
+                // the rest.
+                auto toHalf = [](double v) { return RoundDecimal(v * 2, 0) / 2; };
+                nsV = static_cast<float>(toHalf(impsB));
+                ewV = static_cast<float>(toHalf(impsB + impsD) - toHalf(impsB));
             } else {
                 if (auto v = ImpsToVPs(ev, std::trunc(o.nsImps), n, blk.shortMatch))
                     nsV = static_cast<float>(v->team);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
@@ -186,29 +187,45 @@ void Totals::rankVPs(int fromRound, int atRound) {
         for (int r = 1; r <= at; ++r) {
             int opp = s_.Opponent(r, team);
             if (opp <= 0 || opp > kMaxTeams) continue;
+            // A drawn match counts its opponents only once it has a result.
+            if (s_.BoardsPlayed(r, team) == 0) continue;
             tb += s_.CumVPs(at, opp) + s_.AdjustVPs[opp];
             int opp2 = s_.SecondOpponent(r, team);
             if (opp2 > 0 && opp2 <= kMaxTeams) tb += 0.5 * s_.CumVPs(at, opp2) - 0.5 * s_.CumVPs(at, opp);
         }
         s_.TieBreakPoints[team] = static_cast<float>(tb);
     }
-    impQuotient(components());
+    // The last round ranks every board the components hold.
+    impQuotient(components(), at < e.NumRounds ? at : 0);
     s_.atRound = at;
     ranks(1, std::clamp<int>(e.NumTables, 0, kMaxTeams));
     for (int team = 1; team <= teams; ++team) s_.RankHistory(at, team) = s_.RankTied[team];
 }
 
-void Totals::GetImpQuotient() { impQuotient(components()); }
+void Totals::GetImpQuotient() { impQuotient(components(), 0); }
 
-void Totals::impQuotient(const std::vector<int>& comps) {
+void Totals::impQuotient(const std::vector<int>& comps, int atRound) {
     std::vector<double> won(kMaxTeams + 1, 0.0), lost(kMaxTeams + 1, 0.0);
     for (int c : comps) {
         const auto* grid = s_.findBoardImps(c);
         if (!grid) continue;
         const auto& rec = store_.slot(c);
         int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
+        // Only the boards of the rounds ranked: a board belongs to the round whose block holds it.
+        std::vector<uint8_t> counted(static_cast<size_t>(events::kMaxBoards + 1) * (events::kMaxTables + 1),
+                                     0);
+        const int last = atRound > 0 ? std::min<int>(rec.event.LastRound, atRound) : rec.event.LastRound;
+        for (int r = std::max<int>(rec.event.FirstRound, 1); r <= std::min(last, events::kMaxRounds); ++r)
+            for (int t = 1; t <= tables; ++t) {
+                const events::BoardBlock blk = events::boardBlock(rec.event, t, r);
+                for (int b = blk.first; b < blk.first + blk.count; ++b)
+                    counted[static_cast<size_t>(b) * (events::kMaxTables + 1) + static_cast<size_t>(t)] = 1;
+            }
         for (int b = 1; b <= events::kMaxBoards; ++b) {
             for (int t = 1; t <= tables; ++t) {
+                if (atRound > 0 &&
+                    !counted[static_cast<size_t>(b) * (events::kMaxTables + 1) + static_cast<size_t>(t)])
+                    continue;
                 float v = grid->ns(b, t);
                 if (v == events::kNoResult) continue;
                 int team = rec.boards.at(b, t).NSTeam;
@@ -222,8 +239,10 @@ void Totals::impQuotient(const std::vector<int>& comps) {
     }
     for (int team = 0; team <= kMaxTeams; ++team) {
         auto i = static_cast<size_t>(team);
-        s_.ImpQuotient[team] =
-            lost[i] > 0 ? static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2)) : 0.0f;
+        if (lost[i] > 0)
+            s_.ImpQuotient[team] = static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2));
+        else  // nothing lost: the best quotient there is, unless nothing was won either
+            s_.ImpQuotient[team] = won[i] > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
     }
 }
 
@@ -368,6 +387,10 @@ void Totals::SetArrayMissing() {
         if (team == 0) break;
         if (team > 0 && team <= kMaxTeams) s_.TeamMissing[team] = true;
     }
+}
+
+std::string formatImpQuotient(double quotient) {
+    return std::isinf(quotient) ? kNoLossQuotient : app::formatFixed(quotient, 2);
 }
 
 std::string formatRankVPs(double value, const events::EventRecord& ev) {

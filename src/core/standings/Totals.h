@@ -37,12 +37,15 @@ class Totals {
 
     /// RoundVPs, BoardsPlayed, TotalBoards (added to) and CumVPs of the components in force.
     void GetMatchVPs();
-    /// RankVPs over `fromRound`..`atRound` (0 = every round) plus adjustments, TieBreakPoints, the IMP
-    /// quotient, the ranking of every team and RankHistory[atRound].
+    /// RankVPs over `fromRound`..`atRound` (0 = every round) plus adjustments, TieBreakPoints (the
+    /// opponents of the matches with a result up to `atRound`), the IMP quotient of those rounds, the
+    /// ranking of every team and RankHistory[atRound].
     void GetRankVPs(int fromRound, int atRound);
     /// MatchWins and MatchDraws up to the ranking's round (or the last assigned round).
     void GetMatchWins();
-    /// ImpQuotient: IMPs won / IMPs lost over every board of the components in force.
+    /// ImpQuotient: IMPs won / IMPs lost over the boards of the components in force, every round.
+    /// A team that won IMPs and lost none has an infinite quotient (see formatImpQuotient); one that
+    /// won nothing has 0.
     void GetImpQuotient();
     /// Ranks teams 1..highP: CompRanked, RankTied (shared places) and EqualCompRank, with the
     /// head-to-head order inside groups of two and three equal totals.
@@ -72,7 +75,8 @@ class Totals {
     void rankVPs(int fromRound, int atRound);
     void ranks(int lowP, int highP);
     void matchWins();
-    void impQuotient(const std::vector<int>& comps);
+    /// The quotient over the boards of rounds 1..`atRound` (0 = every round).
+    void impQuotient(const std::vector<int>& comps, int atRound);
     /// The event's team numbers run 1..teamCount().
     int teamCount() const;
     const events::EventRecord& ev() const;
@@ -90,5 +94,10 @@ double rankKey(double total, int wins, int draws, double tieBreak);
 /// scoring, otherwise a whole number (two decimals when the value has a fraction, such as a half-VP
 /// adjustment, so that no part of it is hidden).
 std::string formatRankVPs(double value, const events::EventRecord& ev);
+
+/// The IMP quotient as printed: two decimals, or "no loss" for a team that won IMPs and lost none.
+std::string formatImpQuotient(double quotient);
+/// What formatImpQuotient prints for a team that lost no IMPs.
+inline constexpr const char* kNoLossQuotient = "no loss";
 
 }  // namespace kestrova::standings

@@ -1,7 +1,11 @@
 // From board scores to match VPs, totals and tie-break points.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "events/EventRounds.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
 #include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 #include "support/ResultsWorld.h"
@@ -44,7 +48,7 @@ TEST(Match, AnUnscoredBoardCountsOnlyWhenUnfinishedMatchesAreKept) {
         // IMP quotient from the North-South cells: team 1 won 9 and lost 5; team 2 won 5 and lost 9.
         EXPECT_FLOAT_EQ(s.ImpQuotient[1], 1.8f);
         EXPECT_FLOAT_EQ(s.ImpQuotient[2], 0.56f);
-        EXPECT_FLOAT_EQ(s.ImpQuotient[3], 0) << "nothing lost: quotient 0";
+        EXPECT_FLOAT_EQ(s.ImpQuotient[3], 0) << "nothing played: quotient 0";
     }
     EXPECT_EQ(rw.comp(1).event.BoardScoredCount[4], 0);
     EXPECT_EQ(rw.comp(2).event.BoardScoredCount[4], 1);
@@ -135,7 +139,10 @@ TEST(Match, RankVPsOverARoundRangeWhileTieBreaksUseTheWholeTotals) {
     for (int r = 1; r <= 5; ++r) rw.assign(r, draw[static_cast<size_t>(r - 1)]);
     auto& s = st(rw);
     for (int r = 1; r <= 5; ++r)
-        for (int t = 1; t <= 4; ++t) s.CumVPs(r, t) = static_cast<float>(10 * r + t);
+        for (int t = 1; t <= 4; ++t) {
+            s.CumVPs(r, t) = static_cast<float>(10 * r + t);
+            s.BoardsPlayed(r, t) = 2;
+        }
     s.AdjustVPs[1] = 2.5f;
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
     tot.GetRankVPs(3, 5);
@@ -146,6 +153,58 @@ TEST(Match, RankVPsOverARoundRangeWhileTieBreaksUseTheWholeTotals) {
     EXPECT_FLOAT_EQ(s.TieBreakPoints[2], 53.5f + 54 + 53 + 53.5f + 54);
     EXPECT_EQ(s.RankHistory(5, 1), 1);
     EXPECT_EQ(s.CompRanked[1], 1);
+}
+
+TEST(Match, AnEarlierRoundRanksOnItsOwnResults) {
+    // Round 1: team 1 beats team 2 by 10 IMPs (lost nothing). Round 2 is played (team 1 loses 5 IMPs
+    // to team 3); round 3 is drawn but has no result yet.
+    ResultsWorld rw;
+    rw.build(4, 3, 2);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    rw.assign(2, {{1, 3}, {2, 4}});
+    rw.assign(3, {{1, 4}, {2, 3}});
+    rw.score(1, 1, 1, 420);  // team 1 North-South in line A, team 2 in line B: 8 IMPs to team 1
+    rw.score(2, 1, 1, 100);
+    rw.score(1, 2, 1, 100);  // teams 3 and 4 level
+    rw.score(2, 2, 1, 100);
+    rw.score(1, 1, 3, -100);  // round 2 (boards 3 and 4): 5 IMPs to team 3
+    rw.score(2, 1, 3, 100);
+    auto& s = st(rw);
+    auto totalsAt = [&](int round) {
+        Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+        t.GetTotals(1, round, false, true);
+    };
+    totalsAt(1);
+    EXPECT_TRUE(std::isinf(s.ImpQuotient[1])) << "round 2's loss is after the ranked round";
+    EXPECT_EQ(standings::formatImpQuotient(s.ImpQuotient[1]), "no loss");
+    EXPECT_FLOAT_EQ(s.ImpQuotient[2], 0) << "nothing won";
+    EXPECT_EQ(standings::formatImpQuotient(s.ImpQuotient[2]), "0.00");
+    EXPECT_FLOAT_EQ(s.TieBreakPoints[1], s.CumVPs(1, 2));
+    totalsAt(0);
+    EXPECT_FALSE(std::isinf(s.ImpQuotient[1]));
+    EXPECT_GT(s.ImpQuotient[1], 1);
+    // Round 3 is drawn (team 1 meets team 4) but unplayed: team 4 adds nothing to team 1's tie-break.
+    EXPECT_EQ(s.Opponent(3, 1), 4);
+    EXPECT_FLOAT_EQ(s.TieBreakPoints[1], s.CumVPs(3, 2) + s.CumVPs(3, 3));
+}
+
+TEST(Match, BoardAMatchPointsStayToTheHalfPointAndAddUpToTheBoards) {
+    ResultsWorld rw;
+    // Team 1 wins boards 1 and 2, loses board 4, and board 3 is adjusted: 60/40 to team 1 in line A,
+    // 50/50 in line B, which is 1.5 board points to 0.5. The match is 5.5 to 2.5, not 6 to 3.
+    rw.build(4, 1, 4, 0, scoring::MethodPointABoard);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    const int lineA[] = {420, 420, scoring::AdjustedBase + 6040, -100};
+    const int lineB[] = {100, 100, scoring::AdjustedBase + 5050, 100};
+    for (int b = 1; b <= 4; ++b) {
+        rw.score(1, 1, b, lineA[b - 1]);
+        rw.score(2, 1, b, lineB[b - 1]);
+    }
+    Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+    t.GetTotals(1, 1, false, true);
+    auto& s = st(rw);
+    EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 5.5f);
+    EXPECT_FLOAT_EQ(s.RoundVPs(1, 2), 2.5f);
 }
 
 TEST(Match, OpponentsComeFromTheAssignedTablesOnly) {
