@@ -51,9 +51,7 @@ std::string SitterClash::question() const {
            std::to_string(second) + " sits at Table " + std::to_string(table) + ". Do you wish to reassign ?";
 }
 
-void SitterAnswers::record(const SitterClash& clash, bool reassign) {
-    (reassign ? keptApart : together).insert({clash.first, clash.second});
-}
+void SitterAnswers::record(const SitterClash& clash, bool reassign) { given.emplace_back(clash, reassign); }
 
 namespace {
 
@@ -144,6 +142,27 @@ std::optional<std::vector<TablePair>> pairTeams(const std::vector<int>& teams, c
     return pairs;
 }
 
+/// The answers that hold for the section of `ranked`: every pair kept apart, and the pairs let play
+/// since the section was last drawn again.
+struct SectionAnswers {
+    std::set<std::pair<int, int>> keptApart;
+    std::set<std::pair<int, int>> together;
+};
+
+SectionAnswers answersFor(const SitterAnswers& answers, const std::vector<int>& ranked) {
+    SectionAnswers s;
+    for (const auto& [clash, reassign] : answers.given) {
+        if (std::find(ranked.begin(), ranked.end(), clash.first) == ranked.end()) continue;
+        if (reassign) {
+            s.keptApart.insert({clash.first, clash.second});
+            s.together.clear();
+        } else {
+            s.together.insert({clash.first, clash.second});
+        }
+    }
+    return s;
+}
+
 /// What the sitters of a pairing need: a refusal (a sitter from another section), a clash nobody has
 /// answered, or the sitters that give up their table to play another sitter.
 struct SitterCheck {
@@ -153,7 +172,7 @@ struct SitterCheck {
 };
 
 SitterCheck checkSitters(const std::vector<TablePair>& pairs, const Layout& l, const DrawHistory& history,
-                         const SitterAnswers& answers) {
+                         const SectionAnswers& answers) {
     SitterCheck check;
     for (auto& pr : pairs) {
         for (int t : {pr.first, pr.second}) {
@@ -239,7 +258,8 @@ SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, con
             rest.end());
     }
 
-    auto pairs = pairTeams(rest, history, options, answers.keptApart);
+    const SectionAnswers section = answersFor(answers, ranked);
+    auto pairs = pairTeams(rest, history, options, section.keptApart);
     if (!pairs) return refuse(refusal(app::Reason::Impossible, unableToAssignMessage()));
     if (options.firstRound) {
         int q = p;
@@ -247,7 +267,7 @@ SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, con
         result.ok = true;
         return result;
     }
-    SitterCheck sitters = checkSitters(*pairs, l, history, answers);
+    SitterCheck sitters = checkSitters(*pairs, l, history, section);
     if (sitters.refusal) return refuse(*sitters.refusal);
     if (sitters.clash) {
         result.clash = sitters.clash;

@@ -87,11 +87,11 @@ struct SitterClash {
     std::string question() const;
 };
 
-/// The scorer's answers to sitter clashes, gathered before the draw runs; a clash without an answer
-/// stops the draw so that the caller can ask it.
+/// The scorer's answers to sitter clashes in the order given, gathered before the draw runs; a clash
+/// without an answer stops the draw so that the caller can ask it. A Yes draws its section again with
+/// the two kept apart, and the section's clashes answered No before it are asked afresh.
 struct SitterAnswers {
-    std::set<std::pair<int, int>> keptApart;  ///< answered Yes (first, second)
-    std::set<std::pair<int, int>> together;   ///< answered No (first, second)
+    std::vector<std::pair<SitterClash, bool>> given;  ///< each clash with its answer (true = reassign)
     void record(const SitterClash& clash, bool reassign);
 };
 

@@ -156,6 +156,22 @@ TEST(Assign, TwoSittersDrawnTogetherAskToReassign) {
     }
 }
 
+TEST(Assign, AReassignmentAsksTheSectionsEarlierClashesAgain) {
+    DrawHistory h(40);
+    for (int t = 1; t <= 4; ++t) h.setSitter(t, t);
+    SitterAnswers answers;
+    TableList out;
+    std::vector<SitterClash> asked;
+    for (int run = 0; run < 5; ++run) {
+        auto d = Assign(teams(8), 1, 5, h, {}, answers, out);
+        if (!d.clash) break;
+        asked.push_back(*d.clash);
+        // No to 1-2, Yes to 3-4: the section is drawn again and 1-2, paired again, is asked again.
+        answers.record(*d.clash, asked.size() == 2);
+    }
+    EXPECT_EQ(asked, (std::vector<SitterClash>{{1, 2, 2}, {3, 4, 4}, {1, 2, 2}}));
+}
+
 TEST(Assign, SitterOutsideTheSectionOrAtATripleTableIsRefused) {
     DrawHistory h(40);
     h.setSitter(2, 9);
