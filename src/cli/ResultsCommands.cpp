@@ -1,7 +1,6 @@
 // names, scores enter/show, standings: team and player names, board score entry and the standings
 // of an event from the command line.
 #include <algorithm>
-#include <set>
 #include <sstream>
 
 #include "Cli.h"
@@ -56,18 +55,20 @@ struct TableChoice {
 void choose(entry::TableView& se, const TableChoice& c) {
     int round = toInt(c.round, "ROUND");
     int table = toInt(c.table, "TABLE");
-    bool found = false;
+    bool found = false, named = false;
     for (int s : se.sessions()) {
         if (se.sessions().size() > 1) se.selectSession(s);
         auto names = se.sections();
         for (size_t i = 0; i < names.size() && !found; ++i) {
             if (!app::iequals(app::trim(names[i]), app::trim(c.section))) continue;
+            named = true;
             se.selectComponent(static_cast<int>(i) + 1);
             auto rs = se.rounds();
             found = std::find(rs.begin(), rs.end(), round) != rs.end();
         }
         if (found) break;
     }
+    if (!named) throw Refused("The event has no section " + c.section);
     if (!found) throw Refused("Section " + c.section + " does not play round " + std::to_string(round));
     auto ts = se.tables();
     if (std::find(ts.begin(), ts.end(), table) == ts.end())
@@ -198,7 +199,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         enter->add_flag("--us", *us, "\"US Style\": a trick count is tricks above book");
         enter
             ->add_option("ENTRY", *entries,
-                         "Entries as typed on the screen (420, 100-, 4S=N, 60/40, D, A, R...)")
+                         "The table's results from its first board, as typed on the screen (420, 100-, 4S=N, "
+                         "60/40, D, or R to repeat the entry before)")
             ->required();
         enter->callback([&env, slot, choice, omit, anyVul, us, entries] {
             int s = slotArg(*slot);
@@ -210,21 +212,9 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             editor.settings.omitVulCheck = *anyVul;
             editor.settings.usStyle = *us;
             editor.settings.autoNextTable = false;
-            std::set<int> touched;
-            editor.save = [&touched](const std::vector<int>& slots) {
-                touched.insert(slots.begin(), slots.end());
-            };
             choose(se, *choice);
-            se.setCursorRow(0);
-            for (const auto& typed : *entries) {
-                auto r = editor.enter(typed);
-                if (!r.message.empty()) {
-                    // Nothing was written: reread what the entries before it changed in memory.
-                    for (int t : touched) w.store().load(t);
-                    throw Refused(r.message);
-                }
-            }
-            if (!touched.empty()) w.store().saveSlots(std::vector<int>(touched.begin(), touched.end()));
+            // The entries are the named table's results, from its first board: all stored or none.
+            require(editor.enterResults(*entries));
             printScores(env, se);
         });
 

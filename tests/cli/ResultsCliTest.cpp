@@ -101,6 +101,54 @@ TEST(ResultsCli, ARefusedEntryLeavesTheCellsAsTheyWere) {
     EXPECT_EQ(se.run({"standings", "200"}).code, 1);
 }
 
+// The entries are the results of the one table named, from its first board: a key of the score
+// screen that would choose another table, or one entry too many, refuses the whole command.
+TEST(ResultsCli, EntriesStayOnTheNamedTable) {
+    ScoredEvent se;
+    const std::string slot = std::to_string(se.event);
+    auto table = [&](int t) {
+        return se
+            .run({"scores", "show", slot, "--round", "1", "--section", "A", "--table", std::to_string(t)})
+            .out;
+    };
+    const std::string table1 = table(1), table2 = table(2);
+    struct Case {
+        int table;
+        std::vector<std::string> entries;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {2, {"P", "7NT=S"}, "Invalid contract details (entry 1: P)"},
+        {2, {"PASS", "1NT=N"}, "Invalid contract details (entry 1: PASS)"},
+        {1, {"R"}, "Invalid contract details (entry 1: R)"},
+        {1, {"420", "NP"}, "Invalid contract details (entry 2: NP)"},
+        {1, {"AA"}, "Invalid contract details (entry 1: AA)"},
+        {1, {"420", "-100", "50"}, "Too many entries: table 1 has 2 boards, entry 3 is 50"},
+        {3, {"420"}, "Table 3 of section A has no match in round 1"},
+    };
+    for (const auto& c : cases) {
+        auto r = se.enter(1, "A", c.table, c.entries);
+        EXPECT_EQ(r.code, 1) << c.refusal;
+        EXPECT_EQ(r.err, c.refusal + "\n");
+        EXPECT_EQ(table(1), table1) << c.refusal;
+        EXPECT_EQ(table(2), table2) << c.refusal;
+    }
+    auto r = se.enter(1, "Z", 1, {"420"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "The event has no section Z\n");
+
+    // A round not drawn yet takes no results.
+    test::TempDir fresh;
+    ASSERT_EQ(test::runCli(fresh.path(), {"events", "create", "--date", "01/06/2024", "--club", "Club",
+                                          "--rounds", "2", "--section", "A/B:2", "--boards", "2"})
+                  .code,
+              0);
+    r = test::runCli(fresh.path(),
+                     {"scores", "enter", "1", "--round", "1", "--section", "A", "--table", "1", "420"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Round 1 is not drawn in section A\n");
+}
+
 TEST(ResultsCli, NamesOfATeam) {
     ScoredEvent se;
     auto r = se.run({"names", std::to_string(se.event), "3", "--team-name", "The Aces", "JOHN MCDONALD",

@@ -184,6 +184,97 @@ void BoardEditor::autoNext() {
         app::Icon::Information);
 }
 
+app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) {
+    using app::Reason;
+    const int slot = view_.componentSlot();
+    const int table = view_.table(), round = view_.round();
+    const std::string section = app::trim(view_.sectionName());
+    const auto refused = [](Reason why, std::string text) {
+        return app::Outcome::refused(why, std::move(text));
+    };
+    if (!slot) return refused(Reason::NotFound, "No section is chosen");
+    const int boards = static_cast<int>(view_.rows().size());
+    if (boards == 0) {
+        const auto& c = view_.componentRecord();
+        bool drawn = false;
+        for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, events::kMaxTables) && !drawn; ++t)
+            drawn = events::tableMatch(c, t, round).firstBoard > 0;
+        if (!drawn)
+            return refused(Reason::NotAllowed,
+                           "Round " + std::to_string(round) + " is not drawn in section " + section);
+        return refused(Reason::NotFound, "Table " + std::to_string(table) + " of section " + section +
+                                             " has no match in round " + std::to_string(round));
+    }
+    if (static_cast<int>(entries.size()) > boards)
+        return refused(Reason::Invalid, "Too many entries: table " + std::to_string(table) + " has " +
+                                            std::to_string(boards) + " boards, entry " +
+                                            std::to_string(boards + 1) + " is " +
+                                            entries[static_cast<size_t>(boards)]);
+
+    // The records as they were, to put back when an entry is refused; saved once when all are stored.
+    const std::vector<int> slots = view_.changedSlots();
+    std::vector<events::SlotRecords> before;
+    for (int s : slots) before.push_back(open_.store().slot(s));
+    const auto keptSave = save;
+    const bool keptAutoNext = settings.autoNextTable;
+    bool changed = false;
+    save = [&changed](const std::vector<int>&) { changed = true; };
+    settings.autoNextTable = false;
+    const auto restore = [&] {
+        save = keptSave;
+        settings.autoNextTable = keptAutoNext;
+    };
+
+    app::Outcome outcome = app::Outcome::done();
+    bool repeatable = false;  // an entry of this list that "R" repeats
+    view_.setCursorRow(0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& text = entries[i];
+        const ScoreRow& row = view_.rows()[i];
+        auto parsed = parseEntry(text, row.shownBoard, settings.options());
+        bool result = true;
+        if (parsed) {
+            switch (parsed->kind) {
+                case Kind::Score:
+                case Kind::Delete:
+                    break;
+                case Kind::Move:  // an empty entry: a repeat on a board without a score
+                    result = row.scored || repeatable;
+                    break;
+                case Kind::Repeat:
+                    result = repeatable;
+                    break;
+                default:
+                    result = false;
+                    break;
+            }
+        }
+        std::string refusal;
+        if (!parsed)
+            refusal = parsed.refusal().message;
+        else if (!result)
+            refusal = "Invalid contract details";
+        else
+            refusal = enter(text).message;
+        if (!refusal.empty()) {
+            if (refusal == "Invalid contract details")
+                refusal += " (entry " + std::to_string(i + 1) + ": " + text + ")";
+            outcome = refused(Reason::Invalid, refusal);
+            break;
+        }
+        if (parsed->kind == Kind::Score) repeatable = true;
+        view_.setCursorRow(static_cast<int>(i + 1) % boards);
+    }
+    restore();
+    if (!outcome.ok) {
+        for (size_t k = 0; k < slots.size(); ++k) open_.store().slot(slots[k]) = before[k];
+        view_.UpdateTable();
+        return outcome;
+    }
+    if (changed && save) save(slots);
+    return outcome;
+}
+
 bool BoardEditor::clearScores() {
     if (!ctx_.prompter.yes("Pls confirm you want to clear all the displayed scores?")) return false;
     int slot = view_.componentSlot();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/Outcome.h"
 #include "entry/TableView.h"
 #include "events/OpenEvent.h"
 #include "scoring/Adjustments.h"
@@ -58,6 +59,17 @@ class BoardEditor {
     /// empty entry repeats on a board without a score and moves on from a scored one. Without a
     /// board only "N" and "P" do anything.
     EntryResult enter(const std::string& entry);
+
+    /// The results of the shown table typed as a list, as the command line takes them: entry i goes to
+    /// the i-th board of the block. Each must be a result form: a score, an adjusted score, a contract,
+    /// "D", or "R" (or an empty entry on a board without a score) repeating an entry before it; an
+    /// empty entry on a scored board leaves it as it is. The keys that choose another table, switch
+    /// seats or work the weighted-score panel are not results here. Every entry is stored or none:
+    /// refused, with the records as they were, when the table has no match in the round (or the round
+    /// is not drawn in the section), when there are more entries than boards, or at the first entry
+    /// that is not a result form ("Invalid contract details", naming the entry) or is refused on its
+    /// board (the refusal as `enter` gives it). Done: the changed slots saved once through `save`.
+    app::Outcome enterResults(const std::vector<std::string>& entries);
 
     /// "Clear Scores": after "Pls confirm you want to clear all the displayed scores?" clears every
     /// board of the block. False when the scorer answered No.

@@ -69,6 +69,60 @@ TEST(BoardEditor, AnAcceptedEntryIsStoredAndMovesOnARefusedOneStays) {
     EXPECT_TRUE(ew.prompter.messages().empty()) << "refusals are the caller's to show";
 }
 
+// The command line's list of results for one table: only result forms, at most one per board, all
+// stored or none, and saved once.
+TEST(BoardEditor, AListOfResultsIsStoredWholeOrNotAtAll) {
+    EntryWorld ew;
+    int saves = 0;
+    ew.ed->save = [&](const std::vector<int>&) { ++saves; };
+    struct Case {
+        int table, round;
+        std::vector<std::string> entries;
+        const char* refusal;
+    };
+    const Case refused[] = {
+        {2, 1, {"P", "7NT=S"}, "Invalid contract details (entry 1: P)"},
+        {1, 1, {"PASS", "1NT=N"}, "Invalid contract details (entry 1: PASS)"},
+        {1, 1, {"420", "N"}, "Invalid contract details (entry 2: N)"},
+        {1, 1, {"R"}, "Invalid contract details (entry 1: R)"},
+        {1, 1, {"NP"}, "Invalid contract details (entry 1: NP)"},
+        {1, 1, {"AA"}, "Invalid contract details (entry 1: AA)"},
+        {1, 1, {"420", "-100", "A"}, "Invalid contract details (entry 3: A)"},
+        {1, 1, {"W"}, "Invalid contract details (entry 1: W)"},
+        {1, 1, {""}, "Invalid contract details (entry 1: )"},
+        {1,
+         1,
+         {"420", "-100", "-50", "50", "3NT=N", "4S=N"},
+         "Too many entries: table 1 has 4 boards, entry 5 is 3NT=N"},
+        {1, 1, {"1NT=N", "R", "R", "420"}, "420 is an Illegal Score"},
+        {3, 1, {"420"}, "Table 3 of section A has no match in round 1"},
+        {1, 2, {"420"}, "Round 2 is not drawn in section A"},
+    };
+    const auto before = ew.comp(1).contracts;
+    const auto partner = ew.comp(2).contracts;
+    for (const auto& c : refused) {
+        ew.se->selectRound(c.round);
+        ew.se->selectTable(c.table);
+        EXPECT_EQ(ew.ed->enterResults(c.entries).message, c.refusal);
+        EXPECT_TRUE(ew.comp(1).contracts == before && ew.comp(2).contracts == partner)
+            << c.refusal << ": nothing is stored";
+        EXPECT_EQ(ew.se->table(), c.table) << "the named table stays chosen";
+    }
+    EXPECT_EQ(saves, 0);
+
+    ew.se->selectRound(1);
+    ew.se->selectTable(1);
+    ew.cell(4).NSScore = 420;
+    ew.se->UpdateTable();
+    EXPECT_TRUE(ew.ed->enterResults({"1NT=N", "R", "", "D"}));
+    EXPECT_EQ(saves, 1);
+    for (int b = 1; b <= 3; ++b) EXPECT_EQ(ew.cell(b).NSScore, 90) << b;
+    EXPECT_EQ(ew.cell(4).NSScore, events::kUnscored);
+    EXPECT_TRUE(ew.ed->enterResults({"", "-100"})) << "an empty entry leaves a scored board";
+    EXPECT_EQ(ew.cell(1).NSScore, 90);
+    EXPECT_EQ(ew.cell(2).NSScore, -100);
+}
+
 TEST(BoardEditor, AContractIsStoredWithItsCodes) {
     EntryWorld ew;
     ew.type(2, "4S=N");
