@@ -62,9 +62,11 @@ app::Expected<ParsedEntry> parseEntry(const std::string& text, int shownBoard, c
     if (entry.size() == 1) {
         switch (entry[0]) {
             case 'N':
+            case '*':
                 p.kind = Kind::NextTable;
                 return p;
             case 'P':
+            case '/':
                 p.kind = Kind::PreviousTable;
                 return p;
             case 'A':
@@ -80,6 +82,7 @@ app::Expected<ParsedEntry> parseEntry(const std::string& text, int shownBoard, c
                 p.kind = Kind::Delete;
                 return p;
             case 'R':
+            case '.':
                 p.kind = Kind::Repeat;
                 return p;
             default:

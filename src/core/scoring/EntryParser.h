@@ -23,13 +23,13 @@ struct EntryOptions {
 struct ParsedEntry {
     enum class Kind {
         Move,           ///< nothing typed: on to the next board
-        NextTable,      ///< "N"
-        PreviousTable,  ///< "P"
+        NextTable,      ///< "N" or "*"
+        PreviousTable,  ///< "P" or "/"
         ArrowSwitch,    ///< "A"
         ShowWeighted,   ///< "S": the board's weighted score into the panel
         Weighted,       ///< "W": the panel's weighted score
         Delete,         ///< "D"
-        Repeat,         ///< "R": the last entry again
+        Repeat,         ///< "R" or ".": the last entry again
         Score,          ///< a plain number, an adjusted score "NN/MM" or a contract
     };
     Kind kind = Kind::Move;

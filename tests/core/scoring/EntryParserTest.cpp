@@ -64,9 +64,10 @@ TEST(EntryParser, ContractDetailsAndCommands) {
     EXPECT_EQ(p->result, "=");
 
     const std::pair<const char*, Kind> commands[] = {
-        {"", Kind::Move},         {"n", Kind::NextTable},    {"P", Kind::PreviousTable},
-        {"a", Kind::ArrowSwitch}, {"S", Kind::ShowWeighted}, {"w", Kind::Weighted},
-        {"D", Kind::Delete},      {" r ", Kind::Repeat},
+        {"", Kind::Move},         {"n", Kind::NextTable},     {"P", Kind::PreviousTable},
+        {"a", Kind::ArrowSwitch}, {"S", Kind::ShowWeighted},  {"w", Kind::Weighted},
+        {"D", Kind::Delete},      {" r ", Kind::Repeat},      {".", Kind::Repeat},
+        {"*", Kind::NextTable},   {"/", Kind::PreviousTable},
     };
     for (const auto& [typed, kind] : commands) {
         auto c = parseEntry(typed, 1, {});
