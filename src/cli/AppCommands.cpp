@@ -63,6 +63,7 @@ void registerAppCommands(CLI::App& app, Env& env) {
         auto n = std::make_shared<std::string>();
         dump->add_option("SLOT", *n)->required();
         dump->callback([&env, n] {
+            env.readOnly = true;
             int s = slotArg(*n);
             auto rec = env.world().store().readSlot(s);
             for (auto& line : events::dumpEvent(rec.event)) env.out << line << "\n";

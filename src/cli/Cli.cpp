@@ -92,10 +92,30 @@ World& Env::world() {
             settingsFolder = folder / "settings";  // a --home run keeps its settings with its data
         else
             settingsFolder = app::defaultSettingsFolder();
-        world_ = std::make_unique<World>(std::make_unique<app::IniSettingsStore>(settingsFolder), prompter,
-                                         folder);
+        if (!readOnly) {
+            int waitMs = 5000;
+            if (const char* w = std::getenv("KESTROVA_LOCK_WAIT_MS"); w && *w)
+                if (auto v = app::parseInt(w); v && *v >= 0 && *v <= 600000) waitMs = static_cast<int>(*v);
+            auto taken = platform::acquireFolderLock(folder / "kestrova.lock", "kestrova-cli", waitMs);
+            if (!taken.lock) {
+                if (!taken.error.empty())
+                    throw Refused("The data folder " + folder.string() + " cannot be locked: " + taken.error);
+                throw Refused("The data folder " + folder.string() + " is in use by " +
+                              (taken.holder.empty() ? std::string("another program") : taken.holder) +
+                              ": try again when it has finished");
+            }
+            lock_ = std::move(taken.lock);
+        }
+        world_ = std::make_unique<World>(
+            std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder, "",
+            readOnly ? events::StoreAccess::ReadOnly : events::StoreAccess::Write);
     }
     return *world_;
+}
+
+void Env::printNotices() {
+    if (!world_) return;
+    for (const auto& n : world_->store().takeNotices()) err << n << "\n";
 }
 
 int intArg(const std::string& text, const std::string& name, int lo, int hi) {
@@ -198,6 +218,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerMatchResultsCommands(app, env);
     registerReportCommands(app, env);
 
+    // What the event store has to tell is printed however the command ends.
+    struct Notices {
+        Env& env;
+        ~Notices() { env.printNotices(); }
+    } notices{env};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

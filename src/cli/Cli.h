@@ -13,6 +13,7 @@
 #include "app/Outcome.h"
 #include "app/Prompter.h"
 #include "events/EventRecord.h"
+#include "platform/Platform.h"
 
 namespace kestrova::cli {
 
@@ -54,10 +55,19 @@ struct Env {
     std::ostream& err;
     TerminalPrompter prompter;
     std::string home;
-    /// The world, built on first use (start-up runs then).
+    /// Set by a command that only reads, before it first asks for the world: it then works without the
+    /// data folder's lock and its event store never writes.
+    bool readOnly = false;
+    /// The world, built on first use (start-up runs then). A command that writes takes the data
+    /// folder's lock first, waiting a few seconds ($KESTROVA_LOCK_WAIT_MS, default 5000) for another
+    /// program to finish, and is refused naming that program when it does not.
     World& world();
+    /// Prints on stderr what the event store has to tell after the command (a save kept in its journal,
+    /// a journal set aside).
+    void printNotices();
 
   private:
+    std::unique_ptr<platform::InstanceLock> lock_;
     std::unique_ptr<World> world_;
 };
 

@@ -178,6 +178,8 @@ void runDemo(Env& env, const DemoOptions& o) {
     env.prompter.preset = 1;  // the demonstration answers every question Yes
     World& w = env.world();
     env.out << "Demonstration data in " << env.home << "\n";
+    // The whole demonstration lands in one save: a failure or a kill leaves no part of it.
+    events::EventStore::Batch batch(w.store());
 
     // The movement: sections of equal size holding every team, sessions short enough for the boards.
     int perSection = (o.teams + o.sections - 1) / o.sections;
@@ -243,6 +245,8 @@ void runDemo(Env& env, const DemoOptions& o) {
         auto outlook = draw::SetAssignDetails(w.openEvent(), ch).outlook;
         if (outlook.round > 0 && !outlook.possible) env.out << outlook.text << "\n";
     }
+
+    batch.commit();
 
     // Every meeting of the event, to show that none was repeated where the draw could avoid it.
     std::map<std::pair<int, int>, int> met;
@@ -326,6 +330,7 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         cmd->add_option("--round", *round, "The round")->required();
         cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
         cmd->callback([&env, slot, round, format] {
+            env.readOnly = true;
             int s = slotArg(*slot);
             openControl(env, s);
             printRound(env, roundArg(env, *round, s), *format == "csv");

@@ -176,8 +176,10 @@ void registerEventCommands(CLI::App& app, Env& env) {
         auto* list = events->add_subcommand("list", "List the events (by slot, or by date)");
         auto byDate = std::make_shared<bool>(false);
         list->add_flag("--by-date", *byDate, "Sort by the events' dates");
-        list->callback(
-            [&env, byDate] { printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo)); });
+        list->callback([&env, byDate] {
+            env.readOnly = true;
+            printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo));
+        });
     }
     {
         auto* del = events->add_subcommand("delete", "Delete events (a control event before its components)");
@@ -249,7 +251,10 @@ void registerEventCommands(CLI::App& app, Env& env) {
         auto* exp = events->add_subcommand("export", "Copy the four event files into a folder");
         auto dir = std::make_shared<std::string>();
         exp->add_option("DIR", *dir, "Target folder")->required()->check(notEmpty());
-        exp->callback([&env, dir] { finish(env, events::exportEventData(env.world().store(), *dir)); });
+        exp->callback([&env, dir] {
+            env.readOnly = true;
+            finish(env, events::exportEventData(env.world().store(), *dir));
+        });
     }
     {
         auto* create =
@@ -316,6 +321,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
         auto slot = std::make_shared<std::string>();
         show->add_option("SLOT", *slot)->required();
         show->callback([&env, slot] {
+            env.readOnly = true;
             int s = slotArg(*slot);
             World& w = env.world();
             events::EventList list = loadList(env);

@@ -55,6 +55,7 @@ int sectionIndex(events::EventStore& store, int slot, const std::string& name) {
 }
 
 void runReport(Env& env, const ReportFlags& f) {
+    env.readOnly = !f.noteGiven;  // only a new note is stored with the event
     const int s = slotArg(f.slot);
     openControl(env, s);
     World& w = env.world();

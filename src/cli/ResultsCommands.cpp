@@ -121,6 +121,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             for (size_t m = 0; m < players->size(); ++m)
                 checkTypedName("Player " + std::to_string(m + 1), (*players)[m]);
             int s = slotArg(*slot);
+            env.readOnly = *list;  // listing only reads
             auto& e = openEvent(env, s);
             if (e.EventKind == events::kKindCreated)
                 throw Refused("Event " + std::to_string(s) + " has no movement yet");
@@ -226,6 +227,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
         show->add_option("--section", schoice->section, "Section name of the component (line)")->required();
         show->add_option("--table", schoice->table, "Table")->required();
         show->callback([&env, sslot, schoice] {
+            env.readOnly = true;
             int s = slotArg(*sslot);
             checkBoardScored(openEvent(env, s), s);
             World& w = env.world();
@@ -258,6 +260,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             std::string(standings::kNoLossQuotient) +
             "\" for a team that\nwon IMPs and lost none, 0.00 for a team that won none.");
         cmd->callback([&env, slot, round, roundOption, excAdj, omit, format] {
+            env.readOnly = true;
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);
             if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");

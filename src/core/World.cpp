@@ -12,11 +12,15 @@ app::StartupTables World::startupTables() {
 }
 
 World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-             const std::filesystem::path& programFolder, const std::string& commandLine)
+             const std::filesystem::path& programFolder, const std::string& commandLine,
+             events::StoreAccess access)
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
     started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
-    store_ = std::make_unique<events::EventStore>(events::EventFilePaths{
-        ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName, ctx_.namesFileName});
+    store_ = std::make_unique<events::EventStore>(
+        events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName,
+                               ctx_.namesFileName},
+        std::make_shared<events::FileIo>(), access);
+    store_->setBackupFolder(ctx_.backupsFolder);
     open_ = std::make_unique<events::OpenEvent>(*store_);
 }
 

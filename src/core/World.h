@@ -19,9 +19,11 @@ namespace kestrova {
 
 class World {
   public:
-    /// Builds the world over `settings` and runs start-up for `programFolder`.
+    /// Builds the world over `settings` and runs start-up for `programFolder`. With `access` ReadOnly
+    /// the event store never writes (a command that only reads, without the data folder's lock).
     World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-          const std::filesystem::path& programFolder, const std::string& commandLine = "");
+          const std::filesystem::path& programFolder, const std::string& commandLine = "",
+          events::StoreAccess access = events::StoreAccess::Write);
 
     app::SettingsStore& settings() { return *settings_; }
     app::Context& ctx() { return ctx_; }

@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     ui::QtPrompter prompter;
 
     std::filesystem::path folder = app::defaultProgramFolder();
-    auto lock = platform::acquireInstanceLock(folder / "kestrova.lock");
+    // The data folder's lock, the one every program that writes the folder holds (the command line
+    // too): it names this program to the others.
+    auto taken = platform::acquireFolderLock(folder / "kestrova.lock", "kestrova", 0);
+    auto lock = std::move(taken.lock);
     if (!lock) {
         std::string name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
         if (prompter.ask(name + " is already running on this PC - Do you wish to continue?",

@@ -479,6 +479,8 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
     EventStore& store = open.store();
     if (buildSlotSummary(store).freeCount() < count + 1) return Outcome::refused("Error - Event List Full! ");
 
+    // Every slot of the new event lands in one save: a failure or a kill leaves none of them.
+    EventStore::Batch batch(store);
     std::vector<int> slots;
     auto rollBack = [&] {
         for (int s : slots) {
@@ -531,6 +533,7 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
                                 count, p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards,
                                 p.totalRounds, p.maxTeams);
         if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
+        batch.commit();
     } catch (...) {
         rollBack();
         throw;

@@ -103,6 +103,7 @@ SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, co
     });
     s.SlotInUse = scan.slotInUse;
     s.damaged = scan.damaged;
+    s.eventsFileDamaged = scan.eventsFileDamaged;
     s.problems = scan.problems;
     for (int n = 1; n <= kMaxSlots; ++n) {
         if (!s.SlotInUse[n]) continue;
@@ -231,6 +232,7 @@ bool CreateEvent(app::Context& ctx, OpenEvent& open) {
     completeUnfinishedCompress(open);
     EventStore& store = open.store();
     SlotSummary s = buildSlotSummary(store);
+    if (s.eventsFileDamaged) throw app::FileError(s.problems.front());
     int slot = s.firstFree();
     if (slot == 0) return false;
     open.open(slot);
@@ -381,6 +383,8 @@ EventList loadEventList(OpenEvent& open, int sortColumn, bool ascending) {
 }
 
 Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list) {
+    if (list.summary.eventsFileDamaged)
+        return Outcome::refused(app::Reason::Failed, list.summary.problems.front(), app::Icon::Critical);
     if (list.rows.size() >= static_cast<size_t>(kMaxSlots) || list.summary.firstFree() == 0) {
         app::unitLog(ctx, "Error - Event list full!");
         return Outcome::refused("Error - Event List is Full!");
@@ -437,111 +441,19 @@ Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList
 // ---------------------------------------------------------------------------------------------
 // Compression
 
-namespace {
-
-std::vector<uint8_t> readWhole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw app::FileError("Cannot read file " + p.string());
-    return bytes;
-}
-
-fs::path markerPath(const EventStore& store) {
-    fs::path p = store.paths().events;
-    p += ".compress";
-    return p;
-}
-
-/// Puts `temp` in place of `data`: a rename when both are on one file system, else a copy beside
-/// the data file renamed over it. Either way a reader sees the old file or the new one.
-void replaceFileWith(FileIo& io, const fs::path& temp, const fs::path& data) {
-    std::error_code ec;
-    fs::rename(temp, data, ec);
-    if (!ec) return;  // the caller makes the renames durable
-    io.replaceWhole(data, readWhole(temp));
-    fs::remove(temp, ec);
-}
-
-/// Reads a whole file into `buf` (empty when the file is missing).
-void readInto(const fs::path& p, std::vector<uint8_t>& buf) {
-    std::ifstream in(p, std::ios::binary);
-    buf.clear();
-    if (!in) return;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size <= 0) return;
-    buf.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(buf.data()), size))
-        throw app::FileError("Cannot read file " + p.string());
-}
-
-/// Writes a new file record after record; `finish` flushes it (to the disk when asked) and closes it.
-class RecordWriter {
-  public:
-    explicit RecordWriter(const fs::path& p) : path_(p) {
-#ifdef _WIN32
-        file_ = _wfopen(p.wstring().c_str(), L"wb");
-#else
-        file_ = std::fopen(p.c_str(), "wb");
-#endif
-        if (!file_) throw app::FileError("Cannot write file " + p.string());
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-    }
-    ~RecordWriter() {
-        if (file_) std::fclose(file_);
-    }
-    RecordWriter(const RecordWriter&) = delete;
-    RecordWriter& operator=(const RecordWriter&) = delete;
-    void write(const uint8_t* bytes, size_t n) {
-        if (std::fwrite(bytes, 1, n, file_) != n) throw app::FileError("Cannot write file " + path_.string());
-    }
-    void finish(bool sync) {
-        bool ok = std::fflush(file_) == 0 && (!sync || platform::syncFile(file_));
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        if (!ok) throw app::FileError("Cannot write file " + path_.string());
-    }
-
-  private:
-    fs::path path_;
-    std::FILE* file_ = nullptr;
-};
-
-}  // namespace
-
 bool completeUnfinishedCompress(OpenEvent& open) {
-    EventStore& store = open.store();
-    fs::path marker = markerPath(store);
-    std::error_code ec;
-    if (!fs::exists(marker, ec)) return false;
-    std::ifstream in(marker);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    in.close();
-    if (lines.size() == 9 && lines[0] == "KCMP1") {
-        for (int f = 0; f < 4; ++f) {
-            fs::path temp = lines[static_cast<size_t>(1 + f)], data = lines[static_cast<size_t>(5 + f)];
-            if (fs::exists(temp, ec)) replaceFileWith(store.io(), temp, data);
-            if (store.io().sync)
-                platform::syncFolder(data.has_parent_path() ? data.parent_path() : fs::path("."));
-        }
-    }
-    fs::remove(marker, ec);
-    store.clearMemory();
+    if (!open.store().completeCompression()) return false;
     open.close();
     return true;
 }
 
 Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) {
     EventStore& store = open.store();
-    completeUnfinishedCompress(open);
+    if (!store.writable())
+        throw app::KestrovaError("The event files are open only for reading: nothing is saved");
+    // Whatever is left unfinished goes in first, so that the new files start from the whole data.
+    store.recover();
+    open.close();
     SlotSummary summary = buildSlotSummary(store);
     if (!summary.problems.empty())
         return Outcome::refused(app::Reason::Failed, summary.problems.front(), app::Icon::Critical);
@@ -550,12 +462,14 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
     if (backupFirst) backupFolder = app::BackupData(ctx);
 
     const EventFilePaths& paths = store.paths();
-    const fs::path data[4] = {paths.events, paths.boards, paths.contracts, paths.names};
+    const std::array<fs::path, 4> data = {paths.events, paths.boards, paths.contracts, paths.names};
     const char* tempNames[4] = {"TempEvent", "TempBoards", "TempContracts", "TempNames"};
-    fs::path temps[4];
-    for (int f = 0; f < 4; ++f) temps[f] = ctx.reportsFolder / tempNames[f];
+    std::array<fs::path, 4> temps;
+    for (size_t f = 0; f < 4; ++f) temps[f] = ctx.reportsFolder / tempNames[f];
 
-    std::vector<uint8_t> events = readWhole(paths.events);
+    FileIo& io = store.io();
+    std::vector<uint8_t> events;
+    io.readWhole(paths.events, events);
     const size_t len = kEventRecordLength;
     int records = static_cast<int>(std::min<size_t>(events.size() / len, kMaxSlots));
 
@@ -593,60 +507,67 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
 
     const int total = static_cast<int>(used.size()) * 4;
     int done = 0;
-    FileIo& io = store.io();
     static const std::array<uint8_t, kEventRecordLength> zeros{};
+    std::array<uint64_t, 4> sizes{};
     std::vector<uint8_t> source = std::move(events);  // one buffer, reused for each file
-    for (int f = 0; f < 4; ++f) {
-        size_t rl = recordLength(f);
-        if (f > 0) readInto(data[f], source);
+    for (size_t f = 0; f < 4; ++f) {
+        size_t rl = recordLength(static_cast<int>(f));
+        if (f > 0) io.readWhole(data[f], source);
         fs::path part = temps[f];
         part += ".tmp";
-        RecordWriter out(part);
-        for (size_t i = 0; i < used.size(); ++i) {
-            size_t from = static_cast<size_t>(used[i].old - 1) * rl;
-            if (from + rl > source.size()) {
-                // A record missing from a shorter file: what was there reads as zeros.
-                std::vector<uint8_t> rec(zeros.begin(), zeros.begin() + static_cast<long>(rl));
-                if (from < source.size()) std::memcpy(rec.data(), source.data() + from, source.size() - from);
-                out.write(rec.data(), rl);
-            } else {
-                uint8_t* rec = source.data() + from;
-                if (f == 0) {
-                    std::span<uint8_t> record(rec, rl);
-                    setRawSlotNo(record, static_cast<uint8_t>(i + 1));
-                    auto components = rawComponents(record);
-                    for (int c = 1; c <= kMaxComponents; ++c) {
-                        uint8_t& entry = components[static_cast<size_t>(c)];
-                        if (entry == 0) break;
-                        entry = newSlot[entry];
+        try {
+            auto out = io.create(part);
+            for (size_t i = 0; i < used.size(); ++i) {
+                size_t from = static_cast<size_t>(used[i].old - 1) * rl;
+                if (from + rl > source.size()) {
+                    // A record missing from a shorter file: what was there reads as zeros.
+                    std::vector<uint8_t> rec(zeros.begin(), zeros.begin() + static_cast<long>(rl));
+                    if (from < source.size())
+                        std::memcpy(rec.data(), source.data() + from, source.size() - from);
+                    out->write(rec);
+                } else {
+                    uint8_t* rec = source.data() + from;
+                    if (f == 0) {
+                        std::span<uint8_t> record(rec, rl);
+                        setRawSlotNo(record, static_cast<uint8_t>(i + 1));
+                        auto components = rawComponents(record);
+                        for (int c = 1; c <= kMaxComponents; ++c) {
+                            uint8_t& entry = components[static_cast<size_t>(c)];
+                            if (entry == 0) break;
+                            entry = newSlot[entry];
+                        }
                     }
+                    out->write(std::span<const uint8_t>(rec, rl));
                 }
-                out.write(rec, rl);
+                ctx.prompter.progress("Compress Event List", ++done, total);
             }
-            ctx.prompter.progress("Compress Event List", ++done, total);
+            out->finish();
+        } catch (...) {
+            fs::remove(part, ec);
+            for (auto& t : temps) fs::remove(t, ec);
+            throw;
         }
-        out.finish(io.sync);
+        sizes[f] = used.size() * rl;
         fs::rename(part, temps[f], ec);
-        if (ec) throw app::FileError("Cannot write file " + temps[f].string());
+        if (ec) {
+            fs::remove(part, ec);
+            throw app::FileError("Cannot write file " + temps[f].string());
+        }
     }
 
-    // The temporary files are complete: record that, so that an interrupted replacement is finished
-    // next time rather than leaving the four files out of step.
-    std::string marker = "KCMP1\n";
-    for (auto& t : temps) marker += t.string() + "\n";
-    for (auto& d : data) marker += d.string() + "\n";
-    io.replaceWhole(markerPath(store),
-                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(marker.data()), marker.size()));
-    for (int f = 0; f < 4; ++f) replaceFileWith(io, temps[f], data[f]);
-    if (io.sync) {
-        std::vector<fs::path> folders;
-        for (auto& d : data) {
-            fs::path folder = d.has_parent_path() ? d.parent_path() : fs::path(".");
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-        }
-        for (auto& folder : folders) platform::syncFolder(folder);
+    // The new files are complete: noted, so that an interrupted replacement is finished by the next
+    // program that writes rather than leaving the four files out of step. The note names the size of
+    // each new file: a file that is missing or short never replaces a data file.
+    const std::string note = compressNoteText(temps, data, sizes);
+    try {
+        io.replaceWhole(store.compressMarkerPath(),
+                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(note.data()), note.size()));
+    } catch (...) {
+        fs::remove(store.compressMarkerPath(), ec);
+        for (auto& t : temps) fs::remove(t, ec);
+        throw;
     }
-    fs::remove(markerPath(store), ec);
+    store.completeCompression();
     for (auto& t : temps) fs::remove(t, ec);
 
     store.clearMemory();

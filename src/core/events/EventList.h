@@ -47,7 +47,9 @@ struct SlotSummary {
     std::array<std::array<uint8_t, kMaxComponents + 1>, kMaxSlots + 1> ComponentTable{};
     /// Slots whose record could not be trusted; never offered as free.
     std::array<bool, kMaxSlots + 1> damaged{};
-    /// One clear message per damaged record.
+    /// The events file is cut short: no event is created until it is restored.
+    bool eventsFileDamaged = false;
+    /// One clear message per damaged record or file.
     std::vector<std::string> problems;
     /// "Multisession has invalid Session in Event n", one per offending component.
     std::vector<std::string> messages;
@@ -73,7 +75,8 @@ bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
 
 /// Allocates the lowest free slot, makes it the open event and gives its in-memory records their
 /// initial values (`EventKind` 99) from the settings of `ctx`. Nothing is written. False, with the
-/// open event unchanged, when all 250 slots are used.
+/// open event unchanged, when all 250 slots are used; throws app::FileError when the events file is
+/// damaged (its lost slots are never reused).
 bool CreateEvent(app::Context& ctx, OpenEvent& open);
 /// Reads the slot's four records (and those of every component of a control event) into memory and
 /// makes it the open event, over every session.

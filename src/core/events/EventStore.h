@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct ScanResult {
     std::vector<std::string> problems;
     /// Slots whose record could not be trusted; never offered as free.
     std::array<bool, kMaxSlots + 1> damaged{};
+    /// The events file is cut short: the slots from the cut on are damaged and no event is created.
+    bool eventsFileDamaged = false;
 
     /// The first free slot, or 0 when all 250 are used.
     int firstFree() const;
@@ -47,13 +50,24 @@ struct ScanResult {
     int ownerOf(int slot) const;
 };
 
+/// Whether a store may write its files. A store open only for reading never writes, creates or
+/// completes anything: a save another program left unfinished (or is making) is read as it will
+/// stand once completed.
+enum class StoreAccess { Write, ReadOnly };
+
 class EventStore {
   public:
-    /// Opens the store and completes or drops a save left unfinished by an earlier run.
-    explicit EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io = std::make_shared<FileIo>());
+    /// Opens the store. With write access it first completes a compression left half done, then
+    /// completes or sets aside a save left unfinished by an earlier run; the caller must hold the
+    /// data folder's lock.
+    explicit EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io = std::make_shared<FileIo>(),
+                        StoreAccess access = StoreAccess::Write);
 
     const EventFilePaths& paths() const { return paths_; }
     void setPaths(EventFilePaths paths);
+    bool writable() const { return access_ == StoreAccess::Write; }
+    /// The folder of the data backups, named in the messages about damaged files.
+    void setBackupFolder(std::filesystem::path folder) { backupFolder_ = std::move(folder); }
 
     /// The in-memory copy of slot n (1..250), created blank on first use.
     SlotRecords& slot(int n);
@@ -62,7 +76,7 @@ class EventStore {
     void clearMemory();
 
     /// Reads record n of each file into slot n's in-memory copy. Throws app::FileError naming the file
-    /// when a record is cut short.
+    /// when a record is cut short, or missing from a file while the slot is in use.
     SlotRecords& load(int n);
     /// Reads the four records of slot n without touching the in-memory copies.
     SlotRecords readSlot(int n);
@@ -73,16 +87,44 @@ class EventStore {
     void saveSlots(const std::vector<int>& slots);
     /// Marks slot n free in the events file: `SlotNo` 0 and `Components` all 0, the rest as it was.
     void freeSlot(int n);
-    /// Reads the events file from record 1 to 250 or its end; `each` sees every slot in use.
+    /// Reads the events file from record 1 to 250 or its end; `each` sees every slot in use. The
+    /// problems name every damaged file.
     ScanResult scan(const std::function<void(int, const EventRecord&)>& each = {});
+
+    /// Gathers every save made while it is open into one save, made by `commit`; the reads meanwhile
+    /// see the gathered records. Dropped unwritten when it ends without `commit` (nested ones join the
+    /// outermost).
+    class Batch {
+      public:
+        explicit Batch(EventStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+      private:
+        EventStore& store_;
+        bool done_ = false;
+    };
 
     /// The file access in use (tests and benchmarks may turn its syncing off).
     FileIo& io() { return *io_; }
 
     /// Path of the journal beside the events file.
     std::filesystem::path journalPath() const;
-    /// Completes or drops an unfinished save; true when one was completed.
+    /// Path of the note a compression leaves beside the events file while it replaces the files.
+    std::filesystem::path compressMarkerPath() const;
+    /// With write access: completes a half-done compression, then completes or sets aside an
+    /// unfinished save; true when either was completed. Throws app::FileError when one cannot be
+    /// completed (the note or journal is kept for the next try). Read only: false.
     bool recover();
+    /// Completes a compression left half done (write access only); true when there was one.
+    bool completeCompression();
+
+    /// What the store has to tell that is not a failure of the call at hand: a save that is kept in
+    /// the journal because its files could not take it yet, a journal that could not be read and was
+    /// set aside. Taken (and cleared) by the front end after each command.
+    std::vector<std::string> takeNotices();
 
   private:
     struct PendingWrite {
@@ -90,15 +132,52 @@ class EventStore {
         int slot;
         std::vector<uint8_t> bytes;
     };
+    using Overlay = std::map<std::pair<int, int>, std::vector<uint8_t>>;
     const std::filesystem::path& fileOf(int file) const;
+    const std::filesystem::path& readPathOf(int file) const;
     void commit(const std::vector<PendingWrite>& writes);
+    void writeThrough(const std::vector<PendingWrite>& writes);
     void applyWrites(const std::vector<PendingWrite>& writes);
-    void readRecord(int file, int n, std::span<uint8_t> out, bool allowMissing);
+    void checkDamage(const std::vector<PendingWrite>& writes);
+    std::vector<uint8_t> journalBytes(const std::vector<PendingWrite>& writes) const;
+    /// The writes of a whole journal; false when the bytes are not one.
+    static bool parseJournal(const std::vector<uint8_t>& j, std::vector<PendingWrite>& writes);
+    void openForReading();
+    void removeJournal(const std::string& why);
+    void readRecord(int file, int n, std::span<uint8_t> out, bool inUse);
+    SlotRecords readSlotOnce(int n);
+    /// Sizes and times of the journal, the compression's note and the four files.
+    struct Stamp {
+        std::array<int64_t, 12> v{};
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+    const std::vector<uint8_t>* overlaid(int file, int n) const;
+    uint64_t recordsIn(int file);
+    std::string restoreHint() const;
+    void endBatch(bool write);
 
     EventFilePaths paths_;
     std::shared_ptr<FileIo> io_;
+    StoreAccess access_;
+    std::filesystem::path backupFolder_;
     std::array<std::unique_ptr<SlotRecords>, kMaxSlots + 1> memory_;
+    /// Read only: the files to read while a compression is half done (its new files where present).
+    std::array<std::filesystem::path, 4> readPaths_;
+    /// Records read in place of the files': a journal not yet written in place.
+    Overlay journal_;
+    /// The gathered records of an open batch.
+    Overlay batch_;
+    int batchDepth_ = 0;
+    bool batchFailed_ = false;
+    std::vector<std::string> notices_;
 };
+
+/// The note a compression writes before it puts its new files in place (read by
+/// `EventStore::completeCompression`): per file its new file, the data file it replaces, its size.
+std::string compressNoteText(const std::array<std::filesystem::path, 4>& temps,
+                             const std::array<std::filesystem::path, 4>& data,
+                             const std::array<uint64_t, 4>& sizes);
 
 /// Record lengths by file index (0 events, 1 boards, 2 contracts, 3 names).
 size_t recordLength(int file);

@@ -1,8 +1,10 @@
 #pragma once
-// Record-level file access. Every call opens the file, does its work and closes it again.
-// Tests replace it to make writes fail part-way.
+// File access of the event files. Every call opens the file, does its work and closes it again.
+// Failures throw app::FileError naming the file and giving the system's reason ("No space left on
+// device"). Tests replace it to make writes fail part-way.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,7 +17,6 @@ class FileIo {
     /// survives a power cut; when false only a crash of the program itself is covered.
     bool sync = true;
     /// Writes `bytes` at `offset`, creating the file when missing and extending it as needed.
-    /// Throws app::FileError naming the file on failure.
     virtual void writeAt(const std::filesystem::path& file, uint64_t offset, std::span<const uint8_t> bytes);
     /// Writes several pieces into one file, opening it once; the default calls writeAt for each.
     struct Piece {
@@ -23,14 +24,42 @@ class FileIo {
         std::span<const uint8_t> bytes;
     };
     virtual void writePieces(const std::filesystem::path& file, const std::vector<Piece>& pieces);
-    /// Reads up to `out.size()` bytes at `offset`; returns how many were there.
+    /// Reads up to `out.size()` bytes at `offset`; returns how many were there (0 for a missing file).
     virtual size_t readAt(const std::filesystem::path& file, uint64_t offset, std::span<uint8_t> out);
+    /// Reads the whole file into `out`; false, with `out` empty, when the file does not exist.
+    virtual bool readWhole(const std::filesystem::path& file, std::vector<uint8_t>& out);
     /// Size of the file, 0 when missing.
     virtual uint64_t size(const std::filesystem::path& file);
-    /// Replaces `file` whole with `bytes`, durably: a reader sees the old file or the new one.
+    /// Makes the file `size` bytes long, the space reserved on the disk, so that later writes within
+    /// it cannot run out of space. A file already that long is left alone; on failure it keeps its
+    /// old length.
+    virtual void reserve(const std::filesystem::path& file, uint64_t size);
+    /// Cuts the file back to `size` bytes.
+    virtual void truncate(const std::filesystem::path& file, uint64_t size);
+
+    /// A new file written from the start, buffered. Nothing is promised until `finish` returns.
+    class NewFile {
+      public:
+        virtual ~NewFile() = default;
+        virtual void write(std::span<const uint8_t> bytes) = 0;
+        /// Flushes, forces to the disk when the FileIo syncs, and closes.
+        virtual void finish() = 0;
+    };
+    /// Creates (or empties) `file` for writing from the start.
+    virtual std::unique_ptr<NewFile> create(const std::filesystem::path& file);
+
+    /// Replaces `file` whole with `bytes`: written to a temporary file of this writer's own beside it,
+    /// then renamed over it, so a reader sees the old file or the new one. On failure the temporary
+    /// file is removed and `file` is as it was, unless only the final forcing of the folder failed
+    /// (the message says so; the new file is in place then).
     virtual void replaceWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+    /// Forces the folder's entries to the disk when the FileIo syncs.
+    virtual void syncFolder(const std::filesystem::path& folder);
     /// Creates `file` empty when it does not exist.
     virtual void touch(const std::filesystem::path& file);
+
+    /// A name beside `file` that no other writer uses: `file` + "." + process + "." + count + ".tmp".
+    static std::filesystem::path temporaryName(const std::filesystem::path& file);
 };
 
 }  // namespace kestrova::events

@@ -142,22 +142,22 @@ Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::pa
                        " Selected Event " + std::to_string(a) + " to the current Events File?";
     if (!prompter.yes(text)) return Outcome::refused();
     Outcome all = Outcome::done();
-    for (int i = 0; i < copies; ++i) {
-        int b = lowestMissing(store);
-        if (b == 0) break;
-        Outcome o;
-        try {
-            o = MoveEvent(store, folder, a, b);
-        } catch (const app::KestrovaError& e) {
-            Outcome failed = Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
-            failed.touched = all.touched;
-            return failed;
+    // The copies land in one save: all of them or, on a failure, none.
+    try {
+        EventStore::Batch batch(store);
+        for (int i = 0; i < copies; ++i) {
+            int b = lowestMissing(store);
+            if (b == 0) break;
+            Outcome o = MoveEvent(store, folder, a, b);
+            if (!o.ok) return o;
+            all.touched.push_back(b);
+            all.slot = b;
+            all.message += (all.message.empty() ? "" : "\n") + o.message;
+            prompter.progress("Add Event", i + 1, copies);
         }
-        if (!o.ok) return o;
-        all.touched.push_back(b);
-        all.slot = b;
-        all.message += (all.message.empty() ? "" : "\n") + o.message;
-        prompter.progress("Add Event", i + 1, copies);
+        batch.commit();
+    } catch (const app::KestrovaError& e) {
+        return Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
     }
     prompter.progress("Add Event", copies, copies);
     return all;
@@ -187,8 +187,13 @@ Outcome exportEventData(EventStore& store, const fs::path& folder) {
     fs::create_directories(folder, ec);
     for (const fs::path& f : {p.events, p.boards, p.contracts, p.names}) {
         // A file not yet written holds no records: it goes out empty, so the folder holds a whole
-        // set that the import screen accepts, rather than a set with files missing.
-        if (!fs::exists(f, ec)) std::ofstream(f, std::ios::binary | std::ios::app);
+        // set that the import screen accepts, rather than a set with files missing. The data folder
+        // itself is only read.
+        if (!fs::exists(f, ec)) {
+            std::ofstream out(folder / f.filename(), std::ios::binary | std::ios::trunc);
+            if (!out) throw app::FileError("Cannot write " + (folder / f.filename()).string());
+            continue;
+        }
         fs::copy_file(f, folder / f.filename(), fs::copy_options::overwrite_existing, ec);
         if (ec)
             throw app::FileError("Cannot copy " + f.string() + " to " + folder.string() + ": " +

@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -88,11 +91,17 @@ bool syncFile(std::FILE* f) {
 
 bool syncFolder(const fs::path& folder) {
 #ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd;
+    while ((fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    int r;
+    while ((r = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
     ::close(fd);
-    return ok;
+    errno = error;  // the caller reports the reason of the sync, not of the close
+    return r == 0;
 #else
     // Windows keeps a folder's entries with the files themselves; there is nothing to force.
     std::error_code ec;
@@ -132,6 +141,94 @@ std::unique_ptr<InstanceLock> acquireInstanceLock(const fs::path& path) {
     }
     return std::make_unique<FileInstanceLock>(fd);
 #endif
+}
+
+std::string systemMessage(int error) {
+#ifdef _WIN32
+    char buf[256];
+    if (strerror_s(buf, sizeof buf, error) == 0) return buf;
+    return "error " + std::to_string(error);
+#else
+    return std::strerror(error);
+#endif
+}
+
+FolderLockResult acquireFolderLock(const fs::path& path, const std::string& program, int waitMs) {
+    FolderLockResult r;
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    const std::string self = program + " (process " +
+                             std::to_string(
+#ifdef _WIN32
+                                 GetCurrentProcessId()
+#else
+                                 ::getpid()
+#endif
+                                     ) +
+                             ")";
+#ifdef _WIN32
+    HANDLE h =
+        CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        r.error = systemMessage(static_cast<int>(GetLastError()));
+        return r;
+    }
+    // The lock covers a byte far past the text, so that the others can still read who holds it.
+    for (;;) {
+        OVERLAPPED at{};
+        at.Offset = 0;
+        at.OffsetHigh = 1;
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            char buf[200] = {};
+            DWORD got = 0;
+            SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+            if (ReadFile(h, buf, sizeof buf - 1, &got, nullptr)) r.holder = std::string(buf, got).c_str();
+            CloseHandle(h);
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    DWORD put = 0;
+    WriteFile(h, self.data(), static_cast<DWORD>(self.size()), &put, nullptr);
+    r.lock = std::make_unique<FileInstanceLock>(h);
+#else
+    int fd;
+    while ((fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0) {
+        r.error = systemMessage(errno);
+        return r;
+    }
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            r.error = systemMessage(errno);
+            ::close(fd);
+            return r;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            // The holder writes its name just after it takes the lock: a moment's grace for the text.
+            for (int tries = 0; tries < 10 && r.holder.empty(); ++tries) {
+                char buf[200];
+                ssize_t got = ::pread(fd, buf, sizeof buf - 1, 0);
+                if (got > 0) r.holder = std::string(buf, static_cast<size_t>(got)).c_str();
+                if (r.holder.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(fd);
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Who holds it, for the others to say; a failure here loses only that text.
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, self.data(), self.size(), 0);
+    r.lock = std::make_unique<FileInstanceLock>(fd);
+#endif
+    return r;
 }
 
 bool openWithAssociatedProgram(const std::string& target) {

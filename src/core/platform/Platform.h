@@ -21,7 +21,7 @@ std::filesystem::path tempFolder();
 /// Forces a written file's data to the disk; false when the system refuses.
 bool syncFile(std::FILE* f);
 /// Forces a folder's entries (after a rename) to the disk; true where the system has nothing to force.
-/// False when the folder cannot be opened (a missing one included) or the system refuses.
+/// False, with errno set, when the folder cannot be opened (a missing one included) or the system refuses.
 bool syncFolder(const std::filesystem::path& folder);
 
 /// Held while this copy of the program runs; another copy sees it taken.
@@ -31,6 +31,23 @@ class InstanceLock {
 };
 /// Takes the lock file at `path`; nullptr when another running copy already holds it.
 std::unique_ptr<InstanceLock> acquireInstanceLock(const std::filesystem::path& path);
+
+/// The lock on a data folder: every program that writes the folder's files holds it while it works.
+/// `program` and this process's id are written into the lock file for the others to name.
+struct FolderLockResult {
+    /// Held while it lives; nullptr when the lock could not be had.
+    std::unique_ptr<InstanceLock> lock;
+    /// When refused: "PROGRAM (process PID)" of the holder as its lock file says, empty when unknown.
+    std::string holder;
+    /// When refused for another reason than a holder (the file cannot be made): the system's reason.
+    std::string error;
+};
+/// Takes the lock file at `path`, trying again for up to `waitMs` milliseconds while another process
+/// holds it.
+FolderLockResult acquireFolderLock(const std::filesystem::path& path, const std::string& program, int waitMs);
+
+/// The system's text for an error number ("No space left on device").
+std::string systemMessage(int error);
 
 /// Opens a file or web address with the program the system associates with it, without waiting for
 /// it; false when the opener could not be started. Leaves no child process behind.

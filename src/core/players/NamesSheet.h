@@ -40,8 +40,9 @@ class NamesSheet {
     static constexpr int kColumns = 6;
     static const std::array<const char*, kColumns>& headings();
 
-    /// Opens the screen on the open event: saves the event once, reads the settings and builds the
-    /// grid. Questions go to the prompter of `ctx`; look-ups go through `names`.
+    /// Opens the screen on the open event: saves the event once (unless the store is open only for
+    /// reading: a sheet that only lists), reads the settings and builds the grid. Questions go to the
+    /// prompter of `ctx`; look-ups go through `names`.
     NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names);
 
     const std::vector<NamesRow>& rows() const { return rows_; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
+#include "app/Errors.h"
 #include "events/EventList.h"
 #include "events/MultiEvent.h"
 #include "events/RecordCodec.h"
@@ -207,6 +211,97 @@ TEST(CompressEventList, InterruptedReplacementIsFinishedNextTime) {
     EXPECT_EQ(list.rows[0].cells[kColEventName], "Event 5");
 }
 
+TEST(CompressEventList, ANewFileMissingOrShortNeverReplacesADataFile) {
+    EventWorld t;
+    t.put(3, "02/02/2019");
+    t.put(5, "01/02/2019");
+    auto original = t.snapshot();
+    auto& p = t.store().paths();
+    fs::path reports = t.w().ctx().reportsFolder;
+    const std::array<fs::path, 4> data = {p.events, p.boards, p.contracts, p.names};
+    std::array<fs::path, 4> temps;
+    const char* names[4] = {"TempEvent", "TempBoards", "TempContracts", "TempNames"};
+    for (size_t f = 0; f < 4; ++f) temps[f] = reports / names[f];
+    const std::array<uint64_t, 4> sizes = {2 * kEventRecordLength, 2 * kBoardsRecordLength,
+                                           2 * kContractsRecordLength, 2 * kNamesRecordLength};
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a new file shorter than noted",
+         [&] {
+             for (size_t f = 0; f < 4; ++f)
+                 std::ofstream(temps[f], std::ios::binary) << std::string(sizes[f] - (f == 2 ? 100 : 0), 'x');
+         }},
+        {"a new file and its data file both missing",
+         [&] {
+             for (size_t f = 0; f < 3; ++f)
+                 std::ofstream(temps[f], std::ios::binary) << std::string(sizes[f], 'x');
+             fs::remove(p.names);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t f = 0; f < 4; ++f) std::ofstream(data[f], std::ios::binary) << original[f];
+        for (auto& tmp : temps) fs::remove(tmp);
+        c.arrange();
+        const std::string note = compressNoteText(temps, data, sizes);
+        std::ofstream(t.store().compressMarkerPath(), std::ios::binary) << note;
+        auto before = t.snapshot();
+        EXPECT_THROW(loadEventList(t.open()), app::FileError);
+        EXPECT_EQ(t.snapshot(), before);  // no data file replaced, none emptied
+        EXPECT_TRUE(fs::exists(t.store().compressMarkerPath()));
+        // Reading goes on from the files as they stand.
+        EventStore reader(p, std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+        EXPECT_NO_THROW(reader.scan());
+    }
+}
+
+TEST(CompressEventList, AWriterCompletesAnInterruptedCompressionBeforeItSaves) {
+    EventWorld t;
+    t.put(3, "02/02/2019");
+    t.put(5, "01/02/2019");
+    auto original = t.snapshot();
+    ASSERT_TRUE(compressEventList(t.ctx(), t.open(), false).ok);
+    auto compressed = t.snapshot();
+    // Killed after the note, before any file was put in place.
+    auto& p = t.store().paths();
+    fs::path reports = t.w().ctx().reportsFolder;
+    const std::array<fs::path, 4> data = {p.events, p.boards, p.contracts, p.names};
+    const char* names[4] = {"TempEvent", "TempBoards", "TempContracts", "TempNames"};
+    std::array<fs::path, 4> temps;
+    std::array<uint64_t, 4> sizes{};
+    for (size_t f = 0; f < 4; ++f) {
+        temps[f] = reports / names[f];
+        std::ofstream(temps[f], std::ios::binary) << compressed[f];
+        std::ofstream(data[f], std::ios::binary) << original[f];
+        sizes[f] = compressed[f].size();
+    }
+    std::ofstream(t.store().compressMarkerPath(), std::ios::binary) << compressNoteText(temps, data, sizes);
+
+    // A reader sees the compressed files and changes nothing.
+    {
+        EventStore reader(p, std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+        EXPECT_EQ(reader.scan().slotInUse[1], 1);
+        EXPECT_EQ(reader.readSlot(1).event.EventName, "Event 5");
+        EXPECT_TRUE(fs::exists(temps[0]));
+    }
+    // The next program that writes completes it first; its save then stands.
+    EventStore writer(p);
+    EXPECT_FALSE(fs::exists(writer.compressMarkerPath()));
+    writer.slot(3).event.EventName = "Copied";
+    writer.saveSlots({3});
+    EventStore again(p);
+    auto scan = again.scan();
+    EXPECT_EQ(again.readSlot(1).event.EventName, "Event 5");
+    EXPECT_EQ(again.readSlot(2).event.EventName, "Event 3");
+    EXPECT_EQ(again.readSlot(2).names.TeamName[1], "Team of slot 3");
+    EXPECT_EQ(again.readSlot(3).event.EventName, "Copied");
+    EXPECT_TRUE(scan.problems.empty());
+}
+
 TEST(EventList, RowsAndSorting) {
     EventWorld t;
     EventRecord& e = t.put(2, "05/01/2018");
@@ -295,9 +390,13 @@ TEST(EventList, DamagedOrForeignFileGivesClearMessageAndIsNotCompressed) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, list.summary.problems[0]);
     EXPECT_EQ(t.snapshot(), before);
-    // The damaged record's slot is never handed out.
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
-    EXPECT_EQ(t.open().slot(), 3);
+    // No event is created while the events file is damaged: the slots past the cut are lost, not free.
+    EXPECT_TRUE(list.summary.eventsFileDamaged);
+    EXPECT_THROW(CreateEvent(t.ctx(), t.open()), app::FileError);
+    Outcome created = createNewEventCommand(t.ctx(), t.open(), list);
+    EXPECT_FALSE(created.ok);
+    EXPECT_EQ(created.message, list.summary.problems[0]);
+    EXPECT_EQ(t.snapshot(), before);
 
     // A file of another program: a record whose first byte is not its own slot number.
     std::string bytes(2 * kEventRecordLength, 'Z');

@@ -174,7 +174,7 @@ TEST(EventStore, SlotsBeyondTheEndAreFreeAndWritingExtendsTheFile) {
     EXPECT_EQ(freed.event.EventName, "Two");  // only the slot number and components are cleared
 }
 
-TEST(EventStore, DamagedFilesGiveAClearMessageAndKeepTheOtherSlots) {
+TEST(EventStore, ACutEventsFileLosesTheSlotsFromTheCutOnAndTheRestStaysReadable) {
     test::TempDir dir;
     {
         EventStore store(pathsIn(dir.path()));
@@ -185,25 +185,313 @@ TEST(EventStore, DamagedFilesGiveAClearMessageAndKeepTheOtherSlots) {
     }
     // The events file loses the second half of its last record.
     fs::resize_file(dir / "WexEvents.dat", 3 * kEventRecordLength - 1000);
-    // The names file loses the last record entirely, the boards file half of it.
-    fs::resize_file(dir / "WexNames.dat", 2 * kNamesRecordLength);
-    fs::resize_file(dir / "WexBoards.dat", 2 * kBoardsRecordLength + 10);
 
     EventStore store(pathsIn(dir.path()));
+    store.setBackupFolder(dir / "Backups");
     auto scan = store.scan();
     EXPECT_EQ(scan.slotInUse[1], 1);
     EXPECT_EQ(scan.slotInUse[2], 2);
     ASSERT_EQ(scan.problems.size(), 1u);
     EXPECT_NE(scan.problems[0].find((dir / "WexEvents.dat").string()), std::string::npos);
     EXPECT_NE(scan.problems[0].find("record 3 is cut short"), std::string::npos);
-    EXPECT_EQ(scan.firstFree(), 4);  // the damaged slot is never handed out as free
+    EXPECT_NE(scan.problems[0].find((dir / "Backups").string()), std::string::npos);
+    // What lay past the cut is lost, not free: no slot from the cut on is handed out again.
+    EXPECT_TRUE(scan.eventsFileDamaged);
+    EXPECT_EQ(scan.firstFree(), 0);
     EXPECT_EQ(store.readSlot(2).event.EventName, "E2");
-    try {
-        store.readSlot(3);
-        FAIL() << "a cut record must not read";
-    } catch (const app::FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("WexEvents.dat"), std::string::npos);
+    EXPECT_THROW(store.readSlot(3), app::FileError);
+    // Slots before the cut can still be saved; a slot past it cannot.
+    store.load(2).event.EventName = "E2 again";
+    store.save(2);
+    store.slot(5).event.EventName = "E5";
+    EXPECT_THROW(store.save(5), app::FileError);
+    EXPECT_EQ(fs::file_size(dir / "WexEvents.dat"), 3 * kEventRecordLength - 1000);
+}
+
+TEST(EventStore, ALostOrCutRecordOfAnotherFileIsReportedAndTheFileNeverWrittenAgain) {
+    struct Case {
+        const char* file;
+        uint64_t keep;  // bytes the file keeps of its three records
+        const char* says;
+    };
+    const Case cases[] = {
+        {"WexBoards.dat", 0, "it has no record 1 for event 1"},
+        {"WexContracts.dat", 2 * kContractsRecordLength, "it has no record 3 for event 3"},
+        {"WexNames.dat", 2 * kNamesRecordLength + 10, "record 3 is cut short (10 of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TempDir dir;
+        {
+            EventStore store(pathsIn(dir.path()));
+            for (int n = 1; n <= 3; ++n) {
+                store.slot(n).event.EventName = "E" + std::to_string(n);
+                store.slot(n).names.TeamName[1] = "T" + std::to_string(n);
+                store.save(n);
+            }
+        }
+        fs::resize_file(dir / c.file, c.keep);
+        EventStore store(pathsIn(dir.path()));
+        store.setBackupFolder(dir / "Backups");
+        auto scan = store.scan();
+        ASSERT_EQ(scan.problems.size(), 1u);
+        EXPECT_NE(scan.problems[0].find((dir / c.file).string()), std::string::npos) << scan.problems[0];
+        EXPECT_NE(scan.problems[0].find(c.says), std::string::npos) << scan.problems[0];
+        EXPECT_NE(scan.problems[0].find((dir / "Backups").string()), std::string::npos) << scan.problems[0];
+        EXPECT_EQ(scan.slotInUse[2], 2);  // the list goes on
+
+        // No save reaches the damaged file, for this event or another: it would pad the loss away.
+        const uint64_t before = fs::file_size(dir / c.file);
+        for (int n : {1, 2, 3, 4}) {
+            store.slot(n).event.EventName = "New";
+            EXPECT_THROW(store.save(n), app::FileError) << "slot " << n;
+        }
+        EXPECT_EQ(fs::file_size(dir / c.file), before);
+        EXPECT_FALSE(fs::exists(store.journalPath()));
     }
+}
+
+TEST(EventStore, AStoreOpenForReadingNeverWritesAndReadsAnUnfinishedSaveAsItWillStand) {
+    test::TempDir dir;
+    // Nothing there: nothing is created.
+    {
+        EventStore reader(pathsIn(dir.path()), std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+        EXPECT_EQ(reader.scan().firstFree(), 1);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+    {
+        EventStore store(pathsIn(dir.path()));
+        fill(store, 1);
+        store.save(5);
+    }
+    // A save that stopped after its journal was whole: the files are old, the journal new.
+    {
+        size_t records =
+            3 * (kEventRecordLength + kBoardsRecordLength + kContractsRecordLength + kNamesRecordLength);
+        EventStore dying(pathsIn(dir.path()),
+                         std::make_shared<CrashingIo>(static_cast<long long>(records + 12 * 7 + 20)));
+        for (int n : {5, 6, 7}) dying.load(n);
+        fill(dying, 2);
+        EXPECT_THROW(dying.save(5), Crash);
+    }
+    ASSERT_TRUE(fs::exists(dir / "WexEvents.dat.journal"));
+    auto bytesOf = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string journal = bytesOf("WexEvents.dat.journal"), names = bytesOf("WexNames.dat");
+
+    EventStore reader(pathsIn(dir.path()), std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+    EXPECT_FALSE(reader.writable());
+    for (int n : {5, 6, 7}) EXPECT_EQ(markOf(reader.readSlot(n)), 2);
+    EXPECT_EQ(reader.scan().slotInUse[5], 5);
+    reader.slot(8).event.EventName = "Eight";
+    EXPECT_THROW(reader.save(8), app::KestrovaError);
+    EXPECT_EQ(bytesOf("WexEvents.dat.journal"), journal);
+    EXPECT_EQ(bytesOf("WexNames.dat"), names);
+    EXPECT_FALSE(fs::exists(dir / "WexEvents.dat.journal.damaged"));
+
+    // A writer completes it.
+    EventStore writer(pathsIn(dir.path()));
+    EXPECT_FALSE(fs::exists(writer.journalPath()));
+    for (int n : {5, 6, 7}) EXPECT_EQ(markOf(writer.readSlot(n)), 2);
+}
+
+TEST(EventStore, ABatchIsOneSaveThatLaterReadsSeeAndAFailureDropsWhole) {
+    struct CountingIo : FileIo {
+        int journals = 0;
+        void replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) override {
+            ++journals;
+            FileIo::replaceWhole(file, bytes);
+        }
+    };
+    test::TempDir dir;
+    auto io = std::make_shared<CountingIo>();
+    EventStore store(pathsIn(dir.path()), io);
+    {
+        EventStore::Batch batch(store);
+        for (int n = 1; n <= 3; ++n) {
+            int slot = store.scan().firstFree();  // sees the slots gathered so far
+            EXPECT_EQ(slot, n);
+            store.slot(slot).event.EventName = "B" + std::to_string(slot);
+            store.save(slot);
+        }
+        EXPECT_FALSE(fs::exists(dir / "WexEvents.dat"));
+        batch.commit();
+    }
+    EXPECT_EQ(io->journals, 1);
+    EventStore again(pathsIn(dir.path()));
+    EXPECT_EQ(again.readSlot(3).event.EventName, "B3");
+    EXPECT_EQ(again.scan().firstFree(), 4);
+
+    // Ended without commit (an exception on the way): nothing of it is written.
+    try {
+        EventStore::Batch batch(store);
+        store.slot(4).event.EventName = "B4";
+        store.save(4);
+        store.freeSlot(1);
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(io->journals, 1);
+    EventStore after(pathsIn(dir.path()));
+    EXPECT_EQ(after.scan().firstFree(), 4);
+    EXPECT_EQ(after.readSlot(1).event.EventName, "B1");
+}
+
+namespace {
+// A disk that fills up after `budget` more bytes: the write in progress keeps what fitted and fails
+// with the system's reason, as a real one does.
+class FullDiskIo : public FileIo {
+  public:
+    explicit FullDiskIo(long long budget) : budget_(budget) { sync = false; }
+    void writePieces(const fs::path& file, const std::vector<Piece>& pieces) override {
+        for (auto& p : pieces) {
+            size_t n = take(p.bytes.size());
+            FileIo::writeAt(file, p.offset, p.bytes.first(n));
+            if (n < p.bytes.size()) full(file);
+        }
+    }
+    void reserve(const fs::path& file, uint64_t length) override {
+        uint64_t have = size(file);
+        if (length > have && take(length - have) < length - have) full(file);
+        FileIo::reserve(file, length);
+    }
+    std::unique_ptr<NewFile> create(const fs::path& file) override {
+        struct Counted : NewFile {
+            FullDiskIo& io;
+            fs::path path;
+            std::unique_ptr<NewFile> inner;
+            Counted(FullDiskIo& i, fs::path p, std::unique_ptr<NewFile> f)
+                : io(i), path(std::move(p)), inner(std::move(f)) {}
+            void write(std::span<const uint8_t> bytes) override {
+                size_t n = io.take(bytes.size());
+                inner->write(bytes.first(n));
+                if (n < bytes.size()) {
+                    inner->finish();
+                    io.full(path);
+                }
+            }
+            void finish() override { inner->finish(); }
+        };
+        return std::make_unique<Counted>(*this, file, FileIo::create(file));
+    }
+    size_t take(size_t want) {
+        size_t n =
+            budget_ >= static_cast<long long>(want) ? want : static_cast<size_t>(std::max(budget_, 0LL));
+        budget_ -= static_cast<long long>(n);
+        return n;
+    }
+    [[noreturn]] void full(const fs::path& file) {
+        throw app::FileError("Cannot write file " + file.string() + ": No space left on device");
+    }
+
+  private:
+    long long budget_;
+};
+}  // namespace
+
+TEST(EventStore, AFullDiskFailsASaveTruthfullyAndReadingGoesOn) {
+    test::TempDir dir;
+    fs::path base = dir / "base";
+    fs::create_directories(base);
+    {
+        EventStore store(pathsIn(base));
+        fill(store, 1);
+        store.save(5);
+    }
+    size_t slotBytes = kEventRecordLength + kBoardsRecordLength + kContractsRecordLength + kNamesRecordLength;
+    // The save rewrites slots 5-7 and adds slot 9 past the end: room for two more records of each
+    // file first, then the journal, then the records in place.
+    long long grow = static_cast<long long>(2 * slotBytes);
+    long long journal = static_cast<long long>(4 * slotBytes + 16 * 7 + 20);
+    long long inPlace = static_cast<long long>(4 * slotBytes);
+    std::vector<long long> budgets = {0,
+                                      grow / 2,
+                                      grow,
+                                      grow + journal / 2,
+                                      grow + journal - 1,
+                                      grow + journal,
+                                      grow + journal + inPlace / 2,
+                                      grow + journal + inPlace};
+    int failed = 0, kept = 0;
+    for (long long budget : budgets) {
+        SCOPED_TRACE("disk full after " + std::to_string(budget) + " bytes");
+        fs::path run = dir / ("run" + std::to_string(budget));
+        fs::copy(base, run);
+        bool reportedDone = true;
+        {
+            EventStore store(pathsIn(run), std::make_shared<FullDiskIo>(budget));
+            for (int n : {5, 6, 7}) store.load(n);
+            fill(store, 2);
+            store.slot(9) = store.slot(6);
+            try {
+                store.saveSlots({5, 6, 7, 9});
+            } catch (const app::FileError& e) {
+                reportedDone = false;
+                EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)
+                    << e.what();
+            }
+            auto notices = store.takeNotices();
+            if (reportedDone && !notices.empty()) {
+                ++kept;
+                EXPECT_NE(notices[0].find("No space left on device"), std::string::npos) << notices[0];
+            }
+            // Reading goes on while the disk is still full, and shows what was reported.
+            EventStore reader(pathsIn(run), std::make_shared<FullDiskIo>(0), StoreAccess::ReadOnly);
+            EXPECT_EQ(markOf(reader.readSlot(5)), reportedDone ? 2 : 1);
+            EXPECT_EQ(reader.scan().slotInUse[9], reportedDone ? 9 : 0);
+        }
+        if (!reportedDone) {
+            ++failed;
+            EXPECT_EQ(fs::file_size(run / "WexEvents.dat"), 7 * kEventRecordLength);
+            EXPECT_EQ(fs::file_size(run / "WexNames.dat"), 7 * kNamesRecordLength);
+        }
+        // Space freed: the next writer finds every slot as reported, whole.
+        EventStore next(pathsIn(run));
+        for (int n : {5, 6, 7}) EXPECT_EQ(markOf(next.readSlot(n)), reportedDone ? 2 : 1);
+        EXPECT_EQ(next.scan().slotInUse[9], reportedDone ? 9 : 0);
+        EXPECT_TRUE(next.scan().problems.empty());
+        EXPECT_FALSE(fs::exists(next.journalPath()));
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(kept, 0);
+}
+
+TEST(EventStore, AJournalThatCannotBeReadIsSetAsideAndSaid) {
+    test::TempDir dir;
+    {
+        EventStore store(pathsIn(dir.path()));
+        store.slot(1).event.EventName = "One";
+        store.save(1);
+    }
+    std::ofstream(dir / "WexEvents.dat.journal", std::ios::binary) << "KJN1 not a whole journal";
+    std::ofstream(dir / "WexEvents.dat.journal.4242.1.tmp", std::ios::binary) << "torn";
+    EventStore store(pathsIn(dir.path()));
+    auto notices = store.takeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("cannot be read"), std::string::npos) << notices[0];
+    EXPECT_TRUE(fs::exists(dir / "WexEvents.dat.journal.damaged"));
+    EXPECT_FALSE(fs::exists(dir / "WexEvents.dat.journal"));
+    EXPECT_FALSE(fs::exists(dir / "WexEvents.dat.journal.4242.1.tmp"));
+    EXPECT_EQ(store.readSlot(1).event.EventName, "One");
+}
+
+TEST(FileIo, ReplaceWholeUsesItsOwnTemporaryFileAndLeavesNoneOnFailure) {
+    test::TempDir dir;
+    FileIo io;
+    io.sync = false;
+    EXPECT_NE(FileIo::temporaryName(dir / "f"), FileIo::temporaryName(dir / "f"));
+    const std::vector<uint8_t> bytes(100, 7);
+    io.replaceWhole(dir / "f", bytes);
+    FullDiskIo full(50);
+    EXPECT_THROW(full.replaceWhole(dir / "f", std::vector<uint8_t>(200, 9)), app::FileError);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(io.readWhole(dir / "f", back));
+    EXPECT_EQ(back, bytes);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 TEST(EventStore, AFileOfAnotherProgramIsReportedNotTrusted) {
