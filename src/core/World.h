@@ -13,6 +13,7 @@
 #include "events/EventStore.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
+#include "reports/ReportsMenu.h"
 #include "standings/Standings.h"
 
 namespace kestrova {
@@ -45,6 +46,8 @@ class World {
     players::Names& names() { return names_; }
     /// The charge-code tables: the built-in ones, refreshed from the published lists at start-up.
     events::EventCodeTables& eventCodes() { return eventCodes_; }
+    /// What the reports screen chose, kept for the rest of the run.
+    reports::ReportChoices& reportChoices() { return reportChoices_; }
 
   private:
     /// The start-up tables of every subsystem that has one, in the order start-up runs them.
@@ -58,6 +61,7 @@ class World {
     bool started_ = true;
     standings::Standings standings_;
     players::Names names_{ctx_};
+    reports::ReportChoices reportChoices_;
 };
 
 }  // namespace kestrova

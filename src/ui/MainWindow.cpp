@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QStackedWidget>
+#include <QUrl>
 
 #include "World.h"
 
@@ -17,6 +20,10 @@ MainWindow::MainWindow(World& world, app::Prompter& prompter) : world_(world), p
     if (auto* qt = dynamic_cast<QtPrompter*>(&prompter_)) qt->setParent(this);
     resize(900, 640);
     restorePosition();
+    openExternal = [](const QString& target) {
+        const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target);
+        return QDesktopServices::openUrl(url);
+    };
 }
 
 void MainWindow::savePosition() {

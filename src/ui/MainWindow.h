@@ -36,6 +36,13 @@ class MainWindow : public QMainWindow {
     void showMainMenu() { openScreen("MainMenu"); }
     void showEventMenu() { openScreen("EventMenu"); }
 
+    /// Opens a file or web address with the program the system gives it (the PC's browser, the
+    /// spreadsheet program...); false when it could not be opened. Tests put a recorder here.
+    std::function<bool(const QString&)> openExternal;
+
+    /// The program's browser window, reused for every page it shows.
+    QPointer<QWidget> browserWindow;
+
     /// The close box asks "Confirm you wish to exit the program?"; tests may turn that off.
     bool confirmOnClose = true;
 

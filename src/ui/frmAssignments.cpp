@@ -28,6 +28,10 @@
 #include <QVBoxLayout>
 
 #include "MainWindow.h"
+#include "ReportViewers.h"
+#include "frmFlex.h"
+#include "frmRTFEdit.h"
+#include "reports/Reports.h"
 
 namespace kestrova::ui {
 
@@ -179,11 +183,26 @@ QWidget* frmAssignments::buildAssignmentsTab() {
                                     "Show Ranks at Selected Round", "Print Grid", "Print Sitters"};
     const char* reportNames[] = {"showCurrentAssignsButton", "showAllAssignmentsButton", "showRanksButton",
                                  "printGridButton", "printSittersButton"};
+    QPushButton* reportButtons[5];
     for (int i = 0; i < 5; ++i) {
-        auto* b = named(new QPushButton(reportCaptions[i]), reportNames[i]);
-        b->setEnabled(false);  // the reports and the grid viewer come with their own screens
+        auto* b = reportButtons[i] = named(new QPushButton(reportCaptions[i]), reportNames[i]);
+        if (i < 2) {
+            b->setEnabled(false);
+            b->setToolTip("The assignment reports come with the assignment and history reports");
+        }
         reportLayout->addWidget(b, i / 2, i % 2);
     }
+    connect(reportButtons[2], &QPushButton::clicked, this, [this] { showRanks(); });
+    connect(reportButtons[3], &QPushButton::clicked, this, [this] {
+        guarded("cmdPrintGrid_Click",
+                [&] { frmFlex::showGrid(this->shell(), frmFlex::gridOf(grid_, "Assignments", "Assigns")); });
+    });
+    connect(reportButtons[4], &QPushButton::clicked, this, [this] {
+        guarded("cmdPrintSitters_Click", [&] {
+            frmFlex::showGrid(this->shell(),
+                              frmFlex::gridOf(sitterGrid_, "List of Sitters and their Tables", "Sitter"));
+        });
+    });
     right->addWidget(reportBox);
     right->addStretch();
     drawLayout->addLayout(right, 2);
@@ -518,6 +537,33 @@ void frmAssignments::gridMenu(const QPoint& pos) {
     if (chosen == cut) copyCells(true);
     if (chosen == copy) copyCells(false);
     if (chosen == paste) pasteCells();
+}
+
+void frmAssignments::showRanks() {
+    const int round = shownRound();
+    if (round < 1) {
+        shell().prompter().message(draw::kSetRoundNumber, app::Icon::Information);
+        return;
+    }
+    guarded("cmdShowRanks_Click", [&] {
+        reports::ReportRequest req;
+        req.kind = reports::ReportKind::Ranks;
+        req.destination = reports::Destination::Notepad;
+        req.round = round;
+        req.ranks.lastRound = true;
+        req.target = world().ctx().reportsFolder / "Ranks.txt";
+        reports::ReportSources src{world().ctx(), world().store(), world().standings(), world().names(),
+                                   world().openEvent().slot()};
+        const auto out = reports::produceReport(src, req);
+        if (!out.ok) {
+            if (!out.message.empty()) shell().prompter().message(out.message, app::Icon::Warning);
+            return;
+        }
+        if (!out.message.empty()) shell().prompter().message(out.message, app::Icon::Warning);
+        const auto settings = reports::loadReportSettings(world().settings());
+        showTextFile(shell(), q(out.path.string()),
+                     reports::PrintFont{settings.notePadFont, settings.notePadFontSize, true}, "Ranks.txt");
+    });
 }
 
 }  // namespace kestrova::ui

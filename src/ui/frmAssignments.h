@@ -48,6 +48,8 @@ class frmAssignments : public Screen {
     void connectSignals(QPushButton* back);
     /// The remembered ticks and the rounds of the event.
     void loadChoices();
+    /// "Show Ranks at Selected Round": the ranking after the round shown, with its match score.
+    void showRanks();
     void drawClicked();
     void drawSelectedClicked();
     void changeAssignsClicked();

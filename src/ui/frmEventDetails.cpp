@@ -21,6 +21,8 @@
 #include "World.h"
 #include "frmClubLookup.h"
 #include "frmEventList.h"
+#include "frmFlex.h"
+#include "reports/VPScaleReport.h"
 
 namespace kestrova::ui {
 
@@ -141,8 +143,7 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     sf->addRow("Results Mode", modes);
     printScale_ = new QPushButton("Print VP Scale");
     printScale_->setObjectName("printScaleButton");
-    printScale_->setEnabled(screenAvailable("VPScale"));
-    connect(printScale_, &QPushButton::clicked, this, [this] { this->shell().openScreen("VPScale"); });
+    connect(printScale_, &QPushButton::clicked, this, [this] { printVPScale(); });
     sf->addRow(printScale_);
     dl->addWidget(scoring, 1, 0);
 
@@ -490,6 +491,22 @@ void frmEventDetails::clubLookup() {
             events::reloadChargeCodes(form_, world().eventCodes());
             fillChargeCodes();
         }
+    });
+}
+
+}  // namespace kestrova::ui
+
+namespace kestrova::ui {
+
+void frmEventDetails::printVPScale() {
+    guarded("cmdPrintVPScale_Click", [&] {
+        const events::EventDetailsForm f = form();
+        const auto scale = reports::DisplayVPScalesTM(f.scoringMethod, f.vpScale, f.normalSet, f.shortSet,
+                                                      f.scoringMethod == 0 ? "Imps->VPs" : "");
+        if (!scale.ok())
+            shell().prompter().message(scale.message, app::Icon::Information);
+        else
+            frmFlex::showGrid(shell(), *scale.grid);
     });
 }
 

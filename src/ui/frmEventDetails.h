@@ -37,6 +37,8 @@ class frmEventDetails : public Screen {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    /// "Print VP Scale": the scale chosen on screen, for the board sets on screen, in the grid viewer.
+    void printVPScale();
     void countryChanged();
     void styleChanged();
     void fillChargeCodes();

@@ -18,6 +18,7 @@
 
 #include "MainWindow.h"
 #include "World.h"
+#include "frmFlex.h"
 #include "reports/EntryReports.h"
 #include "reports/GridWriters.h"
 
@@ -320,10 +321,7 @@ void frmMatchResults::printTo(QPrinter& printer) {
 
 void frmMatchResults::printScores() {
     guarded("cmdPrint_Click", [&] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        dialog.setWindowTitle("Match Scores");
-        if (dialog.exec() == QDialog::Accepted) printTo(printer);
+        frmFlex::showGrid(shell(), reports::matchScoresGrid(*mr_, this->world().openEvent().shortCaption()));
     });
 }
 

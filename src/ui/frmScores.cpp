@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "MainWindow.h"
+#include "frmFlex.h"
 
 namespace kestrova::ui {
 
@@ -211,10 +212,8 @@ QLayout* frmScores::buildCommands() {
         refresh();
     });
     connect(print, &QPushButton::clicked, this, [this] {
-        guarded("cmdPrintScores_Click", [&] {
-            std::string file = reports::writeScoresText(*view_, this->world().ctx().reportsFolder);
-            this->shell().prompter().message("Scores written to " + file, app::Icon::Information);
-        });
+        guarded("cmdPrintScores_Click",
+                [&] { frmFlex::showGrid(this->shell(), reports::scoresGrid(*view_)); });
     });
     connect(missing, &QPushButton::clicked, this, [this] { showMissing(); });
     connect(help, &QPushButton::clicked, this, [this] { showHelp(); });

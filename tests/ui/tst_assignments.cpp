@@ -15,12 +15,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "frmAssignments.h"
 #include "frmEventMenu.h"
+#include "frmFlex.h"
+#include "frmRTFEdit.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -59,7 +62,6 @@ class AssignmentsScreenTest : public QObject {
         QCOMPARE(draw->text(), QString("Do Round 1 Draw"));
         QCOMPARE(status->text(), QString("Round 1 Draw over all Sections (New Session)"));
         QVERIFY(!screen->findChild<QRadioButton*>("withinRadio")->isEnabled());
-        QVERIFY(!screen->findChild<QPushButton*>("printGridButton")->isEnabled());
 
         // The draw.
         draw->click();
@@ -71,6 +73,24 @@ class AssignmentsScreenTest : public QObject {
         QCOMPARE(screen->findChild<QLabel*>("assignedValue")->text(), QString("1"));
         QCOMPARE(draw->text(), QString("Do Round 1 Draw"));  // not started: it may be drawn again
         uitest::savePng(&win, "assignments_draw");
+
+        // "Print Grid" copies the grid into the grid viewer, titled and named for its files.
+        screen->findChild<QPushButton*>("printGridButton")->click();
+        auto* flex = win.findChild<ui::frmFlex*>();
+        QVERIFY(flex);
+        QCOMPARE(flex->grid().saveName, std::string("Assigns"));
+        QCOMPARE(text(flex->table(), 0, 0), QString("Assignments"));
+        QCOMPARE(text(flex->table(), 1, 1), QString("NS"));
+        QCOMPARE(text(flex->table(), 3, 0), QString("A/B - Table 2"));
+        QCOMPARE(text(flex->table(), 3, 2), QString("4"));
+        flex->close();
+        // "Show Ranks at Selected Round": the ranking after the round shown, as text.
+        screen->findChild<QPushButton*>("showRanksButton")->click();
+        auto* ranks = win.findChild<ui::frmRTFEdit*>();
+        QVERIFY(ranks);
+        QVERIFY(ranks->fileName().endsWith("/Ranks.txt"));
+        QVERIFY(ranks->editor()->toPlainText().contains("RANKINGS - Round 1 awaiting"));
+        ranks->close();
 
         // A manual change: 1-3 and 2-4 instead of 1-2 and 3-4, cut and pasted in the grid.
         grid->setCurrentCell(1, 1);

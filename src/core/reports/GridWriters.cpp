@@ -163,6 +163,15 @@ std::string gridHtml(const Grid& g, bool excel) {
     return out + "</table>\n</body>\n</html>\n";
 }
 
+std::string gridWebText(const Grid& g, int speed) {
+    std::string page = gridHtml(g);
+    const size_t open = page.find("<table>");
+    const size_t close = page.rfind("</table>\n");
+    page.insert(close + 9, "</MARQUEE>\n");
+    page.insert(open, "<MARQUEE SCROLLAMOUNT=\"" + std::to_string(speed) + "\">\n");
+    return page;
+}
+
 std::string renderGrid(const Grid& g, Format format) {
     switch (format) {
         case Format::Csv:

@@ -37,6 +37,9 @@ std::string gridCsv(const Grid& g);
 /// `<strong>`, empty cells "&nbsp;". Excel's table has `border=1`. Every text is escaped.
 std::string gridHtml(const Grid& g, bool excel = false);
 
+/// "Web Text": the web table of gridHtml scrolling in a `<MARQUEE SCROLLAMOUNT="speed">`.
+std::string gridWebText(const Grid& g, int speed);
+
 /// A CSV field: the text as it is, or quoted (its quotes doubled) when it holds a comma, a double
 /// quote or a line end.
 std::string csvField(std::string_view text);

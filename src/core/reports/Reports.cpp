@@ -297,7 +297,9 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
                        detail::linePrint(req.destination);
     if (w.isText() && paged)
-        out.text = FilePaginate(out.text, PrinterLinesPerPage(font.size, font.landscape));
+        out.text =
+            FilePaginate(out.text, req.linesPerPage > 0 ? req.linesPerPage
+                                                        : PrinterLinesPerPage(font.size, font.landscape));
     if (req.destination == Destination::Pdf) {
         out.bytes = textToPdf(out.text, font.size,
                               reportFileName(req.kind, ev, src.slot, req.session, req.destination));

@@ -95,6 +95,9 @@ struct ReportRequest {
     std::filesystem::path target;
     /// False: the report is made but no file is written (a preview, or text for standard output).
     bool writeFile = true;
+    /// Lines a printed page holds, as the chosen printer measures them; 0 = the estimate for A4 paper
+    /// at the report's printer font (PrinterLinesPerPage).
+    int linesPerPage = 0;
 };
 
 struct ReportOutcome {

@@ -89,6 +89,18 @@ TEST(GridWriters, HtmlEscapesEveryTextAndSpansTitlesAcrossTheTable) {
         << html;
 }
 
+TEST(GridWriters, WebTextScrollsTheWebTable) {
+    const std::string table = gridHtml(sample());
+    const std::string page = gridWebText(sample(), 7);
+    const std::string marquee = "<MARQUEE SCROLLAMOUNT=\"7\">\n";
+    const size_t open = page.find(marquee + "<table>");
+    const size_t close = page.find("</table>\n</MARQUEE>\n</body>");
+    ASSERT_NE(open, std::string::npos) << page;
+    ASSERT_NE(close, std::string::npos) << page;
+    EXPECT_EQ(page.substr(open + marquee.size(), close + 9 - open - marquee.size()),
+              table.substr(table.find("<table>"), table.rfind("</table>") + 9 - table.find("<table>")));
+}
+
 TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
     TempDir dir;
     const fs::path target = dir / "reports" / "Sample.csv";

@@ -1,0 +1,53 @@
+#pragma once
+// Where the reports go once written: the printer (text paged at the dotted lines, a grid as a
+// picture), the program's text viewer and browser window, the PC's browser and the programs the
+// system gives spreadsheets and PDF files.
+#include <QFont>
+#include <QString>
+
+#include "reports/Grid.h"
+#include "reports/PrinterSettings.h"
+
+class QPrinter;
+
+namespace kestrova::ui {
+
+class MainWindow;
+class frmRTFEdit;
+
+/// The font a report is printed in: the report kind's font, bold (the printer's own font when the
+/// name is not installed).
+QFont printerFont(const reports::PrintFont& font);
+
+/// Sets the printer's orientation from the report's font settings.
+void applyOrientation(QPrinter& printer, const reports::PrintFont& font);
+
+/// The lines a printed page holds in `font` on `printer` (orientation applied): the usable height
+/// over the height of the letter "X", rounded.
+int printerLinesPerPage(QPrinter& printer, const reports::PrintFont& font);
+
+/// Prints a text report line by line in `font`, `leftMargin` inches in from the printable area; a
+/// line of 80 "." starts a new page and is not printed, and a page that is full goes on to the next.
+/// Gives the number of pages printed.
+int printText(QPrinter& printer, const QString& text, const reports::PrintFont& font, double leftMargin);
+
+/// Paints a grid onto the printer's pages as the grid viewer shows it (titles across the table,
+/// heading rows shaded, cells ruled), shrunk to the page width when wider; `pointSize` is the text's
+/// size. Gives the number of pages printed.
+int printGridPicture(QPrinter& printer, const reports::Grid& grid, int pointSize);
+
+/// Reads a report file (Windows-1252) as text.
+QString readReportFile(const QString& path);
+
+/// Shows a page in the program's browser window (reused), or in the PC's browser when the Admin
+/// setting "PC Browser" is not 0.
+void openBrowser(MainWindow& shell, const QString& path);
+
+/// Opens a file with the program the system gives it; a failure is told with the file's name.
+void openWithProgram(MainWindow& shell, const QString& path);
+
+/// Shows a text file in a new text viewer window in the given font, captioned `caption`.
+frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
+                         const QString& caption);
+
+}  // namespace kestrova::ui
