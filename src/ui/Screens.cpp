@@ -9,6 +9,8 @@
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
 #include "frmNames.h"
+#include "frmPrinterSettings.h"
+#include "frmReports.h"
 #include "frmScores.h"
 
 namespace kestrova::ui {
@@ -29,6 +31,8 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"Names", make<frmNames>()},
         {"Scores", make<frmScores>()},
         {"Assignments", make<frmAssignments>()},
+        {"Reports", make<frmReports>()},
+        {"PrinterSettings", make<frmPrinterSettings>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

@@ -131,6 +131,14 @@ void savePrinterSettings(app::SettingsStore& st, const PrinterSettings& s) {
     st.saveInt(kWex, kSection, "AssignsPerPage", s.assignsPerPage);
 }
 
+void forgetPrinterSettings(app::SettingsStore& st) {
+    for (const char* key :
+         {"HTMTable", "HTMRow", "HTMCol", "HTMBgd", "MoveCardColor", "HTMRanksFont", "HTMRanksFontSize",
+          "HTMNormalFont", "HTMNormalFontSize", "NotePadFont", "NotePadFontSize", "LeftMargin", "ScrollLines",
+          "ScrollSpeed", "ScrollWaitS", "ScrollTimeS"})
+        st.save(app::kVortell, kSection, key, "");
+}
+
 void applyPaperPreset(PrinterSettings& s, PaperPreset preset) {
     const PresetRow* rows = preset == PaperPreset::A4 ? kA4 : preset == PaperPreset::A3 ? kA3 : kFanFold;
     for (int k = 0; k < kPrintKinds; ++k) {

@@ -77,6 +77,10 @@ PrinterSettings loadReportSettings(const app::SettingsStore& store);
 /// Writes every value, as the settings screen's return command does.
 void savePrinterSettings(app::SettingsStore& store, const PrinterSettings& settings);
 
+/// Forgets the "Printer" settings of the program (application Vortell), so that they read as their
+/// defaults next time; the per-report printer fonts stay.
+void forgetPrinterSettings(app::SettingsStore& store);
+
 /// Loads a paper size's table of fonts ("Courier New" for all), orientations and entries per page,
 /// and sets the left margin to 0.1.
 void applyPaperPreset(PrinterSettings& settings, PaperPreset preset);
