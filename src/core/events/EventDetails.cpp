@@ -482,14 +482,6 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
     // Every slot of the new event lands in one save: a failure or a kill leaves none of them.
     EventStore::Batch batch(store);
     std::vector<int> slots;
-    auto rollBack = [&] {
-        for (int s : slots) {
-            try {
-                DeleteEvent(store, s);
-            } catch (...) {
-            }
-        }
-    };
     int control = 0;
     try {
         int firstRound = 1;
@@ -535,7 +527,9 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
         if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
         batch.commit();
     } catch (...) {
-        rollBack();
+        // Nothing of the new event was written: none of it stays open or in memory either.
+        open.close();
+        store.clearMemory();
         throw;
     }
     std::string message = "Events ";

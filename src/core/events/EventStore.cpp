@@ -191,10 +191,11 @@ void EventStore::clearMemory() {
     for (auto& m : memory_) m.reset();
 }
 
-std::string EventStore::restoreHint() const {
+std::string EventStore::restoreHint(bool eventsFile) const {
     std::string text = ". Restore the event files from a backup";
     if (!backupFolder_.empty()) text += " (backups are in " + backupFolder_.string() + ")";
-    return text + "; nothing is saved to this file until then";
+    return text +
+           (eventsFile ? "; no event is created until then" : "; nothing is saved to this file until then");
 }
 
 const std::vector<uint8_t>* EventStore::overlaid(int file, int n) const {
@@ -229,7 +230,7 @@ void EventStore::readRecord(int file, int n, std::span<uint8_t> out, bool inUse)
                              std::to_string(n) + " for event " + std::to_string(n) + restoreHint());
     throw app::FileError("Event file " + fileOf(file).string() + " is damaged: record " + std::to_string(n) +
                          " is cut short (" + std::to_string(got) + " of " + std::to_string(out.size()) +
-                         " bytes)" + restoreHint());
+                         " bytes)" + restoreHint(file == 0));
 }
 
 EventStore::Stamp EventStore::stamp() const {
@@ -385,7 +386,7 @@ void EventStore::checkDamage(const std::vector<PendingWrite>& writes) {
             throw app::FileError("Event file " + paths_.events.string() + " is damaged: record " +
                                  std::to_string(eventsCut) + " is cut short (" +
                                  std::to_string(eventsSize % kEventRecordLength) + " of " +
-                                 std::to_string(kEventRecordLength) + " bytes)" + restoreHint());
+                                 std::to_string(kEventRecordLength) + " bytes)" + restoreHint(true));
     const uint64_t eventRecords = std::min<uint64_t>(eventsSize / kEventRecordLength, kMaxSlots);
     for (int f = 1; f < 4; ++f) {
         if (!touched[static_cast<size_t>(f)]) continue;
@@ -660,7 +661,7 @@ ScanResult EventStore::scan(const std::function<void(int, const EventRecord&)>& 
         r.problems.push_back("Event file " + paths_.events.string() + " is damaged: record " +
                              std::to_string(n) + " is cut short (" +
                              std::to_string(size % kEventRecordLength) + " of " +
-                             std::to_string(kEventRecordLength) + " bytes)" + restoreHint());
+                             std::to_string(kEventRecordLength) + " bytes)" + restoreHint(true));
     }
     std::vector<uint8_t> buf(kEventRecordLength);
     int last = static_cast<int>(std::min<uint64_t>(recordsIn(0), kMaxSlots));

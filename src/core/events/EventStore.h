@@ -154,7 +154,7 @@ class EventStore {
     Stamp stamp() const;
     const std::vector<uint8_t>* overlaid(int file, int n) const;
     uint64_t recordsIn(int file);
-    std::string restoreHint() const;
+    std::string restoreHint(bool eventsFile = false) const;
     void endBatch(bool write);
 
     EventFilePaths paths_;
