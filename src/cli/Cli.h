@@ -65,6 +65,11 @@ struct Env {
     /// Prints on stderr what the event store has to tell after the command (a save kept in its journal,
     /// a journal set aside).
     void printNotices();
+    /// Closes the world and gives up the data folder's lock; the next world() builds it again.
+    void closeWorld() {
+        world_.reset();
+        lock_.reset();
+    }
 
   private:
     std::unique_ptr<platform::InstanceLock> lock_;

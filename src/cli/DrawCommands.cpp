@@ -168,23 +168,42 @@ void runDemo(Env& env, const DemoOptions& o) {
     if (o.teams < 4 || o.teams > events::kMaxEventTables) throw Refused("--teams must be from 4 to 500");
     if (o.sections < 1 || o.sections > 9) throw Refused("--sections must be from 1 to 9");
     if (o.rounds < 1 || o.rounds > events::kMaxRounds) throw Refused("--rounds must be from 1 to 15");
-    if (o.boards < 1 || o.boards > events::kMaxBoards) throw Refused("--boards must be from 1 to 56");
+    // A match of one board has no short (half) set for a triple.
+    if (o.boards < 2 || o.boards > events::kMaxBoards) throw Refused("--boards must be from 2 to 56");
     if (o.scale < 0 || o.scale > 7) throw Refused("--scale must be from 0 to 7");
+    // Without --home the demonstration runs in a folder of its own, settings included, and removes
+    // it when done, whether it ends well or not.
+    struct TemporaryHome {
+        Env& env;
+        std::filesystem::path folder;
+        ~TemporaryHome() {
+            if (folder.empty()) return;
+            env.closeWorld();
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } temporary{env, {}};
     if (env.home.empty()) {
         auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-        env.home =
-            (std::filesystem::temp_directory_path() / ("kestrova-demo-" + std::to_string(stamp))).string();
+        temporary.folder =
+            std::filesystem::temp_directory_path() / ("kestrova-demo-" + std::to_string(stamp));
+        env.home = temporary.folder.string();
     }
     env.prompter.preset = 1;  // the demonstration answers every question Yes
     World& w = env.world();
-    env.out << "Demonstration data in " << env.home << "\n";
+    env.out << "Demonstration data in " << env.home
+            << (temporary.folder.empty() ? "" : " (removed at the end: give --home to keep it)") << "\n";
     // The whole demonstration lands in one save: a failure or a kill leaves no part of it.
     events::EventStore::Batch batch(w.store());
 
     // The movement: sections of equal size holding every team, sessions short enough for the boards.
-    int perSection = (o.teams + o.sections - 1) / o.sections;
+    // A field too large for the sections asked for is split into more: a section seats at most
+    // 2 x kMaxSectionTables teams.
+    const int maxPerSection = 2 * events::kMaxSectionTables;
+    const int sectionCount = std::max(o.sections, (o.teams + maxPerSection - 1) / maxPerSection);
+    int perSection = (o.teams + sectionCount - 1) / sectionCount;
     int tablesPerLine = (perSection + 1) / 2;
-    if (tablesPerLine * 2 * o.sections - o.teams >= perSection)
+    if (tablesPerLine * 2 * sectionCount - o.teams >= perSection)
         throw Refused("Too many sections for the teams");
     int perSession = std::max(1, events::kMaxBoards / o.boards);
     events::NewEventSetup setup;
@@ -200,14 +219,14 @@ void runDemo(Env& env, const DemoOptions& o) {
     for (int k = 0; k < sessions; ++k)
         setup.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
     setup.sections.clear();
-    for (int k = 0; k < o.sections; ++k) {
+    for (int k = 0; k < sectionCount; ++k) {
         std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
         setup.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
     }
     auto created = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup);
     if (!created.ok) throw Refused(created.message);
     const int slot = created.slot;
-    env.out << "Event " << slot << ": " << o.teams << " teams in " << o.sections << " section(s), "
+    env.out << "Event " << slot << ": " << o.teams << " teams in " << sectionCount << " section(s), "
             << o.rounds << " rounds of " << o.boards << " boards in " << setup.sessionRounds.size()
             << " session(s)\n";
     int capacity = events::drawTeamCount(w.store(), slot);
@@ -216,11 +235,19 @@ void runDemo(Env& env, const DemoOptions& o) {
     if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
 
     std::mt19937 rng(o.seed);
-    std::vector<int> danishRounds;
+    std::vector<int> danishRounds, retripleRounds;
     for (int r = 1; r <= o.rounds; ++r) {
         auto details = draw::SetAssignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
         app::Outcome drawn = drawRound(w, r, ch);
+        if (!drawn && !(ch.retriple && ch.sittersInTriple)) {
+            // A field with a triple jams when the teams left for it have all played in one: as a
+            // director would, let teams play in a triple again and sitters play in it.
+            if (!drawn.message.empty()) env.err << drawn.message << "\n";
+            ch.retriple = ch.sittersInTriple = true;
+            drawn = drawRound(w, r, ch);
+            if (drawn) retripleRounds.push_back(r);
+        }
         if (!drawn) {
             // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
             if (!drawn.message.empty()) env.err << drawn.message << "\n";
@@ -267,6 +294,11 @@ void runDemo(Env& env, const DemoOptions& o) {
     env.out << "Final standings\n";
     printStandings(env, slot, o.rounds, false, false, false);
     env.out << "\n";
+    if (!retripleRounds.empty()) {
+        env.out << "Rounds drawn with teams allowed in a triple again:";
+        for (int r : retripleRounds) env.out << " " << r;
+        env.out << "\n";
+    }
     env.out << "Repeat meetings: " << repeats;
     if (!danishRounds.empty()) {
         env.out << " (rounds drawn Danish, as no draw without a repeat existed:";

@@ -1,6 +1,10 @@
 // draw, show-draw, assign, missing, sitters and demo from the command line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
 #include "support/CliRun.h"
 
 using kestrova::test::CliResult;
@@ -158,10 +162,9 @@ TEST(DrawCli, DemoRunsAnEventToTheEnd) {
 }
 
 // Twelve-board matches make two sessions of three rounds. Scoring one session through the board score
-// screen must not hide the other session's boards from the ranking: the standings the demonstration
-// prints at the end of each session are those the standings command gives for that round afterwards.
-// (Within a session the later command's IMP quotients also count the boards of the session's later
-// rounds, so only the last round of a session compares.)
+// screen must not hide the other session's boards from the ranking, and a round's standings count
+// only that round and those before it: the standings the demonstration prints after each round are
+// those the standings command gives for that round afterwards.
 TEST(DrawCli, DemoStandingsOfATwoSessionEventAreTheStandingsOfEachSession) {
     TempDir dir;
     auto r = kestrova::test::runCli(dir.path(), {"demo", "--teams", "12", "--rounds", "6", "--boards", "12"});
@@ -170,7 +173,7 @@ TEST(DrawCli, DemoStandingsOfATwoSessionEventAreTheStandingsOfEachSession) {
     size_t at = r.out.find("\nEvent ");
     ASSERT_NE(at, std::string::npos);
     std::string slot = r.out.substr(at + 7, r.out.find(':', at) - at - 7);
-    for (int round : {3, 6}) {
+    for (int round = 1; round <= 6; ++round) {
         std::string head = "Standings after round " + std::to_string(round) + "\n";
         size_t from = r.out.find(head);
         ASSERT_NE(from, std::string::npos) << head;
@@ -181,6 +184,32 @@ TEST(DrawCli, DemoStandingsOfATwoSessionEventAreTheStandingsOfEachSession) {
         ASSERT_EQ(later.code, 0) << later.err;
         EXPECT_EQ(printed, later.out) << "round " << round;
     }
+}
+
+// An odd field needs a triple every round, and jams once the teams left for it have all played in
+// one; a field too large for one section is split. Without --home the demonstration leaves nothing
+// behind in the temporary folder.
+TEST(DrawCli, DemoRunsOddAndLargeFieldsAndCleansUpItsFolder) {
+    TempDir tmp;
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    std::ostringstream out, err;
+    const int code = kestrova::cli::run({"demo", "--teams", "7", "--rounds", "6", "--boards", "2"}, out, err);
+    if (was)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_EQ(code, 0) << err.str();
+    EXPECT_NE(out.str().find("Round 6 drawn"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Final standings"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the demonstration folder is left behind";
+
+    TempDir dir;
+    auto r = kestrova::test::runCli(dir.path(), {"demo", "--teams", "200", "--rounds", "2", "--boards", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("200 teams in 2 section(s)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Round 2 drawn"), std::string::npos);
 }
 
 // Forty teams in two sections over fifteen rounds (two sessions of four-board matches): every round

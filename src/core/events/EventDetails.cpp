@@ -369,9 +369,10 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
         if (!value) return fail("NonNumeric Number of Tables");
         if (aust && (*value > 196 || *value < 4))
             return fail("Pls set Number of Teams between 4 and 196 in Section " + name);
-        if (!aust && (*value > 99 || *value < 2))
-            return fail("Pls set Number of Teams between 2 and " + std::to_string(99) + " in Section " +
-                        name);
+        // The value is a number of tables here (of teams in the Australian styles).
+        if (!aust && (*value > kMaxSectionTables || *value < 2))
+            return fail("Pls set Number of Tables between 2 and " + std::to_string(kMaxSectionTables) +
+                        " in Section " + name);
         p.sections.push_back({name, aust ? name : trim(row.mirror), *value});
     }
     if (p.sections.empty()) return fail("Please set at least one Primary Section Name");

@@ -17,6 +17,9 @@ inline constexpr int kMaxTables = 100;
 inline constexpr int kMaxComponents = 40;
 /// Sessions of a multi-session event.
 inline constexpr int kMaxSessions = 12;
+/// Tables a line of a UK or USA section may have, as the event details screen allows (a section of
+/// two lines seats up to 198 teams).
+inline constexpr int kMaxSectionTables = 99;
 /// Tables of a whole event, all its sections together.
 inline constexpr int kMaxEventTables = 500;
 /// Team numbers an event may use (team 1..1000).

@@ -148,7 +148,7 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
         {"no session", [](auto& f) { f.sessionRounds[0] = ""; }, "Please set Rounds for Session 1"},
         {"tables not a number", [](auto& f) { f.sections[0].tables = "six"; }, "NonNumeric Number of Tables"},
         {"uk tables 100", [](auto& f) { f.sections[0].tables = "100"; },
-         "Pls set Number of Teams between 2 and 99 in Section A"},
+         "Pls set Number of Tables between 2 and 99 in Section A"},
         {"australian tables 3",
          [](auto& f) {
              f.style = MovementStyle::Australian;
