@@ -157,9 +157,9 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
 
     BoardBlock blk = boardBlock(c, t, r);
     bool longTriple = blk.triple && c.RoundTriple[r] == 1;
-    // Each team's round slot: in a long triple the East-West team's match is its next round's.
+    // The VPs of a long triple's East-West team count as its next round's (the triple's teams sit that
+    // round out); the boards and IMPs of every match stay in the round it is played.
     int nsRound = r, ewRound = longTriple ? r + 1 : r;
-    auto roundOf = [&](int team) { return team == d ? ewRound : nsRound; };
 
     if (b <= 0 || d <= 0) {
         o.bye = true;
@@ -195,20 +195,20 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
                 s_.ImpsVersus.at(cb, cd) += ewI;
             }
             if (rec.contracts.at(j, t).NSScore != Unscored) {
-                ++s_.BoardsPlayed(roundOf(cb), cb);
-                ++s_.BoardsPlayed(roundOf(cd), cd);
+                ++s_.BoardsPlayed(r, cb);
+                ++s_.BoardsPlayed(r, cd);
                 ++s_.TotalBoards[cb];
                 ++s_.TotalBoards[cd];
             }
             o.anyBoard = true;
         }
         auto whole = [](double v) { return static_cast<float>(roundDecimalQuick(v, 0)); };
-        s_.RoundImps(nsRound, b) = whole(impsB);
-        s_.RoundImps(ewRound, d) = whole(impsD);
+        s_.RoundImps(r, b) = whole(impsB);
+        s_.RoundImps(r, d) = whole(impsD);
         s_.ImpsVersus.at(d, b) = whole(impsB);
         s_.ImpsVersus.at(b, d) = whole(impsD);
-        o.nsImps = s_.RoundImps(nsRound, b);
-        o.ewImps = s_.RoundImps(ewRound, d);
+        o.nsImps = s_.RoundImps(r, b);
+        o.ewImps = s_.RoundImps(r, d);
         s_.MatchUnfinished(nsRound, b) = 0;
         s_.MatchUnfinished(ewRound, d) = 0;
 

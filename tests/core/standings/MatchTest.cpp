@@ -111,7 +111,7 @@ TEST(Match, AShortTripleAddsBothShortMatchesToTheRound) {
     EXPECT_FLOAT_EQ(s.TieBreakPoints[3], 13);
 }
 
-TEST(Match, ALongTriplePutsTheEastWestMatchInTheNextRound) {
+TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPlayed) {
     ResultsWorld rw;
     rw.build(3, 3, 4);
     rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, false});
@@ -127,8 +127,19 @@ TEST(Match, ALongTriplePutsTheEastWestMatchInTheNextRound) {
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 3), 6);
     EXPECT_FLOAT_EQ(s.RoundVPs(2, 3), 6);
     EXPECT_FLOAT_EQ(s.CumVPs(2, 1), 24);
-    EXPECT_EQ(s.BoardsPlayed(1, 1), 1);
-    EXPECT_EQ(s.BoardsPlayed(2, 1), 1);
+    // Both matches of the triple are played in round 1, whether kept as boards (one board scored
+    // per match) or as match results (a full match each).
+    for (auto mode : {events::ResultsMode::Boards, events::ResultsMode::MatchVPs}) {
+        rw.ev().ResultsMode = mode;
+        Totals again(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+        again.GetTotals(1, 2, false, true);
+        int perMatch = mode == events::ResultsMode::Boards ? 1 : 4;
+        for (int team = 1; team <= 3; ++team) {
+            EXPECT_EQ(s.BoardsPlayed(1, team), 2 * perMatch) << "team " << team;
+            EXPECT_EQ(s.BoardsPlayed(2, team), 0) << "team " << team;
+        }
+        EXPECT_FLOAT_EQ(s.RoundVPs(2, 1), 10);
+    }
 }
 
 TEST(Match, RankVPsOverARoundRangeWhileTieBreaksUseTheWholeTotals) {
