@@ -8,6 +8,7 @@
 #include "entry/BoardEditor.h"
 #include "entry/TableView.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "players/NamesSheet.h"
 #include "reports/GridWriters.h"
 #include "reports/StandingsReport.h"
@@ -234,6 +235,53 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             entry::TableView se(w.ctx(), w.openEvent(), w.standings());
             choose(se, *schoice);
             printScores(env, se);
+        });
+
+        auto* missing = scores->add_subcommand(
+            "missing",
+            "The boards (or matches) still without a result, table by table, of a round or of all rounds");
+        auto mslot = std::make_shared<std::string>();
+        auto mround = std::make_shared<std::string>();
+        missing->add_option("SLOT", *mslot, "The event")->required();
+        missing->add_option("--round", *mround, "Round (default: every round drawn)");
+        missing->callback([&env, mslot, mround] {
+            env.readOnly = true;
+            int s = slotArg(*mslot);
+            const auto& e = openEvent(env, s);
+            if (!e.isControl() && e.EventKind != events::kKindComponent)
+                throw Refused("Event " + std::to_string(s) + " has no movement yet");
+            int lastDrawn = std::clamp<int>(e.CurrentRound, 0, events::kMaxRounds);
+            int from = 1, to = lastDrawn;
+            if (!mround->empty()) {
+                from = to = toInt(*mround, "ROUND");
+                if (from < 1 || from > std::clamp<int>(e.NumRounds, 1, events::kMaxRounds))
+                    throw Refused("Event " + std::to_string(s) + " has no round " + *mround);
+            }
+            bool boards = e.ResultsMode == events::ResultsMode::Boards;
+            auto& store = env.world().store();
+            std::vector<std::vector<std::string>> rows{
+                {"Section", "Table", "Rd", "NS", "EW", "Bd", "Triple"}};
+            for (int r = from; r <= to; ++r) {
+                for (const auto& t : events::tablesAwaitingResults(store, s, r)) {
+                    const auto& c = store.slot(t.component).event;
+                    std::vector<std::string> row{app::trim(c.SectionName),
+                                                 std::to_string(t.table),
+                                                 std::to_string(r),
+                                                 std::to_string(t.ns),
+                                                 std::to_string(t.ew),
+                                                 "",
+                                                 t.triple == 1 ? "Lg" : (t.triple == 2 ? "Sh" : "")};
+                    if (t.boards.empty()) rows.push_back(row);
+                    for (int b : t.boards) {
+                        row[5] = std::to_string(events::shownBoardNumber(c, t.table, r, b));
+                        rows.push_back(row);
+                    }
+                }
+            }
+            env.out << (boards ? "Missing Scores" : "Awaiting Results") << ": Round "
+                    << (mround->empty() ? std::string("All") : *mround) << "\n";
+            printTable(env.out, rows, {false, true, true, true, true, true, false});
+            env.out << rows.size() - 1 << (rows.size() == 2 ? " entry" : " entries") << "\n";
         });
     }
 

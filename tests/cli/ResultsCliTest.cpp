@@ -187,3 +187,30 @@ TEST(ResultsCli, NamesPrintWhatTheEventFilesKeep) {
     EXPECT_EQ(r.out, "2    Zoë Aaaaaaaaaa Bbbbbbbbbbbbb\n");
     EXPECT_EQ(se.run({"names", slot, "--list"}).out.find("Extraordinarily"), std::string::npos);
 }
+
+TEST(ResultsCli, MissingScoresListTheBoardsStillWithoutAScoreTableByTable) {
+    ScoredEvent se;
+    ASSERT_EQ(se.enter(1, "A", 1, {"420", "100-"}).code, 0);
+    ASSERT_EQ(se.enter(1, "B", 1, {"420"}).code, 0);
+    ASSERT_EQ(se.enter(2, "A", 2, {"110", "110"}).code, 0);
+    std::string slot = std::to_string(se.event);
+
+    auto r = se.run({"scores", "missing", slot, "--round", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Table 1 of line B lacks its second board; table 2 lacks both boards in both lines.
+    EXPECT_EQ(r.out,
+              "Missing Scores: Round 1\n"
+              "Section  Table  Rd  NS  EW  Bd  Triple\n"
+              "A            2   1   3   4   1\n"
+              "A            2   1   3   4   2\n"
+              "B            1   1   2   1   2\n"
+              "B            2   1   4   3   1\n"
+              "B            2   1   4   3   2\n"
+              "5 entries\n");
+
+    r = se.run({"scores", "missing", slot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Missing Scores: Round All\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("11 entries\n"), std::string::npos) << r.out;
+    EXPECT_EQ(se.run({"scores", "missing", slot, "--round", "9"}).code, 1);
+}

@@ -1,6 +1,8 @@
 #include "draw/RoundDraw.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "app/Errors.h"
 #include "app/Settings.h"
@@ -431,6 +433,30 @@ RedrawLoss redrawLoss(EventStore& store, int slot, int round) {
     return loss;
 }
 
+namespace {
+
+std::string resultsOutstanding(int missing) {
+    return str(missing) + (missing == 1 ? " result" : " results") + " outstanding";
+}
+
+/// "n results outstanding at Tables 2, 5": the results a round still lacks and the (event-wide)
+/// tables that lack them.
+std::string outstandingText(EventStore& store, int slot, int round, int missing) {
+    std::set<int> tables;
+    for (const auto& t : events::tablesAwaitingResults(store, slot, round)) tables.insert(t.position);
+    std::string out = resultsOutstanding(missing);
+    if (tables.empty()) return out;
+    out += tables.size() == 1 ? " at Table " : " at Tables ";
+    bool first = true;
+    for (int t : tables) {
+        out += (first ? "" : ", ") + str(t);
+        first = false;
+    }
+    return out;
+}
+
+}  // namespace
+
 int firstUndrawnRound(EventStore& store, int slot, int round) {
     for (int r = 1; r < round && r <= events::kMaxRounds; ++r)
         if (!roundIsDrawn(store, slot, r)) return r;
@@ -462,10 +488,11 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
     }
     if (int missing = n > 1 ? missingResults(store, slot, n - 1) : 0;
         missing > 0 && !answers.outstandingAccepted) {
-        step.question = DrawQuestion{DrawQuestion::Kind::Outstanding,
-                                     str(missing) + " results outstanding: Are you sure you want to Assign?",
-                                     {},
-                                     {}};
+        step.question =
+            DrawQuestion{DrawQuestion::Kind::Outstanding,
+                         outstandingText(store, slot, n - 1, missing) + ": Are you sure you want to Assign?",
+                         {},
+                         {}};
         return step;
     }
     if (within && newSession) {
@@ -748,7 +775,7 @@ AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choic
     if (c > 0 && c >= rounds && d.lastCompletedRound >= rounds) {
         d.status = "Competition Complete";
     } else if (int missing = lastStarted ? missingResults(store, slot, c) : 0; missing > 0) {
-        d.status = "Round " + str(c) + " in progress: " + str(missing) + " results outstanding";
+        d.status = "Round " + str(c) + " in progress: " + resultsOutstanding(missing);
     } else if (n > 0) {
         d.status =
             "Round " + str(n) + " Draw" +

@@ -114,8 +114,8 @@ bool NewSession(EventStore& store, int slot, int round) {
 
 namespace {
 
-// Calls `each(component records, table, first board, block length)` for every table of the round
-// that has a first board and two teams.
+// Calls `each(component slot, component records, table, first board, block length)` for every table of the
+// round that has a first board and two teams.
 template <class F>
 void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F each) {
     if (round < 1 || round > kMaxRounds) return;
@@ -128,7 +128,7 @@ void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F
             const TableMatch m = tableMatch(c, t, round);
             if (m.ns <= 0 || m.ew <= 0) continue;
             BoardBlock block = boardBlock(c, t, round);
-            if (block.first > 0) each(rec, t, block.first, block.count);
+            if (block.first > 0) each(cs, rec, t, block.first, block.count);
         }
     }
 }
@@ -138,30 +138,51 @@ void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F
 bool RoundStarted(EventStore& store, int slot, int round) {
     bool started = false;
     bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
-    forEachMatchTable(store, slot, round, false, [&](events::SlotRecords& rec, int t, int first, int len) {
-        if (boards) {
-            for (int b = first; b < first + len; ++b)
-                if (rec.contracts.at(b, t).NSScore != kUnscored) started = true;
-        } else if (rec.event.TeamVPResult(t, round) != kNoVPs) {
-            started = true;
-        }
-    });
+    forEachMatchTable(store, slot, round, false,
+                      [&](int, events::SlotRecords& rec, int t, int first, int len) {
+                          if (boards) {
+                              for (int b = first; b < first + len; ++b)
+                                  if (rec.contracts.at(b, t).NSScore != kUnscored) started = true;
+                          } else if (rec.event.TeamVPResult(t, round) != kNoVPs) {
+                              started = true;
+                          }
+                      });
     return started;
 }
 
 int missingResults(EventStore& store, int slot, int round) {
     int missing = 0;
+    for (const auto& t : tablesAwaitingResults(store, slot, round))
+        missing += t.boards.empty() ? 1 : static_cast<int>(t.boards.size());
+    return missing;
+}
+
+std::vector<TableAwaitingResults> tablesAwaitingResults(EventStore& store, int slot, int round) {
+    std::vector<TableAwaitingResults> out;
     bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
     // Board scores: every board of every table. Match results: one entry per match, kept on line 1.
-    forEachMatchTable(store, slot, round, !boards, [&](events::SlotRecords& rec, int t, int first, int len) {
-        if (boards) {
-            for (int b = first; b < first + len; ++b)
-                if (rec.contracts.at(b, t).NSScore == kUnscored) ++missing;
-        } else if (rec.event.TeamVPResult(t, round) == kNoVPs) {
-            ++missing;
-        }
-    });
-    return missing;
+    forEachMatchTable(store, slot, round, !boards,
+                      [&](int cs, events::SlotRecords& rec, int t, int first, int len) {
+                          const auto& c = rec.event;
+                          const TableMatch m = tableMatch(c, t, round);
+                          TableAwaitingResults row{cs,
+                                                   t,
+                                                   tablePosition(c, t),
+                                                   round,
+                                                   m.ns,
+                                                   m.ew,
+                                                   isTripleTable(c, t, round) ? c.RoundTriple[round] : 0,
+                                                   {}};
+                          if (boards) {
+                              for (int b = first; b < first + len; ++b)
+                                  if (rec.contracts.at(b, t).NSScore == kUnscored) row.boards.push_back(b);
+                              if (row.boards.empty()) return;
+                          } else if (c.TeamVPResult(t, round) != kNoVPs) {
+                              return;
+                          }
+                          out.push_back(std::move(row));
+                      });
+    return out;
 }
 
 bool MissingTeam(const EventRecord& ev, int team) {

@@ -77,6 +77,25 @@ bool RoundStarted(events::EventStore& store, int slot, int round);
 /// of every table with two teams (board scores), or matches without a result (match results).
 int missingResults(events::EventStore& store, int slot, int round);
 
+/// A table of a round that still lacks results.
+struct TableAwaitingResults {
+    int component = 0;  ///< slot of the component (line) the table belongs to
+    int table = 0;      ///< the table within the component
+    int position = 0;   ///< the event-wide table number
+    int round = 0;
+    int ns = 0;
+    int ew = 0;
+    int triple = 0;  ///< 0, or the round's `RoundTriple` at a triple table (1 long, 2 short)
+    /// The stored boards of the block without a score (board scores); empty for a match without
+    /// a result (match results).
+    std::vector<int> boards;
+};
+
+/// The tables of `round` with two teams that still lack results, in component and table order: board
+/// scores list every component's tables with an unscored board, match results the line-1 tables
+/// without a result. The results missing are as `missingResults` counts them.
+std::vector<TableAwaitingResults> tablesAwaitingResults(events::EventStore& store, int slot, int round);
+
 /// `MissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
 bool MissingTeam(const events::EventRecord& ev, int team);
 

@@ -55,11 +55,12 @@ TEST(RoundDraw, OutstandingResultsAreAskedAboutFirst) {
     DrawWorld d;
     d.build(8, 5, 4);
     d.draw(1);
-    d.scoreLowerWins(1, 4);
+    d.scoreLowerWins(1, 5);  // all 4 boards of the last table and one of the table before
     d.prompter.no();
     EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}).wasDeclined());
     ASSERT_EQ(d.prompter.questions().size(), 1u);
-    EXPECT_EQ(d.prompter.questions()[0], "4 results outstanding: Are you sure you want to Assign?");
+    EXPECT_EQ(d.prompter.questions()[0],
+              "5 results outstanding at Tables 3, 4: Are you sure you want to Assign?");
     EXPECT_EQ(d.ev().CurrentRound, 1);
     EXPECT_TRUE(d.line1(2).empty());
     d.prompter.yes();
@@ -129,7 +130,7 @@ TEST(RoundDraw, TheDrawStopsAtEachOpenQuestionUntilTheAnswersArePassedIn) {
     }
     EXPECT_EQ(asked,
               (std::vector<std::string>{
-                  "4 results outstanding: Are you sure you want to Assign?",
+                  "4 results outstanding at Tables 5, 6: Are you sure you want to Assign?",
                   "Round 2 needs a Triple: confirm a SHORT Triple?",
                   "Teams 1 and 7 are both Sitters: Team 7 sits at Table 2. Do you wish to reassign ?"}));
     EXPECT_TRUE(d.prompter.shown.empty());
