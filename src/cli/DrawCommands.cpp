@@ -17,6 +17,7 @@
 #include "events/EventList.h"
 #include "events/EventRounds.h"
 #include "reports/GridWriters.h"
+#include "reports/StandingsReport.h"
 #include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 
@@ -28,36 +29,68 @@ int roundArg(Env& env, const std::string& text, int slot) {
     return intArg(text, "ROUND", 1, env.world().store().slot(slot).event.NumRounds);
 }
 
-/// The round's tables: every table of every line-1 component, as the assignment grid shows them.
+/// The round's tables: every table of every line-1 component, as the assignment grid shows them, with
+/// the teams' names; at a triple table both rooms (line 1, then line 2), since each room holds
+/// another match of the triple.
 void printRound(Env& env, int round, bool csv) {
     World& w = env.world();
+    auto& store = w.store();
+    const int slot = w.openEvent().slot();
+    const auto& names = w.names().CombineNames(store, slot);
+    auto name = [&](int team) { return team > 0 ? reports::teamLineName(names, team) : std::string(); };
+    auto number = [](int team) { return team > 0 ? std::to_string(team) : std::string(); };
     auto rows = draw::assignmentGrid(w.openEvent(), round);
-    std::vector<std::vector<std::string>> table{{"Section - Table", "NS", "EW", "Boards"}};
+    std::vector<std::vector<std::string>> table{{"Section - Table", "NS", "Name", "EW", "Name", "Boards"}};
     reports::Grid data;
-    data.addRow({{"Section"}, {"Table"}, {"NS"}, {"EW"}, {"FirstBoard"}, {"Boards"}}, true);
+    data.addRow({{"Section"}, {"Table"}, {"NS"}, {"EW"}, {"FirstBoard"}, {"Boards"}, {"NSName"}, {"EWName"}},
+                true);
     for (const auto& r : rows) {
-        const auto& c = w.store().slot(r.line1).event;
-        auto block = events::boardBlock(c, r.table, round);
-        if (csv) {
-            data.addRow({{app::trim(c.SectionName)},
-                         {std::to_string(r.table)},
-                         {std::to_string(std::max(r.ns, 0))},
-                         {std::to_string(std::max(r.ew, 0))},
-                         {std::to_string(block.first)},
-                         {std::to_string(block.count)}});
-        } else {
+        std::vector<int> rooms{r.line1};
+        if (r.triple && r.line2 > 0) rooms.push_back(r.line2);
+        for (int comp : rooms) {
+            const auto& c = store.slot(comp).event;
+            const auto m = events::tableMatch(c, r.table, round);
+            auto block = events::boardBlock(c, r.table, round);
+            if (csv) {
+                data.addRow({{app::trim(c.SectionName)},
+                             {std::to_string(r.table)},
+                             {std::to_string(std::max(m.ns, 0))},
+                             {std::to_string(std::max(m.ew, 0))},
+                             {std::to_string(block.first)},
+                             {std::to_string(block.count)},
+                             {name(m.ns)},
+                             {name(m.ew)}});
+                continue;
+            }
             std::string boards = block.first > 0 ? std::to_string(block.first) + "-" +
                                                        std::to_string(block.first + block.count - 1)
                                                  : "";
-            table.push_back({r.label, r.ns > 0 ? std::to_string(r.ns) : "",
-                             r.ew > 0 ? std::to_string(r.ew) : "", boards});
+            std::string label = r.label;
+            if (r.triple)
+                label = app::trim(c.SectionName) + " - Table " + std::to_string(r.table) +
+                        (c.RoundTriple[round] == 2 ? " SHORT" : " LONG");
+            table.push_back({label, number(m.ns), name(m.ns), number(m.ew), name(m.ew), boards});
+        }
+    }
+    // The teams of a long triple play its second part in the next round: they sit that round out.
+    std::vector<std::string> out;
+    if (round > 1) {
+        for (auto s : events::sectionsOfRound(store, slot, round - 1)) {
+            auto teams = draw::longTripleTeams(store, s.line1, round - 1);
+            if (teams.empty()) continue;
+            std::string list;
+            for (int t : teams) list += (list.empty() ? "" : ", ") + std::to_string(t);
+            out.push_back("Teams " + list + " sit out: they play the second part of Section " +
+                          app::trim(store.slot(s.line1).event.SectionName) + "'s Long Triple of Round " +
+                          std::to_string(round - 1));
         }
     }
     if (csv) {
         env.out << reports::gridCsv(data);
     } else {
         env.out << "Round " << round << "\n";
-        printTable(env.out, table);
+        printTable(env.out, table, {false, true, false, true, false, true});
+        for (const auto& line : out) env.out << line << "\n";
     }
 }
 

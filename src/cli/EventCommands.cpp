@@ -6,8 +6,10 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "draw/ManualAssign.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "events/ImportEvent.h"
 #include "events/MultiEvent.h"
 
@@ -93,6 +95,7 @@ struct CreateOptions {
                                            results = "board";
     std::vector<std::string> sections;
     int boards = 7, shortSet = 0, t3Low = 0, highBoard = 35, t1Low = 1;  // shortSet 0: follow --boards
+    int teams = 0;  // 0: the sections' tables say how many teams play
     bool roundRobin = false;
 };
 
@@ -132,7 +135,24 @@ events::NewEventSetup setupFromOptions(const CreateOptions& c) {
     }
 
     s.sections.clear();
-    for (auto& text : c.sections) {
+    std::vector<std::string> sections = c.sections;
+    if (c.teams > 0) {
+        // One section holds every team: a table a pair of teams, the odd team's partner missing.
+        if (sections.size() > 1)
+            throw Refused("--teams sets up one section: give each section's tables instead");
+        std::string name = sections.empty() ? (aust ? "A" : "A/B") : sections.front();
+        const std::string tables = std::to_string((c.teams + 1) / 2);
+        size_t colon = name.rfind(':');
+        if (colon != std::string::npos) {
+            if (name.substr(colon + 1) != tables)
+                throw Refused(std::to_string(c.teams) + " teams play at " + tables + " tables, not " +
+                              name.substr(colon + 1));
+            name.resize(colon);
+        }
+        sections = {name + ":" + tables};
+    }
+    if (sections.empty()) throw Refused("--section or --teams is required");
+    for (auto& text : sections) {
         size_t colon = text.rfind(':');
         if (colon == std::string::npos)
             throw Refused("--section must be PRIMARY/MIRROR:TABLES (NAME:TABLES)");
@@ -267,8 +287,12 @@ void registerEventCommands(CLI::App& app, Env& env) {
         create->add_option("--style", c->style, "uk|usa|aus|aus-multi");
         create->add_option("--rounds", c->rounds, "Rounds per session: R1[,R2...]")->required();
         create->add_option("--section", c->sections, "PRIMARY/MIRROR:TABLES, or NAME:TABLES for aus styles")
-            ->required()
             ->allow_extra_args(false);
+        create
+            ->add_option("--teams", c->teams,
+                         "The number of teams of a one-section event: sets its tables (the section's names "
+                         "default to A/B); with an odd number the spare team is marked missing")
+            ->check(CLI::Range(2, events::kMaxTeams));
         // The board lists of the set-up screen offer only these values; anything else would be
         // stored in a byte field as a wrapped number.
         create->add_option("--boards", c->boards, "Boards per match (1..16)")
@@ -309,6 +333,14 @@ void registerEventCommands(CLI::App& app, Env& env) {
                                                });
             if (o.ok)
                 for (const auto& [what, text] : typed) warnIfCut(env, what, text, kEventTextWidth);
+            if (o.ok && c->teams > 0) {
+                // The section seats an even number of teams: the one beyond an odd count is missing,
+                // so that the draw does not pair a team that does not exist.
+                std::vector<int> missing;
+                for (int t = c->teams + 1; t <= events::drawTeamCount(w.store(), o.slot); ++t)
+                    missing.push_back(t);
+                if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
+            }
             finish(env, o);
         });
     }

@@ -33,12 +33,12 @@ TEST(DrawCli, DrawsTheOfferedRoundAndShowsIt) {
     auto r = c.run({"draw", "3"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("A/B - Table 2     3   4     1-4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A/B - Table 2     3         4           1-4"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Section,Table,NS,EW,FirstBoard,Boards\n"
-              "A,1,1,2,1,4\nA,2,3,4,1,4\nA,3,5,6,1,4\nA,4,7,8,1,4\nA,5,0,0,0,0\n");
+              "Section,Table,NS,EW,FirstBoard,Boards,NSName,EWName\n"
+              "A,1,1,2,1,4,,\nA,2,3,4,1,4,,\nA,3,5,6,1,4,,\nA,4,7,8,1,4,,\nA,5,0,0,0,0,,\n");
 
     // Drawing a chosen round asks to confirm; without an answer the default is No.
     r = c.run({"draw", "3", "--round", "1"});
@@ -60,7 +60,9 @@ TEST(DrawCli, MissingTeamsAndTheTripleQuestion) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections), Long Triple"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
-    EXPECT_NE(r.out.find("A,3,5,7,1,4\nA,4,6,5,1,4\nA,5,7,6,1,4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A,3,5,7,1,4,,\nB,3,5,6,1,4,,\nA,4,6,5,1,4,,\nB,4,6,7,1,4,,\nA,5,7,6,1,4,,\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 0);
     // The refusals are the core's own words.
     r = c.run({"missing", "3", "remove", "8"});
@@ -135,7 +137,7 @@ TEST(DrawCli, ManualAssignmentAndSitters) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Assignments set OK"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
-    EXPECT_NE(r.out.find("A,1,1,3,1,4\nA,2,2,4,1,4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A,1,1,3,1,4,,\nA,2,2,4,1,4,,\n"), std::string::npos) << r.out;
     r = c.run({"--yes", "assign", "3", "--round", "1", "1:x-3"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Entries must be Numeric\n");
@@ -223,4 +225,42 @@ TEST(DrawCli, DemoOfFortyTeamsOverFifteenRoundsRepeatsNoMeeting) {
               std::string::npos);
     EXPECT_NE(r.out.find("Round 15 drawn"), std::string::npos);
     EXPECT_NE(r.out.find("Repeat meetings: 0\n"), std::string::npos) << r.out.substr(r.out.size() - 500);
+}
+
+TEST(DrawCli, AnOddFieldSetUpByItsTeamsShowsBothRoomsOfItsTripleAndWhoSitsOut) {
+    TempDir dir;
+    auto run = [&](std::vector<std::string> args) {
+        return kestrova::test::runCli(dir.path(), std::move(args));
+    };
+    auto r = run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3", "--teams",
+                  "9", "--boards", "4", "--short", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(run({"missing", "3", "list"}).out, "Missing:\n  10  \n")
+        << "the seat of a tenth team stays empty";
+    ASSERT_EQ(run({"names", "3", "5", "--team-name", "The Aces", "Ann Lee"}).code, 0);
+    ASSERT_EQ(run({"--yes", "draw", "3"}).code, 0);
+
+    // The long triple's three teams play each other once in each room.
+    r = run({"show-draw", "3", "--round", "1", "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Section,Table,NS,EW,FirstBoard,Boards,NSName,EWName\n"
+              "A,1,1,2,1,4,,\nA,2,3,4,1,4,,\nA,3,5,6,1,4,The Aces,\n"
+              "A,4,7,9,1,4,,\nB,4,7,8,1,4,,\nA,5,8,7,1,4,,\nB,5,8,9,1,4,,\nA,6,9,8,1,4,,\nB,6,9,7,1,4,,\n");
+    r = run({"show-draw", "3", "--round", "1"});
+    EXPECT_NE(r.out.find("A/B - Table 3      5  The Aces   6           1-4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("B - Table 6 LONG   9             7           1-4\n"), std::string::npos) << r.out;
+
+    // Round 2 leaves them out: they play the triple's second part.
+    ASSERT_EQ(run({"scores", "enter", "3", "--round", "1", "--section", "A", "--table", "1", "420"}).code, 0);
+    ASSERT_EQ(run({"--yes", "draw", "3"}).code, 0);
+    r = run({"show-draw", "3", "--round", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(
+            "\nTeams 7, 8, 9 sit out: they play the second part of Section A's Long Triple of Round 1\n"),
+        std::string::npos)
+        << r.out;
+    r = run({"show-draw", "3", "--round", "2", "--format", "csv"});
+    for (const char* seat : {",7,", ",8,", ",9,"}) EXPECT_EQ(r.out.find(seat), std::string::npos) << r.out;
 }

@@ -62,11 +62,11 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     r = se.run({"standings", std::to_string(se.event), "--format", "csv"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n"
-              "1,1,26,0,4,1,0,29.00,4.20\n"
-              "2,4,25,0,4,2,0,29.00,no loss\n"
-              "3,2,21,0,4,1,0,51.00,2.00\n"
-              "4,3,8,0,4,0,0,51.00,0.04\n");
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
+              "1,1,26,0,4,1,0,29.00,4.20,\n"
+              "2,4,25,0,4,2,0,29.00,no loss,\n"
+              "3,2,21,0,4,1,0,51.00,2.00,\n"
+              "4,3,8,0,4,0,0,51.00,0.04,\n");
 
     // After round 1 teams 2 and 4 share first place on 13, as do 1 and 3 on 7; never having met,
     // they stand by tie-break points (each other's opponents' totals) and then number. The IMP
@@ -74,11 +74,11 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     r = se.run({"standings", std::to_string(se.event), "--round", "1", "--format", "csv"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n"
-              "=1,2,13,0,2,1,0,7.00,no loss\n"
-              "=1,4,13,0,2,1,0,7.00,no loss\n"
-              "=3,1,7,0,2,0,0,13.00,0.00\n"
-              "=3,3,7,0,2,0,0,13.00,0.00\n");
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
+              "=1,2,13,0,2,1,0,7.00,no loss,\n"
+              "=1,4,13,0,2,1,0,7.00,no loss,\n"
+              "=3,1,7,0,2,0,0,13.00,0.00,\n"
+              "=3,3,7,0,2,0,0,13.00,0.00,\n");
 
     r = se.run({"standings", std::to_string(se.event)});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -14,6 +14,11 @@ std::string utf8Prefix(const std::string& text, size_t limit) {
     return text.substr(0, n);
 }
 
+std::string fixed2(double v) { return app::formatFixed(v, 2); }
+
+GridCell right(std::string text, bool bold = false) { return GridCell{std::move(text), Align::Right, bold}; }
+}  // namespace
+
 std::string teamLineName(const players::EventNames& names, int team) {
     std::string name = names.teamName(team);
     if (name.empty()) {
@@ -25,11 +30,6 @@ std::string teamLineName(const players::EventNames& names, int team) {
     }
     return utf8Prefix(name, 70);
 }
-
-std::string fixed2(double v) { return app::formatFixed(v, 2); }
-
-GridCell right(std::string text, bool bold = false) { return GridCell{std::move(text), Align::Right, bold}; }
-}  // namespace
 
 std::vector<StandingsLine> standingsLines(const standings::Standings& st, const players::EventNames& names,
                                           int teams, int round) {
@@ -82,15 +82,15 @@ Grid standingsDataGrid(const std::vector<StandingsLine>& lines, const events::Ev
     g.title = "Standings";
     g.saveName = "Standings";
     std::vector<GridCell> heads;
-    for (const char* h :
-         {"Place", "Team", "VPs", "CarryForward", "Boards", "Wins", "Draws", "TieBreak", "ImpQuotient"})
+    for (const char* h : {"Place", "Team", "VPs", "CarryForward", "Boards", "Wins", "Draws", "TieBreak",
+                          "ImpQuotient", "Name"})
         heads.push_back(GridCell{h, Align::Left, true});
     g.addRow(std::move(heads), true);
     for (const auto& l : lines)
         g.addRow({right(l.place), right(std::to_string(l.team)), right(standings::formatRankVPs(l.vps, ev)),
                   right(standings::formatRankVPs(l.carryForward, ev)), right(std::to_string(l.boards)),
                   right(std::to_string(l.wins)), right(std::to_string(l.draws)), right(fixed2(l.tieBreak)),
-                  right(standings::formatImpQuotient(l.impQuotient))});
+                  right(standings::formatImpQuotient(l.impQuotient)), GridCell{l.name}});
     return g;
 }
 

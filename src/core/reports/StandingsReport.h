@@ -27,6 +27,9 @@ struct StandingsLine {
     double impQuotient = 0;
 };
 
+/// The name a list shows for a team: its name, or its members' names joined by ", " when it has none;
+/// at most 70 bytes, no character cut.
+std::string teamLineName(const players::EventNames& names, int team);
 /// The lines of teams 1..`teams` in ranking order, read from standings ranked after round `round`
 /// (the totals and the ranks computed); missing teams and empty positions are left out.
 std::vector<StandingsLine> standingsLines(const standings::Standings& st, const players::EventNames& names,
@@ -38,7 +41,8 @@ std::vector<StandingsLine> standingsLines(const standings::Standings& st, const 
 Grid standingsGrid(const std::vector<StandingsLine>& lines, const events::EventRecord& ev);
 
 /// The standings as data: a heading row "Place", "Team", "VPs", "CarryForward", "Boards", "Wins",
-/// "Draws", "TieBreak", "ImpQuotient", then one row a line (every figure written, no names).
+/// "Draws", "TieBreak", "ImpQuotient", "Name", then one row a line (every figure written; the name
+/// last, so that the figures keep their columns).
 /// Save name "Standings".
 Grid standingsDataGrid(const std::vector<StandingsLine>& lines, const events::EventRecord& ev);
 

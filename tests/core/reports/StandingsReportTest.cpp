@@ -79,8 +79,8 @@ TEST(StandingsReport, PrintedAndDataForms) {
               "Place  Team  Name               VPs   C/F  Total  Bds  Win  Draw  SwissPts  ImpQuotn\n"
               "    1     3  Smith, Jones & Co   31  2.50  33.50   16    2     0      1.50      1.25\n");
     EXPECT_EQ(gridCsv(standingsDataGrid(lines, r.ev)),
-              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n"
-              "1,3,31,2.50,16,2,0,1.50,1.25\n");
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
+              "1,3,31,2.50,16,2,0,1.50,1.25,\"Smith, Jones & Co\"\n");
 
     // On the continuous WBF scale every VP figure has two decimals; no carry-forward leaves C/F blank.
     r.ev.VPScale = scoring::ScaleWBFC;
@@ -91,6 +91,5 @@ TEST(StandingsReport, PrintedAndDataForms) {
     EXPECT_EQ(printed.rows[1].cells[3].text, "31.00");
     EXPECT_EQ(printed.rows[1].cells[4].text, "");
     EXPECT_EQ(printed.rows[2].cells[5].text, "28.50");
-    EXPECT_EQ(gridCsv(standingsDataGrid(lines, r.ev)).substr(0, 82),
-              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient\n1,3,31.00,0.00,");
+    EXPECT_NE(gridCsv(standingsDataGrid(lines, r.ev)).find("\n1,3,31.00,0.00,"), std::string::npos);
 }
