@@ -362,7 +362,8 @@ app::Outcome MatchResults::selectTeam(const std::string& text) {
     for (int s : {1, 2}) {
         for (size_t i = 0; i < rows_.size() && found < 0; ++i) {
             const auto& rw = rows_[i];
-            if (rw.hasTeams() && (s == 1 ? rw.team1 : rw.team2) == team) {
+            // A team sitting alone is found too: its result is entered as any other.
+            if ((s == 1 ? rw.team1 : rw.team2) == team) {
                 found = static_cast<int>(i);
                 side = s;
             }
@@ -424,8 +425,11 @@ app::Outcome MatchResults::confirmAndWrite(const std::vector<double>& values) {
         return "TEAM " + std::to_string(team) + "  " + formatValue(value) + unitText +
                "  VPs = " + formatValue(vps) + "    Total = " + formatValue(total);
     };
-    lastConfirmation_ = line(sel.team, teamValue, teamVPs, selection_->teamTotal) + "\n" +
-                        line(sel.opponent, oppValue, oppVPs, selection_->opponentTotal) + " ?";
+    lastConfirmation_ =
+        line(sel.team, teamValue, teamVPs, selection_->teamTotal) +
+        (sel.opponent > 0 ? "\n" + line(sel.opponent, oppValue, oppVPs, selection_->opponentTotal)
+                          : std::string()) +
+        " ?";
     app::Answer a =
         prompter_.ask(lastConfirmation_, app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Question);
     if (a != app::Answer::Ok && a != app::Answer::Yes) {

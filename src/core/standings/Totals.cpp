@@ -26,6 +26,12 @@ double drawValue(const events::EventRecord& ev) {
     return scale ? scale->drawVPs : 0;
 }
 
+/// The VPs of a team without an opponent: the scale's, and 14 for a code no scale has.
+float byeVPs(const events::EventRecord& ev) {
+    const auto* info = events::vpScaleInfo(ev.VPScale);
+    return info ? info->byeVPs : 14.0f;
+}
+
 /// Every team of the components that hold the team properties (session 1 of a multi-session event).
 template <class F>
 void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
@@ -135,6 +141,13 @@ void Totals::matchVPs(const std::vector<int>& comps) {
                     continue;
                 }
                 int fv = S.TeamVPResult(t, r);
+                if (fv == events::kNoVPs && (first <= 0 || second <= 0) && first <= kMaxTeams &&
+                    second <= kMaxTeams) {
+                    // A team sitting alone without a result entered: the bye score of board scores.
+                    if (e.ScoringMethod == scoring::MethodImps)
+                        s_.RoundVPs(r, std::max(first, second)) = byeVPs(e);
+                    continue;
+                }
                 if (fv == events::kNoVPs) continue;
                 int gv = T ? T->TeamVPResult(t, r) : events::kNoVPs;
                 float F = static_cast<float>(fv) / 100.0f;

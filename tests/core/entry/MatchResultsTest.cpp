@@ -6,6 +6,7 @@
 #include "events/EventRounds.h"
 #include "reports/EntryReports.h"
 #include "scoring/VPScales.h"
+#include "standings/Totals.h"
 #include "support/MatchWorld.h"
 
 using namespace kestrova;
@@ -322,3 +323,26 @@ TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
 }
 
 }  // namespace
+
+TEST(MatchResults, ATeamSittingAloneTakesTheByeScoreUnlessItsResultIsEntered) {
+    MatchWorld m(Imps);
+    m.setScale(EBU);
+    m.drawRound(1, {{1, 2}, {3, 4}, {5, 0}});
+    auto roundVPs = [&](int team) {
+        standings::Totals t(m.store(), m.slot, m.w().standings(), &m.w().names());
+        t.GetTotals(1, 1, false, true);
+        return m.w().standings().RoundVPs(1, team);
+    };
+    EXPECT_FLOAT_EQ(roundVPs(5), events::vpScaleInfo(EBU)->byeVPs) << "the bye score board scores give";
+
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    mr.open();
+    ASSERT_TRUE(mr.selectTeam("5"));
+    EXPECT_EQ(mr.selection()->opponent, 0);
+    m.prompter.answer(Answer::Ok);
+    ASSERT_TRUE(mr.enterResult("12"));  // 12 IMPs over 7 boards on the EBU scale: 15 VPs
+    EXPECT_EQ(mr.lastConfirmation(), "TEAM 5  12 imps  VPs = 15    Total = 15 ?");
+    mr.StoreResults();
+    EXPECT_EQ(m.comp(1).TeamVPResult(3, 1), 1500);
+    EXPECT_FLOAT_EQ(roundVPs(5), 15);
+}
