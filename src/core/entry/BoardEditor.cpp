@@ -93,7 +93,8 @@ EntryResult BoardEditor::enter(const std::string& text) {
             return r;
         }
         case Kind::Repeat:
-            if (!last()) return r;  // nothing to repeat yet
+            // Enter on an empty box with nothing to repeat stores nothing; a typed "R" is refused.
+            if (!last()) return repeat ? r : refuse("Invalid contract details");
             if (!last()->weighted) {
                 e = *last();
                 if (classifyScore(e.score) == ScoreKind::Actual)
@@ -123,7 +124,7 @@ EntryResult BoardEditor::enter(const std::string& text) {
             break;
     }
 
-    store(row, e, parsed->kind != Kind::Delete);
+    store(row, e);
     r.stored = true;
     if (settings.autoNextTable) autoNext();
     const int now = static_cast<int>(view_.rows().size());
@@ -132,7 +133,7 @@ EntryResult BoardEditor::enter(const std::string& text) {
     return r;
 }
 
-void BoardEditor::store(int row, const LastEntry& e, bool remember) {
+void BoardEditor::store(int row, const LastEntry& e) {
     int slot = view_.componentSlot();
     if (row < 0 || row >= static_cast<int>(view_.rows().size()) || !slot) return;
     const int board = view_.rows()[static_cast<size_t>(row)].storedBoard;
@@ -146,10 +147,9 @@ void BoardEditor::store(int row, const LastEntry& e, bool remember) {
     cc.Lead = static_cast<uint8_t>(LeadIndex(e.lead));
     rec.boards.at(board, table).ResultFlag = static_cast<uint8_t>(ResultIndex(e.result));
     if (!e.weighted) SplitScoreDelete(rec.event, board, table);
-    if (remember) {
-        last_ = e;
-        lastChoice_ = view_.choiceCount();
-    }
+    // Every entry stored is the one a repeat gives next, a delete too.
+    last_ = e;
+    lastChoice_ = view_.choiceCount();
     view_.UpdateTable();
     saveChosen();
 }
@@ -262,7 +262,7 @@ app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) 
             outcome = refused(Reason::Invalid, refusal);
             break;
         }
-        if (parsed->kind == Kind::Score) repeatable = true;
+        if (parsed->kind == Kind::Score || parsed->kind == Kind::Delete) repeatable = true;
         view_.setCursorRow(static_cast<int>(i + 1) % boards);
     }
     restore();

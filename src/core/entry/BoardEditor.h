@@ -89,7 +89,8 @@ class BoardEditor {
         std::string contract, declarer, lead, result;
     };
     EntryResult refuse(const std::string& message) const;
-    void store(int row, const LastEntry& e, bool remember);
+    /// Stores `e` on the row's board and remembers it as the entry a repeat gives.
+    void store(int row, const LastEntry& e);
     void saveChosen();
     void autoNext();
     /// The last entry, while the table it was typed at is still chosen.

@@ -36,14 +36,15 @@ app::Outcome refused(std::string text) {
     return app::Outcome::refused(app::Reason::Invalid, std::move(text));
 }
 
-/// A number with its sign typed after it ("420+", "100-") in the usual form.
+/// A number with "+" or "-" typed after it in the usual form: typed after a number, "+" ends the
+/// entry as it stands ("420+", "-420+") and "-" ends it negative ("100-", "-100-").
 std::string signFirst(const std::string& s) {
     if (s.size() < 2) return s;
     const char last = s.back();
-    const std::string digits = s.substr(0, s.size() - 1);
-    if ((last != '-' && last != '+') || !isPlainNumber(digits) || digits[0] == '-' || digits[0] == '+')
-        return s;
-    return last == '-' ? "-" + digits : digits;
+    const std::string number = s.substr(0, s.size() - 1);
+    if ((last != '-' && last != '+') || !isPlainNumber(number)) return s;
+    if (last == '+') return number;
+    return "-" + (number[0] == '-' || number[0] == '+' ? number.substr(1) : number);
 }
 
 }  // namespace

@@ -172,7 +172,20 @@ TEST(BoardEditor, RepeatUntilAnotherTableIsChosen) {
     EXPECT_FALSE(r.stored);
     EXPECT_EQ(ew.cell(1, 2).NSScore, 1) << "choosing another table forgets the last entry";
     ew.se->selectTable(1);
-    EXPECT_FALSE(ew.ed->enter("R").stored) << "and coming back does not bring it back";
+    r = ew.ed->enter("R");
+    EXPECT_FALSE(r.stored) << "and coming back does not bring it back";
+    EXPECT_EQ(r.message, "Invalid contract details") << "a typed R with nothing to repeat says so";
+
+    // A delete is the last entry too: Enter on the next unscored board repeats it, not the score
+    // typed before it.
+    ew.se->setCursorRow(1);
+    ew.ed->enter("120");
+    ew.se->setCursorRow(1);
+    ew.ed->enter("D");
+    ASSERT_EQ(ew.cell(2).NSScore, 1);
+    ew.se->setCursorRow(3);
+    EXPECT_TRUE(ew.ed->enter("").stored);
+    EXPECT_EQ(ew.cell(4).NSScore, 1);
 }
 
 TEST(BoardEditor, DeleteAndArrowSwitch) {
