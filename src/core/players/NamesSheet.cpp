@@ -278,29 +278,35 @@ int NamesSheet::importNamesFrom(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    // The values as they stand, empty ones kept so that the pairs never shift: every field of every
+    // line (a line break of any kind ends a line; a blank line holds no value).
     std::vector<std::string> values;
-    std::string cur;
-    auto flush = [&] {
-        std::string v = cur;
-        v.erase(std::remove(v.begin(), v.end(), '"'), v.end());
-        v = app::trim(v);
-        cur.clear();
-        if (!v.empty()) values.push_back(v);
+    std::string line;
+    auto endLine = [&] {
+        if (!app::trim(line).empty()) {
+            for (std::string v : app::split(line, ',')) {
+                v.erase(std::remove(v.begin(), v.end(), '"'), v.end());
+                values.push_back(app::trim(v));
+            }
+        }
+        line.clear();
     };
     for (char ch : text) {
-        if (ch == ',' || ch == '\n' || ch == '\r')
-            flush();
+        if (ch == '\n' || ch == '\r')
+            endLine();
         else
-            cur += ch;
+            line += ch;
     }
-    flush();
-    size_t names = values.size() / 2;
+    endLine();
+    // A first name left without its surname is a name still.
+    size_t names = (values.size() + 1) / 2;
     size_t capacity = rows_.size() * 4;
     size_t done = 0;
     for (size_t i = 0; i < names && done < capacity; ++i, ++done) {
         auto& r = rows_[done / 4];
         auto& c = r.cells[done % 4];
-        c.text = app::trim(values[2 * i] + " " + values[2 * i + 1]);
+        const std::string surname = 2 * i + 1 < values.size() ? values[2 * i + 1] : std::string();
+        c.text = app::trim(values[2 * i] + " " + surname);
     }
     if (names > capacity)
         ctx_.prompter.message("Too many Names (" + std::to_string(names) + ") supplied in csv file?",

@@ -208,6 +208,20 @@ TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
     EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
     EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2],
               "Too many Names (17) supplied in csv file?");
+
+    // Values are read in pairs as they stand: an empty first name keeps its place, line ends of any
+    // kind end a line, and the name left over still counts.
+    std::ofstream(file) << "Ann,Lee\r\n,Ray\r\nCy,Dee\r\n";
+    EXPECT_EQ(sheet.importNamesFrom(file.string()), 3);
+    EXPECT_EQ(sheet.cellText(0, 2), "Ann Lee");
+    EXPECT_EQ(sheet.cellText(0, 3), "Ray");
+    EXPECT_EQ(sheet.cellText(0, 4), "Cy Dee");
+    many = ",S\n";
+    for (int i = 1; i <= 16; ++i) many += "F" + std::to_string(i) + ",S\n";
+    std::ofstream(file) << many;
+    EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
+    EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2],
+              "Too many Names (17) supplied in csv file?");
 }
 
 TEST(NamesSheet, PlayerListBySurname) {
