@@ -1,6 +1,7 @@
 // calc, imps, legal, vps, vpscale: the scoring engine from the command line. None of them needs the
 // data folder.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -9,6 +10,7 @@
 #include "app/TextUtil.h"
 #include "reports/GridWriters.h"
 #include "reports/VPScaleReport.h"
+#include "scoring/EntryParser.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 
@@ -60,6 +62,23 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--us", *us, "US style: a trick count is tricks above book");
         cmd->callback([&env, board, entry, us] {
             const int b = toInt(*board, "BOARD");
+            // A number or an adjusted score (60/40) is read as the screen reads it, not as a contract.
+            const std::string typed = app::trim(*entry);
+            const bool numberOnly = std::all_of(typed.begin(), typed.end(), [](char ch) {
+                return std::isdigit(static_cast<unsigned char>(ch)) || ch == '-' || ch == '+';
+            });
+            const bool contract = typed.size() >= 3 && std::isdigit(static_cast<unsigned char>(typed[0])) &&
+                                  typed.find('/') == std::string::npos && !numberOnly;
+            if (!typed.empty() && !contract) {
+                scoring::EntryOptions options;
+                options.usStyle = *us;
+                auto parsed = scoring::parseEntry(*entry, b, options);
+                if (!parsed) throw Refused(parsed.refusal().message);
+                if (parsed->kind != scoring::ParsedEntry::Kind::Score)
+                    throw Refused(*entry + " is not a score");
+                env.out << "score=" << parsed->score << "\n";
+                return;
+            }
             const scoring::ContractEntry e = scoring::scoreContractEntry(b, *entry, *us);
             if (!e.message.empty()) throw Refused(e.message);
             env.out << "score=" << e.score << " contract=" << scoring::contractText(e.contractCode)

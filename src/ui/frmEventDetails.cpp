@@ -211,7 +211,7 @@ frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDet
     ukTriple_ = new QGroupBox("UK/Australian Triple");
     auto* ul = new QFormLayout(ukTriple_);
     t3Low_ = numberCombo("t3LowCombo", 1, 53, "=Triple Table 1");
-    ul->addRow("First Board for TripleTable 3", t3Low_);
+    ul->addRow("First Board for Triple Table 3", t3Low_);
     mf->addWidget(ukTriple_, 3, 1);
     usTeams_ = new QGroupBox("US Swiss Teams");
     auto* usl = new QFormLayout(usTeams_);

@@ -74,7 +74,7 @@ TEST(MatchResultsCli, EntersAResultAsTheScreenDoesAndRefusesWithItsMessages) {
         {{"results", "3", "--round", "1", std::to_string(opponent), "12.5"},
          "Imps must be in minimum units of 1"},
         {{"results", "3", "--round", "1", std::to_string(opponent), "x"}, "Non-Numeric Input"},
-        {{"results", "3", "--round", "1", "99", "3"}, "Team 99 not found?"},
+        {{"results", "3", "--round", "1", "99", "3"}, "Team 99 not found"},
         {{"results", "3", "--round", "1", "0", "3"}, "Invalid Team Number"},
         {{"results", "1", "--round", "1", "1", "3"}, "Event 1 does not take match results"},
         {{"results", "3", "--round", "8", "1", "3"}, "Round must be from 1 to 7"},

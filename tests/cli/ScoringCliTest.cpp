@@ -27,6 +27,10 @@ TEST(ScoringCli, CalcImpsAndLegal) {
         {{"calc", "1", "4H4SS3"}, 0, "score=-300 contract=4H declarer=S result=-6 lead=S3\n", ""},
         {{"calc", "1", "4SNZZ"}, 1, "", "ZZ is an invalid lead\n"},
         {{"calc", "1", "7S+1N"}, 1, "", "Invalid contract details\n"},
+        // Scores that are not contracts read as the screen reads them.
+        {{"calc", "1", "60/40"}, 0, "score=16040\n", ""},
+        {{"calc", "1", "100-"}, 0, "score=-100\n", ""},
+        {{"calc", "1", "D"}, 1, "", "D is not a score\n"},
         {{"calc", "x", "4S=N"}, 1, "", "BOARD must be a whole number\n"},
         {{"imps", "20"}, 0, "1\n", ""},
         {{"imps", "-4000"}, 0, "-24\n", ""},

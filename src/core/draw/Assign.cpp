@@ -38,6 +38,14 @@ TablePair TableList::get(int position) const {
     return pairs_[static_cast<size_t>(position)];
 }
 
+std::string tripleFailedMessage(const AssignOptions& options) {
+    if (!options.retriple) return kTripleFailed;
+    return std::string(
+               "Triple Assign failed - No three teams who have not met each other are left for a Triple: ") +
+           (options.sittersInTriple ? "use a Danish Draw"
+                                    : "allow Sitters to play in a Triple, or use a Danish Draw");
+}
+
 std::string unableToAssignMessage() {
     return "Sorry - Unable to do an Assignment. Suggested workrounds are:\n"
            "[1]  Tick 'Remove Top 3 Match Fix' box\n"
@@ -247,7 +255,7 @@ SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, con
         if (!options.firstRound)
             if (auto r = sitterAtTripleTable(ranked, l, history)) return refuse(*r);
         auto triple = footTriple(ranked, history, options);
-        if (!triple) return refuse(refusal(app::Reason::Impossible, kTripleFailed));
+        if (!triple) return refuse(refusal(app::Reason::Impossible, tripleFailedMessage(options)));
         const int A = (*triple)[0], B = (*triple)[1], C = (*triple)[2];
         out.at(l.lastPair + 1) = {A, C};
         out.at(l.lastPair + 2) = {B, A};

@@ -110,6 +110,8 @@ struct SectionDraw {
 inline constexpr const char* kTooFewTeams = "Error: Too few teams (minimum 2) in assignment";
 inline constexpr const char* kTripleFailed =
     "Triple Assign failed - You must allow teams to play in Triples more than once";
+/// The failed triple when teams may already play in triples more than once: what can still be allowed.
+std::string tripleFailedMessage(const AssignOptions& options);
 /// The message of a pairing that cannot be made, with its suggested ways out, one to a line.
 std::string unableToAssignMessage();
 

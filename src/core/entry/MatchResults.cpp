@@ -371,7 +371,7 @@ app::Outcome MatchResults::selectTeam(const std::string& text) {
         if (found >= 0) break;
     }
     if (found < 0)
-        return app::Outcome::refused(app::Reason::NotFound, "Team " + std::to_string(*n) + " not found?");
+        return app::Outcome::refused(app::Reason::NotFound, "Team " + std::to_string(*n) + " not found");
     const auto& rw = rows_[static_cast<size_t>(found)];
     TeamSelection sel;
     sel.row = found;

@@ -445,9 +445,9 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
                         std::to_string(t + 2) + " use BoardSets starting " + std::to_string(low) + "," +
                         std::to_string(low + set) + "," + std::to_string(low + 2 * set));
     } else {
-        lines.push_back("- Triple Table 3 uses Boards " + (f.t3LowBoard
-                                                               ? std::to_string(f.t3LowBoard) + " onwards"
-                                                               : std::string(" as Triple Table 1")));
+        lines.push_back(f.t3LowBoard
+                            ? "- Triple Table 3 uses Boards " + std::to_string(f.t3LowBoard) + " onwards"
+                            : std::string("- Triple Table 3 uses the same Boards as Triple Table 1"));
     }
     for (size_t s = 0; s < p.sessionRounds.size(); ++s) {
         std::string line = "- Session " + std::to_string(s + 1) + ": " + std::to_string(p.sessionRounds[s]) +

@@ -92,6 +92,21 @@ TEST(Assign, NoTripleWhenEveryTeamPlayedOneUnlessRetripleAllowed) {
     allow.retriple = true;
     EXPECT_TRUE(Assign(teams(5), 1, 4, h, allow, {}, out).ok);
     EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{1, 2}, {3, 5}, {4, 3}, {5, 4}}));
+
+    // With re-triples allowed, a failure names what can still be allowed.
+    for (int a = 1; a <= 5; ++a)
+        for (int b = a + 1; b <= 5; ++b) h.setMet(a, b);
+    r = Assign(teams(5), 1, 4, h, allow, {}, out);
+    EXPECT_EQ(
+        r.refusal.message,
+        "Triple Assign failed - No three teams who have not met each other are left for a Triple: allow "
+        "Sitters to play in a Triple, or use a Danish Draw");
+    allow.sittersInTriple = true;
+    r = Assign(teams(5), 1, 4, h, allow, {}, out);
+    EXPECT_EQ(
+        r.refusal.message,
+        "Triple Assign failed - No three teams who have not met each other are left for a Triple: use a "
+        "Danish Draw");
 }
 
 TEST(Assign, RefusesTooFewTeamsAndAnImpossiblePairing) {

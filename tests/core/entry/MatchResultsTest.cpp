@@ -87,7 +87,7 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
     refused(mr.enterSplit("3", "abc"));
     EXPECT_EQ(refusals,
               (std::vector<std::string>{"Please enter Team Number", "Invalid Team Number",
-                                        "Invalid Team Number", "Team 9 not found?", entry::kImpsRange,
+                                        "Invalid Team Number", "Team 9 not found", entry::kImpsRange,
                                         entry::kImpsUnit, entry::kNonNumericInput}));
     EXPECT_TRUE(m.prompter.messages().empty());
     EXPECT_TRUE(m.prompter.questions().empty());

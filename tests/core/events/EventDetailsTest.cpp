@@ -54,7 +54,7 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
                                        "- Maximum Teams = 12\n"
                                        "- 7 Board Matches\n"
                                        "- 3 Board Matches in Short Triple\n"
-                                       "- Triple Table 3 uses Boards  as Triple Table 1\n"
+                                       "- Triple Table 3 uses the same Boards as Triple Table 1\n"
                                        "- Session 1: 7 Rounds, Boards 1 - 49 in use\n"
                                        "\n"
                                        "(You may adjust for Missing Teams on the "
