@@ -46,6 +46,9 @@ frmEventList::frmEventList(MainWindow& shell) : Screen(shell, "frmEventList") {
     QStringList heads;
     for (auto& c : events::eventListCaptions()) heads << q(c);
     table_->setHorizontalHeaderLabels(heads);
+    for (int c = 0; c < events::kEventListColumns; ++c)
+        table_->horizontalHeaderItem(c)->setToolTip(
+            q(events::eventListHeadingTips()[static_cast<size_t>(c)]));
     table_->setColumnHidden(events::kColRevDate, true);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

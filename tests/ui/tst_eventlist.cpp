@@ -63,6 +63,9 @@ class EventListTest : public QObject {
         QTableWidget* t = list->table();
         QCOMPARE(t->rowCount(), 6);
         QCOMPARE(t->horizontalHeaderItem(events::kColTyp)->text(), QString("Typ"));
+        // The short headings say what they stand for when the pointer rests on them.
+        for (int c : {events::kColBpr, events::kColAtR, events::kColTyp, events::kColUpl})
+            QVERIFY(!t->horizontalHeaderItem(c)->toolTip().isEmpty());
         QVERIFY(t->isColumnHidden(events::kColRevDate));
         QCOMPARE(t->item(2, events::kColComponents)->text(), QString(" 1 2"));
         QCOMPARE(t->item(0, events::kColDate)->text(), QString("05/01/18"));

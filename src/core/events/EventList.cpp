@@ -314,6 +314,23 @@ const std::array<std::string, kEventListColumns>& eventListCaptions() {
     return c;
 }
 
+const std::array<std::string, kEventListColumns>& eventListHeadingTips() {
+    static const std::array<std::string, kEventListColumns> t = [] {
+        std::array<std::string, kEventListColumns> tips;
+        tips[kColNo] = "The event's slot number";
+        tips[kColDate] = "The event's date (day/month/year)";
+        tips[kColBpr] = "Boards per round";
+        tips[kColAtR] = "At round: the last round drawn";
+        tips[kColTyp] =
+            "Movement (En UK, Us USA, Au Australian) and how results are entered (B board "
+            "scores, I match IMPs, V match VPs)";
+        tips[kColUpl] = "Uploaded: B the results were uploaded, P sent to the partner program";
+        tips[kColComponents] = "The events a control event is made of";
+        return tips;
+    }();
+    return t;
+}
+
 namespace {
 
 EventListRow makeRow(int n, const EventRecord& e) {

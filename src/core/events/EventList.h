@@ -118,6 +118,9 @@ enum EventListColumn {
 
 /// The column captions, left to right ("RevDate" is hidden).
 const std::array<std::string, kEventListColumns>& eventListCaptions();
+/// What the short headings of the event list stand for, shown when the pointer rests on them ("" for
+/// the headings that say it themselves).
+const std::array<std::string, kEventListColumns>& eventListHeadingTips();
 
 struct EventListRow {
     int slot = 0;
