@@ -110,17 +110,16 @@ QWidget* frmAssignments::buildAssignmentsTab() {
     roundRow->addStretch();
     left->addLayout(roundRow);
     grid_ = makeTable("assignGrid", {"Section - Table", "NS", "EW"});
+    // The section and table take what they need; the team columns share the rest.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid_->horizontalHeader()->setStretchLastSection(false);
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    grid_->setColumnWidth(1, 90);
-    grid_->setColumnWidth(2, 90);
     left->addWidget(grid_, 1);
     changeButton_ = named(new QPushButton("Set Manual Assignments"), "changeAssignsButton");
     left->addWidget(changeButton_);

@@ -68,6 +68,7 @@ frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchRes
 
     auto* middle = new QHBoxLayout;
     grid_ = makeTable("resultsGrid", {});
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the grid fills its pane
     middle->addWidget(grid_, 3);
 
     auto* side = new QVBoxLayout;
@@ -181,6 +182,16 @@ void frmMatchResults::refresh() {
         for (auto& h : heads) labels << q(h);
         grid_->setColumnCount(static_cast<int>(labels.size()));
         grid_->setHorizontalHeaderLabels(labels);
+        // The two "Team" columns and the last two are the first team's (North-South in the first line)
+        // and the second's: say so where the headings repeat.
+        const int n = static_cast<int>(labels.size());
+        for (int c : {2, n - 2})
+            if (c >= 2 && c + 1 < n) {
+                grid_->horizontalHeaderItem(c)->setToolTip(
+                    "The first team's (North-South in the first line)");
+                grid_->horizontalHeaderItem(c + 1)->setToolTip(
+                    "The second team's (East-West in the first line)");
+            }
         const auto& rows = mr_->rows();
         grid_->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {

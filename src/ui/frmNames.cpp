@@ -287,6 +287,8 @@ void frmNames::cellEntered(int row, int col) {
             details_->setItem(i, 0, new QTableWidgetItem(q(lines[static_cast<size_t>(i)].first)));
             details_->setItem(i, 1, new QTableWidgetItem(q(lines[static_cast<size_t>(i)].second)));
         }
+        // The player's details are shown whole: the grid is as tall as its rows, the list above gives way.
+        details_->setMinimumHeight(details_->verticalHeader()->length() + 2 * details_->frameWidth());
         partner_->setText(q(sheet_->partner(row, col)));
     });
 }
