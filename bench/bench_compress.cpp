@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "World.h"
+#include "app/QuietPrompter.h"
 #include "app/Settings.h"
 #include "events/EventList.h"
 #include "events/RecordCodec.h"
@@ -18,19 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class QuietPrompter : public app::Prompter {
-  public:
-    void message(const std::string&, app::Icon) override {}
-    app::Answer ask(const std::string&, app::Buttons, app::Answer d, app::Icon) override { return d; }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
-                                          bool) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
+using app::QuietPrompter;
 
 fs::path benchFolder(const char* name) {
     fs::path p = fs::temp_directory_path() / name;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "World.h"
+#include "app/QuietPrompter.h"
 #include "app/Settings.h"
 #include "draw/Pairing.h"
 #include "draw/RoundDraw.h"
@@ -213,21 +214,14 @@ std::vector<Case>& cases() {
 
 // ---- The whole draw of a round over a real event -------------------------------------------------
 
-class YesPrompter : public kestrova::app::Prompter {
+/// Answers Yes to every question and takes the first button of a two-button box.
+class YesPrompter : public kestrova::app::QuietPrompter {
   public:
-    void message(const std::string&, kestrova::app::Icon) override {}
     kestrova::app::Answer ask(const std::string&, kestrova::app::Buttons, kestrova::app::Answer,
                               kestrova::app::Icon) override {
         return kestrova::app::Answer::Yes;
     }
     int messBox(const std::string&, const std::string&, const std::string&) override { return 6; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
-                                          bool) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
 };
 
 // 500 teams in three sections (84, 83 and 83 tables a line), 15 rounds of 3 boards; rounds 1 to 14 drawn by

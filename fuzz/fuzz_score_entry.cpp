@@ -12,6 +12,7 @@
 #include <string>
 
 #include "World.h"
+#include "app/QuietPrompter.h"
 #include "app/Settings.h"
 #include "draw/RoundDraw.h"
 #include "entry/BoardEditor.h"
@@ -24,25 +25,10 @@ using namespace kestrova;
 
 namespace {
 
-/// Answers every question with its preselected answer and chooses nothing.
-class DefaultPrompter : public app::Prompter {
-  public:
-    void message(const std::string&, app::Icon) override {}
-    app::Answer ask(const std::string&, app::Buttons, app::Answer def, app::Icon) override { return def; }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
-                                          bool) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
 /// Eight teams in one section, three rounds of four boards, round 1 drawn; the records as drawn are
 /// kept so that every input starts from them.
 struct Table {
-    DefaultPrompter prompter;
+    app::QuietPrompter prompter;
     std::unique_ptr<World> world;
     int event = 0;
     std::map<int, events::SlotRecords> drawn;

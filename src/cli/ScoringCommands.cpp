@@ -7,6 +7,7 @@
 
 #include "Cli.h"
 #include "app/Errors.h"
+#include "app/QuietPrompter.h"
 #include "app/TextUtil.h"
 #include "reports/GridWriters.h"
 #include "reports/VPScaleReport.h"
@@ -19,18 +20,9 @@ namespace kestrova::cli {
 namespace {
 
 /// Collects the error reports of a conversion so the command can refuse with them.
-class ReportCollector : public app::Prompter {
+class ReportCollector : public app::QuietPrompter {
   public:
     void message(const std::string& text, app::Icon) override { reports.push_back(text); }
-    app::Answer ask(const std::string&, app::Buttons, app::Answer def, app::Icon) override { return def; }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
-    std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
-                                          bool) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
     std::vector<std::string> reports;
 };
 
