@@ -28,12 +28,23 @@ std::string htmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -41,8 +52,8 @@ std::string htmlEscape(const std::string& s) {
 
 void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<std::string, 15>& rows) {
     const DealBoard& board = set.boards[static_cast<size_t>(b)];
-    const std::array<std::string, 4> left = {"Board " + std::to_string(b), std::string("Dealer ") + dealerOf(b),
-                                             vulnerabilityOf(b), ""};
+    const std::array<std::string, 4> left = {"Board " + std::to_string(b),
+                                             std::string("Dealer ") + dealerOf(b), vulnerabilityOf(b), ""};
     if (!board.sound) {
         put(rows[0], c, left[0] + " is not a sound deal:");
         size_t r = 1;
@@ -52,7 +63,9 @@ void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<st
         }
         return;
     }
-    auto suit = [&](int hand, int s) { return std::string(kSuitPrefix[static_cast<size_t>(s)]) + set.holding(4 * hand + s, b); };
+    auto suit = [&](int hand, int s) {
+        return std::string(kSuitPrefix[static_cast<size_t>(s)]) + set.holding(4 * hand + s, b);
+    };
     for (int s = 0; s < 4; ++s) {
         put(rows[static_cast<size_t>(s)], c, left[static_cast<size_t>(s)]);
         put(rows[static_cast<size_t>(s)], c + 10, suit(North, s));
@@ -69,7 +82,8 @@ void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<st
         std::string south = suit(South, s);
         if (south.size() < 13) south.resize(13, ' ');
         put(line, c, compass[static_cast<size_t>(s)] + south);
-        if (!board.makeable[static_cast<size_t>(s)].empty()) put(line, c + 27, board.makeable[static_cast<size_t>(s)]);
+        if (!board.makeable[static_cast<size_t>(s)].empty())
+            put(line, c + 27, board.makeable[static_cast<size_t>(s)]);
     }
     if (!board.makeable[4].empty()) put(rows[12], c + 27, board.makeable[4]);
 }
@@ -97,8 +111,10 @@ std::string PrintDealTXT(const DealSet& set, int first, int last, int perRow, bo
 std::string PrintDealHTM(const DealSet& set, int b) {
     static const std::array<std::string, 4> symbols = {"&spades;", "<Font color=Red>&hearts;</Font>",
                                                        "<Font color=Red>&diams;</Font>", "&clubs;"};
-    std::string out = "<TABLE ALIGN=CENTER WIDTH='100%' STYLE='font-family:\"Times New Roman\";font-size:11pt'>\n";
-    if (!set.present(b)) return out + "<TR><TD>Board " + std::to_string(b) + " is not in the deal file</TD></TR>\n</TABLE>\n";
+    std::string out =
+        "<TABLE ALIGN=CENTER WIDTH='100%' STYLE='font-family:\"Times New Roman\";font-size:11pt'>\n";
+    if (!set.present(b))
+        return out + "<TR><TD>Board " + std::to_string(b) + " is not in the deal file</TD></TR>\n</TABLE>\n";
     const DealBoard& board = set.boards[static_cast<size_t>(b)];
     if (!board.sound) {
         out += "<TR><TD><B>Board " + std::to_string(b) + " is not a sound deal:</B>";
@@ -118,12 +134,15 @@ std::string PrintDealHTM(const DealSet& set, int b) {
     std::string compass = "<TABLE ALIGN=CENTER><TR><TD></TD><TD ALIGN=CENTER>" + pts(North) +
                           "</TD><TD></TD></TR><TR><TD ALIGN=RIGHT>" + pts(West) +
                           "</TD><TD ALIGN=CENTER>HCP</TD><TD ALIGN=LEFT>" + pts(East) +
-                          "</TD></TR><TR><TD></TD><TD ALIGN=CENTER>" + pts(South) + "</TD><TD></TD></TR></TABLE>";
-    std::string heading = "Board " + std::to_string(b) + "<BR>Dealer " + dealerOf(b) + "<BR>" + vulnerabilityOf(b);
+                          "</TD></TR><TR><TD></TD><TD ALIGN=CENTER>" + pts(South) +
+                          "</TD><TD></TD></TR></TABLE>";
+    std::string heading =
+        "Board " + std::to_string(b) + "<BR>Dealer " + dealerOf(b) + "<BR>" + vulnerabilityOf(b);
     std::string makeable;
     if (!board.makeable[1].empty()) {
-        makeable = "<SPAN STYLE='font-family:Courier;font-size:10pt'>&nbsp;&nbsp;N&nbsp;&spades;&nbsp;<Font "
-                   "color=Red>&hearts;</Font>&nbsp;<Font color=Red>&diams;</Font>&nbsp;&clubs;";
+        makeable =
+            "<SPAN STYLE='font-family:Courier;font-size:10pt'>&nbsp;&nbsp;N&nbsp;&spades;&nbsp;<Font "
+            "color=Red>&hearts;</Font>&nbsp;<Font color=Red>&diams;</Font>&nbsp;&clubs;";
         for (size_t r = 1; r <= 4; ++r)
             makeable += "<BR>" + app::replaceAll(htmlEscape(board.makeable[r]), " ", "&nbsp;");
         makeable += "</SPAN>";
@@ -135,7 +154,8 @@ std::string PrintDealHTM(const DealSet& set, int b) {
 }
 
 std::string handRecordText(const std::filesystem::path& dealFile, const DealSet& set) {
-    return "DealFile - " + dealFile.string() + "\n" + PrintDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
+    return "DealFile - " + dealFile.string() + "\n" +
+           PrintDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
 }
 
 }  // namespace kestrova::deals

@@ -117,9 +117,10 @@ std::optional<Tag> tagOf(std::string_view line) {
 
 void readPbnDeal(DealSet& set, int b, const std::string& value) {
     // "N:AKQ.T98.765.432 ..." : the first hand, then the four hands clockwise from it.
-    size_t first = value.size() >= 2 && value[1] == ':' ? kHandLetters.find(static_cast<char>(
-                                                                std::toupper(static_cast<unsigned char>(value[0]))))
-                                                        : std::string_view::npos;
+    size_t first =
+        value.size() >= 2 && value[1] == ':'
+            ? kHandLetters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))))
+            : std::string_view::npos;
     if (first == std::string_view::npos) {
         problem(set, b, "The deal " + shown(value) + " does not begin with N:, E:, S: or W:");
         return;
@@ -128,8 +129,9 @@ void readPbnDeal(DealSet& set, int b, const std::string& value) {
     std::replace(hands.begin(), hands.end(), ' ', '.');
     auto pieces = app::split(hands, '.');
     if (pieces.size() != 16) {
-        problem(set, b, "The deal " + shown(value) + " has " + std::to_string(pieces.size()) +
-                            " holdings instead of 16");
+        problem(
+            set, b,
+            "The deal " + shown(value) + " has " + std::to_string(pieces.size()) + " holdings instead of 16");
         return;
     }
     auto& board = set.boards[static_cast<size_t>(b)];
@@ -199,7 +201,8 @@ std::vector<std::string> DealSet::problemsOf(int board) const {
 
 std::vector<std::string> DealSet::problemLines() const {
     std::vector<std::string> out;
-    for (const auto& p : problems) out.push_back(p.board ? "Board " + boardText(p.board) + ": " + p.text : p.text);
+    for (const auto& p : problems)
+        out.push_back(p.board ? "Board " + boardText(p.board) + ": " + p.text : p.text);
     return out;
 }
 
@@ -284,14 +287,16 @@ DealSet readDlm(std::string_view bytes) {
             if (!takeBoard(set, b, line.substr(0, eq == std::string_view::npos ? line.size() : eq))) continue;
             int bd = static_cast<int>(b);
             std::string_view letters = line.substr(eq + 1);
-            while (!letters.empty() && (letters.back() == ' ' || letters.back() == '\t')) letters.remove_suffix(1);
+            while (!letters.empty() && (letters.back() == ' ' || letters.back() == '\t'))
+                letters.remove_suffix(1);
             if (letters.size() != 26) {
                 problem(set, bd,
                         "The hands " + shown(letters) + " have " + std::to_string(letters.size()) +
                             " letters instead of 26");
                 continue;
             }
-            auto bad = std::find_if(letters.begin(), letters.end(), [](char c) { return c < 'a' || c > 'p'; });
+            auto bad =
+                std::find_if(letters.begin(), letters.end(), [](char c) { return c < 'a' || c > 'p'; });
             if (bad != letters.end()) {
                 problem(set, bd, "The hands " + shown(letters) + " hold a letter other than a to p");
                 continue;
@@ -316,19 +321,21 @@ DealSet readDlm(std::string_view bytes) {
 DealSet readDup(std::string_view bytes) {
     DealSet set;
     if (bytes.size() < 156) {
-        problem(set, 0, "The DUP file has " + std::to_string(bytes.size()) +
-                            " bytes, too few for its header (156)");
+        problem(set, 0,
+                "The DUP file has " + std::to_string(bytes.size()) + " bytes, too few for its header (156)");
         return set;
     }
     long first = number(bytes.substr(148, 3)), last = number(bytes.substr(153, 3));
     if (first < 1 || first > kMaxBoards || last < first) {
         problem(set, 0,
-                "The DUP header gives boards " + shown(bytes.substr(148, 3)) + " to " + shown(bytes.substr(153, 3)));
+                "The DUP header gives boards " + shown(bytes.substr(148, 3)) + " to " +
+                    shown(bytes.substr(153, 3)));
         return set;
     }
     if (last > kMaxBoards) {
-        problem(set, 0, "The DUP header gives boards up to " + std::to_string(last) + "; only boards up to " +
-                            std::to_string(kMaxBoards) + " are read");
+        problem(set, 0,
+                "The DUP header gives boards up to " + std::to_string(last) + "; only boards up to " +
+                    std::to_string(kMaxBoards) + " are read");
         last = kMaxBoards;
     }
     set.firstBoard = static_cast<int>(first);
@@ -376,11 +383,13 @@ DealSet readBri(std::string_view bytes) {
         if (c != ' ' && c != '\r' && c != '\n' && c != '\t') digits += c;
     size_t deals = digits.size() / 78;
     if (digits.size() % 78)
-        problem(set, static_cast<int>(deals + 1) <= kMaxBoards ? static_cast<int>(deals + 1) : 0,
-                "The file ends inside the deal (" + std::to_string(digits.size() % 78) + " of 78 characters)");
+        problem(
+            set, static_cast<int>(deals + 1) <= kMaxBoards ? static_cast<int>(deals + 1) : 0,
+            "The file ends inside the deal (" + std::to_string(digits.size() % 78) + " of 78 characters)");
     if (deals > static_cast<size_t>(kMaxBoards)) {
-        problem(set, 0, "The BRI file holds " + std::to_string(deals) + " deals; only the first " +
-                            std::to_string(kMaxBoards) + " are read");
+        problem(set, 0,
+                "The BRI file holds " + std::to_string(deals) + " deals; only the first " +
+                    std::to_string(kMaxBoards) + " are read");
         deals = kMaxBoards;
     }
     for (size_t d = 0; d < deals; ++d) {
@@ -421,7 +430,8 @@ void checkDeals(DealSet& set) {
         board.sound = false;
         if (!board.present) continue;
         bool sound = true;
-        if (std::all_of(board.holding.begin(), board.holding.end(), [](const std::string& h) { return h.empty(); })) {
+        if (std::all_of(board.holding.begin(), board.holding.end(),
+                        [](const std::string& h) { return h.empty(); })) {
             problem(set, b, "The board has no hands");
             continue;
         }
@@ -433,17 +443,19 @@ void checkDeals(DealSet& set) {
                 const std::string& h = board.holding[static_cast<size_t>(4 * hand + suit)];
                 if (h == "-") continue;
                 if (h.empty()) {
-                    problem(set, b, kHandNames[static_cast<size_t>(hand)] + "'s " +
-                                        kSuitNames[static_cast<size_t>(suit)] + " are missing");
+                    problem(set, b,
+                            kHandNames[static_cast<size_t>(hand)] + "'s " +
+                                kSuitNames[static_cast<size_t>(suit)] + " are missing");
                     sound = false;
                     continue;
                 }
                 for (char c : h) {
                     size_t rank = kRanks.find(c);
                     if (rank == std::string_view::npos) {
-                        problem(set, b, kHandNames[static_cast<size_t>(hand)] + "'s " +
-                                            kSuitNames[static_cast<size_t>(suit)] + " " + shown(h) +
-                                            " hold something other than a card");
+                        problem(set, b,
+                                kHandNames[static_cast<size_t>(hand)] + "'s " +
+                                    kSuitNames[static_cast<size_t>(suit)] + " " + shown(h) +
+                                    " hold something other than a card");
                         sound = false;
                         break;
                     }
@@ -453,15 +465,18 @@ void checkDeals(DealSet& set) {
                     if (o >= 0) {
                         std::string name = std::string(1, kSuitLetters[static_cast<size_t>(suit)]) + c;
                         problem(set, b,
-                                "The card " + name + " is dealt twice (" + kHandNames[static_cast<size_t>(o)] +
-                                    (o == hand ? " has it twice)" : " and " + kHandNames[static_cast<size_t>(hand)] + ")"));
+                                "The card " + name + " is dealt twice (" +
+                                    kHandNames[static_cast<size_t>(o)] +
+                                    (o == hand ? " has it twice)"
+                                               : " and " + kHandNames[static_cast<size_t>(hand)] + ")"));
                         sound = false;
                     }
                     o = hand;
                 }
             }
             if (cards != 13) {
-                problem(set, b, kHandNames[static_cast<size_t>(hand)] + " holds " + std::to_string(cards) + " cards");
+                problem(set, b,
+                        kHandNames[static_cast<size_t>(hand)] + " holds " + std::to_string(cards) + " cards");
                 sound = false;
             }
         }
@@ -479,7 +494,8 @@ std::optional<std::string> readWhole(const fs::path& file, DealSet& set) {
     }
     auto size = fs::file_size(file, ec);
     if (ec || size > kMaxDealFileBytes) {
-        problem(set, 0, file.string() + (ec ? " cannot be read: " + ec.message() : " is too large for a deal file"));
+        problem(set, 0,
+                file.string() + (ec ? " cannot be read: " + ec.message() : " is too large for a deal file"));
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);
@@ -512,11 +528,16 @@ DealSet SetDealBRI(const fs::path& file, int first, int last) { return readWith(
 
 DealSet SetDeal(const fs::path& file, int first, int last) {
     switch (dealFormatOf(file)) {
-    case DealFormat::Pbn: return SetDealPBN(file, first, last);
-    case DealFormat::Dlm: return SetDealDLM(file, first, last);
-    case DealFormat::Dup: return SetDealDUP(file, first, last);
-    case DealFormat::Bri: return SetDealBRI(file, first, last);
-    case DealFormat::None: break;
+        case DealFormat::Pbn:
+            return SetDealPBN(file, first, last);
+        case DealFormat::Dlm:
+            return SetDealDLM(file, first, last);
+        case DealFormat::Dup:
+            return SetDealDUP(file, first, last);
+        case DealFormat::Bri:
+            return SetDealBRI(file, first, last);
+        case DealFormat::None:
+            break;
     }
     DealSet set;
     problem(set, 0, file.filename().string() + " is not a pbn, dlm, dup or bri file");
@@ -526,10 +547,9 @@ DealSet SetDeal(const fs::path& file, int first, int last) {
 char dealerOf(int board) { return kHandLetters[static_cast<size_t>(((board - 1) % 4 + 4) % 4)]; }
 
 const std::string& vulnerabilityOf(int board) {
-    static const std::array<std::string, 16> cycle = {"Love All", "NS Game",  "EW Game",  "Game All",
-                                                      "NS Game",  "EW Game",  "Game All", "Love All",
-                                                      "EW Game",  "Game All", "Love All", "NS Game",
-                                                      "Game All", "Love All", "NS Game",  "EW Game"};
+    static const std::array<std::string, 16> cycle = {
+        "Love All", "NS Game",  "EW Game",  "Game All", "NS Game",  "EW Game",  "Game All", "Love All",
+        "EW Game",  "Game All", "Love All", "NS Game",  "Game All", "Love All", "NS Game",  "EW Game"};
     return cycle[static_cast<size_t>(((board - 1) % 16 + 16) % 16)];
 }
 

@@ -36,7 +36,8 @@ std::vector<int> sessionSlots(events::EventStore& store, int slot, int session) 
     for (int k = 1; k <= count; ++k) {
         int c = e.Components[k];
         if (c < 1 || c > events::kMaxSlots || c == slot) continue;
-        if (e.EventKind != events::kKindMultiSession || store.slot(c).event.SessionNo == session) out.push_back(c);
+        if (e.EventKind != events::kKindMultiSession || store.slot(c).event.SessionNo == session)
+            out.push_back(c);
     }
     return out;
 }
@@ -59,23 +60,28 @@ void setSessionDeal(events::EventStore& store, int slot, int session, const std:
 app::Expected<std::string> importDealFile(const fs::path& programFolder, const fs::path& source) {
     std::string name = source.filename().string();
     std::string lower = app::toLower(name);
-    auto endsWith = [&](const char* e) { return lower.size() > 4 && lower.compare(lower.size() - 4, 4, e) == 0; };
+    auto endsWith = [&](const char* e) {
+        return lower.size() > 4 && lower.compare(lower.size() - 4, 4, e) == 0;
+    };
     if (!endsWith(".pbn") && !endsWith(".dlm") && !endsWith(".dup") && !endsWith(".bri"))
         return Outcome::refused(Reason::Invalid, "Filename must have file type .pbn, .dlm, .dup or .bri");
     if (name.size() > kMaxDealFileName)
-        return Outcome::refused(Reason::Invalid, "Filename must be at most " + std::to_string(kMaxDealFileName) +
-                                                     " characters long: " + name);
+        return Outcome::refused(
+            Reason::Invalid,
+            "Filename must be at most " + std::to_string(kMaxDealFileName) + " characters long: " + name);
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
         return Outcome::refused(Reason::NotFound, source.string() + " does not exist");
     fs::path target = dealsFolder(programFolder) / name;
     fs::create_directories(target.parent_path(), ec);
-    if (ec) return Outcome::refused(Reason::Failed, "Cannot create " + target.parent_path().string() + ": " + ec.message());
+    if (ec)
+        return Outcome::refused(Reason::Failed,
+                                "Cannot create " + target.parent_path().string() + ": " + ec.message());
     if (!fs::equivalent(source, target, ec)) {
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
         if (ec)
-            return Outcome::refused(Reason::Failed,
-                                    "Cannot copy " + source.string() + " to " + target.string() + ": " + ec.message());
+            return Outcome::refused(Reason::Failed, "Cannot copy " + source.string() + " to " +
+                                                        target.string() + ": " + ec.message());
     }
     return name;
 }
@@ -83,7 +89,8 @@ app::Expected<std::string> importDealFile(const fs::path& programFolder, const f
 DealSet sessionDeals(const fs::path& programFolder, events::EventStore& store, int slot, int session) {
     auto names = sessionDealNames(store, slot);
     DealSet set;
-    if (session < 1 || session > static_cast<int>(names.size()) || names[static_cast<size_t>(session - 1)].empty()) {
+    if (session < 1 || session > static_cast<int>(names.size()) ||
+        names[static_cast<size_t>(session - 1)].empty()) {
         set.problems.push_back({0, "No deal file is attached to session " + std::to_string(session)});
         return set;
     }

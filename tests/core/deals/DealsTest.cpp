@@ -29,7 +29,8 @@ const Hands kBoard2 = {{{kAll, "", "", ""}, {"", kAll, "", ""}, {"", "", kAll, "
 // Who holds card c (0..51, A..2 of spades, hearts, diamonds, clubs).
 int ownerOf(const Hands& d, int c) {
     for (int h = 0; h < 4; ++h)
-        if (d[static_cast<size_t>(h)][static_cast<size_t>(c / 13)].find(kAll[static_cast<size_t>(c % 13)]) != std::string::npos)
+        if (d[static_cast<size_t>(h)][static_cast<size_t>(c / 13)].find(kAll[static_cast<size_t>(c % 13)]) !=
+            std::string::npos)
             return h;
     return -1;
 }
@@ -72,7 +73,8 @@ std::string dlmFile() {
     for (int b = 1; b <= 2; ++b) {
         std::string letters;
         for (int k = 0; k < 26; ++k)
-            letters += static_cast<char>('a' + 4 * ownerOf(*deals[b - 1], 2 * k) + ownerOf(*deals[b - 1], 2 * k + 1));
+            letters += static_cast<char>('a' + 4 * ownerOf(*deals[b - 1], 2 * k) +
+                                         ownerOf(*deals[b - 1], 2 * k + 1));
         out += "Board 0" + std::to_string(b) + "=" + letters + "\r\n";
     }
     return out + "Checksum=123456\r\n";
@@ -116,7 +118,9 @@ void expectHands(const DealSet& set, int board, const Hands& d, const std::strin
 }
 
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("kestrova-deals-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() /
+                    ("kestrova-deals-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
     fs::path write(const std::string& name, const std::string& bytes) const {
@@ -218,7 +222,8 @@ TEST(DealReaders, SetDealChoosesByTheEndingAndTakesAGivenRange) {
 // Damaged and hostile files: the reader keeps what it could read, names the problem and its board,
 // and never passes a board that is not a whole deal as sound.
 TEST(DealReaders, DamagedFilesAreReportedBoardByBoard) {
-    const std::string goodDeal = R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])";
+    const std::string goodDeal =
+        R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])";
     auto pbn = [&](const std::string& board3) {
         return "[Board \"1\"]\n" + goodDeal + "\n[Board \"3\"]\n" + board3 + "\n";
     };
@@ -234,22 +239,30 @@ TEST(DealReaders, DamagedFilesAreReportedBoardByBoard) {
     const std::vector<Case> cases = {
         {"board past 200", readPbn, "[Board \"1\"]\n" + goodDeal + "\n[Board \"201\"]\n" + goodDeal + "\n", 0,
          "\"201\"", true},
-        {"fourteen cards", readPbn, pbn(R"([Deal "N:AKQJ2.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
+        {"fourteen cards", readPbn,
+         pbn(R"([Deal "N:AKQJ2.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
          "North holds 14 cards", true},
-        {"card twice", readPbn, pbn(R"([Deal "N:AKQJ.T98.765.432 T9A.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
+        {"card twice", readPbn,
+         pbn(R"([Deal "N:AKQJ.T98.765.432 T9A.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
          "SA is dealt twice", true},
-        {"no closing quote", readPbn, pbn(R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ])"), 3,
+        {"no closing quote", readPbn,
+         pbn(R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ])"), 3,
          "closing quote", true},
-        {"fifteen holdings", readPbn, pbn(R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98"])"), 3,
+        {"fifteen holdings", readPbn,
+         pbn(R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98"])"), 3,
          "15 holdings", true},
-        {"not a card", readPbn, pbn(R"([Deal "N:AKQJ.T98.765.43X T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
+        {"not a card", readPbn,
+         pbn(R"([Deal "N:AKQJ.T98.765.43X T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])"), 3,
          "other than a card", true},
         {"dup shorter than its header", readDup, dupTwo, 0, "ends before board 3", true},
-        {"dup cut inside a record", readDup, dupTwo + dupRecord(kBoard1, 1, 3).substr(0, 100), 3, "ends inside", true},
-        {"dup header past 200", readDup, dupRecord(kBoard1, 1, 250) + dupRecord(kBoard2, 1, 250), 0, "up to 250", true},
+        {"dup cut inside a record", readDup, dupTwo + dupRecord(kBoard1, 1, 3).substr(0, 100), 3,
+         "ends inside", true},
+        {"dup header past 200", readDup, dupRecord(kBoard1, 1, 250) + dupRecord(kBoard2, 1, 250), 0,
+         "up to 250", true},
         {"dup header only", readDup, std::string(100, 'x'), 0, "too few", false},
         {"dlm short line", readDlm, "Board 01=abcd\n", 1, "4 letters", false},
-        {"dlm foreign letter", readDlm, "Board 01=" + std::string(25, 'a') + "z\n", 1, "other than a to p", false},
+        {"dlm foreign letter", readDlm, "Board 01=" + std::string(25, 'a') + "z\n", 1, "other than a to p",
+         false},
         {"dlm board 300", readDlm, "Board 300=" + std::string(26, 'a') + "\n", 0, "\"Board 300\"", false},
         {"bri card 53", readBri, "53" + briDeal(kBoard1).substr(2), 1, "\"53\"", false},
         {"bri cut", readBri, briDeal(kBoard1) + briDeal(kBoard2).substr(0, 40), 2, "ends inside", true},
@@ -263,7 +276,8 @@ TEST(DealReaders, DamagedFilesAreReportedBoardByBoard) {
         auto lines = set.problemLines();
         bool found = false;
         for (const auto& p : set.problems)
-            if ((c.badBoard < 0 || p.board == c.badBoard) && p.text.find(c.says) != std::string::npos) found = true;
+            if ((c.badBoard < 0 || p.board == c.badBoard) && p.text.find(c.says) != std::string::npos)
+                found = true;
         EXPECT_TRUE(found) << ::testing::PrintToString(lines);
         if (c.badBoard > 0) {
             EXPECT_FALSE(set.sound(c.badBoard));
@@ -278,9 +292,10 @@ TEST(DealReaders, DamagedFilesAreReportedBoardByBoard) {
 
 TEST(DealDiagrams, DealerAndVulnerabilityFollowTheBoardNumber) {
     EXPECT_EQ(std::string() + dealerOf(1) + dealerOf(2) + dealerOf(3) + dealerOf(4) + dealerOf(5), "NESWN");
-    const std::vector<std::pair<int, std::string>> vul = {
-        {1, "Love All"}, {2, "NS Game"}, {3, "EW Game"}, {4, "Game All"}, {7, "Game All"}, {8, "Love All"},
-        {9, "EW Game"}, {13, "Game All"}, {16, "EW Game"}, {17, "Love All"}, {200, "Love All"}};
+    const std::vector<std::pair<int, std::string>> vul = {{1, "Love All"},  {2, "NS Game"},   {3, "EW Game"},
+                                                          {4, "Game All"},  {7, "Game All"},  {8, "Love All"},
+                                                          {9, "EW Game"},   {13, "Game All"}, {16, "EW Game"},
+                                                          {17, "Love All"}, {200, "Love All"}};
     for (const auto& [b, text] : vul) EXPECT_EQ(vulnerabilityOf(b), text) << b;
 }
 
@@ -288,7 +303,8 @@ TEST(DealDiagrams, TextDiagramsPlaceEachHandInItsColumn) {
     DealSet set = readPbn(kPbn);
     std::string text = PrintDealTXT(set, 1, 2, 2, false);
     std::vector<std::string> lines;
-    for (size_t s = 0, e; (e = text.find('\n', s)) != std::string::npos; s = e + 1) lines.push_back(text.substr(s, e - s));
+    for (size_t s = 0, e; (e = text.find('\n', s)) != std::string::npos; s = e + 1)
+        lines.push_back(text.substr(s, e - s));
     ASSERT_EQ(lines.size(), 15u);  // 4 North, 4 West and East, 4 South, the last optimum line, 2 blank
     const std::vector<std::pair<size_t, std::string>> want = {
         {0, " Board 1   S AKQJ                                  Board 2   S AKQJT98765432"},
