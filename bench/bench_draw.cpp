@@ -50,9 +50,10 @@ struct History {
     }
     bool hasMet(int a, int b) const { return met[static_cast<size_t>(a) * n + b] != 0; }
     PairingGraph graph(const std::vector<int>& ranking) const {
-        PairingGraph g(n);
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j)
+        const int k = static_cast<int>(ranking.size());
+        PairingGraph g(k);
+        for (int i = 0; i < k; ++i)
+            for (int j = i + 1; j < k; ++j)
                 if (hasMet(ranking[i], ranking[j])) g.forbid(i, j);
         return g;
     }
@@ -199,6 +200,24 @@ std::vector<Case> buildCases() {
         cases.push_back({"stranded-foot/500 teams/13 rounds", 500, 13, h.graph(top),
                          "draws exist; the foot's 26 teams have no draw among themselves"});
     }
+    {  // 500 teams whose foot is two groups of 13 that have met all of the other group and, made up
+       // for the test (no 15 rounds can do it), every team above them: no draw without a repeat, the
+       // fewest being one, and a dense history for the matching to work through.
+        History h(500);
+        auto top = swissRounds(h, range(0, 474), 13, rng);
+        crossRounds(h, range(474, 13), range(487, 13));
+        for (int a = 0; a < 474; ++a)
+            for (int b = 474; b < 500; ++b) h.meet(a, b);
+        auto foot = range(474, 26);
+        std::shuffle(foot.begin(), foot.end(), rng);
+        top.insert(top.end(), foot.begin(), foot.end());
+        cases.push_back({"no-draw/500 teams/13 rounds", 500, 13, h.graph(top),
+                         "no draw without a repeat: the foot's two groups of 13"});
+        // The same field less its top team: 499 teams, a triple at the foot.
+        top.erase(top.begin());
+        cases.push_back({"no-draw/499 teams/13 rounds", 499, 13, h.graph(top),
+                         "odd field: a triple and no draw without a repeat"});
+    }
     {  // The last round of a 500-team event (14 rounds played), drawn as one field.
         History h(500);
         auto ranking = swissRounds(h, range(0, 500), 14, rng);
@@ -313,6 +332,24 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     for (auto& c : cases()) {
+        // The draw with the fewest repeats, offered when no draw avoids every repeat.
+        if (c.graph.size() % 2 != 0) {
+            auto t = tripleFewestRepeats(c.graph, std::vector<uint8_t>(c.graph.size(), 1));
+            std::printf("%-36s fewest repeats %d (triple and pairs)\n", c.name.c_str(), t ? t->repeats : -1);
+            benchmark::RegisterBenchmark(("tripleFewestRepeats/" + c.name).c_str(), [&c](benchmark::State&
+                                                                                             st) {
+                std::vector<uint8_t> eligible(c.graph.size(), 1);
+                for (auto _ : st) benchmark::DoNotOptimize(tripleFewestRepeats(c.graph, eligible));
+            })->Unit(benchmark::kMillisecond);
+            continue;
+        }
+        if (!pairTopDown(c.graph)) {
+            auto f = pairFewestRepeats(c.graph);
+            std::printf("%-36s fewest repeats %d\n", c.name.c_str(), f ? f->repeats : -1);
+            benchmark::RegisterBenchmark(("pairFewestRepeats/" + c.name).c_str(), [&c](benchmark::State& st) {
+                for (auto _ : st) benchmark::DoNotOptimize(pairFewestRepeats(c.graph));
+            })->Unit(benchmark::kMillisecond);
+        }
         auto result = pairTopDown(c.graph);
         std::printf("%-36s %s (%s)\n", c.name.c_str(), result ? "draw found" : "no draw", c.note.c_str());
         benchmark::RegisterBenchmark(("pairTopDown/" + c.name).c_str(), [&c](benchmark::State& st) {

@@ -98,7 +98,7 @@ struct DrawFlags {
     std::string round;
     bool within = false, across = false, longTriple = false, shortTriple = false, danish = false;
     bool rematch = false, retriple = false, sittersInTriple = false, keepStart = false, zigzag = false,
-         noZigzag = false, discardResults = false;
+         noZigzag = false, discardResults = false, fewestRepeats = false;
 };
 
 /// Results go only with --discard-results: --yes alone never loses them.
@@ -123,6 +123,7 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
     if (f.longTriple) ch.longTriple = true;
     if (f.shortTriple) ch.longTriple = false;
     if (f.danish) ch.danish = true;
+    if (f.fewestRepeats) ch.fewestRepeats = true;
     if (f.rematch) ch.allowRematch = true;
     if (f.retriple) ch.retriple = true;
     if (f.sittersInTriple) ch.sittersInTriple = true;
@@ -268,7 +269,7 @@ void runDemo(Env& env, const DemoOptions& o) {
     if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
 
     std::mt19937 rng(o.seed);
-    std::vector<int> danishRounds, retripleRounds;
+    std::vector<int> fewestRounds, retripleRounds;
     for (int r = 1; r <= o.rounds; ++r) {
         auto details = draw::SetAssignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
@@ -281,16 +282,16 @@ void runDemo(Env& env, const DemoOptions& o) {
             drawn = drawRound(w, r, ch);
             if (drawn) retripleRounds.push_back(r);
         }
-        if (!drawn) {
-            // Only a round that cannot be drawn without a repeat meeting is drawn Danish.
+        if (!drawn && draw::fewestRepeatsMayHelp(drawn, ch)) {
+            // Only a round that cannot be drawn without a repeat meeting is drawn with the fewest.
             if (!drawn.message.empty()) env.err << drawn.message << "\n";
-            ch.danish = true;
+            ch.fewestRepeats = true;
             drawn = drawRound(w, r, ch);
-            if (!drawn) {
-                if (!drawn.message.empty()) env.err << drawn.message << "\n";
-                throw Refused("Round " + std::to_string(r) + " could not be drawn");
-            }
-            danishRounds.push_back(r);
+            if (drawn) fewestRounds.push_back(r);
+        }
+        if (!drawn) {
+            if (!drawn.message.empty()) env.err << drawn.message << "\n";
+            throw Refused("Round " + std::to_string(r) + " could not be drawn");
         }
         env.out << drawn.message << "\n";
         std::string pairs;
@@ -333,9 +334,9 @@ void runDemo(Env& env, const DemoOptions& o) {
         env.out << "\n";
     }
     env.out << "Repeat meetings: " << repeats;
-    if (!danishRounds.empty()) {
-        env.out << " (rounds drawn Danish, as no draw without a repeat existed:";
-        for (int r : danishRounds) env.out << " " << r;
+    if (!fewestRounds.empty()) {
+        env.out << " (rounds drawn with the fewest repeats, as no draw without one existed:";
+        for (int r : fewestRounds) env.out << " " << r;
         env.out << ")";
     }
     env.out << "\n";
@@ -356,6 +357,9 @@ void registerDrawCommands(CLI::App& app, Env& env) {
         auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
         cmd->add_flag("--short", f->shortTriple, "A SHORT triple")->excludes(lng);
         cmd->add_flag("--danish", f->danish, "Danish draw: 1-2, 3-4, ... whatever has met");
+        cmd->add_flag("--fewest-repeats", f->fewestRepeats,
+                      "When no draw avoids a repeat meeting, draw the one with the fewest (nearest the "
+                      "Swiss order) and list the repeats");
         cmd->add_flag("--allow-rematch", f->rematch, "Allow re-matches in different sessions");
         cmd->add_flag("--allow-retriple", f->retriple, "Allow teams in a triple more than once");
         cmd->add_flag("--sitters-in-triple", f->sittersInTriple, "Allow sitters to play in a triple");
@@ -381,6 +385,8 @@ void registerDrawCommands(CLI::App& app, Env& env) {
                 drawn = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
                                                 ch, discardPolicy(f->discardResults));
             }
+            if (draw::fewestRepeatsMayHelp(drawn, ch))
+                drawn.message += "\nAdd --fewest-repeats to draw it with the fewest repeat meetings";
             finish(env, withDiscardHint(drawn), "Round " + std::to_string(round) + " not drawn");
             printRound(env, round, false);
             printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));

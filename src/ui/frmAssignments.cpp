@@ -404,9 +404,9 @@ void frmAssignments::drawClicked() {
     bool ok = false;
     guarded("cmdDraw_Click", [&] {
         World& w = world();
-        auto o = draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices());
-        o.show(w.prompter());
-        ok = o.ok;
+        ok = draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
+                 return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+             }).ok;
     });
     refreshDetails();
     showRound(ok ? round : shownRound());
@@ -416,8 +416,9 @@ void frmAssignments::drawSelectedClicked() {
     int round = shownRound();
     guarded("cmdDrawNextRound_Click", [&] {
         World& w = world();
-        draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, choices())
-            .show(w.prompter());
+        draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
+            return draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+        });
     });
     refreshDetails();
     showRound(round);

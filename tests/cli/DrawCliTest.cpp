@@ -264,3 +264,38 @@ TEST(DrawCli, AnOddFieldSetUpByItsTeamsShowsBothRoomsOfItsTripleAndWhoSitsOut) {
     r = run({"show-draw", "3", "--round", "2", "--format", "csv"});
     for (const char* seat : {",7,", ",8,", ",9,"}) EXPECT_EQ(r.out.find(seat), std::string::npos) << r.out;
 }
+
+// Four teams after three rounds have all met: the draw refuses and says how to go on; with
+// --fewest-repeats it draws the round and names the repeats. The demonstration does the same.
+TEST(DrawCli, AJammedRoundIsDrawnWithTheFewestRepeatsOnlyWhenAsked) {
+    TempDir dir;
+    auto run = [&](std::vector<std::string> args) {
+        return kestrova::test::runCli(dir.path(), std::move(args));
+    };
+    ASSERT_EQ(run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "4", "--section",
+                   "A/B:2", "--boards", "2", "--short", "1"})
+                  .code,
+              0);
+    for (int r = 1; r <= 3; ++r)
+        ASSERT_EQ(run({"--yes", "draw", "3", "--round", std::to_string(r)}).code, 0) << r;
+    auto r = run({"--yes", "draw", "3", "--round", "4"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Sorry - Unable to do an Assignment."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Add --fewest-repeats to draw it with the fewest repeat meetings"),
+              std::string::npos);
+    r = run({"--yes", "draw", "3", "--round", "4", "--fewest-repeats"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(
+            "Round 4 drawn (Over All Sections) with 2 repeat meetings: 1 v 2 (round 1), 3 v 4 (round 1)"),
+        std::string::npos)
+        << r.out;
+
+    TempDir demo;
+    r = kestrova::test::runCli(demo.path(), {"demo", "--teams", "4", "--rounds", "5", "--boards", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Repeat meetings: 4 (rounds drawn with the fewest repeats, as no draw without one "
+                         "existed: 4 5)"),
+              std::string::npos)
+        << r.out.substr(r.out.size() - 300);
+}

@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -158,6 +159,46 @@ class AssignmentsScreenTest : public QObject {
         screen->findChild<QPushButton*>("returnButton")->click();
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
         QCOMPARE(w.settings().get(app::kWex, "Assigns", "Danish", "0"), std::string("1"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    // Four teams that have all met: the draw's refusal carries the button that draws with the fewest
+    // repeats, and that draw names them.
+    void aJammedDrawOffersTheFewestRepeats() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = kestrova::test::makeTestEvent(w, 4, 4, 2);
+        events::SetEventHeaders(w.openEvent(), slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1150, 700);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("assignmentsButton")->click();
+        auto* screen = qobject_cast<ui::frmAssignments*>(win.current());
+        QVERIFY(screen);
+        auto* combo = screen->findChild<QComboBox*>("roundCombo");
+        auto* drawSelected = screen->findChild<QPushButton*>("drawSelectedButton");
+        for (int r = 1; r <= 4; ++r) {
+            combo->setCurrentIndex(combo->findData(r));
+            tw.prompter.answers.push_back(app::Answer::Yes);             // confirm the round
+            if (r > 1) tw.prompter.answers.push_back(app::Answer::Yes);  // results outstanding
+            if (r == 4) {
+                tw.prompter.answers.push_back(app::Answer::No);   // the second button of the refusal
+                tw.prompter.answers.push_back(app::Answer::Yes);  // confirm the round again
+                tw.prompter.answers.push_back(app::Answer::Yes);  // results outstanding
+            }
+            drawSelected->click();
+        }
+        QVERIFY(tw.prompter.questions.size() >= 3);
+        QVERIFY(tw.prompter.questions[tw.prompter.questions.size() - 3].starts_with(
+            "Sorry - Unable to do an Assignment."));
+        QCOMPARE(
+            tw.prompter.messages.back(),
+            std::string("Round 4 drawn (Over All Sections) with 2 repeat meetings: 1 v 2 (round 1), 3 v 4 "
+                        "(round 1)"));
+        QCOMPARE(text(screen->findChild<QTableWidget*>("assignGrid"), 0, 1), QString("1"));
+        uitest::savePng(&win, "assignments_fewest_repeats");
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -101,15 +101,18 @@ std::optional<app::Outcome> sitterAtTripleTable(const std::vector<int>& ranked, 
     return std::nullopt;
 }
 
+/// A team the ticks let play in a triple.
+bool tripleEligible(int t, const DrawHistory& history, const AssignOptions& options) {
+    if (history.playedTriple(t) && !options.retriple) return false;
+    if (history.isSitter(t) && !options.sittersInTriple) return false;
+    return true;
+}
+
 /// The triple from the foot of the ranking: the smallest window that holds three eligible teams that
 /// have not met, then the lowest-ranked choices inside it; in number order.
 std::optional<std::array<int, 3>> footTriple(const std::vector<int>& ranked, const DrawHistory& history,
                                              const AssignOptions& options) {
-    auto eligible = [&](int t) {
-        if (history.playedTriple(t) && !options.retriple) return false;
-        if (history.isSitter(t) && !options.sittersInTriple) return false;
-        return true;
-    };
+    auto eligible = [&](int t) { return tripleEligible(t, history, options); };
     const int k = static_cast<int>(ranked.size());
     for (int c = 2; c <= k - 1; ++c) {
         for (int a = 0; a < c - 1; ++a) {
@@ -148,6 +151,57 @@ std::optional<std::vector<TablePair>> pairTeams(const std::vector<int>& teams, c
         pairs.push_back({std::min(x, y), std::max(x, y)});
     }
     return pairs;
+}
+
+/// A section's draw with the fewest repeat meetings: the triple (in number order) when the count is
+/// odd, the pairs lower number first, and the pairs of teams that meet again.
+struct RepeatDraw {
+    std::optional<std::array<int, 3>> triple;
+    std::vector<TablePair> pairs;
+};
+
+std::optional<RepeatDraw> fewestRepeatDraw(const std::vector<int>& ranked, const DrawHistory& history,
+                                           const AssignOptions& options,
+                                           const std::set<std::pair<int, int>>& keptApart,
+                                           std::vector<TablePair>& repeats) {
+    const int n = static_cast<int>(ranked.size());
+    PairingGraph notMet(n), mayMeet(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            int x = std::min(ranked[i], ranked[j]), y = std::max(ranked[i], ranked[j]);
+            if (history.met(x, y)) notMet.forbid(i, j);
+            if (keptApart.count({x, y})) {
+                notMet.forbid(i, j);
+                mayMeet.forbid(i, j);
+            }
+        }
+    }
+    auto pairOf = [&](int i, int j) {
+        return TablePair{std::min(ranked[i], ranked[j]), std::max(ranked[i], ranked[j])};
+    };
+    RepeatDraw d;
+    std::vector<PlacePair> places;
+    if (n % 2 != 0) {
+        std::vector<uint8_t> eligible(n);
+        for (int i = 0; i < n; ++i) eligible[i] = tripleEligible(ranked[i], history, options);
+        auto t = tripleFewestRepeats(notMet, eligible, &mayMeet);
+        if (!t) return std::nullopt;
+        std::array<int, 3> teams{ranked[t->triple[0]], ranked[t->triple[1]], ranked[t->triple[2]]};
+        std::sort(teams.begin(), teams.end());
+        d.triple = teams;
+        for (auto [a, b] : std::initializer_list<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 2}})
+            if (history.met(teams[a], teams[b])) repeats.push_back({teams[a], teams[b]});
+        places = t->rest.pairs;
+    } else {
+        auto p = pairFewestRepeats(notMet, &mayMeet);
+        if (!p) return std::nullopt;
+        places = p->pairs;
+    }
+    for (auto& pp : places) {
+        d.pairs.push_back(pairOf(pp.top, pp.partner));
+        if (!notMet.allowed(pp.top, pp.partner)) repeats.push_back(d.pairs.back());
+    }
+    return d;
 }
 
 /// The answers that hold for the section of `ranked`: every pair kept apart, and the pairs let play
@@ -250,25 +304,39 @@ SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, con
     if (ranked.size() < 2) return refuse(refusal(app::Reason::Impossible, kTooFewTeams));
     const Layout l = layoutOf(static_cast<int>(ranked.size()), p, sectionTables);
 
-    std::vector<int> rest = ranked;
+    std::optional<std::array<int, 3>> triple;
     if (l.odd) {
         if (!options.firstRound)
             if (auto r = sitterAtTripleTable(ranked, l, history)) return refuse(*r);
-        auto triple = footTriple(ranked, history, options);
-        if (!triple) return refuse(refusal(app::Reason::Impossible, tripleFailedMessage(options)));
+        triple = footTriple(ranked, history, options);
+        if (!triple && (!options.fewestRepeats || options.danish))
+            return refuse(refusal(app::Reason::Impossible, tripleFailedMessage(options)));
+    }
+    const SectionAnswers section = answersFor(answers, ranked);
+    auto without = [](std::vector<int> teams, const std::array<int, 3>& t) {
+        std::erase_if(teams, [&](int x) { return x == t[0] || x == t[1] || x == t[2]; });
+        return teams;
+    };
+    std::optional<std::vector<TablePair>> pairs;
+    if (!l.odd || triple)
+        pairs = pairTeams(l.odd ? without(ranked, *triple) : ranked, history, options, section.keptApart);
+    if (!pairs && options.fewestRepeats && !options.danish) {
+        auto drawn = fewestRepeatDraw(ranked, history, options, section.keptApart, result.repeats);
+        if (!drawn && l.odd && !triple)
+            return refuse(refusal(app::Reason::Impossible, tripleFailedMessage(options)));
+        if (drawn) {
+            triple = drawn->triple;
+            pairs = std::move(drawn->pairs);
+        }
+    }
+    if (!pairs) return refuse(refusal(app::Reason::Impossible, unableToAssignMessage()));
+    if (triple) {
         const int A = (*triple)[0], B = (*triple)[1], C = (*triple)[2];
         out.at(l.lastPair + 1) = {A, C};
         out.at(l.lastPair + 2) = {B, A};
         out.at(l.lastPair + 3) = {C, B};
         result.triplePosition = l.lastPair + 1;
-        rest.erase(
-            std::remove_if(rest.begin(), rest.end(), [&](int t) { return t == A || t == B || t == C; }),
-            rest.end());
     }
-
-    const SectionAnswers section = answersFor(answers, ranked);
-    auto pairs = pairTeams(rest, history, options, section.keptApart);
-    if (!pairs) return refuse(refusal(app::Reason::Impossible, unableToAssignMessage()));
     if (options.firstRound) {
         int q = p;
         for (auto& pr : *pairs) out.at(q++) = pr;

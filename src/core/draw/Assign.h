@@ -53,6 +53,9 @@ struct AssignOptions {
     bool retriple = false;         ///< "Allow Teams in Triple more than once"
     bool sittersInTriple = false;  ///< "Allow Sitters to play in a Triple"
     bool firstRound = false;       ///< round 1: sitters play no part in the placing
+    /// When no draw avoids every repeat meeting: the draw with the fewest, nearest the Swiss order,
+    /// instead of the refusal.
+    bool fewestRepeats = false;
 };
 
 /// The pair drawn to one table position: the first team sits North-South in line 1 and East-West in
@@ -104,6 +107,9 @@ struct SectionDraw {
     app::Outcome refusal;
     /// A clash the answers do not cover (when not ok): ask it, record the answer, and draw again.
     std::optional<SitterClash> clash;
+    /// The pairs of teams that meet again (a draw with the fewest repeats), lower number first; a
+    /// triple's repeats are among them.
+    std::vector<TablePair> repeats;
 };
 
 /// The messages of the pairing.
@@ -119,6 +125,9 @@ std::string unableToAssignMessage();
 /// positions firstPosition .. firstPosition + sectionTables - 1 of `out`. Asks nothing: a clash of
 /// two sitters is answered from `answers`, or comes back unanswered. Not ok when the section cannot
 /// be drawn (with the refusal) or a clash waits; `out` may then hold part of the section.
+///
+/// With `options.fewestRepeats`, a section that cannot be drawn without a repeat meeting is drawn with
+/// the fewest (`repeats` lists them); the triple still takes only teams the ticks let play one.
 ///
 /// Layout: the pairs take positions from firstPosition on; with an odd count the triple {A, B, C}
 /// (A < B < C) takes the three positions after them as {A, C}, {B, A}, {C, B}. In each pair the lower

@@ -8,6 +8,7 @@
 // depth-first search with per-position exclusion lists, which gives the same pairing but can take
 // exponential time when late rounds leave few legal opponents. The draw uses the first; the second is
 // the reference the first is tested against.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,6 +64,44 @@ struct PlainSearchResult {
 };
 PlainSearchResult pairByPlainSearch(const PairingGraph& g, long long stepLimit = 0,
                                     const std::function<bool()>& stop = {});
+
+/// A pairing that may repeat meetings: the pairs in the order they are made, and how many of them
+/// are pairs the graph does not allow (repeat meetings).
+struct RepeatPairing {
+    std::vector<PlacePair> pairs;
+    int repeats = 0;
+};
+
+/// The fewest repeat meetings a pairing of all n places (n even) needs: n/2 less the most allowed
+/// pairs that can be made at once.
+int fewestRepeats(const PairingGraph& g);
+
+/// When no pairing avoids every repeat meeting: the top-down pairing with the fewest. Each place from
+/// the top takes the best-ranked partner it may meet that leaves the rest pairable with no more
+/// repeats than the fewest; only when it has none, the best-ranked team it has met that does. With no
+/// repeat needed this is pairByMatching's pairing. `mayMeet` (when given) says which pairs may meet at
+/// all, met or not (teams kept apart); nullopt when n is odd or those leave no pairing.
+std::optional<RepeatPairing> pairFewestRepeats(const PairingGraph& g, const PairingGraph* mayMeet = nullptr);
+
+/// An odd field's draw with the fewest repeat meetings: a triple of three places marked in
+/// `tripleEligible` (its meetings count as repeats too) and the pairing of the rest.
+struct TripleRepeatPairing {
+    std::array<int, 3> triple{};  ///< places, the lowest-ranked first
+    RepeatPairing rest;           ///< over the other places, numbered as in the whole field
+    int repeats = 0;              ///< the triple's and the pairs' together
+};
+
+/// The triple is the one nearest the foot of the ranking among those that allow the fewest repeats in
+/// all, looked for in the order the plain draw looks for its triple (the smallest window at the foot
+/// first). The search stops at the first triple that reaches the lower bound (no triple can leave the
+/// rest more allowed pairs than the whole field has). Every triple is weighed on fields of up to
+/// `exhaustiveUpTo` places; on larger ones the first `triesOnLargeFields` (those among the 13 or so
+/// lowest-ranked places), so that a large field's draw stays quick.
+/// nullopt when n is even or below 3, or no three eligible places exist.
+std::optional<TripleRepeatPairing> tripleFewestRepeats(const PairingGraph& g,
+                                                       const std::vector<uint8_t>& tripleEligible,
+                                                       const PairingGraph* mayMeet = nullptr,
+                                                       int exhaustiveUpTo = 40, int triesOnLargeFields = 300);
 
 /// True when every place can be paired: for n even, a perfect matching exists; for n odd, some three
 /// mutually allowed places, each marked in `tripleEligible` (size n), leave the rest perfectly matchable.

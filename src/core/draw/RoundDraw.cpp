@@ -1,6 +1,7 @@
 #include "draw/RoundDraw.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -30,6 +31,24 @@ std::string str(int v) { return std::to_string(v); }
 int sessionOfRound(EventStore& store, int slot, int round) {
     auto comps = componentsOfRound(store, slot, round);
     return comps.empty() ? 0 : store.slot(comps.front()).event.SessionNo;
+}
+
+/// Every match of rounds 1..upToRound in every component of event `slot` (only those of session
+/// `session` when it is not 0): fn(ns, ew, round, atATripleTable).
+template <class Fn>
+void forEachMeeting(EventStore& store, int slot, int upToRound, int session, Fn&& fn) {
+    for (int cs : eventComponents(store, slot)) {
+        const auto& c = store.slot(cs).event;
+        if (session != 0 && c.SessionNo != session) continue;
+        int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
+        for (int r = std::max<int>(1, c.FirstRound);
+             r <= std::min<int>({c.LastRound, upToRound, events::kMaxRounds}); ++r) {
+            for (int t = 1; t <= tables; ++t) {
+                const events::TableMatch m = events::tableMatch(c, t, r);
+                if (m.ns > 0 && m.ew > 0) fn(m.ns, m.ew, r, events::isTripleTable(c, t, r));
+            }
+        }
+    }
 }
 
 int numRounds(EventStore& store, int slot) {
@@ -320,6 +339,7 @@ struct RoundPairs {
     TableList list;
     std::vector<int> triplePositions;  ///< per section, 0 without a triple
     bool tripleAsked = false;          ///< a section needed a triple (and it was confirmed)
+    std::vector<TablePair> repeats;    ///< the pairs that meet again, section by section
 };
 
 /// Pairs each section in turn. A triple needs its confirmation first (and a LONG one a round that
@@ -334,6 +354,7 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
     options.retriple = ch.retriple;
     options.sittersInTriple = ch.sittersInTriple;
     options.firstRound = n == 1;
+    options.fewestRepeats = ch.fewestRepeats;
     for (size_t i = 0; i < sections.size(); ++i) {
         if (teams[i].size() % 2 != 0 && !out.tripleAsked) {
             if (ch.longTriple && (NewSession(store, slot, n + 1) || n == numRounds(store, slot))) {
@@ -362,9 +383,31 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
             return out;
         }
         out.triplePositions[i] = d.triplePosition;
+        out.repeats.insert(out.repeats.end(), d.repeats.begin(), d.repeats.end());
     }
     step.outcome = app::Outcome::done();
     return out;
+}
+
+/// The repeat meetings of a draw with the fewest, as the end of its message, each with the last round
+/// the two met before round n: " with 2 repeat meetings: 3 v 9 (round 2), 12 v 14 (round 5)".
+std::string repeatsText(EventStore& store, int slot, int n, const std::vector<TablePair>& repeats,
+                        int session) {
+    if (repeats.empty()) return "";
+    std::map<std::pair<int, int>, int> last;
+    forEachMeeting(store, slot, n - 1, session, [&](int ns, int ew, int round, bool) {
+        int& r = last[{std::min(ns, ew), std::max(ns, ew)}];
+        r = std::max(r, round);
+    });
+    std::string s = " with " + str(static_cast<int>(repeats.size())) +
+                    (repeats.size() == 1 ? " repeat meeting: " : " repeat meetings: ");
+    for (size_t i = 0; i < repeats.size(); ++i) {
+        const auto& p = repeats[i];
+        s += (i ? ", " : "") + str(p.first) + " v " + str(p.second);
+        if (int r = last[{std::min(p.first, p.second), std::max(p.first, p.second)}]; r > 0)
+            s += " (round " + str(r) + ")";
+    }
+    return s;
 }
 
 /// Writes the pairs into every component of the round (a component no section draws into is cleared
@@ -527,8 +570,33 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
         std::any_of(pairs.triplePositions.begin(), pairs.triplePositions.end(), [](int p) { return p > 0; });
     step.outcome = app::Outcome::done(
         "Round " + str(n) + " drawn (" + (within ? "Within Sections" : "Over All Sections") + ")" +
-        (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : ""));
+        (anyTriple ? (ch.longTriple ? ", Long Triple" : ", Short Triple") : "") +
+        repeatsText(store, slot, n, pairs.repeats, ch.allowRematch ? sessionOfRound(store, slot, n) : 0));
     return step;
+}
+
+bool fewestRepeatsMayHelp(const app::Outcome& refusal, const DrawChoices& choices) {
+    if (refusal.ok || refusal.reason != app::Reason::Impossible || choices.danish || choices.fewestRepeats)
+        return false;
+    AssignOptions options;
+    options.retriple = choices.retriple;
+    options.sittersInTriple = choices.sittersInTriple;
+    return refusal.message == unableToAssignMessage() || refusal.message == tripleFailedMessage(options);
+}
+
+app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoices& choices,
+                                       const std::function<app::Outcome(const DrawChoices&)>& draw) {
+    app::Outcome o = draw(choices);
+    if (!fewestRepeatsMayHelp(o, choices)) {
+        o.show(prompter);
+        return o;
+    }
+    if (prompter.messBox(o.message, "OK", kFewestRepeatsCaption) != 7) return o;
+    DrawChoices fewest = choices;
+    fewest.fewestRepeats = true;
+    o = draw(fewest);
+    o.show(prompter);
+    return o;
 }
 
 DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
@@ -615,24 +683,13 @@ void rememberChoices(app::SettingsStore& settings, const DrawChoices& ch) {
 
 DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session) {
     DrawHistory h(events::kMaxTeams);
-    for (int cs : eventComponents(store, slot)) {
-        const auto& c = store.slot(cs).event;
-        if (session != 0 && c.SessionNo != session) continue;
-        int tables = std::clamp<int>(c.NumTables, 0, events::kMaxTables);
-        for (int r = std::max<int>(1, c.FirstRound);
-             r <= std::min<int>({c.LastRound, upToRound, events::kMaxRounds}); ++r) {
-            for (int t = 1; t <= tables; ++t) {
-                const events::TableMatch m = events::tableMatch(c, t, r);
-                const int ns = m.ns, ew = m.ew;
-                if (ns <= 0 || ew <= 0) continue;
-                h.setMet(ns, ew);
-                if (events::isTripleTable(c, t, r)) {
-                    h.setPlayedTriple(ns);
-                    h.setPlayedTriple(ew);
-                }
-            }
+    forEachMeeting(store, slot, upToRound, session, [&](int ns, int ew, int, bool triple) {
+        h.setMet(ns, ew);
+        if (triple) {
+            h.setPlayedTriple(ns);
+            h.setPlayedTriple(ew);
         }
-    }
+    });
     const auto& ev = store.slot(slot).event;
     for (int i = 1; i <= events::kMaxSitters && ev.SitterTeam[i] != 0; ++i)
         h.setSitter(ev.SitterTeam[i], ev.SitterSetting[i]);

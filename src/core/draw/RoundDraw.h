@@ -2,6 +2,7 @@
 // The draw of a round over the open event: which round the draw button offers, every step of the
 // draw from its checks to the writing of the table assignments and board seats of every component,
 // and the outlook for the round after (can it still be drawn without a repeat meeting?).
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,8 @@ struct DrawChoices {
     bool sittersInTriple = false;   ///< "Allow Sitters to play in a Triple"
     bool keepStartSection = false;  ///< "Ensure Teams remain in their Start Section"
     bool zigzag = true;             ///< "Australian Rd 1 Zigzag Draw (one Section)"
+    /// When no draw avoids every repeat meeting, draw the one with the fewest (never remembered).
+    bool fewestRepeats = false;
 };
 
 /// The ticks the screen remembers (application "Wex", section "Assigns"): "Danish" (default 0),
@@ -117,6 +120,19 @@ struct DrawQuestion {
     SitterClash clash;  ///< the two sitters, for Kind::Sitters
     RedrawLoss loss;    ///< what the draw loses, for Kind::Redraw
 };
+
+/// The caption of the choice offered beside a draw that cannot avoid a repeat meeting.
+inline constexpr const char* kFewestRepeatsCaption = "Draw with Fewest Repeats";
+
+/// True when `refusal` is a draw that found no pairing without a repeat meeting (or no triple of
+/// teams that have not met), which the draw with the fewest repeats may still make.
+bool fewestRepeatsMayHelp(const app::Outcome& refusal, const DrawChoices& choices);
+
+/// Shows the outcome of `draw` run with `choices`. A draw refused because no pairing avoids a repeat
+/// meeting shows its message with "OK" and kFewestRepeatsCaption beside it; the second runs `draw`
+/// again with the fewest repeats and shows that outcome instead. Returns the outcome shown last.
+app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoices& choices,
+                                       const std::function<app::Outcome(const DrawChoices&)>& draw);
 
 /// One run of the draw with the answers given so far.
 struct DrawStep {

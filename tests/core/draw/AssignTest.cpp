@@ -212,3 +212,35 @@ TEST(Assign, SittersStayOutOfTheTripleUnlessAllowed) {
     // 7 stays out of the triple and, being odd, sits North-South at its own table 1.
     EXPECT_EQ(tables(out, 1, 5), (std::vector<TablePair>{{7, 3}, {1, 2}, {4, 6}, {5, 4}, {6, 5}}));
 }
+
+// Two groups of 13 after 13 rounds in which every team of one met every team of the other: no draw
+// avoids a repeat. The plain draw refuses; the draw with the fewest repeats makes one, at the foot.
+TEST(Assign, FewestRepeatsDrawsAJammedSectionWithTheOneRepeatItNeeds) {
+    DrawHistory h(40);
+    for (int a = 1; a <= 26; a += 2)
+        for (int b = 2; b <= 26; b += 2) h.setMet(a, b);
+    TableList out;
+    AssignOptions options;
+    auto plain = Assign(teams(26), 1, 13, h, options, {}, out);
+    EXPECT_EQ(plain.refusal.message, unableToAssignMessage());
+    options.fewestRepeats = true;
+    auto r = Assign(teams(26), 1, 13, h, options, {}, out);
+    ASSERT_TRUE(r.ok) << r.refusal.message;
+    EXPECT_EQ(r.repeats, (std::vector<TablePair>{{25, 26}}));
+    EXPECT_EQ(tables(out, 1, 2), (std::vector<TablePair>{{1, 3}, {2, 4}}));
+    EXPECT_EQ(out.get(13), (TablePair{25, 26}));
+
+    // Five teams that have all met: the triple and the pair repeat, the triple at the foot.
+    DrawHistory all(10);
+    for (int a = 1; a <= 5; ++a)
+        for (int b = a + 1; b <= 5; ++b) all.setMet(a, b);
+    auto five = Assign(teams(5), 1, 4, all, options, {}, out);
+    ASSERT_TRUE(five.ok) << five.refusal.message;
+    EXPECT_EQ(five.triplePosition, 2);
+    EXPECT_EQ(tables(out, 1, 4), (std::vector<TablePair>{{1, 2}, {3, 5}, {4, 3}, {5, 4}}));
+    EXPECT_EQ(five.repeats.size(), 4u);
+    // A team that may not play a triple stays out of it: here every team has played one.
+    for (int t = 1; t <= 5; ++t) all.setPlayedTriple(t);
+    auto none = Assign(teams(5), 1, 4, all, options, {}, out);
+    EXPECT_EQ(none.refusal.message, kTripleFailed);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -162,4 +163,153 @@ TEST(Pairing, OddFieldFeasibilityMatchesTryingEveryTriple) {
     }
     EXPECT_GT(feasible, 50);
     EXPECT_GT(infeasible, 50);
+}
+
+// ---- the draw with the fewest repeat meetings ------------------------------------------------------
+
+namespace {
+
+// The reference: every pairing of the places in `free`, each top place trying first the partners it
+// has not met, best-ranked first, then those it has met; the first pairing with the fewest repeats in
+// that order is the one the draw must give.
+struct Exhaustive {
+    const PairingGraph& g;
+    int best = 1 << 30;
+    std::vector<PlacePair> bestPairs, current;
+
+    void search(std::vector<uint8_t>& used, int repeats) {
+        if (repeats >= best) return;
+        int top = 0;
+        while (top < g.size() && used[top]) ++top;
+        if (top == g.size()) {
+            best = repeats;
+            bestPairs = current;
+            return;
+        }
+        used[top] = 1;
+        for (bool met : {false, true})
+            for (int v = top + 1; v < g.size(); ++v) {
+                if (used[v] || g.allowed(top, v) == met) continue;
+                used[v] = 1;
+                current.push_back({top, v});
+                search(used, repeats + met);
+                current.pop_back();
+                used[v] = 0;
+            }
+        used[top] = 0;
+    }
+    // Strictly fewer repeats replace the best, so the first pairing found with the fewest is kept.
+    static std::pair<int, std::vector<PlacePair>> of(const PairingGraph& g, std::vector<uint8_t> used) {
+        Exhaustive e{g, 1 << 30, {}, {}};
+        e.search(used, 0);
+        return {e.best, e.bestPairs};
+    }
+};
+
+// Teams of two groups, every team of one having met every team of the other (the rounds of a field
+// that split in two early), the groups interleaved in the ranking.
+PairingGraph twoGroups(int n) {
+    PairingGraph g(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (i % 2 != j % 2) g.forbid(i, j);
+    return g;
+}
+
+}  // namespace
+
+TEST(FewestRepeats, TwoGroupsOfThirteenAfterThirteenRoundsNeedOneRepeat) {
+    PairingGraph g = twoGroups(26);
+    EXPECT_FALSE(pairByMatching(g));
+    EXPECT_EQ(fewestRepeats(g), 1);
+    auto p = pairFewestRepeats(g);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->repeats, 1);
+    // Each group pairs down its own ranking; the foot of the two groups meets again.
+    std::vector<PlacePair> expected;
+    for (int q = 0; q < 24; q += 4) {
+        expected.push_back({q, q + 2});
+        expected.push_back({q + 1, q + 3});
+    }
+    expected.push_back({24, 25});
+    EXPECT_EQ(p->pairs, expected);
+}
+
+// Random jammed histories on small fields: the draw finds the fewest repeats of the exhaustive search
+// and the same pairing; without a repeat needed it is the ordinary draw.
+TEST(FewestRepeats, SameAsTheExhaustiveSearchOnSmallFields) {
+    std::mt19937 rng(99);
+    int jammed = 0;
+    for (int c = 0; c < 1500; ++c) {
+        int n = 2 * std::uniform_int_distribution<int>(1, 5)(rng);
+        PairingGraph g = c % 10 == 0 ? twoGroups(n)
+                                     : randomHistory(rng, n, std::uniform_int_distribution<int>(0, n)(rng),
+                                                     std::uniform_int_distribution<int>(0, 2 * n)(rng));
+        auto [fewest, pairs] = Exhaustive::of(g, std::vector<uint8_t>(n, 0));
+        auto p = pairFewestRepeats(g);
+        ASSERT_TRUE(p) << "case " << c;
+        ASSERT_EQ(p->repeats, fewest) << "case " << c;
+        ASSERT_EQ(fewestRepeats(g), fewest) << "case " << c;
+        ASSERT_EQ(p->pairs, pairs) << "case " << c << " n=" << n;
+        if (fewest == 0)
+            ASSERT_EQ(p->pairs, *pairByMatching(g)) << "case " << c;
+        else
+            ++jammed;
+    }
+    EXPECT_GT(jammed, 300);
+}
+
+// Odd fields: the triple nearest the foot among those allowing the fewest repeats in all (its own
+// meetings counted), then the rest as above; checked against weighing every triple exhaustively.
+TEST(FewestRepeats, OddFieldsWeighEveryTripleLikeTheExhaustiveSearch) {
+    std::mt19937 rng(5);
+    int jammed = 0;
+    for (int c = 0; c < 400; ++c) {
+        int n = 2 * std::uniform_int_distribution<int>(1, 5)(rng) + 1;
+        PairingGraph g = randomHistory(rng, n, std::uniform_int_distribution<int>(0, n)(rng), n);
+        std::vector<uint8_t> eligible(n);
+        for (auto& e : eligible) e = std::uniform_int_distribution<int>(0, 4)(rng) != 0;
+        int best = 1 << 30;
+        std::array<int, 3> bestTriple{};
+        std::vector<PlacePair> bestRest;
+        for (int w = 2; w <= n - 1; ++w)
+            for (int a = 0; a < w - 1; ++a)
+                for (int b = a + 1; b < w; ++b) {
+                    int x = n - 1 - a, y = n - 1 - b, z = n - 1 - w;
+                    if (!eligible[x] || !eligible[y] || !eligible[z]) continue;
+                    std::vector<uint8_t> used(n, 0);
+                    used[x] = used[y] = used[z] = 1;
+                    auto [rest, pairs] = Exhaustive::of(g, used);
+                    int total = rest + !g.allowed(x, y) + !g.allowed(x, z) + !g.allowed(y, z);
+                    if (total < best) {
+                        best = total;
+                        bestTriple = {x, y, z};
+                        bestRest = pairs;
+                    }
+                }
+        auto t = tripleFewestRepeats(g, eligible);
+        if (best == 1 << 30) {
+            ASSERT_FALSE(t) << "case " << c;
+            continue;
+        }
+        ASSERT_TRUE(t) << "case " << c;
+        ASSERT_EQ(t->repeats, best) << "case " << c;
+        ASSERT_EQ(t->triple, bestTriple) << "case " << c;
+        ASSERT_EQ(t->rest.pairs, bestRest) << "case " << c;
+        jammed += best > 0;
+    }
+    EXPECT_GT(jammed, 100);
+}
+
+// Teams that must be kept apart never meet, even as a repeat.
+TEST(FewestRepeats, KeptApartPairsNeverMeet) {
+    PairingGraph g(4), may(4);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) g.forbid(i, j);
+    may.forbid(0, 1);
+    g.forbid(0, 1);
+    auto p = pairFewestRepeats(g, &may);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->repeats, 2);
+    EXPECT_EQ(p->pairs, (std::vector<PlacePair>{{0, 2}, {1, 3}}));
 }

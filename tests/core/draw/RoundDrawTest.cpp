@@ -342,9 +342,17 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     d.prompter.shown.clear();
     EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
               unableToAssignMessage());
+    auto refused = DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {});
+    EXPECT_TRUE(fewestRepeatsMayHelp(refused, {}));
     DrawChoices danish;
     danish.danish = true;
+    EXPECT_FALSE(fewestRepeatsMayHelp(refused, danish));
     EXPECT_TRUE(SetAssignDetails(d.open(), danish).outlook.possible);
+    // The draw with the fewest repeats says which teams meet again.
+    DrawChoices fewest;
+    fewest.fewestRepeats = true;
+    EXPECT_EQ(d.draw(4, fewest).message,
+              "Round 4 drawn (Over All Sections) with 2 repeat meetings: 1 v 2 (round 1), 3 v 4 (round 1)");
     d.draw(4, danish);
 
     // Seven teams: after 1-2, 3-4 and the triple 5, 6, 7 no three of 1 to 4 are strangers, so the
