@@ -1,5 +1,6 @@
 #include "World.h"
 
+#include "players/Ranks.h"
 #include "scoring/Scores.h"
 
 namespace kestrova {
@@ -8,6 +9,7 @@ app::StartupTables World::startupTables() {
     app::StartupTables t;
     t.initialiseScores = [] { scoring::InitialiseScores(); };
     t.initialiseEventCodes = [this](app::Context& ctx) { eventCodes_ = events::buildEventCodeTables(ctx); };
+    t.initialiseMPRanks = [](app::Context& ctx) { players::InitialiseMPRanks(ctx); };
     return t;
 }
 
@@ -22,6 +24,16 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
         std::make_shared<events::FileIo>(), access);
     store_->setBackupFolder(ctx_.backupsFolder);
     open_ = std::make_unique<events::OpenEvent>(*store_);
+    members_ = std::make_shared<players::MembersFile>(
+        ctx_.membersFileName, std::make_shared<events::FileIo>(), access == events::StoreAccess::Write);
+    members_->setNbo(ctx_.nbo);
+    names_.setDatabase(members_);
+}
+
+void World::reopenMembers() {
+    members_->setPath(ctx_.membersFileName);
+    members_->setNbo(ctx_.nbo);
+    names_.invalidate();
 }
 
 void World::reopenStore() {

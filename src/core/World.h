@@ -12,6 +12,7 @@
 #include "events/EventCodes.h"
 #include "events/EventStore.h"
 #include "events/OpenEvent.h"
+#include "players/MembersFile.h"
 #include "players/Names.h"
 #include "reports/ReportsMenu.h"
 #include "standings/Standings.h"
@@ -44,6 +45,10 @@ class World {
     standings::Standings& standings() { return standings_; }
     /// Team and player names: the look-up tables and the event-wide name tables.
     players::Names& names() { return names_; }
+    /// The club's player database, the members file of the context; the names look players up in it.
+    players::MembersFile& members() { return *members_; }
+    /// Points the player database at the members file of the context (after "Change Database").
+    void reopenMembers();
     /// The charge-code tables: the built-in ones, refreshed from the published lists at start-up.
     events::EventCodeTables& eventCodes() { return eventCodes_; }
     /// What the reports screen chose, kept for the rest of the run.
@@ -58,6 +63,7 @@ class World {
     events::EventCodeTables eventCodes_ = events::builtInEventCodeTables();
     std::unique_ptr<events::EventStore> store_;
     std::unique_ptr<events::OpenEvent> open_;
+    std::shared_ptr<players::MembersFile> members_;
     bool started_ = true;
     standings::Standings standings_;
     players::Names names_{ctx_};

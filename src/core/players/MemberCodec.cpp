@@ -1,0 +1,127 @@
+#include "players/MemberCodec.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+#include "app/TextUtil.h"
+#include "events/Cp1252.h"
+
+namespace kestrova::players {
+
+namespace {
+
+template <class T>
+T loadLE(const uint8_t* p) {
+    std::make_unsigned_t<T> u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        u = static_cast<decltype(u)>(u | (static_cast<decltype(u)>(p[i]) << (8 * i)));
+    return static_cast<T>(u);
+}
+
+template <class T>
+void storeLE(uint8_t* p, T v) {
+    auto u = static_cast<std::make_unsigned_t<T>>(v);
+    for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+std::string decodeText(const uint8_t* p, size_t width) {
+    const char* b = reinterpret_cast<const char*>(p);
+    size_t n = width;
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0')) --n;
+    size_t s = 0;
+    while (s < n && b[s] == ' ') ++s;
+    return events::cp1252ToUtf8(std::string_view(b + s, n - s));
+}
+
+struct Decoder {
+    const uint8_t* p;
+    template <class T>
+    void num(size_t off, T& f, const char*) {
+        f = loadLE<T>(p + off);
+    }
+    void text(size_t off, size_t width, std::string& f, const char*) { f = decodeText(p + off, width); }
+    void fill(size_t, size_t, uint8_t, const char*) {}
+};
+
+struct Encoder {
+    uint8_t* p;
+    template <class T>
+    void num(size_t off, const T& f, const char*) {
+        storeLE<T>(p + off, f);
+    }
+    void text(size_t off, size_t width, const std::string& f, const char*) {
+        const std::string b = events::utf8ToCp1252(app::trim(f));
+        const size_t n = std::min(b.size(), width);
+        std::memcpy(p + off, b.data(), n);
+        std::memset(p + off + n, ' ', width - n);
+    }
+    void fill(size_t off, size_t width, uint8_t byte, const char*) { std::memset(p + off, byte, width); }
+};
+
+struct Coverage {
+    std::vector<int> used = std::vector<int>(layout::kMemberRecordLength, 0);
+    std::vector<std::string> problems;
+    size_t next = 0;
+    void mark(size_t off, size_t width, const char* name) {
+        if (off != next)
+            problems.push_back(std::string(name) + " starts at " + std::to_string(off) + ", expected " +
+                               std::to_string(next));
+        for (size_t i = off; i < off + width; ++i) {
+            if (i >= used.size()) {
+                problems.push_back(std::string(name) + " runs past the record");
+                break;
+            }
+            ++used[i];
+        }
+        next = off + width;
+    }
+    template <class T>
+    void num(size_t off, const T&, const char* name) {
+        mark(off, sizeof(T), name);
+    }
+    void text(size_t off, size_t width, const std::string&, const char* name) { mark(off, width, name); }
+    void fill(size_t off, size_t width, uint8_t, const char* name) { mark(off, width, name); }
+};
+
+}  // namespace
+
+MemberBytes encodeMember(const MemberRecord& r) {
+    MemberBytes b{};
+    Encoder e{b.data()};
+    layout::describeMember(e, r);
+    return b;
+}
+
+MemberRecord decodeMember(std::span<const uint8_t> bytes) {
+    if (bytes.size() != layout::kMemberRecordLength)
+        throw std::invalid_argument("a member record is " + std::to_string(layout::kMemberRecordLength) +
+                                    " bytes, not " + std::to_string(bytes.size()));
+    MemberRecord r;
+    Decoder d{bytes.data()};
+    layout::describeMember(d, r);
+    return r;
+}
+
+std::vector<std::string> checkMemberLayout() {
+    Coverage c;
+    MemberRecord r;
+    layout::describeMember(c, r);
+    if (c.next != layout::kMemberRecordLength)
+        c.problems.push_back("the fields end at " + std::to_string(c.next) + ", not at " +
+                             std::to_string(layout::kMemberRecordLength));
+    for (size_t i = 0; i < c.used.size(); ++i)
+        if (c.used[i] != 1)
+            c.problems.push_back("byte " + std::to_string(i) + " is covered " + std::to_string(c.used[i]) +
+                                 " times");
+    return c.problems;
+}
+
+std::string fitField(const std::string& text, size_t width) {
+    std::string b = events::utf8ToCp1252(app::trim(text));
+    if (b.size() > width) b.resize(width);
+    while (!b.empty() && b.back() == ' ') b.pop_back();
+    return events::cp1252ToUtf8(b);
+}
+
+}  // namespace kestrova::players

@@ -1,0 +1,25 @@
+#pragma once
+// Turns a members-file record into its exact 263 bytes and back.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "players/MemberLayout.h"
+#include "players/PlayerLookup.h"
+
+namespace kestrova::players {
+
+using MemberBytes = std::array<uint8_t, layout::kMemberRecordLength>;
+
+/// The record's bytes: texts encoded to Windows-1252, cut to their width and padded with spaces.
+MemberBytes encodeMember(const MemberRecord& r);
+/// The record of 263 bytes (throws std::invalid_argument for another length); texts trimmed.
+MemberRecord decodeMember(std::span<const uint8_t> bytes);
+/// Checks that the layout covers the record exactly once, field after field; the problems found.
+std::vector<std::string> checkMemberLayout();
+/// `text` as a field `width` bytes wide keeps it: encoded, cut and trimmed, back in UTF-8.
+std::string fitField(const std::string& text, size_t width);
+
+}  // namespace kestrova::players

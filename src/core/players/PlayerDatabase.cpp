@@ -1,0 +1,358 @@
+#include "players/PlayerDatabase.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/Errors.h"
+#include "app/TextUtil.h"
+#include "players/MemberCodec.h"
+
+namespace kestrova::players {
+
+namespace fs = std::filesystem;
+using app::Outcome;
+using app::Reason;
+
+namespace {
+
+std::string upper(const std::string& s) { return app::toUpper(app::trim(s)); }
+
+bool isNoNumber(const std::string& cleaned) { return cleaned.empty() || cleaned == "88888888"; }
+
+const std::vector<std::string> kEmailChoices = {"Only if Player", "Never", "Always"};
+
+}  // namespace
+
+const std::vector<std::string>& memberFieldNames() {
+    static const std::vector<std::string> v = {
+        "PID",      "ClubMember", "Tag",   "FirstName", "Surname",   "NBONumber",   "County",
+        "House",    "PostCode",   "TelH",  "TelM",      "Email",     "Partner",     "Notes",
+        "Handicap", "Rank",       "Strat", "NGS",       "GradeBand", "EmailResults"};
+    return v;
+}
+
+Outcome setMemberField(MemberRecord& r, const std::string& name, const std::string& value,
+                       std::string_view nbo) {
+    const std::string f = app::toUpper(app::trim(name));
+    const std::string v = app::trim(value);
+    auto bad = [&](const std::string& why) { return Outcome::refused(Reason::Invalid, name + ": " + why); };
+    if (f == "PID") {
+        auto n = app::parseInt(v);
+        if (!n || *n < 1 || *n > kMaxPlayerId)
+            return bad("a player id is 1 to " + std::to_string(kMaxPlayerId));
+        r.PID = static_cast<int32_t>(*n);
+    } else if (f == "CLUBMEMBER" || f == "MEMBER") {
+        const std::string u = app::toUpper(v);
+        r.ClubMember = (u == "Y" || u == "YES" || u == "MEMBER" || u == "1") ? "Y" : "N";
+    } else if (f == "TAG") {
+        r.Tag = fitField(v, 4);
+    } else if (f == "FIRSTNAME") {
+        r.FirstName = fitField(v, 11);
+    } else if (f == "SURNAME") {
+        r.Surname = fitField(v, 16);
+    } else if (f == "NBONUMBER" || f == "NBONO") {
+        r.NBONumber = fitField(Clean(v), 8);
+    } else if (f == "COUNTY") {
+        r.County = fitField(v, 19);
+    } else if (f == "HOUSE") {
+        r.House = fitField(v, 20);
+    } else if (f == "POSTCODE") {
+        r.PostCode = fitField(v, 8);
+    } else if (f == "TELH") {
+        r.TelHome = fitField(v, 16);
+    } else if (f == "TELM") {
+        r.TelMobile = fitField(v, 16);
+    } else if (f == "EMAIL") {
+        if (!v.empty() && (v.find('@') == std::string::npos || v.find('.') == std::string::npos))
+            return bad("Warning - Invalid Email Address (must have an @ and .)");
+        r.Email = fitField(v, 50);
+    } else if (f == "PARTNER") {
+        r.Partner = fitField(v, 27);
+    } else if (f == "NOTES") {
+        r.Notes = fitField(v, 30);
+    } else if (f == "HANDICAP") {
+        auto n = app::parseInt(v);
+        if (!n || *n < -32768 || *n > 32767) return bad("a whole number");
+        r.Handicap = static_cast<int16_t>(*n);
+    } else if (f == "RANK" || f == "MPRANK") {
+        const auto& titles = rankTitles(nbo);
+        auto n = app::parseInt(v);
+        int pos = n ? static_cast<int>(*n) : rankPosition(nbo, v);
+        if (pos < 0 || pos >= static_cast<int>(std::max<size_t>(titles.size(), 1)))
+            return bad("not a rank of the " + std::string(nbo));
+        r.MPRank = static_cast<int16_t>(pos);
+    } else if (f == "STRAT" || f == "STRATLEVEL") {
+        const std::string u = app::toUpper(v);
+        if (u != "A" && u != "B" && u != "C" && u != "D") return bad("A, B, C or D");
+        r.StratLevel = u;
+    } else if (f == "NGS" || f == "NGSGRADE") {
+        r.NGSGrade = fitField(v, 8);
+    } else if (f == "GRADEBAND") {
+        auto n = app::parseInt(v);
+        int band = n ? static_cast<int>(*n) : GradeBandNumber(v);
+        if (band < 0 || band > 16 || (!n && band == 0 && !app::iequals(v, "None") && v != "--" && !v.empty()))
+            return bad("a grade band (Ace-S ... Two)");
+        r.GradeBand = static_cast<uint8_t>(band);
+    } else if (f == "EMAILRESULTS") {
+        auto n = app::parseInt(v);
+        int choice = n ? static_cast<int>(*n) : -1;
+        for (size_t i = 0; i < kEmailChoices.size() && !n; ++i)
+            if (app::iequals(v, kEmailChoices[i])) choice = static_cast<int>(i);
+        if (choice < 0 || choice > 2) return bad("Only if Player, Never or Always");
+        r.EmailResults = static_cast<uint8_t>(choice);
+    } else {
+        std::string known;
+        for (auto& n : memberFieldNames()) known += (known.empty() ? "" : ", ") + n;
+        return Outcome::refused(Reason::Invalid, "Unknown field " + name + " (fields: " + known + ")");
+    }
+    return Outcome::done();
+}
+
+std::string memberField(const MemberRecord& r, const std::string& name, std::string_view nbo) {
+    const std::string f = app::toUpper(name);
+    if (f == "PID") return std::to_string(r.PID);
+    if (f == "CLUBMEMBER") return r.ClubMember;
+    if (f == "TAG") return r.Tag;
+    if (f == "FIRSTNAME") return r.FirstName;
+    if (f == "SURNAME") return r.Surname;
+    if (f == "NBONUMBER") return r.NBONumber;
+    if (f == "COUNTY") return CountyName(r.County);
+    if (f == "HOUSE") return r.House;
+    if (f == "POSTCODE") return r.PostCode;
+    if (f == "TELH") return r.TelHome;
+    if (f == "TELM") return r.TelMobile;
+    if (f == "EMAIL") return r.Email;
+    if (f == "PARTNER") return r.Partner;
+    if (f == "NOTES") return r.Notes;
+    if (f == "HANDICAP") return std::to_string(r.Handicap);
+    if (f == "RANK") return rankTitle(nbo, r.MPRank);
+    if (f == "STRAT") return r.StratLevel;
+    if (f == "NGS") return r.NGSGrade;
+    if (f == "GRADEBAND") return GradeBand(r.GradeBand);
+    if (f == "EMAILRESULTS") return r.EmailResults < 3 ? kEmailChoices[r.EmailResults] : "";
+    return {};
+}
+
+bool DuplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid) {
+    const std::string f = upper(first), s = upper(surname);
+    bool found = false;
+    file.forEachInUse([&](const MemberRecord& r) {
+        if (!found && r.PID != pid && upper(r.FirstName) == f && upper(r.Surname) == s) found = true;
+    });
+    return found;
+}
+
+Validity ValidDetails(const std::vector<MemberRecord>& players, const std::string& first,
+                      const std::string& surname, const std::string& tag, const std::string& nboNumber,
+                      int pid) {
+    Validity v;
+    if (app::trim(first).empty() || app::trim(surname).empty()) {
+        v.code = -1;
+        return v;
+    }
+    const std::string number = Clean(nboNumber);
+    const std::string t = upper(tag);
+    for (const auto& r : players) {
+        if (!r.inUse() || r.PID == pid) continue;
+        int code = 0;
+        if (!isNoNumber(number) && Clean(r.NBONumber) == number)
+            code = 1;
+        else if (!t.empty() && upper(r.Tag) == t)
+            code = 3;
+        if (code != 0) {
+            v.code = code;
+            v.otherFirst = r.FirstName;
+            v.otherSurname = r.Surname;
+            v.otherPid = r.PID;
+            return v;
+        }
+    }
+    return v;
+}
+
+Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
+                   bool confirm) {
+    if (r.PID <= 0)
+        return Outcome::refused(Reason::Invalid,
+                                "You must edit current Player entry or Create New Player to set a Player ID");
+    for (std::string* s : {&r.FirstName, &r.Surname, &r.Tag, &r.County, &r.House, &r.PostCode, &r.TelHome,
+                           &r.TelMobile, &r.Email, &r.Notes, &r.Partner, &r.NGSGrade})
+        *s = app::trim(*s);
+    r.NBONumber = Clean(r.NBONumber);
+    if (r.FirstName.empty() || r.Surname.empty())
+        return Outcome::refused(Reason::Invalid, "Please supply Surname and Firstname");
+    Validity v = ValidDetails(file.players(), r.FirstName, r.Surname, r.Tag, r.NBONumber, r.PID);
+    if (v.code == 1)
+        return Outcome::refused(Reason::NotAllowed, "Player " + std::to_string(v.otherPid) + " " +
+                                                        v.otherFirst + " " + v.otherSurname +
+                                                        " already has " + ctx.nbo + " No " + r.NBONumber);
+    if (v.code == 3 &&
+        !ctx.prompter.yes("Player " + std::to_string(v.otherPid) + " " + v.otherFirst + " " + v.otherSurname +
+                          " already has Tag " + r.Tag + ".\nConfirm you wish to save " + r.FirstName + " " +
+                          r.Surname + " with the same Tag?"))
+        return Outcome::declined();
+    if (confirm && !ctx.prompter.yes("Save " + r.FirstName + " " + r.Surname + " Details ?", true))
+        return Outcome::declined();
+    if (!r.Email.empty() &&
+        (r.Email.find('@') == std::string::npos || r.Email.find('.') == std::string::npos)) {
+        ctx.prompter.message("Warning - Invalid Email Address (must have an @ and .)", app::Icon::Warning);
+        r.Email.clear();
+    }
+    const std::string h = app::trim(handicapText);
+    if (!h.empty() && !app::parseInt(h))
+        ctx.prompter.message("Warning - Invalid Handicap - will be set to 0", app::Icon::Warning);
+    r.Handicap = static_cast<int16_t>(std::clamp<long>(leadingNumber(h), -32768, 32767));
+    file.SaveMember(r);
+    return Outcome::done();
+}
+
+Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer) {
+    const std::string a = app::trim(answer);
+    if (a.empty()) return Outcome::declined();
+    auto n = app::parseInt(a);
+    if (!n) return Outcome::refused(Reason::Invalid, "Please enter a numeric PID number");
+    if (*n < 1 || *n > kMaxPlayerId || *n == oldPid)
+        return Outcome::refused(Reason::Invalid, "Please enter a valid new PID number");
+    const int to = static_cast<int>(*n);
+    MemberRecord target = file.GetMember(to);
+    if (target.inUse() &&
+        !ctx.prompter.yes(target.FirstName + " " + target.Surname + " already has this PID - Overwrite?"))
+        return Outcome::declined();
+    file.movePlayer(oldPid, to);
+    return Outcome::done(std::to_string(to));
+}
+
+fs::path membersBackupPath(const app::Context& ctx, const std::string& ext) {
+    return ctx.backupsFolder / ("Members" + ctx.localTime("%Y-%m-%d-%H%M") + ext);
+}
+
+Outcome AssignPidsOnSurname(app::Context& ctx, MembersFile& file) {
+    if (!ctx.prompter.yes("Reassign Player Ids in alphabetic surname order?")) return Outcome::declined();
+    const fs::path backup = membersBackupPath(ctx, ".dat");
+    std::error_code ec;
+    fs::create_directories(backup.parent_path(), ec);
+    if (fs::exists(file.path())) {
+        fs::copy_file(file.path(), backup, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            throw app::FileError("Cannot copy " + file.path().string() + " to " + backup.string() + ": " +
+                                 ec.message());
+    }
+    std::vector<MemberRecord> players = file.players();
+    std::stable_sort(players.begin(), players.end(), [](const MemberRecord& a, const MemberRecord& b) {
+        return a.Surname + " " + a.FirstName < b.Surname + " " + b.FirstName;
+    });
+    for (size_t i = 0; i < players.size(); ++i) players[i].PID = static_cast<int32_t>(i + 1);
+    file.replaceAll(players);
+    return Outcome::done("Reassignment complete - Previous Member File saved in\n" + backup.string());
+}
+
+Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const fs::path& candidate) {
+    std::ifstream in(candidate, std::ios::binary);
+    if (!in) return Outcome::refused(Reason::NotFound, "Cannot open " + candidate.string());
+    MemberBytes b;
+    for (int n = 1;; ++n) {
+        in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        const auto got = in.gcount();
+        if (got == 0) break;
+        // A short last record cannot hold its own number.
+        if (got != static_cast<std::streamsize>(b.size()) || decodeMember(b).PID != n)
+            return Outcome::refused(Reason::Invalid,
+                                    "Error: This does not have correct structure for a valid Members File!");
+    }
+    const fs::path chosen = fs::absolute(candidate);
+    ctx.settings.save(ctx.programApp(), "Members", "MembersFile", chosen.string());
+    ctx.membersFileName = chosen;
+    file.setPath(chosen);
+    return Outcome::done();
+}
+
+Outcome SetHandicapFile(app::Context& ctx, const MembersFile& file, fs::path* written) {
+    const fs::path folder = ctx.programFolder / "Handicaps";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = folder / ("Handicaps" + ctx.isoDate());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return Outcome::refused(Reason::Failed, "Cannot write " + path.string());
+    file.forEachInUse([&](const MemberRecord& r) {
+        out << r.NBONumber << "," << r.PID << "," << r.FirstName << "," << r.Surname << "," << r.Handicap
+            << "\r\n";
+    });
+    out.close();
+    if (!out) return Outcome::refused(Reason::Failed, "Cannot write " + path.string());
+    if (written) *written = path;
+    return Outcome::done("Handicap File has been stored in " + path.string());
+}
+
+void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank) {
+    r.StratLevel = byRank ? s.levelByRank(r.MPRank) : s.levelByGrade(r.GradeBand);
+    if (s.setHandicaps) r.Handicap = static_cast<int16_t>(handicapForBand(r.GradeBand));
+}
+
+PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move(players)) {
+    auto key = [](const MemberRecord& r) { return upper(r.Surname) + '\x01' + upper(r.FirstName); };
+    std::vector<std::pair<std::string, uint32_t>> order;
+    order.reserve(players_.size());
+    for (uint32_t i = 0; i < players_.size(); ++i) order.emplace_back(key(players_[i]), i);
+    std::stable_sort(order.begin(), order.end());
+    std::vector<MemberRecord> sorted;
+    sorted.reserve(players_.size());
+    for (auto& [k, i] : order) sorted.push_back(std::move(players_[i]));
+    players_ = std::move(sorted);
+    for (uint32_t i = 0; i < players_.size(); ++i) {
+        const auto& r = players_[i];
+        surnames_.push_back({upper(r.Surname), i});
+        if (!app::trim(r.FirstName).empty()) firstNames_.push_back({upper(r.FirstName), i});
+        if (!app::trim(r.Tag).empty()) tags_.push_back({upper(r.Tag), i});
+        const std::string n = Clean(r.NBONumber);
+        if (!n.empty()) numbers_.push_back({app::toUpper(n), i});
+    }
+    auto byText = [](const Key& a, const Key& b) {
+        return a.text < b.text || (a.text == b.text && a.at < b.at);
+    };
+    for (auto* v : {&surnames_, &firstNames_, &tags_, &numbers_}) std::sort(v->begin(), v->end(), byText);
+}
+
+std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) const {
+    std::vector<const MemberRecord*> out;
+    const std::string want = upper(text);
+    if (want.empty()) {
+        for (const auto& r : players_) out.push_back(&r);
+        return out;
+    }
+    std::vector<uint32_t> hits;
+    auto collect = [&](const std::vector<Key>& keys, const std::string& prefix) {
+        if (prefix.empty()) return;
+        auto it = std::lower_bound(keys.begin(), keys.end(), prefix,
+                                   [](const Key& k, const std::string& p) { return k.text < p; });
+        for (; it != keys.end() && it->text.compare(0, prefix.size(), prefix) == 0; ++it)
+            hits.push_back(it->at);
+    };
+    collect(surnames_, want);
+    collect(firstNames_, want);
+    collect(tags_, want);
+    collect(numbers_, Clean(want));
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    out.reserve(hits.size());
+    for (uint32_t i : hits) out.push_back(&players_[i]);
+    return out;
+}
+
+std::vector<const MemberRecord*> PlayerIndex::byLetter(const std::string& letter) const {
+    std::vector<const MemberRecord*> out;
+    const std::string l = upper(letter);
+    for (const auto& r : players_)
+        if (l.empty() || upper(r.Surname).compare(0, l.size(), l) == 0) out.push_back(&r);
+    return out;
+}
+
+const PlayerIndex& PlayerSearch::index() {
+    const uint64_t rev = file_.revision();
+    if (rev != revision_) {
+        index_ = PlayerIndex(file_.players());
+        revision_ = file_.revision();
+    }
+    return index_;
+}
+
+}  // namespace kestrova::players

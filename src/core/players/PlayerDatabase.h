@@ -1,0 +1,104 @@
+#pragma once
+// The player database's commands: checking and saving a player, changing a player id, renumbering by
+// surname, changing the members file, the handicap file, stratification, the fields by name for the
+// command line, and the search that finds players as the scorer types.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Context.h"
+#include "app/Outcome.h"
+#include "players/MembersFile.h"
+#include "players/Ranks.h"
+
+namespace kestrova::players {
+
+/// The names of the record's fields as the command line and the CSV header tags use them, in the order
+/// of the details grid.
+const std::vector<std::string>& memberFieldNames();
+/// Sets field `name` (a name of memberFieldNames, any case) of `r` from `value`; the refusal for an
+/// unknown field or a value the field cannot take. Texts are cut to their field's width.
+app::Outcome setMemberField(MemberRecord& r, const std::string& name, const std::string& value,
+                            std::string_view nbo);
+/// The value of field `name` as shown (rank as its title, grade band as its name).
+std::string memberField(const MemberRecord& r, const std::string& name, std::string_view nbo);
+
+/// True when another record in use (not `pid`) has the same trimmed first name and surname, compared
+/// without regard to case.
+bool DuplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid);
+
+/// What ValidDetails found.
+struct Validity {
+    int code = 0;  ///< -1 names missing, 1 NBO number in use, 3 tag in use, 0 valid
+    std::string otherFirst, otherSurname;
+    int otherPid = 0;
+};
+/// Checks a player's details against the other records in use (the first hit wins): -1 without a
+/// first name or surname; 1 when another player has the same number after Clean ("" and "88888888"
+/// never count); 3 when another player has the same non-empty tag (any case).
+Validity ValidDetails(const std::vector<MemberRecord>& players, const std::string& first,
+                      const std::string& surname, const std::string& tag, const std::string& nboNumber,
+                      int pid);
+
+/// Saves a player as the details grid holds it: checks the details (asking about a shared tag, with
+/// `confirm` also "Save ... Details ?"), warns of an invalid e-mail or handicap, and writes the record.
+/// `handicapText` is the handicap as typed.
+app::Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
+                        bool confirm);
+/// "Change PID": moves player `oldPid` to the id typed in `answer`, asking before overwriting a player.
+/// Done carries the new id in its message.
+app::Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer);
+/// "Assign PIDs on Surname": backs the file up to the backups folder and renumbers the players in use
+/// 1..n in surname-then-first-name order, free records left out.
+app::Outcome AssignPidsOnSurname(app::Context& ctx, MembersFile& file);
+/// "Change Database": checks that every record of `candidate` holds its own number and makes it the
+/// members file (saved in the settings).
+app::Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const std::filesystem::path& candidate);
+/// "Set Handicap File": writes "Handicaps" + date in the program folder's "Handicaps" folder; done
+/// carries the message and the path.
+app::Outcome SetHandicapFile(app::Context& ctx, const MembersFile& file,
+                             std::filesystem::path* written = nullptr);
+/// The backup name of the members file: backups folder + "Members" + yyyy-mm-dd + "-hhmm" + `ext`.
+std::filesystem::path membersBackupPath(const app::Context& ctx, const std::string& ext);
+
+/// Sets the stratification level (by rank when `byRank`, else by grade) and, when the settings ask
+/// for it, the handicap by grade.
+void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank);
+
+/// The players found as the scorer types: built once from the file's players (each change of the file
+/// builds it again), a search is a few binary searches.
+class PlayerIndex {
+  public:
+    /// Builds the index of `players` (records in use).
+    explicit PlayerIndex(std::vector<MemberRecord> players = {});
+    /// The players whose surname, first name, tag or NBO number starts with `text` (any case; leading
+    /// zeros of a number ignored), each once, in surname then first-name order. Empty text: everybody.
+    std::vector<const MemberRecord*> search(const std::string& text) const;
+    /// The players whose surname starts with `letter` (empty: everybody), in surname order.
+    std::vector<const MemberRecord*> byLetter(const std::string& letter) const;
+    const std::vector<MemberRecord>& players() const { return players_; }
+    size_t size() const { return players_.size(); }
+
+  private:
+    std::vector<MemberRecord> players_;  // in surname, first-name order
+    struct Key {
+        std::string text;
+        uint32_t at;
+    };
+    std::vector<Key> surnames_, firstNames_, tags_, numbers_;
+};
+
+/// A PlayerIndex kept for one members file, built again only when the file changed.
+class PlayerSearch {
+  public:
+    explicit PlayerSearch(const MembersFile& file) : file_(file) {}
+    const PlayerIndex& index();
+
+  private:
+    const MembersFile& file_;
+    PlayerIndex index_;
+    uint64_t revision_ = 0;
+};
+
+}  // namespace kestrova::players
