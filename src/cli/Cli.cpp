@@ -217,6 +217,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerDrawCommands(app, env);
     registerMatchResultsCommands(app, env);
     registerReportCommands(app, env);
+    registerDealsCommands(app, env);
+    registerAdminCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {

@@ -1,9 +1,12 @@
 #include "platform/Platform.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -231,20 +234,17 @@ FolderLockResult acquireFolderLock(const fs::path& path, const std::string& prog
     return r;
 }
 
-bool openWithAssociatedProgram(const std::string& target) {
-#ifdef _WIN32
-    auto r = reinterpret_cast<intptr_t>(
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return r > 32;
-#else
-#ifdef __APPLE__
-    const char* opener = "open";
-#else
-    const char* opener = "xdg-open";
-#endif
-    // The opener runs in a grandchild that the system adopts, so no child of ours is left unreaped,
-    // and the opened program outlives us. A pipe that closes on exec tells whether it started: a
-    // failed exec writes its error number into it.
+#ifndef _WIN32
+namespace {
+// Starts `argv` (looked up on the PATH, no shell between) without waiting for it; false when it could
+// not be started. It runs in a grandchild that the system adopts, so no child of ours is left
+// unreaped, and it outlives us. A pipe that closes on exec tells whether it started: a failed exec
+// writes its error number into it.
+bool startDetached(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int fds[2];
 #ifdef __linux__
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -252,7 +252,6 @@ bool openWithAssociatedProgram(const std::string& target) {
     if (::pipe(fds) != 0) return false;
     for (int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 #endif
-    const char* path = target.c_str();
     pid_t child = fork();
     if (child < 0) {
         ::close(fds[0]);
@@ -264,7 +263,7 @@ bool openWithAssociatedProgram(const std::string& target) {
         pid_t grandchild = fork();
         if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
         ::setsid();
-        execlp(opener, opener, path, static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         int error = errno;
         (void)!::write(fds[1], &error, sizeof error);
         _exit(127);
@@ -279,6 +278,61 @@ bool openWithAssociatedProgram(const std::string& target) {
     }
     ::close(fds[0]);
     return got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+#endif
+
+bool openWithAssociatedProgram(const std::string& target) {
+#ifdef _WIN32
+    auto r = reinterpret_cast<intptr_t>(
+        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return r > 32;
+#elif defined(__APPLE__)
+    return startDetached({"open", target});
+#else
+    return startDetached({"xdg-open", target});
+#endif
+}
+
+namespace {
+std::string percentEncoded(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '@') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string mailtoAddress(const std::string& recipient, const std::string& subject) {
+    return "mailto:" + percentEncoded(recipient) + "?subject=" + percentEncoded(subject);
+}
+
+bool composeMail(const std::string& recipient, const std::string& subject,
+                 const std::vector<std::filesystem::path>& attachments) {
+#ifdef _WIN32
+    (void)attachments;
+    return openWithAssociatedProgram(mailtoAddress(recipient, subject));
+#elif defined(__APPLE__)
+    (void)attachments;
+    return startDetached({"open", mailtoAddress(recipient, subject)});
+#else
+    std::vector<std::string> args = {"xdg-email", "--utf8", "--subject", subject};
+    for (const auto& a : attachments) {
+        args.push_back("--attach");
+        args.push_back(a.string());
+    }
+    // An address never begins with "-": such a text would be read as an option.
+    if (recipient.empty() || recipient[0] == '-') return false;
+    args.push_back(recipient);
+    return startDetached(args);
 #endif
 }
 

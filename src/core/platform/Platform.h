@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -52,5 +53,13 @@ std::string systemMessage(int error);
 /// Opens a file or web address with the program the system associates with it, without waiting for
 /// it; false when the opener could not be started. Leaves no child process behind.
 bool openWithAssociatedProgram(const std::string& target);
+
+/// "mailto:" + the recipient + "?subject=" + the subject, both percent-encoded.
+std::string mailtoAddress(const std::string& recipient, const std::string& subject);
+/// Hands a new mail to the PC's mail program for the user to send (xdg-email on Linux, with the
+/// attachments; elsewhere a mailto: address, without them). No shell sees the texts. False when the
+/// mail program could not be started.
+bool composeMail(const std::string& recipient, const std::string& subject,
+                 const std::vector<std::filesystem::path>& attachments);
 
 }  // namespace kestrova::platform

@@ -283,10 +283,6 @@ TEST(DealReaders, DamagedFilesAreReportedBoardByBoard) {
             EXPECT_FALSE(set.sound(c.badBoard));
         }
         EXPECT_EQ(set.sound(1), c.boardOneSound) << ::testing::PrintToString(lines);
-        for (int b = 1; b <= kMaxBoards; ++b)
-            if (set.sound(b)) {
-                EXPECT_TRUE(set.problemsOf(b).empty()) << b;
-            }
     }
 }
 

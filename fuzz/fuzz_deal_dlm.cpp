@@ -1,0 +1,7 @@
+// Feeds arbitrary bytes to the DLM deal reader (see DealFuzz.h for what must hold).
+#include "DealFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kestrova::fuzz::checkDealReader(kestrova::deals::readDlm, data, size);
+    return 0;
+}
