@@ -5,7 +5,9 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "reports/GridWriters.h"
 #include "reports/Reports.h"
+#include "reports/TableReports.h"
 
 namespace kestrova::cli {
 
@@ -22,6 +24,10 @@ struct ReportFlags {
     bool noteGiven = false;
     reports::RanksOptions ranks;
     reports::MatchScoresOptions match;
+    reports::TableReportOptions tables;
+    std::string fromBoard, toBoard;
+    bool noChart = false;
+    std::string chartPng;
 };
 
 reports::ReportKind kindOf(const std::string& k) {
@@ -29,6 +35,11 @@ reports::ReportKind kindOf(const std::string& k) {
     if (k == "table-scores") return reports::ReportKind::TableScores;
     if (k == "club-print") return reports::ReportKind::ClubPrint;
     if (k == "vp-scale") return reports::ReportKind::VPScale;
+    if (k == "travellers") return reports::ReportKind::Travellers;
+    if (k == "check-slips") return reports::ReportKind::CheckSlips;
+    if (k == "assignments") return reports::ReportKind::Assignments;
+    if (k == "movement-cards") return reports::ReportKind::Movement;
+    if (k == "history") return reports::ReportKind::History;
     return reports::ReportKind::Ranks;
 }
 
@@ -73,11 +84,31 @@ void runReport(Env& env, const ReportFlags& f) {
     if (f.noteGiven) req.ranks.note = f.note;
     req.match = f.match;
     if (!f.team.empty()) req.match.team = toInt(f.team, "TEAM");
+    req.tables = f.tables;
+    req.tables.checkSlips.teamOrder = f.ranks.teamOrder;
+    req.tables.history.chart = !f.noChart;
+    if (!f.fromBoard.empty()) req.tables.travellers.lowBoard = toInt(f.fromBoard, "FROM-BOARD");
+    if (!f.toBoard.empty()) req.tables.travellers.highBoard = toInt(f.toBoard, "TO-BOARD");
+    if (req.tables.travellers.lowBoard < 1 || req.tables.travellers.highBoard > 56 ||
+        req.tables.travellers.lowBoard > req.tables.travellers.highBoard)
+        throw Refused("Boards run from 1 to 56, the first not after the last");
     const bool toStdout = f.out == "-";
     if (!f.out.empty() && !toStdout) req.target = f.out;
     req.writeFile = !toStdout;
 
     reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+    // A question before the report (hand records missing, the previous round unfinished): --no stops.
+    if (const auto question = reports::tableReportQuestion(src, req);
+        !question.empty() && !env.prompter.yes(question, true))
+        throw Refused("The report was abandoned");
+    if (!f.chartPng.empty()) {
+        if (req.kind != reports::ReportKind::History)
+            throw Refused("--chart-png goes with the history report");
+        const auto chart = reports::historyChart(src, req);
+        if (!chart.ok) throw Refused(chart.message);
+        reports::writeReportFile(f.chartPng, chart.png);
+        env.out << f.chartPng << "\n";
+    }
     const auto out = reports::produceReport(src, req);
     if (!out.ok) throw Refused(out.message.empty() ? "The report was abandoned" : out.message);
     if (!out.message.empty()) env.err << out.message << "\n";
@@ -95,12 +126,16 @@ void runReport(Env& env, const ReportFlags& f) {
 void registerReportCommands(CLI::App& app, Env& env) {
     auto* cmd = app.add_subcommand("report",
                                    "Write a report of an event: the ranking, match scores, table "
-                                   "scores, club print or VP scale");
+                                   "scores, club print, VP scale, travellers, check slips, "
+                                   "assignments, movement cards or history");
     auto f = std::make_shared<ReportFlags>();
     cmd->add_option("SLOT", f->slot, "The event (a control event)")->required();
-    cmd->add_option("REPORT", f->kind, "ranks, match-scores, table-scores, club-print or vp-scale")
+    cmd->add_option("REPORT", f->kind,
+                    "ranks, match-scores, table-scores, club-print, vp-scale, travellers, check-slips, "
+                    "assignments, movement-cards or history")
         ->required()
-        ->check(CLI::IsMember({"ranks", "match-scores", "table-scores", "club-print", "vp-scale"}));
+        ->check(CLI::IsMember({"ranks", "match-scores", "table-scores", "club-print", "vp-scale",
+                               "travellers", "check-slips", "assignments", "movement-cards", "history"}));
     cmd->add_option("--round", f->round,
                     "The round (default: the last assigned round; every round for scores)");
     cmd->add_option("--from-round", f->fromRound,
@@ -130,7 +165,7 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_flag("--tie-break", r.swissPoints, "Ranks: tie-break points");
     cmd->add_flag("--wins-draws", r.winsDraws, "Ranks: matches won and drawn");
     cmd->add_flag("--team-name-only", r.teamOnly, "Ranks: team names, no players");
-    cmd->add_flag("--team-order", r.teamOrder, "Ranks: in team-number order");
+    cmd->add_flag("--team-order", r.teamOrder, "Ranks, check slips: in team-number order");
     cmd->add_flag("--exclude-adjusts", r.excAdjusts, "Ranks: leave the VP adjustments out");
     cmd->add_flag("--include-missing", r.incMissing, "Ranks: rank the missing teams too");
     cmd->add_flag("--omit-unfinished", r.omitMatchInPlay, "Ranks: leave matches still in play out");
@@ -138,9 +173,26 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_option("--note", f->note, "Ranks: the note under the heading (stored with the event)")
         ->each([f](const std::string&) { f->noteGiven = true; });
     cmd->add_flag("--refresh", r.htmRefresh, "Ranks as htm: the page reloads itself every 5 seconds");
-    cmd->add_option("--team", f->team, "Scores: only this team's matches");
+    cmd->add_option("--team", f->team, "Scores, check slips, history: only this team");
     cmd->add_flag("--results-only", f->match.vpsOnly, "Match scores: the results, not the boards");
     cmd->add_flag("--omit-long-triples", f->match.omitLongTriples, "Scores: leave long-triple matches out");
+    // The options of travellers, check slips, assignments and history.
+    auto& t = f->tables;
+    cmd->add_option("--from-board", f->fromBoard, "Travellers: the first board (default 1)");
+    cmd->add_option("--to-board", f->toBoard, "Travellers: the last board (default 56)");
+    cmd->add_flag("--hand-records", t.travellers.handRecords, "Travellers: the session's hand records");
+    cmd->add_flag("--pair-names", t.travellers.pairNames, "Travellers: the names of the pairs");
+    cmd->add_flag("--ns-order", t.travellers.nsOrder, "Travellers: in the order of the North-South team");
+    cmd->add_flag("--suit-order", t.travellers.suitOrder, "Travellers: by strain, then declarer");
+    cmd->add_flag("--collated", t.checkSlips.collated,
+                  "Check slips with --for-printer: laid out for cutting into columns");
+    cmd->add_flag("--expanded", t.checkSlips.expanded, "Check slips: each team's match-by-match history");
+    cmd->add_flag("--exclude-ranks", t.checkSlips.excRanks, "Check slips: without totals and places");
+    cmd->add_flag("--condensed", t.assigns.condensed, "Assignments: two teams to a line");
+    cmd->add_flag("--teams-only", t.assigns.teamsOnly, "Assignments: without the players' names");
+    cmd->add_flag("--no-chart", f->noChart, "History as htm: without the chart of the places");
+    cmd->add_option("--chart-png", f->chartPng,
+                    "History: write the chart of the places to this PNG file too");
     cmd->callback([&env, f] { runReport(env, *f); });
 }
 

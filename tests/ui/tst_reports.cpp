@@ -107,7 +107,7 @@ class ReportsScreenTest : public QObject {
         QCOMPARE(child<QComboBox>(screen, "roundCombo")->count(), 2);  // All, 1
         QCOMPARE(child<QComboBox>(screen, "sectionCombo")->itemText(1), QString("A/B"));
         QVERIFY(child<QRadioButton>(screen, "ranksRadio")->isChecked());
-        QVERIFY(!child<QRadioButton>(screen, "checkSlipsRadio")->isEnabled());
+        QVERIFY(child<QRadioButton>(screen, "checkSlipsRadio")->isEnabled());
         QVERIFY(!child<QPushButton>(screen, "scrollButton")->isEnabled());
         QVERIFY(!child<QPushButton>(screen, "scrollButton")->toolTip().isEmpty());
         QVERIFY(child<QRadioButton>(screen, "notepadRadio")->isChecked());

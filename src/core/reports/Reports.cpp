@@ -10,6 +10,7 @@
 #include "reports/GridWriters.h"
 #include "reports/PdfWriter.h"
 #include "reports/ReportParts.h"
+#include "reports/TableReports.h"
 #include "reports/VPScaleReport.h"
 #include "reports/XlsxWriter.h"
 #include "scoring/Adjustments.h"
@@ -108,6 +109,21 @@ std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int s
         case ReportKind::VPScale:
             name = "VP Scale";
             break;
+        case ReportKind::Travellers:
+            name = "Travellers";
+            break;
+        case ReportKind::CheckSlips:
+            name = "CheckSlips";
+            break;
+        case ReportKind::Assignments:
+            name = "Assigns";
+            break;
+        case ReportKind::Movement:
+            name = "MoveCards";
+            break;
+        case ReportKind::History:
+            name = "History";
+            break;
         case ReportKind::ClubPrint: {
             name = "ClubPrint";
             if (const auto date = events::parseEventDate(ev.EventDate)) {
@@ -149,7 +165,16 @@ PrintKind printKindOf(ReportKind kind) {
         case ReportKind::TableScores:
             return PrintKind::Table;
         case ReportKind::VPScale:
+        case ReportKind::History:
             return PrintKind::History;
+        case ReportKind::Travellers:
+            return PrintKind::Boards;
+        case ReportKind::CheckSlips:
+            return PrintKind::Check;
+        case ReportKind::Assignments:
+            return PrintKind::Assigns;
+        case ReportKind::Movement:
+            return PrintKind::Move;
         default:
             return PrintKind::Ranks;
     }
@@ -264,6 +289,10 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
             return refused("Team " + std::to_string(req.match.team) + " is not in the event");
         if (req.kind == ReportKind::TableScores && ev.ResultsMode != events::ResultsMode::Boards)
             return refused("Table Scores need the board results: this event takes whole-match results");
+        if ((req.kind == ReportKind::Travellers || req.kind == ReportKind::CheckSlips) &&
+            ev.ResultsMode != events::ResultsMode::Boards)
+            return refused(std::string(req.kind == ReportKind::Travellers ? "Travellers" : "Check slips") +
+                           " need the board results: this event takes whole-match results");
     }
 
     ReportOutcome out;
@@ -287,6 +316,21 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
         case ReportKind::ClubPrint:
             out.message = detail::ReportRanks(src, w, req, true);
             detail::ReportMatchScores(src, w, req, true);
+            break;
+        case ReportKind::Travellers:
+            detail::ReportTravellers(src, w, req);
+            break;
+        case ReportKind::CheckSlips:
+            detail::ReportCheckSlips(src, w, req);
+            break;
+        case ReportKind::Assignments:
+            detail::ReportAssigns(src, w, req);
+            break;
+        case ReportKind::Movement:
+            detail::ReportMovement(src, w, req);
+            break;
+        case ReportKind::History:
+            detail::ReportHistory(src, w, req);
             break;
         case ReportKind::VPScale:
             if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);

@@ -20,11 +20,23 @@
 #include "players/Names.h"
 #include "reports/PrinterSettings.h"
 #include "reports/ReportWriter.h"
+#include "reports/TableReportOptions.h"
 #include "standings/Standings.h"
 
 namespace kestrova::reports {
 
-enum class ReportKind { Ranks, MatchScores, TableScores, ClubPrint, VPScale };
+enum class ReportKind {
+    Ranks,
+    MatchScores,
+    TableScores,
+    ClubPrint,
+    VPScale,
+    Travellers,
+    CheckSlips,
+    Assignments,
+    Movement,
+    History
+};
 
 /// Where a report goes; each has its file type and extension.
 enum class Destination {
@@ -91,6 +103,8 @@ struct ReportRequest {
     int session = 0;
     RanksOptions ranks;
     MatchScoresOptions match;
+    /// The options of travellers, check slips, assignments, movement cards and history.
+    TableReportOptions tables;
     /// The file to write; empty = the standard name in the reports folder.
     std::filesystem::path target;
     /// False: the report is made but no file is written (a preview, or text for standard output).
@@ -130,7 +144,8 @@ struct ReportSources {
 std::vector<std::string> sectionChoices(events::EventStore& store, int slot);
 
 /// The standard file name of a report of event `slot` (without folder): the report name ("Ranks",
-/// "MatchScores", "TableScores", "VP Scale"), the slot number and the extension; the club print is
+/// "MatchScores", "TableScores", "VP Scale", "Travellers", "CheckSlips", "Assigns", "MoveCards",
+/// "History"), the slot number and the extension; the club print is
 /// "ClubPrint" + year + "-" + month + "-" + two-digit day of the event date + "S" + session + "-",
 /// then the slot and the extension.
 std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int slot, int session,

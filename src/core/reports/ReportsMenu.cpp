@@ -27,6 +27,16 @@ std::optional<ReportKind> reportKindOf(MenuItem item) {
             return ReportKind::ClubPrint;
         case MenuItem::VPScale:
             return ReportKind::VPScale;
+        case MenuItem::Travellers:
+            return ReportKind::Travellers;
+        case MenuItem::CheckSlips:
+            return ReportKind::CheckSlips;
+        case MenuItem::Assignments:
+            return ReportKind::Assignments;
+        case MenuItem::Movement:
+            return ReportKind::Movement;
+        case MenuItem::History:
+            return ReportKind::History;
         default:
             return std::nullopt;
     }
@@ -126,6 +136,9 @@ ReportRequest requestFor(const ReportChoices& c, OutputCommand command, int line
         r.match.omitLongTriples = c.matchOmitLongTriples;
         r.match.vpsOnly = c.matchResultsOnly;
     }
+    r.tables = c.tables;
+    r.tables.travellers.lowBoard = c.fromBoard > 0 ? c.fromBoard : 1;
+    r.tables.travellers.highBoard = c.toBoard > 0 ? c.toBoard : 56;
     r.linesPerPage = linesPerPage;
     return r;
 }

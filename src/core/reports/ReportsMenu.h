@@ -30,8 +30,7 @@ inline constexpr int kMenuItems = 11;
 
 /// The caption of a menu entry ("Ranks", "Match Scores", "CheckSlips", ...).
 std::string menuCaption(MenuItem item);
-/// The report a menu entry writes; nothing for the entries this program does not write yet
-/// (check slips, travellers, line-ups, assignments, movement cards, history).
+/// The report a menu entry writes; nothing for the entries this program does not write yet.
 std::optional<ReportKind> reportKindOf(MenuItem item);
 /// Whether an entry is offered for the event: a report this program writes, and for table scores,
 /// check slips and travellers an event whose results are entered board by board.
@@ -60,6 +59,9 @@ struct ReportChoices {
     bool matchResultsOnly = false;
     bool matchOmitLongTriples = false;
     bool tableOmitLongTriples = false;
+    /// The options of travellers, check slips, assignments and history (the travellers' boards are
+    /// fromBoard and toBoard).
+    TableReportOptions tables;
     PrintTo printTo = PrintTo::Notepad;
     /// The printer chosen on the printer settings screen; empty = the system's default printer.
     std::string printerName;

@@ -73,7 +73,8 @@ TEST(ReportsMenu, ACommandAsksForItsDestinationAndOptions) {
     ev.ResultsMode = events::ResultsMode::MatchVPs;
     EXPECT_FALSE(menuItemEnabled(MenuItem::TableScores, ev));
     EXPECT_TRUE(menuItemEnabled(MenuItem::MatchScores, ev));
-    EXPECT_FALSE(menuItemEnabled(MenuItem::History, ev));  // not written by this program yet
+    EXPECT_FALSE(menuItemEnabled(MenuItem::Travellers, ev));  // needs the board results
+    EXPECT_TRUE(menuItemEnabled(MenuItem::History, ev));
     EXPECT_EQ(printFontFor(MenuItem::ClubPrint, screenDefaults()), (PrintFont{"Courier New", 10, true}));
     EXPECT_EQ(printFontFor(MenuItem::VPScale, screenDefaults()), screenDefaults().font(PrintKind::History));
 }

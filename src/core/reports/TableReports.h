@@ -1,0 +1,91 @@
+#pragma once
+// The reports handed to the tables and the players: travellers (every result of each board), check
+// slips (one slip per team and match), the next round's assignment sheet, movement cards and the
+// history of each team (places, opponents, and a chart of the places). produceReport (Reports.h)
+// writes them; the pieces below that decide an order or a layout are given on their own.
+#include <string>
+#include <vector>
+
+#include "reports/ReportParts.h"
+#include "reports/Reports.h"
+
+namespace kestrova::reports {
+
+/// Collated check slips: blocks 1..n laid out `perPage` to a page so that, with the pages stacked and
+/// cut into `perPage` columns, each column read page by page continues the run. Gives the blocks of
+/// each page in order (the last page may hold fewer). `perPage` < 1 gives one page of every block in
+/// order.
+std::vector<std::vector<int>> collatePages(int n, int perPage);
+
+/// One line of a traveller as the traveller order sees it.
+struct TravellerKey {
+    int nsTeam = 0;
+    int contract = 0;      ///< the contract code (0 none, 1 passed out)
+    char declarer = ' ';
+};
+/// The order of a board's traveller lines, given in table order: by the North-South team's number
+/// with `nsOrder`; with `suitOrder` grouped by strain (clubs, diamonds, hearts, spades, no-trumps, then
+/// lines without a contract) and within a strain by declarer North, South, East, West. Lines that
+/// compare equal keep their table order. Gives indexes into `lines`.
+std::vector<size_t> travellerOrder(const std::vector<TravellerKey>& lines, bool nsOrder, bool suitOrder);
+
+/// The places of the teams after each round, for the history chart.
+struct RankChart {
+    int rounds = 0;  ///< rounds 1..rounds
+    int teams = 0;   ///< the largest place
+    struct Line {
+        int team = 0;
+        std::vector<int> places;  ///< [round - 1]; 0 when not ranked after that round
+    };
+    std::vector<Line> lines;
+};
+/// The chart as an SVG picture (no script, no outside reference): one line per team, place 1 at the
+/// top, rounds left to right, each line labelled with its team at the right.
+std::string rankChartSvg(const RankChart& chart);
+/// The chart as a PNG picture, `width` by `height` pixels.
+std::string rankChartPng(const RankChart& chart, int width = 800, int height = 500);
+
+/// The teams that climbed most places between two rounds, and the climb.
+struct Ascenders {
+    std::vector<int> teams;
+    int places = 0;
+};
+/// The largest climb of the chart's teams from their place after round `from` to their place after
+/// round `to`, with every team that shares it; a team not ranked after either round does not count.
+/// No teams when the rounds are not 1 <= from < to <= the chart's rounds.
+Ascenders ascenders(const RankChart& chart, int from, int to);
+
+/// The question to ask before the report is made, or "": travellers with hand records of a session
+/// without deals ("Warning: No Hand Records imported for Session " + session + "?"), check slips of a
+/// round whose previous round is incomplete ("Round " + (n - 1) + " not yet finished - Confirm you
+/// still want to display ?"). Going on after Yes makes the report without what was missing.
+std::string tableReportQuestion(const ReportSources& src, const ReportRequest& req);
+
+/// The history report's chart for the report's round, as a PNG picture (the places after every round
+/// up to it). Refused like the report itself.
+struct ChartOutcome {
+    bool ok = false;
+    std::string message;
+    std::string png;
+    RankChart chart;
+};
+ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req);
+
+namespace detail {
+
+/// The rounds a report of the tables covers: the chosen session's rounds, the chosen round, or every
+/// assigned round (from `fromRound` when given).
+std::vector<int> tableReportRounds(events::EventStore& store, int slot, const ReportRequest& req);
+
+/// Whether the session that plays `round` has its deal file in the program's "Deals" folder.
+bool sessionHasDeals(const ReportSources& src, int round);
+
+void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+
+}  // namespace detail
+
+}  // namespace kestrova::reports

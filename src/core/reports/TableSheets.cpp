@@ -1,0 +1,247 @@
+// The sheets of the tables: the next round's assignments (where each team plays) and the movement
+// cards (each table's teams and board set round by round).
+#include <algorithm>
+#include <map>
+
+#include "app/TextUtil.h"
+#include "events/EventRounds.h"
+#include "reports/TableReports.h"
+#include "standings/Totals.h"
+
+namespace kestrova::reports::detail {
+
+namespace {
+
+/// Where a team plays in a round.
+struct Place {
+    std::string section;
+    int table = 0;
+    bool ns = false;
+    int opponent = 0;
+    bool triple = false;
+    bool line1 = true;
+};
+
+std::map<int, std::vector<Place>> placesOf(events::EventStore& store, int slot, int round, int sectionPair) {
+    std::map<int, std::vector<Place>> out;
+    const auto sections = events::sectionsOfRound(store, slot, round);
+    for (size_t k = 0; k < sections.size(); ++k) {
+        if (sectionPair > 0 && static_cast<int>(k) + 1 != sectionPair) continue;
+        for (int cs : {sections[k].line1, sections[k].line2}) {
+            if (cs <= 0) continue;
+            const auto& c = store.slot(cs).event;
+            const bool line1 = cs == sections[k].line1;
+            for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
+                const int ns = c.TableAssign(t, round, 1), ew = c.TableAssign(t, round, 2);
+                const bool triple = events::isTripleTable(c, t, round);
+                const int pos = events::tablePosition(c, t);
+                const std::string sec = app::trim(c.SectionName);
+                if (ns > 0) out[ns].push_back({sec, pos, true, ew, triple, line1});
+                if (ew > 0) out[ew].push_back({sec, pos, false, ns, triple, line1});
+            }
+        }
+    }
+    return out;
+}
+
+std::string whereText(const std::vector<Place>& list, bool australian) {
+    if (list.empty()) return "";
+    bool triple = false;
+    for (const auto& p : list) triple = triple || p.triple;
+    if (australian) {
+        const Place* ns = nullptr;
+        const Place* ew = nullptr;
+        for (const auto& p : list) {
+            if (p.ns && !ns) ns = &p;
+            if (!p.ns && !ew) ew = &p;
+        }
+        std::string text;
+        if (ns && ew && ns->table == ew->table)
+            text = "NS/EW at " + std::to_string(ns->table);
+        else
+            text = "NS " + (ns ? std::to_string(ns->table) : std::string("-")) + " EW " +
+                   (ew ? std::to_string(ew->table) : std::string("-"));
+        return text + (triple ? " TRI" : "");
+    }
+    // The first line's table, North-South first; every opponent of the round.
+    const Place* home = nullptr;
+    for (const auto& p : list)
+        if (p.line1 && (!home || (p.ns && !home->ns))) home = &p;
+    if (!home) home = &list.front();
+    std::vector<int> opponents;
+    for (const auto& p : list)
+        if (p.opponent > 0 && std::find(opponents.begin(), opponents.end(), p.opponent) == opponents.end())
+            opponents.push_back(p.opponent);
+    std::string text = "at Table " + std::to_string(home->table) + " v TEAM ";
+    for (size_t i = 0; i < opponents.size(); ++i) text += (i ? "/" : "") + std::to_string(opponents[i]);
+    return text + (triple ? " TRI" : "");
+}
+
+}  // namespace
+
+void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+    auto& store = src.store;
+    const auto& ev = store.slot(src.slot).event;
+    const auto& o = req.tables.assigns;
+    const bool html = w.isHtml();
+    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    const int round = req.round > 0 ? req.round : lastAssigned;
+    auto& st = src.standings;
+    standings::Totals totals(store, src.slot, st, &src.names);
+    // The order of the ranking the round was drawn from.
+    std::vector<int> order;
+    const bool ranked = round > 1;
+    if (ranked) {
+        totals.GetTotals(1, round - 1, false, true);
+        for (int p = 1; p <= ev.NumTeams; ++p)
+            if (st.CompRanked[p] > 0) order.push_back(st.CompRanked[p]);
+    } else {
+        src.names.CombineNames(store, src.slot);
+        for (int t = 1; t <= ev.NumTeams; ++t) order.push_back(t);
+    }
+    const auto& names = src.names.event();
+    const auto places = placesOf(store, src.slot, round, req.section);
+
+    if (html) {
+        w.PrintHTMHeader("Assignments", false, ev.Country);
+        w.PrintTitle(eventHeadingLine(ev));
+    } else {
+        w.PrintTitle(eventHeadingLine(ev));
+        w.EndLine();
+    }
+    w.PrintTitle(" ASSIGNMENTS");
+    w.EndLine();
+    w.PrintSubTitle("ROUND " + std::to_string(round));
+    w.EndLine();
+    const auto choices = sectionChoices(store, src.slot);
+    std::string heading = "Overall";
+    if (req.section > 0 && req.section <= static_cast<int>(choices.size())) {
+        heading = "Sections ";
+        const auto parts = app::split(choices[static_cast<size_t>(req.section - 1)], '/');
+        for (size_t i = 0; i < parts.size(); ++i) heading += (i ? " / " : "") + app::trim(parts[i]);
+    }
+    w.PrintSubTitle(heading);
+    w.EndLine();
+    const bool aust = ev.Australian == events::kTrue;
+    const int perLine = o.condensed ? 2 : 1;
+    const int perPage = std::max(w.settings().assignsPerPage, 0);
+    const bool printing = linePrint(req.destination);
+
+    w.PrintTableStart(false);
+    w.rowStart(w.settings().htmCol);
+    for (int i = 0; i < perLine; ++i) {
+        w.PrintHeadCell("Team");
+        w.PrintHeadCell(" Rank");
+        w.PrintHeadCell("  Total");
+        if (!o.teamsOnly) w.PrintHeadCellLeft(leftIn("  Names", o.condensed ? 30 : 60));
+        w.PrintHeadCellLeft(leftIn("  Plays", 26));
+    }
+    if (html)
+        w.rowEnd();
+    else
+        w.printHeaderLine();
+    int entries = 0, onLine = 0;
+    bool colourCol = false;
+    for (int team : order) {
+        auto it = places.find(team);
+        if (it == places.end()) continue;
+        if (printing && perPage > 0 && entries > 0 && entries % perPage == 0 && onLine == 0)
+            w.ForcedPageBreak();
+        if (onLine == 0) {
+            w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
+            colourCol = !colourCol;
+        }
+        w.PrintCell(rightIn(std::to_string(team), 4));
+        w.PrintCell(rightIn(ranked ? std::to_string(st.RankTied[team]) : "", 5));
+        w.PrintCell(rightIn(ranked ? vpText(st.RankTotal[team], ev) : "", 7));
+        if (!o.teamsOnly) {
+            std::string n = names.teamName(team);
+            if (app::trim(n).empty()) n = playerNames(names, team, 1, 4, ", ");
+            w.PrintCellLeft("  " + leftIn(cutTo(app::trim(n), o.condensed ? 28 : 58), o.condensed ? 28 : 58));
+        }
+        w.PrintCellLeft("  " + leftIn(whereText(it->second, aust), 24));
+        ++entries;
+        if (++onLine == perLine) {
+            onLine = 0;
+            w.rowEnd();
+            w.EndLine();
+        }
+    }
+    if (onLine != 0) {
+        w.rowEnd();
+        w.EndLine();
+    }
+    if (html) w.tableEnd();
+    w.PrintHTMFooter();
+}
+
+void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+    auto& store = src.store;
+    const auto& ev = store.slot(src.slot).event;
+    const bool html = w.isHtml();
+    const bool printing = linePrint(req.destination);
+    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    if (html) {
+        w.PrintHTMHeader("Movement", false, ev.Country);
+        w.PrintTitle(eventHeadingLine(ev));
+    } else {
+        w.PrintTitle(eventHeadingLine(ev));
+        w.EndLine();
+    }
+    const bool multi = ev.EventKind == events::kKindMultiSession;
+    const auto sessions = sessionsOf(store, src.slot);
+    bool firstCard = true;
+    for (const auto& session : sessions) {
+        if (req.session > 0 && session.session != req.session) continue;
+        const auto pairs = sectionPairs(store, src.slot, multi ? session.session : 0);
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (req.section > 0 && static_cast<int>(k) + 1 != req.section) continue;
+            for (int cs : {pairs[k].line1, pairs[k].line2}) {
+                if (cs <= 0) continue;
+                const auto& c = store.slot(cs).event;
+                const int firstRound = std::max<int>(c.FirstRound, 1);
+                const int lastRound = std::min<int>(std::max<int>(c.LastRound, firstRound), lastAssigned);
+                for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
+                    if (!firstCard && printing) w.PageBreakHint();
+                    firstCard = false;
+                    if (html)
+                        w.html("<TABLE STYLE=\"background-color:" + w.settings().moveCardColor + ";font-family:" +
+                               w.settings().htmNormalFont + ";font-size:" +
+                               std::to_string(w.settings().htmNormalFontSize) + "pt\">\n");
+                    w.rowStart(w.settings().htmTable);
+                    w.PrintTHSpan("Section " + app::trim(c.SectionName) + " Table " +
+                                      std::to_string(events::tablePosition(c, t)),
+                                  4);
+                    w.rowEnd();
+                    w.EndLine();
+                    w.rowStart(w.settings().moveCardColor);
+                    for (const char* h : {"Round", " NS", "  EW", "   Set"}) w.PrintHeadCell(h);
+                    if (html)
+                        w.rowEnd();
+                    else
+                        w.printHeaderLine();
+                    for (int r = firstRound; r <= lastRound; ++r) {
+                        const int ns = c.TableAssign(t, r, 1), ew = c.TableAssign(t, r, 2);
+                        const auto blk = events::boardBlock(c, t, r);
+                        if (ns <= 0 && ew <= 0 && blk.count <= 0) continue;
+                        const int bpr = std::max<int>(c.BoardsPerRound, 1);
+                        w.rowStart(w.settings().moveCardColor);
+                        w.PrintCell(rightIn(std::to_string(r), 5));
+                        w.PrintCell(rightIn(ns > 0 ? std::to_string(ns) : "-", 3));
+                        w.PrintCell(rightIn(ew > 0 ? std::to_string(ew) : "-", 4));
+                        w.PrintCell(rightIn(blk.count > 0 ? std::to_string((blk.first - 1) / bpr + 1) : "-", 6));
+                        w.rowEnd();
+                        w.EndLine();
+                    }
+                    if (html)
+                        w.html("</TABLE>\n<BR>\n");
+                    else
+                        w.EndLine();
+                }
+            }
+        }
+    }
+    w.PrintHTMFooter();
+}
+
+}  // namespace kestrova::reports::detail

@@ -1,0 +1,344 @@
+// The travellers: every result of each board of the chosen rounds, board by board.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "app/TextUtil.h"
+#include "events/EventRounds.h"
+#include "reports/TableReports.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
+#include "standings/Totals.h"
+
+namespace kestrova::reports {
+
+namespace {
+
+/// 0..4 for clubs..no-trumps, 5 for no contract (none, or passed out).
+int strainGroup(int contract) { return contract >= 2 ? (contract - 2) % 5 : 5; }
+
+int declarerRank(char d) {
+    switch (d) {
+        case 'N':
+            return 0;
+        case 'S':
+            return 1;
+        case 'E':
+            return 2;
+        case 'W':
+            return 3;
+        default:
+            return 4;
+    }
+}
+
+}  // namespace
+
+std::vector<size_t> travellerOrder(const std::vector<TravellerKey>& lines, bool nsOrder, bool suitOrder) {
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (nsOrder)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return lines[a].nsTeam < lines[b].nsTeam; });
+    if (suitOrder)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const int ga = strainGroup(lines[a].contract), gb = strainGroup(lines[b].contract);
+            if (ga != gb) return ga < gb;
+            return declarerRank(lines[a].declarer) < declarerRank(lines[b].declarer);
+        });
+    return order;
+}
+
+namespace detail {
+
+std::vector<int> tableReportRounds(events::EventStore& store, int slot, const ReportRequest& req) {
+    const auto& ev = store.slot(slot).event;
+    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    int from = 1, to = lastAssigned;
+    if (req.session > 0) {
+        for (const auto& s : sessionsOf(store, slot))
+            if (s.session == req.session) {
+                from = s.firstRound;
+                to = std::min(s.lastRound, lastAssigned);
+            }
+    } else if (req.round > 0) {
+        to = req.round;
+        from = req.fromRound > 0 ? req.fromRound : req.round;
+    } else if (req.fromRound > 0) {
+        from = req.fromRound;
+    }
+    std::vector<int> out;
+    for (int r = std::max(from, 1); r <= to; ++r) out.push_back(r);
+    return out;
+}
+
+bool sessionHasDeals(const ReportSources& src, int round) {
+    const SessionSpan span = sessionOfRound(src.store, src.slot, round);
+    const auto comps = sessionComponents(src.store, src.slot, span.session);
+    if (comps.empty()) return false;
+    const std::string file = app::trim(src.store.slot(comps.front()).event.DealFile);
+    if (file.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(src.ctx.programFolder / "Deals" / file, ec);
+}
+
+namespace {
+
+/// One result of a board at one table.
+struct TravLine {
+    int shown = 0;   ///< the board as the table shows it
+    int stored = 0;  ///< the board's cell
+    int lineIndex = 0;
+    int position = 0;  ///< the event-wide table number
+    std::string section;
+    int ns = 0, ew = 0;
+    int component = 0, table = 0;
+    const events::ContractCell* cell = nullptr;
+    float nsImps = events::kNoResult;
+};
+
+/// The member of team `team` in seat `seat` (1..4) of round `round`, from the seating lineups of the
+/// session-1 components (0 when not set).
+int seatedMember(events::EventStore& store, int slot, int team, int round, int seat) {
+    int before = 0;
+    const bool multi = store.slot(slot).event.EventKind == events::kKindMultiSession;
+    for (int cs : sessionComponents(store, slot, multi ? 1 : 0)) {
+        const auto& c = store.slot(cs).event;
+        if (team > before && team <= before + c.NumTables) {
+            if (round < 1 || round > events::kMaxRounds) return 0;
+            return c.Lineup(seat, round, team - before);
+        }
+        before += c.NumTables;
+    }
+    return 0;
+}
+
+std::string pairName(const ReportSources& src, const players::EventNames& names, int team, int round,
+                     bool ns) {
+    std::string out;
+    for (int seat : ns ? std::array<int, 2>{1, 2} : std::array<int, 2>{3, 4}) {
+        const int m = seatedMember(src.store, src.slot, team, round, seat);
+        if (m < 1 || m > 8) continue;
+        const std::string n = app::trim(names.playerName(team, m));
+        if (n.empty()) continue;
+        out += (out.empty() ? "" : " & ") + n;
+    }
+    return out;
+}
+
+std::string dealerOf(int board) {
+    static const char* d[4] = {"N", "E", "S", "W"};
+    return d[(std::max(board, 1) - 1) % 4];
+}
+
+std::string impsText(float v) {
+    if (v == events::kNoResult) return "";
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-6 ? std::to_string(static_cast<long long>(r)) : app::formatFixed(v, 1);
+}
+
+}  // namespace
+
+void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+    auto& store = src.store;
+    const auto& ev = store.slot(src.slot).event;
+    const auto& o = req.tables.travellers;
+    const bool html = w.isHtml();
+    const bool pab = ev.ScoringMethod == scoring::MethodPointABoard;
+    const bool multi = ev.EventKind == events::kKindMultiSession;
+    const bool printing = linePrint(req.destination);
+    if (html) {
+        w.PrintHTMHeader("Travellers", false, ev.Country);
+        w.PrintTitle(eventHeadingLine(ev));
+        w.PrintTitle("Travellers");
+    } else {
+        w.PrintTitle(eventHeadingLine(ev));
+        w.EndLine();
+    }
+    standings::Totals totals(store, src.slot, src.standings, &src.names);
+    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    totals.GetTotals(1, lastAssigned, false, true);
+    const auto& names = src.names.event();
+    const std::string scoreHead = pab ? "   Pnts" : "   IMPs";
+    const int low = std::max(o.lowBoard, 1), high = o.highBoard > 0 ? o.highBoard : 56;
+
+    const auto rounds = tableReportRounds(store, src.slot, req);
+    if (html && req.round == 0 && req.session == 0) w.PrintSubTitle("ROUND ALL");
+    for (int r : rounds) {
+        const SessionSpan span = sessionOfRound(store, src.slot, r);
+        const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (req.section > 0 && static_cast<int>(k) + 1 != req.section) continue;
+            const SectionPair& pair = pairs[k];
+            // Every result of the round's boards in the pair, by the board the tables show.
+            std::map<int, std::vector<TravLine>> boards;
+            int lineIndex = 0;
+            for (int cs : {pair.line1, pair.line2}) {
+                ++lineIndex;
+                if (cs <= 0) continue;
+                const auto& rec = store.slot(cs);
+                const auto* grid = src.standings.findBoardImps(cs);
+                for (int t = 1; t <= std::min<int>(rec.event.NumTables, 100); ++t) {
+                    const auto blk = events::boardBlock(rec.event, t, r);
+                    for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count && j <= 56; ++j) {
+                        const auto& seat = rec.boards.at(j, t);
+                        if (seat.NSTeam <= 0 || seat.EWTeam <= 0) continue;
+                        const int shown = events::shownBoardNumber(rec.event, t, r, j);
+                        if (shown < low || shown > high) continue;
+                        TravLine l;
+                        l.shown = shown;
+                        l.stored = j;
+                        l.lineIndex = lineIndex;
+                        l.position = events::tablePosition(rec.event, t);
+                        l.section = app::trim(rec.event.SectionName);
+                        l.ns = seat.NSTeam;
+                        l.ew = seat.EWTeam;
+                        l.component = cs;
+                        l.table = t;
+                        l.cell = &rec.contracts.at(j, t);
+                        if (grid) l.nsImps = grid->ns(j, t);
+                        boards[shown].push_back(l);
+                    }
+                }
+            }
+            if (boards.empty()) continue;
+            PrintHeader(w, store, src.slot, req.session, pair, true);
+            w.PrintSubTitle("ROUND " + std::to_string(r));
+            w.EndLine();
+            const int last = static_cast<int>(boards.size());
+            int item = 0;
+            for (auto& [board, lines] : boards) {
+                std::stable_sort(lines.begin(), lines.end(), [](const TravLine& a, const TravLine& b) {
+                    return a.position != b.position ? a.position < b.position : a.lineIndex < b.lineIndex;
+                });
+                // A strain both sides declared on the board is marked at its declarer.
+                unsigned nsStrains = 0, ewStrains = 0;
+                std::vector<TravellerKey> keys;
+                for (const auto& l : lines) {
+                    const int c = l.cell->Contract;
+                    keys.push_back({l.ns, c, l.cell->Declarer});
+                    if (c < 2) continue;
+                    const unsigned bit = 1u << ((c - 2) % 5);
+                    if (l.cell->Declarer == 'N' || l.cell->Declarer == 'S') nsStrains |= bit;
+                    if (l.cell->Declarer == 'E' || l.cell->Declarer == 'W') ewStrains |= bit;
+                }
+                const auto order = travellerOrder(keys, o.nsOrder, o.suitOrder);
+                if (html) {
+                    w.PrintTrHTMTable(item + 1, 1, last, 3);
+                    w.html("<TD Width='33.3333333333333%'>\n");
+                    w.PrintTableStart(false);
+                    w.html("<TR><TH COLSPAN=10>Board " + std::to_string(board) + " Dealer&nbsp;" +
+                           dealerOf(board) + "</TH></TR>\n");
+                } else {
+                    if (printing) w.PageBreakHint();
+                    w.rule(o.pairNames ? 114 : 64);
+                    w.PrintTitle("BOARD " + std::to_string(board));
+                    w.EndLine();
+                }
+                ++item;
+                // Column heads.
+                w.rowStart(w.settings().htmCol);
+                if (html) {
+                    for (const char* h : {"Section", "Tbl", "NS", "EW", "Cont", "By", "Ld", "NS+", "NS-"})
+                        w.PrintHeadCell(h);
+                    w.PrintHeadCell(pab ? "Pnts" : "Imps");
+                    w.rowEnd();
+                    w.html("<TBODY ALIGN=CENTER>\n");
+                } else {
+                    w.PrintHeadCellLeft(leftIn("Section", 8));
+                    w.PrintHeadCell(" Table");
+                    w.PrintHeadCell(o.pairNames ? leftIn(" NS", 30) : rightIn(" NS", 5));
+                    w.PrintHeadCell(o.pairNames ? leftIn("  EW", 30) : rightIn("  EW", 5));
+                    w.PrintHeadCell(leftIn("  Contract", 11));
+                    w.PrintHeadCell(" Dec");
+                    w.PrintHeadCell(leftIn(" Lead", 6));
+                    w.PrintHeadCell("    NS+");
+                    w.PrintHeadCell("  NS-");
+                    w.PrintHeadCell(scoreHead);
+                    w.printHeaderLine();
+                }
+                bool colourCol = false;
+                for (size_t i : order) {
+                    const TravLine& l = lines[i];
+                    const auto* cc = l.cell;
+                    std::string contract, dec, lead, plus, minus;
+                    if (cc->Contract > 0) contract = app::trim(scoring::contractText(cc->Contract));
+                    if (cc->Contract >= 2 && cc->Declarer != ' ' && cc->Declarer != '\0') {
+                        const unsigned bit = 1u << ((cc->Contract - 2) % 5);
+                        dec = std::string(1, cc->Declarer) + ((nsStrains & bit) && (ewStrains & bit) ? "*" : "");
+                    }
+                    if (cc->Lead > 0) lead = app::trim(scoring::leadText(cc->Lead));
+                    switch (scoring::classifyScore(cc->NSScore)) {
+                        case scoring::ScoreKind::Actual:
+                            if (cc->NSScore > 0)
+                                plus = std::to_string(cc->NSScore);
+                            else if (cc->NSScore < 0)
+                                minus = std::to_string(-cc->NSScore);
+                            else
+                                plus = "Pass";
+                            break;
+                        case scoring::ScoreKind::Weighted:
+                            plus = "Art";
+                            break;
+                        case scoring::ScoreKind::Adjusted: {
+                            auto two = [](int p) { return (p < 10 ? "0" : "") + std::to_string(p); };
+                            plus = two(scoring::adjustedNSPercent(cc->NSScore)) + "/" +
+                                   two(scoring::adjustedEWPercent(cc->NSScore));
+                            break;
+                        }
+                        default:
+                            break;
+                    }
+                    std::string nsText = std::to_string(l.ns), ewText = std::to_string(l.ew);
+                    if (o.pairNames) {
+                        const std::string a = pairName(src, names, l.ns, r, true);
+                        const std::string b = pairName(src, names, l.ew, r, false);
+                        if (!a.empty()) nsText += " " + a;
+                        if (!b.empty()) ewText += " " + b;
+                    }
+                    w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
+                    colourCol = !colourCol;
+                    if (html) {
+                        w.PrintCell(l.section);
+                        w.PrintCell(std::to_string(l.position));
+                        w.PrintCell(nsText);
+                        w.PrintCell(ewText);
+                        w.PrintCell(contract);
+                        w.PrintCell(dec);
+                        w.PrintCell(lead);
+                        w.PrintCell(plus);
+                        w.PrintCell(minus);
+                        w.PrintCell(impsText(l.nsImps));
+                    } else {
+                        w.PrintCellLeft(leftIn(l.section, 8));
+                        w.PrintCell(rightIn(std::to_string(l.position), 6));
+                        if (o.pairNames) {
+                            w.PrintCellLeft(" " + leftIn(cutTo(nsText, 29), 29));
+                            w.PrintCellLeft(" " + leftIn(cutTo(ewText, 29), 29));
+                        } else {
+                            w.PrintCell(rightIn(nsText, 5));
+                            w.PrintCell(rightIn(ewText, 5));
+                        }
+                        w.PrintCellLeft("  " + leftIn(contract, 9));
+                        w.PrintCellLeft(" " + leftIn(dec, 3));
+                        w.PrintCellLeft(" " + leftIn(lead, 5));
+                        w.PrintCell(rightIn(plus, 7));
+                        w.PrintCell(rightIn(minus, 5));
+                        w.PrintCell(rightIn(impsText(l.nsImps), 7));
+                    }
+                    w.rowEnd();
+                    w.EndLine();
+                }
+                if (html) w.html("</TBODY></TABLE>\n</TD>\n");
+            }
+            if (html) w.html("</TR></TABLE>\n<BR>\n");
+            w.EndLine();
+        }
+    }
+    w.PrintHTMFooter();
+}
+
+}  // namespace detail
+
+}  // namespace kestrova::reports

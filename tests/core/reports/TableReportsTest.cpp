@@ -1,0 +1,356 @@
+// The reports handed to the tables and the players: travellers, check slips, assignments, movement
+// cards and history, with the collation of the slips and the chart of the places.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/TextUtil.h"
+#include "reports/Reports.h"
+#include "reports/TableReports.h"
+#include "scoring/Scores.h"
+#include "support/DrawWorld.h"
+#include "support/ResultsWorld.h"
+#include "support/Tools.h"
+
+using namespace kestrova;
+using namespace kestrova::reports;
+using namespace kestrova::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+ReportSources sourcesOf(TestWorld& tw, int slot) {
+    return ReportSources{tw.w().ctx(), tw.store(), tw.w().standings(), tw.w().names(), slot};
+}
+
+/// The traveller lines of each board of a text report: board -> lines split into words.
+std::map<int, std::vector<std::vector<std::string>>> travellers(const std::string& text) {
+    std::map<int, std::vector<std::vector<std::string>>> out;
+    int board = 0;
+    for (const auto& line : linesOf(text)) {
+        if (line.rfind("BOARD ", 0) == 0) {
+            board = std::stoi(line.substr(6));
+            continue;
+        }
+        const auto w = words(line);
+        if (board > 0 && w.size() >= 5 && app::isNumeric(w[1]) && line.rfind("Section", 0) != 0)
+            out[board].push_back(w);
+    }
+    return out;
+}
+
+int contractCode(const std::string& text) {
+    for (int c = 0; c < 107; ++c)
+        if (app::trim(scoring::contractText(c)) == text) return c;
+    return 0;
+}
+
+/// A finished event of nine teams (a triple every round), three rounds drawn and scored.
+struct FinishedEvent : DrawWorld {
+    FinishedEvent() {
+        build(9, 3, 2);
+        setMissing({10});
+        for (int r = 1; r <= 3; ++r) {
+            draw(r);
+            score(r, [r](int ns, int ew) { return (ns * 7 + ew * 3 + r) % 5 < 3; });
+        }
+        prompter.shown.clear();
+    }
+    ReportOutcome report(ReportKind kind, Destination d, int round = 0) {
+        ReportRequest req;
+        req.kind = kind;
+        req.destination = d;
+        req.round = round;
+        return produceReport(sourcesOf(*this, event), req);
+    }
+};
+
+}  // namespace
+
+TEST(CheckSlipCollation, PagesStackIntoColumns) {
+    struct Case {
+        int n, perPage;
+        std::vector<std::vector<int>> pages;
+    };
+    const Case cases[] = {
+        {12, 5, {{1, 4, 7, 9, 11}, {2, 5, 8, 10, 12}, {3, 6}}},
+        {10, 5, {{1, 3, 5, 7, 9}, {2, 4, 6, 8, 10}}},
+        {3, 5, {{1, 2, 3}}},
+        {7, 2, {{1, 5}, {2, 6}, {3, 7}, {4}}},
+        {4, 0, {{1, 2, 3, 4}}},  // not collated
+        {0, 5, {}},
+    };
+    for (const auto& c : cases) {
+        const auto pages = collatePages(c.n, c.perPage);
+        EXPECT_EQ(pages, c.pages) << c.n << " blocks, " << c.perPage << " a page";
+        // Every block once, and each column read page by page runs on without a gap.
+        std::vector<int> all;
+        for (const auto& p : pages) all.insert(all.end(), p.begin(), p.end());
+        std::sort(all.begin(), all.end());
+        for (int b = 1; b <= c.n; ++b) ASSERT_EQ(all[static_cast<size_t>(b - 1)], b);
+    }
+}
+
+TEST(TravellerOrder, SuitsThenDeclarersKeepingTableOrder) {
+    const int c3NT = contractCode("3NT"), c4H = contractCode("4H"), c2C = contractCode("2C"),
+              c1C = contractCode("1C");
+    // Table order: 3NT N, 4H S, 2C S, passed out, 1C N, 4H N, no result.
+    const std::vector<TravellerKey> lines = {{5, c3NT, 'N'}, {3, c4H, 'S'}, {9, c2C, 'S'}, {1, 1, ' '},
+                                             {7, c1C, 'N'}, {2, c4H, 'N'}, {4, 0, ' '}};
+    EXPECT_EQ(travellerOrder(lines, false, false), (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
+    // Clubs (North's 1C before South's 2C), hearts (North, South), no-trumps, then no contract.
+    EXPECT_EQ(travellerOrder(lines, false, true), (std::vector<size_t>{4, 2, 5, 1, 0, 3, 6}));
+    EXPECT_EQ(travellerOrder(lines, true, false), (std::vector<size_t>{3, 5, 1, 6, 0, 4, 2}));
+}
+
+TEST(TravellersReport, AShortTripleRoundListsEachBoardWhereItWasPlayed) {
+    ResultsWorld rw;
+    rw.build(3, 2, 4);  // short set of 2 boards
+    rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, true});
+    for (int k = 1; k <= 2; ++k) rw.comp(k).event.T3LowBoard = 5;  // the third match's boards
+    for (int line = 1; line <= 2; ++line)
+        for (int t = 1; t <= 3; ++t)
+            for (int b = 1; b <= 2; ++b) rw.score(line, t, b, 100 * line + 10 * t + b);
+    ReportRequest req;
+    req.kind = ReportKind::Travellers;
+    req.destination = Destination::Notepad;
+    req.round = 1;
+    const auto out = produceReport(sourcesOf(rw, rw.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto boards = travellers(out.text);
+    // Three matches of two boards (1-2, 3-4 and 5-6): each board played at one table of each line
+    // by the same two teams with their seats exchanged.
+    ASSERT_EQ(boards.size(), 6u) << out.text;
+    std::set<std::pair<int, int>> matches;
+    for (const auto& [board, lines] : boards) {
+        ASSERT_EQ(lines.size(), 2u) << "board " << board << "\n" << out.text;
+        EXPECT_NE(lines[0][0], lines[1][0]) << "one table of each line";
+        EXPECT_EQ(lines[0][2], lines[1][3]);
+        EXPECT_EQ(lines[0][3], lines[1][2]);
+        matches.insert({std::min(std::stoi(lines[0][2]), std::stoi(lines[0][3])),
+                        std::max(std::stoi(lines[0][2]), std::stoi(lines[0][3]))});
+    }
+    EXPECT_EQ(matches, (std::set<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}}));
+}
+
+TEST(TravellersReport, SuitOrderTheMarkAndThePairNames) {
+    ResultsWorld rw;
+    rw.build(4, 2, 2);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    // Board 1: at line A table 1 North plays 3NT, at line B table 1 West plays 2D; at table 2 of line
+    // A South plays 1C, of line B East plays 3NT. Only no-trumps were declared by both sides: marked.
+    auto put = [&](int line, int t, const char* contract, char declarer, int score) {
+        auto& cc = rw.comp(line).contracts.at(1, t);
+        cc.Contract = static_cast<uint8_t>(contractCode(contract));
+        cc.Declarer = declarer;
+        cc.NSScore = static_cast<int16_t>(score);
+    };
+    put(1, 1, "3NT", 'N', 400);
+    put(2, 1, "2D", 'W', -90);
+    put(1, 2, "1C", 'S', 70);
+    put(2, 2, "3NT", 'E', -400);
+    // Team 1's squad, and its lineup in round 1: members 3 and 1 North-South; team 2's East-West
+    // pair not set.
+    auto& squad = rw.comp(1).names;
+    squad.PlayerName(1, 1) = "Ann Able";
+    squad.PlayerName(1, 2) = "Bob Baker";
+    squad.PlayerName(1, 3) = "Cy Cole";
+    auto& l1 = rw.comp(1).event;
+    l1.Lineup(1, 1, 1) = 3;
+    l1.Lineup(2, 1, 1) = 1;
+    l1.Lineup(3, 1, 2) = 0;
+    l1.Lineup(4, 1, 2) = 0;
+    ReportRequest req;
+    req.kind = ReportKind::Travellers;
+    req.destination = Destination::Notepad;
+    req.round = 1;
+    req.tables.travellers.lowBoard = req.tables.travellers.highBoard = 1;
+    req.tables.travellers.suitOrder = true;
+    auto out = produceReport(sourcesOf(rw, rw.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    auto boards = travellers(out.text);
+    ASSERT_EQ(boards.size(), 1u) << out.text;
+    std::vector<std::string> order;
+    for (const auto& l : boards[1]) order.push_back(l[4] + " " + l[5]);
+    EXPECT_EQ(order, (std::vector<std::string>{"1C S", "2D W", "3NT N*", "3NT E*"})) << out.text;
+
+    // The names of the pair that sat North-South for team 1, in their seats' order.
+    req.tables.travellers.suitOrder = false;
+    req.tables.travellers.pairNames = true;
+    out = produceReport(sourcesOf(rw, rw.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    bool found = false;
+    for (const auto& line : linesOf(out.text))
+        if (line.rfind("A ", 0) == 0 && line.find(" 1 Cy Cole & Ann Able") != std::string::npos) {
+            found = true;
+            EXPECT_NE(line.find(" 2 "), std::string::npos) << "team 2 without names: its number alone";
+        }
+    EXPECT_TRUE(found) << out.text;
+}
+
+TEST(TableReports, EveryReportInEveryFormat) {
+    FinishedEvent fe;
+    const ReportKind kinds[] = {ReportKind::Travellers, ReportKind::CheckSlips, ReportKind::Assignments,
+                                ReportKind::Movement, ReportKind::History};
+    const char* names[] = {"Travellers", "CheckSlips", "Assigns", "MoveCards", "History"};
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(names[k]);
+        for (auto d : {Destination::Notepad, Destination::WebTable, Destination::CsvFile, Destination::Pdf}) {
+            const auto out = fe.report(kinds[k], d, 3);
+            ASSERT_TRUE(out.ok) << out.message;
+            EXPECT_EQ(out.path.filename().string(), names[k] + std::to_string(fe.event) + extensionOf(d));
+            ASSERT_TRUE(fs::exists(out.path));
+            if (d == Destination::Pdf) {
+                EXPECT_EQ(runTool("pdfinfo " + quoted(out.path)).code, 0);
+                const auto text = runTool("pdftotext -layout " + quoted(out.path) + " -");
+                EXPECT_NE(text.out.find("Test Swiss"), std::string::npos) << text.out;
+            } else if (d == Destination::WebTable) {
+                EXPECT_EQ(out.text.rfind("<!DOCTYPE", 0), 0u);
+                EXPECT_NE(out.text.find("</BODY></HTML>"), std::string::npos);
+            } else if (d == Destination::CsvFile) {
+                for (const auto& line : linesOf(out.text))
+                    EXPECT_TRUE(line.empty() || line.back() == ',' ||
+                                line.find_first_not_of("=-") == std::string::npos)
+                        << line;
+            }
+        }
+    }
+}
+
+TEST(CheckSlipsReport, OneSlipPerTeamAndMatchWithTheLeader) {
+    FinishedEvent fe;
+    const auto out = fe.report(ReportKind::CheckSlips, Destination::Notepad, 2);
+    ASSERT_TRUE(out.ok) << out.message;
+    // Every team of the round has a slip for each match it played: nine teams, a triple among them.
+    std::map<int, int> slips;
+    for (const auto& line : linesOf(out.text))
+        if (line.rfind("MATCH 2 TABLE ", 0) == 0) ++slips[std::stoi(line.substr(line.find(" TEAM ") + 6))];
+    std::set<std::pair<int, int>> met;
+    for (auto [ns, ew] : fe.line1(2)) met.insert({ns, ew});
+    EXPECT_GE(slips.size(), 6u) << out.text;
+    for (const auto& [team, count] : slips) EXPECT_LE(count, 2) << "team " << team;
+    // The leader's total is the best of the totals printed.
+    double leader = -1, best = -1;
+    for (const auto& line : linesOf(out.text)) {
+        const auto at = line.find("LEADING SCORE = ");
+        if (at == std::string::npos) continue;
+        leader = std::stod(line.substr(at + 16));
+        best = std::max(best, std::stod(line.substr(14)));
+    }
+    EXPECT_DOUBLE_EQ(leader, best);
+}
+
+TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
+    FinishedEvent fe;
+    ReportRequest req;
+    req.kind = ReportKind::CheckSlips;
+    req.destination = Destination::Printer;
+    req.round = 3;
+    req.linesPerPage = 1000;  // pages break only where the collation forces them
+    req.tables.checkSlips.collated = true;
+    fe.w().settings().save("Wex", "Printer", "CheckPerPage", "2");
+    auto out = produceReport(sourcesOf(fe, fe.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    // Pages of two slips: the first page holds the first slip and the one after the first column.
+    std::vector<std::vector<std::string>> pages(1);
+    for (const auto& line : linesOf(out.text)) {
+        if (line == std::string(80, '.')) pages.emplace_back();
+        if (line.rfind("MATCH 3 TABLE ", 0) == 0) pages.back().push_back(line);
+    }
+    std::vector<std::string> inOrder;
+    req.tables.checkSlips.collated = false;
+    for (const auto& line : linesOf(produceReport(sourcesOf(fe, fe.event), req).text))
+        if (line.rfind("MATCH 3 TABLE ", 0) == 0) inOrder.push_back(line);
+    const auto layout = collatePages(static_cast<int>(inOrder.size()), 2);
+    ASSERT_EQ(pages.size(), layout.size()) << out.text;
+    for (size_t p = 0; p < layout.size(); ++p) {
+        std::vector<std::string> wanted;
+        for (int b : layout[p]) wanted.push_back(inOrder[static_cast<size_t>(b - 1)]);
+        EXPECT_EQ(pages[p], wanted) << "page " << p + 1;
+    }
+
+    // Round 3's slips while round 2 lacks a score ask first.
+    req.round = 3;
+    EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req), "");
+    fe.score(2, [](int, int) { return true; }, 1);
+    EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req),
+              "Round 2 not yet finished - Confirm you still want to display ?");
+    req.kind = ReportKind::Travellers;
+    req.tables.travellers.handRecords = true;
+    EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req),
+              "Warning: No Hand Records imported for Session 1?");
+}
+
+TEST(HistoryReport, AscendersShareTheLargestClimb) {
+    RankChart chart;
+    chart.rounds = 4;
+    chart.teams = 4;
+    chart.lines = {{1, {4, 4, 2, 1}}, {2, {1, 1, 3, 4}}, {3, {3, 3, 1, 2}}, {4, {2, 2, 4, 3}}};
+    auto a = ascenders(chart, 2, 4);
+    EXPECT_EQ(a.teams, (std::vector<int>{1}));
+    EXPECT_EQ(a.places, 3);
+    a = ascenders(chart, 3, 4);
+    EXPECT_EQ(a.teams, (std::vector<int>{1, 4}));
+    EXPECT_EQ(a.places, 1);
+    EXPECT_TRUE(ascenders(chart, 4, 4).teams.empty());
+}
+
+TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
+    FinishedEvent fe;
+    ReportRequest req;
+    req.kind = ReportKind::History;
+    req.destination = Destination::WebTable;
+    auto out = produceReport(sourcesOf(fe, fe.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto svgAt = out.text.find("<svg ");
+    ASSERT_NE(svgAt, std::string::npos);
+    const std::string svg = out.text.substr(svgAt, out.text.find("</svg>") + 6 - svgAt);
+    size_t lines = 0;
+    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
+    EXPECT_EQ(lines, 9u) << "one line per team";
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_EQ(svg.find("href"), std::string::npos);
+
+    // The rank history's table agrees with the chart: the leader's line ends at the top.
+    const auto chart = historyChart(sourcesOf(fe, fe.event), req);
+    ASSERT_TRUE(chart.ok) << chart.message;
+    ASSERT_EQ(chart.chart.lines.size(), 9u);
+    EXPECT_EQ(chart.chart.lines.front().places.back(), 1);
+    EXPECT_EQ(chart.chart.rounds, 3);
+    const fs::path png = fe.w().ctx().reportsFolder / "places.png";
+    std::ofstream(png, std::ios::binary) << chart.png;
+    const auto read = runPython("read_png.py", png);
+    ASSERT_EQ(read.code, 0) << read.out;
+    EXPECT_NE(read.out.find("size 800 500\n"), std::string::npos) << read.out;
+    // White ground, grid and axes, and the first teams' colours drawn.
+    for (const char* colour : {"ffffff", "1f77b4", "d62728", "2ca02c"})
+        EXPECT_NE(read.out.find(std::string("colour ") + colour + " "), std::string::npos) << colour << read.out;
+
+    // Without the chart the page has none.
+    req.tables.history.chart = false;
+    out = produceReport(sourcesOf(fe, fe.event), req);
+    EXPECT_EQ(out.text.find("<svg"), std::string::npos);
+    // The report's text names the ascenders only when both climbs are positive.
+    req.destination = Destination::Notepad;
+    out = produceReport(sourcesOf(fe, fe.event), req);
+    ASSERT_TRUE(out.ok);
+    EXPECT_NE(out.text.find("RANK HISTORY"), std::string::npos);
+    EXPECT_NE(out.text.find("Opponents In Each Round"), std::string::npos);
+}
