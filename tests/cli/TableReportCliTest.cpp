@@ -27,8 +27,8 @@ TEST(TableReportCli, EachReportWithItsOptions) {
     const std::string slot = std::to_string(demo(home));
 
     // Travellers of boards 4 and 5 only, in suit order.
-    auto r = runCli(home, {"report", slot, "travellers", "--round", "2", "--from-board", "4", "--to-board", "5",
-                           "--suit-order", "--out", "-"});
+    auto r = runCli(home, {"report", slot, "travellers", "--round", "2", "--from-board", "4", "--to-board",
+                           "5", "--suit-order", "--out", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("BOARD 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("BOARD 5\n"), std::string::npos);
@@ -36,7 +36,8 @@ TEST(TableReportCli, EachReportWithItsOptions) {
     EXPECT_EQ(runCli(home, {"report", slot, "travellers", "--from-board", "9", "--to-board", "3"}).code, 1);
 
     // One team's expanded check slip, its history line up to the round.
-    r = runCli(home, {"report", slot, "check-slips", "--round", "3", "--team", "2", "--expanded", "--out", "-"});
+    r = runCli(home,
+               {"report", slot, "check-slips", "--round", "3", "--team", "2", "--expanded", "--out", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("TEAM 2"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("TEAM 3\n"), std::string::npos);

@@ -136,9 +136,9 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             for (auto& s : roundSlips(store, pairs[k], r)) slips.push_back(s);
         }
         if (o.teamOrder)
-            std::stable_sort(slips.begin(), slips.end(), [](const Slip& a, const Slip& b) { return a.team < b.team; });
-        if (req.match.team > 0)
-            std::erase_if(slips, [&](const Slip& s) { return s.team != req.match.team; });
+            std::stable_sort(slips.begin(), slips.end(),
+                             [](const Slip& a, const Slip& b) { return a.team < b.team; });
+        if (req.match.team > 0) std::erase_if(slips, [&](const Slip& s) { return s.team != req.match.team; });
 
         auto printSlip = [&](const Slip& s) {
             const auto& rec = store.slot(s.component);
@@ -149,13 +149,14 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             if (s.triple) head += " (TRIPLE)";
             w.PrintSubTitle(head);
             w.EndLine();
-            w.PrintSubTitle("Match " + std::to_string(r) + " at " + app::trim(rec.event.SectionName) + " Table " +
-                            std::to_string(s.position) + " v Team " + std::to_string(s.opponent));
+            w.PrintSubTitle("Match " + std::to_string(r) + " at " + app::trim(rec.event.SectionName) +
+                            " Table " + std::to_string(s.position) + " v Team " + std::to_string(s.opponent));
             w.EndLine();
             if (!o.excRanks) {
                 const double total = st.RankTotal[s.team];
-                std::string lead = (pab ? "CURRENT PAB = " : "CURRENT VPs = ") + vpText(total, ev) + " RANK " +
-                                   std::to_string(st.RankTied[s.team]) + " LEADING SCORE = " + vpText(leader, ev);
+                std::string lead = (pab ? "CURRENT PAB = " : "CURRENT VPs = ") + vpText(total, ev) +
+                                   " RANK " + std::to_string(st.RankTied[s.team]) +
+                                   " LEADING SCORE = " + vpText(leader, ev);
                 if (estimated) lead += " Estimated";
                 w.PrintSubTitle(lead);
                 w.EndLine();
@@ -179,7 +180,8 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                 const auto& cc = rec.contracts.at(j, s.table);
                 std::string contract, dec, lead, nsScr, ewScr, mps, ewMps;
                 if (cc.Contract > 0) contract = app::trim(scoring::contractText(cc.Contract));
-                if (cc.Contract >= 2 && cc.Declarer != ' ' && cc.Declarer != '\0') dec = std::string(1, cc.Declarer);
+                if (cc.Contract >= 2 && cc.Declarer != ' ' && cc.Declarer != '\0')
+                    dec = std::string(1, cc.Declarer);
                 if (cc.Lead > 0) lead = app::trim(scoring::leadText(cc.Lead));
                 switch (scoring::classifyScore(cc.NSScore)) {
                     case scoring::ScoreKind::Actual:
@@ -228,7 +230,8 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             }
             float adj = 0;
             if (const auto* a = scoring::findMatchAdjust(rec.event, s.table, r)) adj = a->NSAdj;
-            std::string totalLine = "Totals = " + figure(sum) + (pab ? " P-A-B " : "  VPs ") + vpText(vps + adj, ev);
+            std::string totalLine =
+                "Totals = " + figure(sum) + (pab ? " P-A-B " : "  VPs ") + vpText(vps + adj, ev);
             if (adj != 0) totalLine += "  ADJ " + vpText(adj, ev);
             if (html) {
                 w.rowStart(w.settings().htmCol);

@@ -20,7 +20,7 @@ struct RoundFigures {
 };
 
 struct History {
-    int round = 0;  ///< the report's round
+    int round = 0;           ///< the report's round
     std::vector<int> teams;  ///< in the order of the ranking after the report's round
     std::map<int, std::vector<RoundFigures>> byTeam;  ///< [team][round - 1]
     RankChart chart;
@@ -83,7 +83,8 @@ std::string tableReportQuestion(const ReportSources& src, const ReportRequest& r
         const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
         const int n = req.round > 0 ? req.round : lastAssigned;
         if (n > 1 && n <= lastAssigned && events::missingResults(src.store, src.slot, n - 1) > 0)
-            return "Round " + std::to_string(n - 1) + " not yet finished - Confirm you still want to display ?";
+            return "Round " + std::to_string(n - 1) +
+                   " not yet finished - Confirm you still want to display ?";
     }
     return "";
 }
@@ -97,8 +98,8 @@ ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req) {
         return out;
     }
     if (req.round < 0 || req.round > lastAssigned) {
-        out.message = "Round " + std::to_string(req.round) + " has not been assigned: the last assigned round is " +
-                      std::to_string(lastAssigned);
+        out.message = "Round " + std::to_string(req.round) +
+                      " has not been assigned: the last assigned round is " + std::to_string(lastAssigned);
         return out;
     }
     const History h = gatherHistory(src, req.round > 0 ? req.round : lastAssigned, req.match.team);
@@ -182,7 +183,8 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     }
     if (html) {
         w.tableEnd();
-        if (req.tables.history.chart && !h.chart.lines.empty()) w.html("<P>\n" + rankChartSvg(h.chart) + "</P>\n");
+        if (req.tables.history.chart && !h.chart.lines.empty())
+            w.html("<P>\n" + rankChartSvg(h.chart) + "</P>\n");
     }
     w.EndLine();
 
@@ -202,7 +204,8 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
             w.PrintCell(rightIn(std::to_string(t), 4));
             for (const auto& s : sessions) {
                 bool plays = false;
-                for (int r = s.firstRound; r <= std::min(s.lastRound, n) && !plays; ++r) plays = st.Opponent(r, t) > 0;
+                for (int r = s.firstRound; r <= std::min(s.lastRound, n) && !plays; ++r)
+                    plays = st.Opponent(r, t) > 0;
                 w.PrintCell(plays ? rightIn(std::to_string(t), 7) : "     --");
             }
             w.rowEnd();
@@ -272,8 +275,10 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
         });
         // A round without a match of its own may still carry the second half of a long triple.
         auto scored = [&](int r) { return st.Opponent(r, t) > 0 || st.BoardsPlayed(r, t) > 0; };
-        row("   IMPs        ", [&](int r) { return scored(r) ? vpText(st.RoundImps(r, t), ev) : std::string("--"); });
-        row("   VPs         ", [&](int r) { return scored(r) ? vpText(st.RoundVPs(r, t), ev) : std::string("--"); });
+        row("   IMPs        ",
+            [&](int r) { return scored(r) ? vpText(st.RoundImps(r, t), ev) : std::string("--"); });
+        row("   VPs         ",
+            [&](int r) { return scored(r) ? vpText(st.RoundVPs(r, t), ev) : std::string("--"); });
         row("   Current VPs ", [&](int r) { return vpText(figures[static_cast<size_t>(r - 1)].total, ev); });
         row("   Current Rank", [&](int r) {
             const int p = figures[static_cast<size_t>(r - 1)].place;
@@ -328,7 +333,8 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
         w.PrintCell(rightIn(std::to_string(t), 5));
         for (int r = 1; r <= n; ++r) {
             const int a = st.Opponent(r, t), b = st.SecondOpponent(r, t);
-            w.PrintCell(rightIn(a <= 0 ? "--" : std::to_string(a) + (b > 0 ? "/" + std::to_string(b) : ""), 9));
+            w.PrintCell(
+                rightIn(a <= 0 ? "--" : std::to_string(a) + (b > 0 ? "/" + std::to_string(b) : ""), 9));
         }
         w.rowEnd();
         w.EndLine();

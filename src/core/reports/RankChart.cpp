@@ -47,9 +47,9 @@ std::string num(double v) {
 std::string rankChartSvg(const RankChart& c) {
     const int width = 800, height = std::clamp(120 + 12 * c.teams, 300, 4000);
     const Frame f{50, 30, width - 70.0, height - 40.0, std::max(c.rounds, 1), std::max(c.teams, 1)};
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\" font-family=\"Arial\" font-size=\"11\">\n";
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                    "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
+                    " " + std::to_string(height) + "\" font-family=\"Arial\" font-size=\"11\">\n";
     s += "<title>Place after each round</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     // Rounds along the foot, places down the left side.
@@ -78,7 +78,8 @@ std::string rankChartSvg(const RankChart& c) {
             lastPlace = p;
         }
         if (lastRound == 0) continue;
-        s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points + "\"/>\n";
+        s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points +
+             "\"/>\n";
         s += "<text x=\"" + num(f.x(lastRound) + 6) + "\" y=\"" + num(f.y(lastPlace) + 4) + "\" fill=\"" +
              colour + "\">" + std::to_string(l.team) + "</text>\n";
     }
@@ -103,8 +104,8 @@ struct Canvas {
         const int n = static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
         for (int i = 0; i <= n; ++i) {
             const double t = static_cast<double>(i) / n;
-            dot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)),
-                c);
+            dot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
+                static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
         }
     }
 };
@@ -120,7 +121,8 @@ uint32_t crc32(const std::string& data, size_t from) {
         return t;
     }();
     uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < data.size(); ++i) c = table[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
+    for (size_t i = from; i < data.size(); ++i)
+        c = table[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

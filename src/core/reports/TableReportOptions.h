@@ -6,26 +6,26 @@ namespace kestrova::reports {
 
 /// The travellers: every result of each board, board by board.
 struct TravellerOptions {
-    int lowBoard = 1;         ///< "From Board": the first board printed (the number the table shows)
-    int highBoard = 56;       ///< "To Board"
-    bool handRecords = false; ///< the cards of each board beside its traveller, from the session's deals
-    bool pairNames = false;   ///< the names of the pairs that sat North-South and East-West
-    bool nsOrder = false;     ///< lines in the order of the North-South team's number
-    bool suitOrder = false;   ///< lines grouped by the strain and declarer of the contract
+    int lowBoard = 1;          ///< "From Board": the first board printed (the number the table shows)
+    int highBoard = 56;        ///< "To Board"
+    bool handRecords = false;  ///< the cards of each board beside its traveller, from the session's deals
+    bool pairNames = false;    ///< the names of the pairs that sat North-South and East-West
+    bool nsOrder = false;      ///< lines in the order of the North-South team's number
+    bool suitOrder = false;    ///< lines grouped by the strain and declarer of the contract
 };
 
 /// The check slips: one slip per team and match, for the players to check and sign.
 struct CheckSlipOptions {
-    bool collated = false;  ///< pages laid out for cutting into columns (printer only)
-    bool expanded = false;  ///< each slip adds the team's match-by-match history
-    bool excRanks = false;  ///< leave the team's total, place and the leader's total off
-    bool teamOrder = false; ///< slips in team-number order rather than table order
+    bool collated = false;   ///< pages laid out for cutting into columns (printer only)
+    bool expanded = false;   ///< each slip adds the team's match-by-match history
+    bool excRanks = false;   ///< leave the team's total, place and the leader's total off
+    bool teamOrder = false;  ///< slips in team-number order rather than table order
 };
 
 /// The assignment sheet of the next round.
 struct AssignOptions {
-    bool condensed = false; ///< two teams to a line
-    bool teamsOnly = false; ///< the team numbers without the players' names
+    bool condensed = false;  ///< two teams to a line
+    bool teamsOnly = false;  ///< the team numbers without the players' names
 };
 
 /// The history reports.

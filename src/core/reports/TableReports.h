@@ -20,7 +20,7 @@ std::vector<std::vector<int>> collatePages(int n, int perPage);
 /// One line of a traveller as the traveller order sees it.
 struct TravellerKey {
     int nsTeam = 0;
-    int contract = 0;      ///< the contract code (0 none, 1 passed out)
+    int contract = 0;  ///< the contract code (0 none, 1 passed out)
     char declarer = ' ';
 };
 /// The order of a board's traveller lines, given in table order: by the North-South team's number

@@ -205,9 +205,9 @@ void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportReque
                     if (!firstCard && printing) w.PageBreakHint();
                     firstCard = false;
                     if (html)
-                        w.html("<TABLE STYLE=\"background-color:" + w.settings().moveCardColor + ";font-family:" +
-                               w.settings().htmNormalFont + ";font-size:" +
-                               std::to_string(w.settings().htmNormalFontSize) + "pt\">\n");
+                        w.html("<TABLE STYLE=\"background-color:" + w.settings().moveCardColor +
+                               ";font-family:" + w.settings().htmNormalFont +
+                               ";font-size:" + std::to_string(w.settings().htmNormalFontSize) + "pt\">\n");
                     w.rowStart(w.settings().htmTable);
                     w.PrintTHSpan("Section " + app::trim(c.SectionName) + " Table " +
                                       std::to_string(events::tablePosition(c, t)),
@@ -229,7 +229,8 @@ void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportReque
                         w.PrintCell(rightIn(std::to_string(r), 5));
                         w.PrintCell(rightIn(ns > 0 ? std::to_string(ns) : "-", 3));
                         w.PrintCell(rightIn(ew > 0 ? std::to_string(ew) : "-", 4));
-                        w.PrintCell(rightIn(blk.count > 0 ? std::to_string((blk.first - 1) / bpr + 1) : "-", 6));
+                        w.PrintCell(
+                            rightIn(blk.count > 0 ? std::to_string((blk.first - 1) / bpr + 1) : "-", 6));
                         w.rowEnd();
                         w.EndLine();
                     }

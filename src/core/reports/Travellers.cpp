@@ -266,7 +266,8 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                     if (cc->Contract > 0) contract = app::trim(scoring::contractText(cc->Contract));
                     if (cc->Contract >= 2 && cc->Declarer != ' ' && cc->Declarer != '\0') {
                         const unsigned bit = 1u << ((cc->Contract - 2) % 5);
-                        dec = std::string(1, cc->Declarer) + ((nsStrains & bit) && (ewStrains & bit) ? "*" : "");
+                        dec = std::string(1, cc->Declarer) +
+                              ((nsStrains & bit) && (ewStrains & bit) ? "*" : "");
                     }
                     if (cc->Lead > 0) lead = app::trim(scoring::leadText(cc->Lead));
                     switch (scoring::classifyScore(cc->NSScore)) {

@@ -113,7 +113,7 @@ TEST(TravellerOrder, SuitsThenDeclarersKeepingTableOrder) {
               c1C = contractCode("1C");
     // Table order: 3NT N, 4H S, 2C S, passed out, 1C N, 4H N, no result.
     const std::vector<TravellerKey> lines = {{5, c3NT, 'N'}, {3, c4H, 'S'}, {9, c2C, 'S'}, {1, 1, ' '},
-                                             {7, c1C, 'N'}, {2, c4H, 'N'}, {4, 0, ' '}};
+                                             {7, c1C, 'N'},  {2, c4H, 'N'}, {4, 0, ' '}};
     EXPECT_EQ(travellerOrder(lines, false, false), (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
     // Clubs (North's 1C before South's 2C), hearts (North, South), no-trumps, then no contract.
     EXPECT_EQ(travellerOrder(lines, false, true), (std::vector<size_t>{4, 2, 5, 1, 0, 3, 6}));
@@ -289,7 +289,8 @@ TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
     // Round 3's slips while round 2 lacks a score ask first.
     req.round = 3;
     EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req), "");
-    fe.score(2, [](int, int) { return true; }, 1);
+    fe.score(
+        2, [](int, int) { return true; }, 1);
     EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req),
               "Round 2 not yet finished - Confirm you still want to display ?");
     req.kind = ReportKind::Travellers;
@@ -323,7 +324,8 @@ TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
     ASSERT_NE(svgAt, std::string::npos);
     const std::string svg = out.text.substr(svgAt, out.text.find("</svg>") + 6 - svgAt);
     size_t lines = 0;
-    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
+    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 9u) << "one line per team";
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     EXPECT_EQ(svg.find("href"), std::string::npos);
@@ -341,7 +343,8 @@ TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
     EXPECT_NE(read.out.find("size 800 500\n"), std::string::npos) << read.out;
     // White ground, grid and axes, and the first teams' colours drawn.
     for (const char* colour : {"ffffff", "1f77b4", "d62728", "2ca02c"})
-        EXPECT_NE(read.out.find(std::string("colour ") + colour + " "), std::string::npos) << colour << read.out;
+        EXPECT_NE(read.out.find(std::string("colour ") + colour + " "), std::string::npos)
+            << colour << read.out;
 
     // Without the chart the page has none.
     req.tables.history.chart = false;
