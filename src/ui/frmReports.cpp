@@ -164,6 +164,7 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
     auto* nonePage = new QLabel("No options");
     nonePage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     optionPages_->addWidget(nonePage);
+    addTableReportPages();
     optionsLayout->addWidget(optionPages_);
     auto* teamRow = new QFormLayout;
     team_ = new QComboBox;
@@ -277,17 +278,21 @@ void frmReports::fill() {
     selectData(fromBoard_, c.fromBoard);
     selectData(toBoard_, c.toBoard);
     printTo_[static_cast<size_t>(static_cast<int>(c.printTo) - 1)]->setChecked(true);
+    fillTableReportOptions(c);
     itemChanged();
 }
 
 void frmReports::itemChanged() {
     const auto item = choices().item;
     using reports::MenuItem;
+    const int tablePage = tableReportPage(item);
     optionPages_->setCurrentIndex(item == MenuItem::Ranks         ? 0
                                   : item == MenuItem::MatchScores ? 1
                                   : item == MenuItem::TableScores ? 2
+                                  : tablePage >= 0                ? tablePage
                                                                   : 3);
-    team_->setEnabled(item == MenuItem::MatchScores || item == MenuItem::TableScores);
+    team_->setEnabled(item == MenuItem::MatchScores || item == MenuItem::TableScores ||
+                      item == MenuItem::CheckSlips || item == MenuItem::History);
     fromBoard_->setEnabled(item == MenuItem::Travellers);
     toBoard_->setEnabled(item == MenuItem::Travellers);
 }
@@ -310,6 +315,7 @@ reports::ReportChoices frmReports::choices() {
     c.toBoard = std::max(0, toBoard_->currentData().toInt());
     for (int i = 0; i < 5; ++i)
         if (printTo_[static_cast<size_t>(i)]->isChecked()) c.printTo = static_cast<reports::PrintTo>(i + 1);
+    readTableReportOptions(c);
     return c;
 }
 
@@ -331,6 +337,7 @@ bool frmReports::run(reports::OutputCommand command) {
     }
     const std::string question = reports::questionBefore(command, c.item, c.round);
     if (!question.empty() && !prompter.yes(question, false)) return false;
+    if (!confirmTableReport(c, command)) return false;
 
     bool written = false;
     guarded("cmdDisplay_Click", [&] {

@@ -1,6 +1,7 @@
 #pragma once
 // The reports screen: the report, its options, the round, section and session, where it goes, and
 // the commands that write it and show, print or preview it.
+#include <QPointer>
 #include <QPrinter>
 #include <array>
 #include <functional>
@@ -19,6 +20,8 @@ class QTableWidget;
 
 namespace kestrova::ui {
 
+class frmHistoryChart;
+
 class frmReports : public Screen {
     Q_OBJECT
   public:
@@ -36,12 +39,23 @@ class frmReports : public Screen {
     std::function<bool(QPrinter&)> choosePrinter;
     /// The file the last command wrote.
     const QString& lastFile() const { return lastFile_; }
+    /// "Show Chart" of the history: each team's place after every round; the window it opened.
+    void showHistoryChart();
+    frmHistoryChart* historyChart() const;
 
   private:
     void fill();
     void itemChanged();
     void storeChoices();
     QCheckBox* option(QLayout* layout, const QString& caption, const char* name);
+    /// The option pages of travellers, check slips, assignments and history (frmReportsTables.cpp).
+    void addTableReportPages();
+    void fillTableReportOptions(const reports::ReportChoices& c);
+    void readTableReportOptions(reports::ReportChoices& c);
+    /// The option page of a menu entry of those reports, or -1.
+    int tableReportPage(reports::MenuItem item) const;
+    /// The question the report asks first (hand records, an unfinished round); false stops.
+    bool confirmTableReport(const reports::ReportChoices& c, reports::OutputCommand command);
 
     reports::ReportsScreenFigures figures_;
     std::array<QRadioButton*, reports::kMenuItems> items_{};
@@ -53,6 +67,8 @@ class frmReports : public Screen {
               *fromBoard_ = nullptr, *toBoard_ = nullptr;
     QTableWidget* figuresGrid_ = nullptr;
     QString lastFile_;
+    std::map<reports::MenuItem, int> tablePages_;
+    QPointer<frmHistoryChart> chart_;
 };
 
 }  // namespace kestrova::ui

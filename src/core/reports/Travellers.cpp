@@ -5,6 +5,8 @@
 #include <map>
 
 #include "app/TextUtil.h"
+#include "deals/DealPrint.h"
+#include "deals/SessionDeals.h"
 #include "events/EventRounds.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
@@ -75,12 +77,8 @@ std::vector<int> tableReportRounds(events::EventStore& store, int slot, const Re
 
 bool sessionHasDeals(const ReportSources& src, int round) {
     const SessionSpan span = sessionOfRound(src.store, src.slot, round);
-    const auto comps = sessionComponents(src.store, src.slot, span.session);
-    if (comps.empty()) return false;
-    const std::string file = app::trim(src.store.slot(comps.front()).event.DealFile);
-    if (file.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(src.ctx.programFolder / "Deals" / file, ec);
+    const auto set = deals::sessionDeals(src.ctx.programFolder, src.store, src.slot, span.session);
+    return set.firstBoard > 0 && set.lastBoard >= set.firstBoard;
 }
 
 namespace {
@@ -163,6 +161,18 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
     const std::string scoreHead = pab ? "   Pnts" : "   IMPs";
     const int low = std::max(o.lowBoard, 1), high = o.highBoard > 0 ? o.highBoard : 56;
 
+    // The hands of each session, read once when they are asked for.
+    std::map<int, deals::DealSet> dealSets;
+    auto handsOf = [&](int session) -> const deals::DealSet& {
+        auto it = dealSets.find(session);
+        if (it == dealSets.end())
+            it = dealSets
+                     .emplace(session, deals::sessionDeals(src.ctx.programFolder, store, src.slot, session))
+                     .first;
+        return it->second;
+    };
+    const bool csv = w.isCsv();
+
     const auto rounds = tableReportRounds(store, src.slot, req);
     if (html && req.round == 0 && req.session == 0) w.PrintSubTitle("ROUND ALL");
     for (int r : rounds) {
@@ -227,6 +237,8 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 if (html) {
                     w.PrintTrHTMTable(item + 1, 1, last, 3);
                     w.html("<TD Width='33.3333333333333%'>\n");
+                    if (o.handRecords && handsOf(span.session).present(board))
+                        w.html(deals::PrintDealHTM(handsOf(span.session), board));
                     w.PrintTableStart(false);
                     w.html("<TR><TH COLSPAN=10>Board " + std::to_string(board) + " Dealer&nbsp;" +
                            dealerOf(board) + "</TH></TR>\n");
@@ -235,6 +247,15 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                     w.rule(o.pairNames ? 114 : 64);
                     w.PrintTitle("BOARD " + std::to_string(board));
                     w.EndLine();
+                    // The hands of the board above its results (a spreadsheet of cells has no room
+                    // for a diagram).
+                    if (o.handRecords && !csv && handsOf(span.session).present(board)) {
+                        for (const auto& line :
+                             app::split(deals::PrintDealTXT(handsOf(span.session), board, board, 1), '\n')) {
+                            w.PrintCellLeft(line);
+                            w.EndLine();
+                        }
+                    }
                 }
                 ++item;
                 // Column heads.

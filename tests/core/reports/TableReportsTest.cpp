@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/TextUtil.h"
+#include "deals/SessionDeals.h"
 #include "reports/Reports.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
@@ -356,4 +357,40 @@ TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
     ASSERT_TRUE(out.ok);
     EXPECT_NE(out.text.find("RANK HISTORY"), std::string::npos);
     EXPECT_NE(out.text.find("Opponents In Each Round"), std::string::npos);
+}
+
+TEST(TravellersReport, HandRecordsFromTheSessionsDealFile) {
+    ResultsWorld rw;
+    rw.build(4, 2, 2);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    ReportRequest req;
+    req.kind = ReportKind::Travellers;
+    req.round = 1;
+    req.tables.travellers.handRecords = true;
+    const auto src = sourcesOf(rw, rw.event);
+    // No deal file: the question, and travellers without hands.
+    EXPECT_EQ(tableReportQuestion(src, req), "Warning: No Hand Records imported for Session 1?");
+    auto out = produceReport(src, req);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.text.find("AKQJ"), std::string::npos);
+
+    // Board 1's hands in the session's deal file: shown with board 1's traveller, text and web.
+    const fs::path folder = deals::dealsFolder(rw.w().ctx().programFolder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "club.pbn") << "[Board \"1\"]\n"
+                                          "[Deal \"N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 "
+                                          "432.765.T98.AKQJ\"]\n";
+    deals::setSessionDeal(rw.store(), rw.event, 1, "club.pbn");
+    EXPECT_EQ(tableReportQuestion(src, req), "");
+    out = produceReport(src, req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto board1 = out.text.find("BOARD 1\n"), board2 = out.text.find("BOARD 2\n");
+    ASSERT_NE(board2, std::string::npos);
+    const auto hands = out.text.find("S AKQJ");
+    EXPECT_TRUE(hands > board1 && hands < board2) << out.text;
+    EXPECT_EQ(out.text.find("S AKQJ", board2), std::string::npos) << "board 2 has no hands in the file";
+    req.destination = Destination::WebTable;
+    out = produceReport(src, req);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NE(out.text.find("&spades;"), std::string::npos);
 }
