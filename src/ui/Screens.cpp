@@ -1,7 +1,9 @@
 // Every screen of the desktop program by name. A screen that is not listed here is not built yet:
 // the menus keep its command disabled.
 #include "MainWindow.h"
+#include "frmAdministration.h"
 #include "frmAssignments.h"
+#include "frmDeal.h"
 #include "frmEventDetails.h"
 #include "frmEventList.h"
 #include "frmEventMenu.h"
@@ -33,6 +35,8 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"Assignments", make<frmAssignments>()},
         {"Reports", make<frmReports>()},
         {"PrinterSettings", make<frmPrinterSettings>()},
+        {"ImportDeal", make<frmDeal>()},
+        {"Administration", make<frmAdministration>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

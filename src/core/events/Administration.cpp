@@ -278,8 +278,8 @@ app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::strin
 
 AdminChoices adminChoices(const app::Context& ctx) {
     AdminChoices c;
-    c.pcBrowser = ctx.settings.getInt(app::kVortell, kAdmin, "PC Browser", 0) == 1;
-    c.mailProgram = ctx.settings.getInt(app::kVortell, kAdmin, "chkMAPI", 0) == 1;
+    c.pcBrowser = ctx.settings.getInt(app::kVortell, kAdmin, "PC Browser", 0) != 0;
+    c.mailProgram = ctx.settings.getInt(app::kVortell, kAdmin, "chkMAPI", 0) != 0;
     c.recipient = ctx.settings.get(app::kVortell, kAdmin, "ClubEmailAddress", defaultFaultRecipient());
     return c;
 }
