@@ -219,6 +219,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerReportCommands(app, env);
     registerDealsCommands(app, env);
     registerAdminCommands(app, env);
+    registerLineupCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {
