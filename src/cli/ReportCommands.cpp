@@ -28,6 +28,7 @@ struct ReportFlags {
     std::string fromBoard, toBoard;
     bool noChart = false;
     std::string chartPng;
+    reports::LineupOptions lineup;
 };
 
 reports::ReportKind kindOf(const std::string& k) {
@@ -40,6 +41,7 @@ reports::ReportKind kindOf(const std::string& k) {
     if (k == "assignments") return reports::ReportKind::Assignments;
     if (k == "movement-cards") return reports::ReportKind::Movement;
     if (k == "history") return reports::ReportKind::History;
+    if (k == "lineups") return reports::ReportKind::LineUp;
     return reports::ReportKind::Ranks;
 }
 
@@ -81,6 +83,8 @@ void runReport(Env& env, const ReportFlags& f) {
         throw Refused("Rounds and sessions count from 1");
     req.ranks = f.ranks;
     req.ranks.header = !f.noHeader;
+    req.ranks.ximpPairs = f.kind == "pairs";
+    req.lineup = f.lineup;
     if (f.noteGiven) req.ranks.note = f.note;
     req.match = f.match;
     if (!f.team.empty()) req.match.team = toInt(f.team, "TEAM");
@@ -125,17 +129,19 @@ void runReport(Env& env, const ReportFlags& f) {
 
 void registerReportCommands(CLI::App& app, Env& env) {
     auto* cmd = app.add_subcommand("report",
-                                   "Write a report of an event: the ranking, match scores, table "
-                                   "scores, club print, VP scale, travellers, check slips, "
-                                   "assignments, movement cards or history");
+                                   "Write a report of an event: the ranking of the teams or of the "
+                                   "players by cross-IMPs, match scores, table scores, club print, VP "
+                                   "scale, travellers, check slips, assignments, movement cards, history "
+                                   "or start line-ups");
     auto f = std::make_shared<ReportFlags>();
     cmd->add_option("SLOT", f->slot, "The event (a control event)")->required();
     cmd->add_option("REPORT", f->kind,
-                    "ranks, match-scores, table-scores, club-print, vp-scale, travellers, check-slips, "
-                    "assignments, movement-cards or history")
+                    "ranks, pairs (the players by cross-IMPs), match-scores, table-scores, club-print, "
+                    "vp-scale, travellers, check-slips, assignments, movement-cards, history or lineups")
         ->required()
-        ->check(CLI::IsMember({"ranks", "match-scores", "table-scores", "club-print", "vp-scale",
-                               "travellers", "check-slips", "assignments", "movement-cards", "history"}));
+        ->check(CLI::IsMember({"ranks", "pairs", "match-scores", "table-scores", "club-print", "vp-scale",
+                               "travellers", "check-slips", "assignments", "movement-cards", "history",
+                               "lineups"}));
     cmd->add_option("--round", f->round,
                     "The round (default: the last assigned round; every round for scores)");
     cmd->add_option("--from-round", f->fromRound,
@@ -193,6 +199,7 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_flag("--no-chart", f->noChart, "History as htm: without the chart of the places");
     cmd->add_option("--chart-png", f->chartPng,
                     "History: write the chart of the places to this PNG file too");
+    cmd->add_flag("--teams-list", f->lineup.teamsList, "Lineups: the list of teams with their squads");
     cmd->callback([&env, f] { runReport(env, *f); });
 }
 

@@ -1,10 +1,12 @@
 // lineup from the command line: set, show, copy and initialise a team's seating, and the refusals.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "app/TextUtil.h"
 #include "support/CliRun.h"
+#include "support/Tools.h"
 
 using namespace kestrova;
 using kestrova::test::runCli;
@@ -96,4 +98,46 @@ TEST(LineupCli, RefusesSeatsThatCannotBe) {
         EXPECT_EQ(r.code, c.code) << c.args[3] << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args[3] << "\n" << r.err;
     }
+}
+
+TEST(LineupCli, ThePairsRankingAndTheLineUpsWriteEveryFormat) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    const std::string slot = std::to_string(demo(home));
+    ASSERT_EQ(runCli(home, {"lineup", slot, "3", "--round", "2", "5", "1", "4", "2"}).code, 0);
+    for (const std::string kind : {"pairs", "lineups"}) {
+        for (const std::string format : {"txt", "htm", "csv", "pdf"}) {
+            const auto file = dir / (kind + "." + format);
+            const auto r = runCli(home, {"report", slot, kind, "--format", format, "--out", file.string()});
+            ASSERT_EQ(r.code, 0) << kind << " " << format << ": " << r.err;
+            ASSERT_TRUE(std::filesystem::file_size(file) > 0) << kind << " " << format;
+            if (format == "pdf") {
+                EXPECT_EQ(test::runTool("pdfinfo " + test::quoted(file)).code, 0) << kind;
+            }
+        }
+    }
+    // The seats of team 3 in round 2 as set: 5 and 1 North-South in the room where it sits
+    // North-South, 4 and 2 East-West in the other.
+    const auto lineups = runCli(home, {"report", slot, "lineups", "--round", "2", "--out", "-"});
+    ASSERT_EQ(lineups.code, 0) << lineups.err;
+    EXPECT_TRUE(std::regex_search(lineups.out, std::regex(R"(\n\s+(\d+\s+)?3\s+N 5, S 1\n)"))) << lineups.out;
+    EXPECT_TRUE(std::regex_search(lineups.out, std::regex(R"(\n\s+(\d+\s+)?3\s+E 4, W 2\n)"))) << lineups.out;
+    EXPECT_NE(lineups.out.find("TEAMS SEATING POSITIONS"), std::string::npos);
+    EXPECT_NE(lineups.out.find("Round 2 Section A"), std::string::npos);
+
+    // Member 5 of team 3 played round 2 only: two boards; members 1 and 2 all eight, 3 six.
+    const auto pairs = runCli(home, {"report", slot, "pairs", "--format", "csv", "--out", "-"});
+    ASSERT_EQ(pairs.code, 0) << pairs.err;
+    std::map<std::string, std::string> boards;
+    for (const auto& line : app::split(pairs.out, '\n')) {
+        const auto cells = app::split(line, ',');
+        if (cells.size() >= 6) boards[app::trim(cells[1])] = app::trim(cells[4]);
+    }
+    EXPECT_EQ(boards["3/5"], "2");
+    EXPECT_EQ(boards["3/1"], "8");
+    EXPECT_EQ(boards["3/2"], "8");
+    EXPECT_EQ(boards["3/3"], "6");
+    const auto from =
+        runCli(home, {"report", slot, "pairs", "--from-round", "3", "--format", "csv", "--out", "-"});
+    EXPECT_EQ(from.out.find("3/5,"), std::string::npos) << "round 2 is before the ranking's first round";
 }

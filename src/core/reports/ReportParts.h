@@ -52,6 +52,15 @@ std::string vpText(double value, const events::EventRecord& ev);
 /// Gives a warning to show, or "".
 std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
 
+/// The cross-IMP pairs ranking (ReportRanks with "Ximp Pairs"): the event's scoring is cross-IMPs
+/// while the figures are made and its own again afterwards. Gives kLineupIncompleteWarning when some
+/// board's seats are not all known, else "".
+std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+
+/// The start line-ups (ReportLineUp): per round and section the seats of each table's teams, or the
+/// list of teams with their squads.
+void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+
 /// The match scores of the chosen rounds and section pairs (ReportMatchScores without the file).
 void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
 

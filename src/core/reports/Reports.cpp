@@ -124,6 +124,9 @@ std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int s
         case ReportKind::History:
             name = "History";
             break;
+        case ReportKind::LineUp:
+            name = "LineUp";
+            break;
         case ReportKind::ClubPrint: {
             name = "ClubPrint";
             if (const auto date = events::parseEventDate(ev.EventDate)) {
@@ -175,6 +178,8 @@ PrintKind printKindOf(ReportKind kind) {
             return PrintKind::Assigns;
         case ReportKind::Movement:
             return PrintKind::Move;
+        case ReportKind::LineUp:
+            return PrintKind::Seating;
         default:
             return PrintKind::Ranks;
     }
@@ -293,6 +298,9 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
             ev.ResultsMode != events::ResultsMode::Boards)
             return refused(std::string(req.kind == ReportKind::Travellers ? "Travellers" : "Check slips") +
                            " need the board results: this event takes whole-match results");
+        if (req.kind == ReportKind::Ranks && req.ranks.ximpPairs &&
+            ev.ResultsMode != events::ResultsMode::Boards)
+            return refused(kPairsNeedBoards);
     }
 
     ReportOutcome out;
@@ -305,7 +313,8 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     ReportWriter w(modeOf(req.destination), settings, req.destination == Destination::Xlsx);
     switch (req.kind) {
         case ReportKind::Ranks:
-            out.message = detail::ReportRanks(src, w, req, false);
+            out.message = req.ranks.ximpPairs ? detail::ReportPairRanks(src, w, req)
+                                              : detail::ReportRanks(src, w, req, false);
             break;
         case ReportKind::MatchScores:
             detail::ReportMatchScores(src, w, req, false);
@@ -332,6 +341,9 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
         case ReportKind::History:
             detail::ReportHistory(src, w, req);
             break;
+        case ReportKind::LineUp:
+            detail::ReportLineUp(src, w, req);
+            break;
         case ReportKind::VPScale:
             if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);
             break;
@@ -339,7 +351,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     out.text = w.takeText();
     // Paging for the printer: the page markers of the text form are kept where pages break.
     const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
-                       detail::linePrint(req.destination);
+                       req.kind == ReportKind::LineUp || detail::linePrint(req.destination);
     if (w.isText() && paged)
         out.text =
             FilePaginate(out.text, req.linesPerPage > 0 ? req.linesPerPage

@@ -35,7 +35,8 @@ enum class ReportKind {
     CheckSlips,
     Assignments,
     Movement,
-    History
+    History,
+    LineUp
 };
 
 /// Where a report goes; each has its file type and extension.
@@ -80,6 +81,15 @@ struct RanksOptions {
     /// "Ranks Note" as typed; when it differs from the event's note it is stored and the event saved.
     std::optional<std::string> note;
     bool htmRefresh = false;  ///< the HTML page reloads itself every 5 seconds
+    /// "Ximp Pairs": the players ranked by cross-IMPs a board instead of the teams (board-scored
+    /// events), over the rounds from `fromRound` to the report's round.
+    bool ximpPairs = false;
+};
+
+/// The options of the start line-ups.
+struct LineupOptions {
+    /// The list of teams with their categories and squads instead of the seats of each round.
+    bool teamsList = false;
 };
 
 /// The options of the match-score and table-score reports.
@@ -105,6 +115,7 @@ struct ReportRequest {
     MatchScoresOptions match;
     /// The options of travellers, check slips, assignments, movement cards and history.
     TableReportOptions tables;
+    LineupOptions lineup;
     /// The file to write; empty = the standard name in the reports folder.
     std::filesystem::path target;
     /// False: the report is made but no file is written (a preview, or text for standard output).
@@ -145,11 +156,18 @@ std::vector<std::string> sectionChoices(events::EventStore& store, int slot);
 
 /// The standard file name of a report of event `slot` (without folder): the report name ("Ranks",
 /// "MatchScores", "TableScores", "VP Scale", "Travellers", "CheckSlips", "Assigns", "MoveCards",
-/// "History"), the slot number and the extension; the club print is
+/// "History", "LineUp"), the slot number and the extension; the club print is
 /// "ClubPrint" + year + "-" + month + "-" + two-digit day of the event date + "S" + session + "-",
 /// then the slot and the extension.
 std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int slot, int session,
                            Destination d);
+
+/// Why a cross-IMP pairs ranking is refused for an event of whole-match results.
+inline constexpr const char* kPairsNeedBoards =
+    "Cross-IMP pairs need the board results: this event takes whole-match results";
+/// Given with a cross-IMP pairs ranking when some board's seats are not all known.
+inline constexpr const char* kLineupIncompleteWarning =
+    "Warning - Results will not be graded as the full Seating Lineup has not been set!";
 
 /// Makes the report and, unless `writeFile` is off, writes its file whole (the previous file of that
 /// name stays as it was when the write fails). Refused, with the program's message, when nothing has

@@ -37,6 +37,8 @@ std::optional<ReportKind> reportKindOf(MenuItem item) {
             return ReportKind::Movement;
         case MenuItem::History:
             return ReportKind::History;
+        case MenuItem::StartLineup:
+            return ReportKind::LineUp;
         default:
             return std::nullopt;
     }
@@ -139,6 +141,7 @@ ReportRequest requestFor(const ReportChoices& c, OutputCommand command, int line
     r.tables = c.tables;
     r.tables.travellers.lowBoard = c.fromBoard > 0 ? c.fromBoard : 1;
     r.tables.travellers.highBoard = c.toBoard > 0 ? c.toBoard : 56;
+    r.lineup.teamsList = c.lineupTeamsList;
     r.linesPerPage = linesPerPage;
     return r;
 }

@@ -62,6 +62,7 @@ struct ReportChoices {
     /// The options of travellers, check slips, assignments and history (the travellers' boards are
     /// fromBoard and toBoard).
     TableReportOptions tables;
+    bool lineupTeamsList = false;  ///< Start Lineup: "List of Teams"
     PrintTo printTo = PrintTo::Notepad;
     /// The printer chosen on the printer settings screen; empty = the system's default printer.
     std::string printerName;

@@ -117,6 +117,7 @@ void Standings::reset() {
     RankTotal.clear();
     atRound = 0;
     Scores.clearAll();
+    Pairs.clear(0);
     for (auto& p : boardImps_) p.reset();
 }
 

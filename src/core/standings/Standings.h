@@ -14,6 +14,7 @@
 
 #include "events/EventRecord.h"
 #include "events/EventStore.h"
+#include "standings/PairTotals.h"
 
 namespace kestrova::standings {
 
@@ -170,6 +171,9 @@ class Standings {
     /// The round the last ranking was made after (GetRankVPs' AtRound); wins, draws and head-to-head
     /// meetings are counted up to it.
     int atRound = 0;
+
+    /// The cross-IMP figures of the players (the cross-IMP pairs ranking).
+    PairTables Pairs;
 
     /// The score matrix of the board results (rebuilt per board by the match computation).
     ScoreMatrix Scores;

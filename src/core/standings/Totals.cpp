@@ -7,6 +7,7 @@
 #include "app/Errors.h"
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "players/Lineups.h"
 #include "players/Names.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -289,9 +290,12 @@ double rankKey(double total, int wins, int draws, double tieBreak) {
 
 void Totals::GetRanks(int lowP, int highP) { ranks(lowP, highP); }
 
-void Totals::ranks(int /*lowP*/, int highP) {
+void Totals::ranks(int lowP, int highP) {
     const auto& e = ev();
-    if (e.ScoringMethod == scoring::MethodCrossImps) GetPairTotals(1, s_.atRound);
+    if (e.ScoringMethod == scoring::MethodCrossImps) {
+        rankPairs(s_, s_.Pairs, lowP, highP);
+        return;
+    }
     int n = std::clamp(highP, 0, kMaxTeams);
     matchWins();
     SetArrayCarry();
@@ -371,9 +375,8 @@ void Totals::ranks(int /*lowP*/, int highP) {
     }
 }
 
-void Totals::GetPairTotals(int /*fromRound*/, int /*atRound*/) {
-    throw app::KestrovaError(
-        "Cross-IMP pair totals need the seating lineups of every board, which are not available yet");
+void Totals::GetPairTotals(int fromRound, int atRound) {
+    pairTotals(store_, slot_, s_, players::SetAllPlayers(store_, slot_), fromRound, atRound, s_.Pairs);
 }
 
 void Totals::SetArrayAdjust(int /*firstSession*/, int /*lastSession*/, bool exclude) {

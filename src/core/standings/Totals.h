@@ -48,10 +48,12 @@ class Totals {
     /// won nothing has 0.
     void GetImpQuotient();
     /// Ranks teams 1..highP: CompRanked, RankTied (shared places) and EqualCompRank, with the
-    /// head-to-head order inside groups of two and three equal totals.
+    /// head-to-head order inside groups of two and three equal totals. Under cross-IMP pairs scoring it
+    /// ranks player slots lowP..highP by their cross-IMPs a board instead (rankPairs).
     void GetRanks(int lowP, int highP);
-    /// Cross-IMP pair totals. They need the seating lineups, which this program does not hold yet:
-    /// always throws app::KestrovaError.
+    /// Cross-IMP pair totals (Standings::Pairs) over rounds `fromRound`..`atRound` (0 = every round),
+    /// from the board seats of the seating lineups and the board IMPs, which must have been computed
+    /// by cross-IMPs.
     void GetPairTotals(int fromRound, int atRound);
 
     /// AdjustVPs: each team's VP adjustment (session-1 components of a multi-session event), or all 0
