@@ -8,6 +8,7 @@
 #include "frmEventList.h"
 #include "frmEventMenu.h"
 #include "frmImportEvent.h"
+#include "frmLineup.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
 #include "frmNames.h"
@@ -31,6 +32,7 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"ImportEvent", make<frmImportEvent>()},
         {"MatchResults", make<frmMatchResults>()},
         {"Names", make<frmNames>()},
+        {"Lineup", make<frmLineup>()},
         {"Scores", make<frmScores>()},
         {"Assignments", make<frmAssignments>()},
         {"Reports", make<frmReports>()},

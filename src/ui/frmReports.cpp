@@ -146,8 +146,8 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
     ranksForm->addRow("Ranks Note", note_);
     ranksGrid->addLayout(ranksForm, 1, 0, 1, 2);
     auto* ximp = option(ranksRight, "Ximp Pairs", "ximpPairsCheck");
-    ximp->setEnabled(false);
-    ximp->setToolTip("Cross-IMP pairs need the seating lineups");
+    ximp->setToolTip("Rank the players by cross-IMPs a board, from the seating lineups");
+    ximp->setEnabled(ev.ResultsMode == events::ResultsMode::Boards);
     optionPages_->addWidget(ranksPage);
 
     auto* matchPage = new QWidget;
@@ -161,6 +161,11 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
     option(tableLayout, "Omit Long Triples", "tableOmitLongTriplesCheck");
     tableLayout->addStretch();
     optionPages_->addWidget(tablePage);
+    auto* lineupPage = new QWidget;
+    auto* lineupLayout = new QVBoxLayout(lineupPage);
+    option(lineupLayout, "List of Teams", "lineupTeamsListCheck");
+    lineupLayout->addStretch();
+    optionPages_->addWidget(lineupPage);
     auto* nonePage = new QLabel("No options");
     nonePage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     optionPages_->addWidget(nonePage);
@@ -271,6 +276,8 @@ void frmReports::fill() {
     checks_["matchOmitLongTriplesCheck"]->setChecked(c.matchOmitLongTriples);
     checks_["resultsOnlyCheck"]->setChecked(c.matchResultsOnly);
     checks_["tableOmitLongTriplesCheck"]->setChecked(c.tableOmitLongTriples);
+    checks_["ximpPairsCheck"]->setChecked(c.ranks.ximpPairs && checks_["ximpPairsCheck"]->isEnabled());
+    checks_["lineupTeamsListCheck"]->setChecked(c.lineupTeamsList);
     selectData(round_, c.round);
     selectData(section_, c.section);
     selectData(session_, c.session);
@@ -289,8 +296,9 @@ void frmReports::itemChanged() {
     optionPages_->setCurrentIndex(item == MenuItem::Ranks         ? 0
                                   : item == MenuItem::MatchScores ? 1
                                   : item == MenuItem::TableScores ? 2
+                                  : item == MenuItem::StartLineup ? 3
                                   : tablePage >= 0                ? tablePage
-                                                                  : 3);
+                                                                  : 4);
     team_->setEnabled(item == MenuItem::MatchScores || item == MenuItem::TableScores ||
                       item == MenuItem::CheckSlips || item == MenuItem::History);
     fromBoard_->setEnabled(item == MenuItem::Travellers);
@@ -307,6 +315,8 @@ reports::ReportChoices frmReports::choices() {
     c.matchOmitLongTriples = checks_.at("matchOmitLongTriplesCheck")->isChecked();
     c.matchResultsOnly = checks_.at("resultsOnlyCheck")->isChecked();
     c.tableOmitLongTriples = checks_.at("tableOmitLongTriplesCheck")->isChecked();
+    c.ranks.ximpPairs = checks_.at("ximpPairsCheck")->isChecked();
+    c.lineupTeamsList = checks_.at("lineupTeamsListCheck")->isChecked();
     c.round = std::max(0, round_->currentData().toInt());
     c.section = std::max(0, section_->currentData().toInt());
     c.session = std::max(0, session_->currentData().toInt());
