@@ -1,22 +1,29 @@
 // The lineup screen offscreen: opened from the event menu, a squad member chosen into the
 // North-South pair in place of another, that lineup copied to the end of play, and the event saved on
-// return.
+// return. The reports screen then ranks the players by cross-IMPs and writes the start line-ups.
 
 // The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
 // clang-format off
+#include "draw/RoundDraw.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "players/Lineups.h"
 // clang-format on
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "frmEventMenu.h"
 #include "frmLineup.h"
+#include "frmRTFEdit.h"
+#include "frmReports.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -106,6 +113,62 @@ class LineupScreenTest : public QObject {
         // Saved: read back from the files.
         const auto onDisk = w.store().readSlot(line1.event.SlotNo);
         QCOMPARE(static_cast<int>(onDisk.event.lineup(2, 4, 2)), 5);
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void theReportsScreenRanksThePlayersAndWritesTheLineUps() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = kestrova::test::makeTestEvent(w, 8, 3, 2);
+        for (int i = 0; i < 4; ++i) tw.prompter.answers.push_back(app::Answer::Yes);
+        QVERIFY(
+            draw::DrawRound(tw.prompter, w.openEvent(), w.standings(), w.names(), 1, draw::DrawChoices{}));
+        // Every board scored: the lower team number's North-South pair makes 420 in line 1, its
+        // East-West pair holds the other room to 50.
+        for (int s : events::componentsOfRound(w.store(), slot, 1)) {
+            auto& rec = w.store().slot(s);
+            const bool line2 = rec.event.LinePart == 2;
+            for (int t = 1; t <= rec.event.NumTables; ++t) {
+                const int ns = rec.event.TableAssign(t, 1, 1), ew = rec.event.TableAssign(t, 1, 2);
+                const int first = rec.event.TableAssign(t, 1, 3);
+                if (ns <= 0 || ew <= 0 || first <= 0) continue;
+                for (int b = first; b < first + rec.event.BoardsPerRound; ++b)
+                    rec.contracts.at(b, t).NSScore =
+                        static_cast<int16_t>(ns < ew ? (line2 ? 50 : 420) : (line2 ? -420 : -50));
+            }
+        }
+        events::saveEvent(w.store(), slot);
+        events::SetEventHeaders(w.openEvent(), slot);
+        tw.prompter.answers.clear();
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1100, 700);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("reportsButton")->click();
+        auto* screen = qobject_cast<ui::frmReports*>(win.current());
+        QVERIFY(screen);
+        auto* ximp = screen->findChild<QCheckBox*>("ximpPairsCheck");
+        QVERIFY(ximp && ximp->isEnabled());
+        ximp->setChecked(true);
+        screen->findChild<QPushButton*>("displayButton")->click();
+        auto* text = win.findChild<ui::frmRTFEdit*>();
+        QVERIFY(text);
+        const QString ranking = text->editor()->toPlainText();
+        QVERIFY2(ranking.contains("XImps/Bd"), qPrintable(ranking));
+        QVERIFY2(ranking.contains(QRegularExpression("\\n\\s*=?1\\s+1/1 ")), qPrintable(ranking));
+        text->close();
+        QVERIFY(tw.prompter.messages.empty());  // every seat known
+
+        auto* lineups = screen->findChild<QRadioButton*>("startLineupRadio");
+        QVERIFY(lineups && lineups->isEnabled());
+        lineups->setChecked(true);
+        screen->findChild<QPushButton*>("displayButton")->click();
+        text = win.findChildren<ui::frmRTFEdit*>().last();
+        QVERIFY(text->windowTitle().startsWith("LineUp"));
+        QVERIFY(text->editor()->toPlainText().contains("TEAMS SEATING POSITIONS"));
+        QVERIFY(text->editor()->toPlainText().contains("N 1, S 2"));
         QVERIFY(!tw.prompter.unscripted);
     }
 };
