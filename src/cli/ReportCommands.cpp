@@ -5,6 +5,7 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "publish/ScrollPage.h"
 #include "reports/GridWriters.h"
 #include "reports/Reports.h"
 #include "reports/TableReports.h"
@@ -51,6 +52,7 @@ reports::Destination destinationOf(const std::string& f, bool forPrinter) {
     if (f == "xls") return reports::Destination::ExcelXls;
     if (f == "xlsx") return reports::Destination::Xlsx;
     if (f == "pdf") return reports::Destination::Pdf;
+    if (f == "scroll" || f == "still") return reports::Destination::Scroll;
     return forPrinter ? reports::Destination::Printer : reports::Destination::Notepad;
 }
 
@@ -116,6 +118,16 @@ void runReport(Env& env, const ReportFlags& f) {
     const auto out = reports::produceReport(src, req);
     if (!out.ok) throw Refused(out.message.empty() ? "The report was abandoned" : out.message);
     if (!out.message.empty()) env.err << out.message << "\n";
+    const bool page = f.format == "scroll" || f.format == "still";
+    if (page && toStdout) {
+        env.out << publish::scrollPage(out.text, publish::ScrollSettings::load(w.settings()),
+                                       f.format == "scroll");
+        return;
+    }
+    if (page) {
+        if (auto made = publish::WriteJavaScript(w.ctx(), out.path, f.format == "scroll"); !made.ok)
+            throw Refused(made.message);
+    }
     if (toStdout) {
         const bool binary =
             req.destination == reports::Destination::Pdf || req.destination == reports::Destination::Xlsx;
@@ -148,8 +160,11 @@ void registerReportCommands(CLI::App& app, Env& env) {
                     "Count the ranking from this round; scores from this round");
     cmd->add_option("--section", f->section, "One section pair, as A/B or by either section's name");
     cmd->add_option("--session", f->session, "One session of a multi-session event");
-    cmd->add_option("--format", f->format, "txt, htm, csv, xls, xlsx or pdf (default txt)")
-        ->check(CLI::IsMember({"txt", "htm", "csv", "xls", "xlsx", "pdf"}));
+    cmd->add_option("--format", f->format,
+                    "txt, htm, csv, xls, xlsx or pdf (default txt); scroll: the text as a page that "
+                    "scrolls through it and reloads itself, for a screen in the playing room; still: the "
+                    "same page standing still, reloaded every 20 seconds")
+        ->check(CLI::IsMember({"txt", "htm", "csv", "xls", "xlsx", "pdf", "scroll", "still"}));
     cmd->add_option("--out", f->out,
                     "The file to write (default: the report's name in the reports folder); "
                     "- writes to standard output");

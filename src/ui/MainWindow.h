@@ -42,6 +42,8 @@ class MainWindow : public QMainWindow {
 
     /// The program's browser window, reused for every page it shows.
     QPointer<QWidget> browserWindow;
+    /// The program's scroll window, reused for every self-scrolling page.
+    QPointer<QWidget> scrollWindow;
 
     /// The close box asks "Confirm you wish to exit the program?"; tests may turn that off.
     bool confirmOnClose = true;

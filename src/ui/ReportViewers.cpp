@@ -12,6 +12,7 @@
 #include "events/Cp1252.h"
 #include "frmBrowser.h"
 #include "frmRTFEdit.h"
+#include "publish/ScrollPage.h"
 
 namespace kestrova::ui {
 
@@ -170,9 +171,7 @@ void openBrowser(MainWindow& shell, const QString& path) {
 
 void openWithProgram(MainWindow& shell, const QString& path) {
     if (!shell.openExternal || !shell.openExternal(path))
-        shell.prompter().message(
-            "No Application associated with given file name extension (" + path.toStdString() + ")",
-            app::Icon::Warning);
+        shell.prompter().message(publish::openFailureMessage(31, path.toStdString()), app::Icon::Warning);
 }
 
 frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,

@@ -22,6 +22,8 @@
 #include "ReportViewers.h"
 #include "World.h"
 #include "app/TextUtil.h"
+#include "frmScroll.h"
+#include "publish/ScrollPage.h"
 
 namespace kestrova::ui {
 
@@ -240,9 +242,7 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
                   [this] { run(OutputCommand::SendToPrinter); });
     commandButton(commands, "Printer Preview", "previewButton",
                   [this] { run(OutputCommand::PrinterPreview); });
-    auto* scroll = commandButton(commands, "Scroll Report", "scrollButton", nullptr);
-    scroll->setEnabled(false);
-    scroll->setToolTip("The scrolling display comes with the results web pages");
+    commandButton(commands, "Scroll Report", "scrollButton", [this] { run(OutputCommand::ScrollReport); });
     commandButton(commands, "Printer Settings", "printerSettingsButton", [this] {
         storeChoices();
         this->shell().openScreen("PrinterSettings");
@@ -379,6 +379,12 @@ bool frmReports::run(reports::OutputCommand command) {
         } else if (command == OutputCommand::PrinterPreview) {
             showTextFile(shell(), lastFile_, font,
                          "Printer Preview (Dotted Lines = User Page Breaks) - " + name);
+        } else if (command == OutputCommand::ScrollReport) {
+            if (auto made = publish::WriteJavaScript(world().ctx(), out.path, true); !made.ok) {
+                made.show(prompter);
+                return;
+            }
+            openScroll(shell(), lastFile_);
         } else {
             switch (c.printTo) {
                 case reports::PrintTo::Notepad:

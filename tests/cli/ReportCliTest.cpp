@@ -60,6 +60,19 @@ TEST(ReportCli, TheRankingAgreesWithTheStandingsAndGoesWhereAsked) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Session 1 Section A/B\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("RANKINGS after Round 2\n"), std::string::npos) << r.out;
+
+    // The ranking as a self-scrolling page for the playing room, and as a still one.
+    r = runCli(home, {"report", slot, "ranks", "--format", "scroll"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, (home / "Reports" / ("Ranks" + slot + ".htm")).string() + "\n");
+    std::ifstream page(home / "Reports" / ("Ranks" + slot + ".htm"));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(html.starts_with("<SCRIPT Language=\"JavaScript\">\n")) << html.substr(0, 200);
+    EXPECT_NE(html.find("RANKINGS after Round"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(home / "Reports" / "ScrollFile.htm"));
+    r = runCli(home, {"report", slot, "ranks", "--format", "still", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("<meta http-equiv=\"Refresh\" content=\"20\" />"), std::string::npos);
 }
 
 TEST(ReportCli, RefusesWhatCannotBeReported) {

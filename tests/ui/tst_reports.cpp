@@ -29,6 +29,7 @@
 #include "frmPrinterSettings.h"
 #include "frmRTFEdit.h"
 #include "frmReports.h"
+#include "frmScroll.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 
@@ -108,8 +109,6 @@ class ReportsScreenTest : public QObject {
         QCOMPARE(child<QComboBox>(screen, "sectionCombo")->itemText(1), QString("A/B"));
         QVERIFY(child<QRadioButton>(screen, "ranksRadio")->isChecked());
         QVERIFY(child<QRadioButton>(screen, "checkSlipsRadio")->isEnabled());
-        QVERIFY(!child<QPushButton>(screen, "scrollButton")->isEnabled());
-        QVERIFY(!child<QPushButton>(screen, "scrollButton")->toolTip().isEmpty());
         QVERIFY(child<QRadioButton>(screen, "notepadRadio")->isChecked());
         uitest::savePng(&win, "reports");
 
@@ -134,6 +133,21 @@ class ReportsScreenTest : public QObject {
         child<QPushButton>(screen, "displayButton")->click();
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].endsWith(QString("Ranks%1.csv").arg(slot)));
+
+        // "Scroll Report": the ranking as a self-scrolling page in the program's scroll window, which
+        // moves through it after its pause.
+        w.settings().saveInt(app::kVortell, "Printer", "ScrollWaitS", 1);
+        w.settings().saveInt(app::kVortell, "Printer", "ScrollLines", 20);
+        child<QRadioButton>(screen, "ranksRadio")->setChecked(true);
+        child<QPushButton>(screen, "scrollButton")->click();
+        auto* scroll = qobject_cast<ui::frmScroll*>(win.scrollWindow.data());
+        QVERIFY(scroll);
+        QVERIFY(scroll->windowTitle().endsWith(QString("Ranks%1.htm").arg(slot)));
+        QVERIFY(scroll->view()->toPlainText().contains("RANKINGS after Round 1"));
+        scroll->resize(400, 90);
+        QTRY_VERIFY_WITH_TIMEOUT(scroll->position() > 0, 3000);
+        uitest::savePng(scroll, "reports-scroll");
+        scroll->close();
 
         // Match scores of every round to the printer: asked first; No prints nothing.
         child<QRadioButton>(screen, "matchScoresRadio")->setChecked(true);

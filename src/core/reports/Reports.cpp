@@ -27,6 +27,7 @@ std::string extensionOf(Destination d) {
         case Destination::ExcelXls:
             return ".xls";
         case Destination::WebTable:
+        case Destination::Scroll:
             return ".htm";
         case Destination::Pdf:
             return ".pdf";

@@ -50,6 +50,7 @@ enum class Destination {
     Preview,   ///< .txt, as Printer ("Printer Preview": the kept markers are the dotted lines)
     Pdf,       ///< .pdf: the Text form on A4 pages in Courier, 60 lines a page
     Xlsx,      ///< .xlsx: the report's cells as a spreadsheet
+    Scroll,    ///< .htm, Text: the text that the caller turns into a self-scrolling page ("Scroll Report")
 };
 
 /// The file extension of a destination, with its dot.

@@ -69,6 +69,7 @@ std::string printToCaption(PrintTo p) {
 Destination destinationFor(OutputCommand command, PrintTo printTo) {
     if (command == OutputCommand::SendToPrinter) return Destination::Printer;
     if (command == OutputCommand::PrinterPreview) return Destination::Preview;
+    if (command == OutputCommand::ScrollReport) return Destination::Scroll;
     switch (printTo) {
         case PrintTo::CsvFile:
             return Destination::CsvFile;

@@ -41,7 +41,7 @@ enum class PrintTo { Notepad = 1, CsvFile = 2, ExcelXls = 3, WebTable = 4, WebTe
 std::string printToCaption(PrintTo p);
 
 /// The output commands of the screen.
-enum class OutputCommand { DisplayOnScreen, SendToPrinter, PrinterPreview };
+enum class OutputCommand { DisplayOnScreen, SendToPrinter, PrinterPreview, ScrollReport };
 
 /// The destination of a command: "Display On Screen" by "Print To", the printer and the preview a
 /// text paged for the printer.
