@@ -4,6 +4,8 @@
 //   /slow/<seconds>   answers "late" after waiting that long
 //   /truncated        announces 1000 bytes, sends 10 and closes the connection
 //   /drip/<bytes>     announces that many bytes and sends one every 50 ms
+// A POST to any address is kept: its address and body go to "posted.txt" in the folder (one POST
+// after another, each as "<path>\n<body>\n"), and the answer is the folder's "answer.txt".
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
         self.wfile.flush()
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', '0')))
+        with open(self.directory + '/posted.txt', 'ab') as f:
+            f.write(self.path.encode() + b'\n' + body + b'\n')
+        try:
+            with open(self.directory + '/answer.txt', 'rb') as f:
+                answer = f.read()
+        except OSError:
+            self.send_error(404)
+            return
+        self.answer(len(answer), answer)
     def do_GET(self):
         parts = self.path.split('/')
         if len(parts) == 3 and parts[1] == 'slow':

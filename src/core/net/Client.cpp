@@ -108,9 +108,16 @@ FailureKind kindOf(CURLcode code) {
     }
 }
 
-/// Runs one GET of `address` into `sink`. Throws TransferError; a sink that refuses more data is
-/// reported as `sinkFailure`.
-void perform(const Options& o, const std::string& address, Sink& sink, const std::string& sinkFailure) {
+/// What a POST sends: the body and its content type.
+struct PostBody {
+    const std::string& body;
+    const std::string& contentType;
+};
+
+/// Runs one GET of `address` (a POST of `post` when given) into `sink`. Throws TransferError; a sink
+/// that refuses more data is reported as `sinkFailure`.
+void perform(const Options& o, const std::string& address, Sink& sink, const std::string& sinkFailure,
+             const PostBody* post = nullptr) {
     const std::string url = app::trim(address);
     const std::string shown = shownAddress(url);
     if (url.empty()) throw TransferError(FailureKind::BadAddress, shown, "no address");
@@ -131,6 +138,7 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
         addHeader("Pragma: no-cache");
     }
     for (const auto& h : o.headers) addHeader(h);
+    if (post) addHeader("Content-Type: " + post->contentType);
 
     char errorText[CURL_ERROR_SIZE] = {};
     ProgressState state{&o, steady_clock::now(), false};
@@ -148,6 +156,11 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (post) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->body.data());
+    }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToSink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
@@ -192,6 +205,18 @@ std::string Client::get(const std::string& address) const {
     };
     perform(options_, address, sink, "the answer could not be kept");
     return body;
+}
+
+std::string Client::post(const std::string& address, const std::string& body,
+                         const std::string& contentType) const {
+    std::string answer;
+    Sink sink = [&](const char* data, size_t size) {
+        answer.append(data, size);
+        return true;
+    };
+    const PostBody post{body, contentType};
+    perform(options_, address, sink, "the answer could not be kept", &post);
+    return answer;
 }
 
 void Client::download(const std::string& address, const fs::path& target) const {

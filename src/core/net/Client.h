@@ -86,6 +86,11 @@ class Client {
     /// The body of the answer to a GET of `address`. Throws TransferError.
     std::string get(const std::string& address) const;
 
+    /// The body of the answer to a POST of `body` (of `contentType`) to `address`. Throws TransferError;
+    /// the body never appears in an error.
+    std::string post(const std::string& address, const std::string& body,
+                     const std::string& contentType = "application/x-www-form-urlencoded") const;
+
     /// Downloads `address` to `target` (its folder created when missing). The file is replaced only
     /// when the whole answer arrived; on any failure an older copy stays as it was and nothing else is
     /// left behind. Throws TransferError.

@@ -1,0 +1,195 @@
+#include "publish/BridgeWebs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/TextUtil.h"
+
+namespace kestrova::publish {
+
+void FormFields::set(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : fields_) {
+        if (app::iequals(n, name)) {
+            v = value;
+            return;
+        }
+    }
+    fields_.emplace_back(name, value);
+}
+
+std::optional<std::string> FormFields::get(const std::string& name) const {
+    for (const auto& [n, v] : fields_)
+        if (app::iequals(n, name)) return v;
+    return std::nullopt;
+}
+
+std::string FormFields::body() const {
+    std::string out;
+    for (const auto& [n, v] : fields_) {
+        if (!out.empty()) out += '&';
+        out += urlEncode(n) + "=" + urlEncode(v);
+    }
+    return out;
+}
+
+std::string urlEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string bridgeWebsAddress(const app::SettingsStore& settings) {
+    const std::string a =
+        app::trim(settings.get(app::kWex, "BridgeWebs", "Address", kDefaultBridgeWebsAddress));
+    return a.empty() ? kDefaultBridgeWebsAddress : a;
+}
+
+std::string clubAddress(const app::SettingsStore& settings, const std::string& club) {
+    return bridgeWebsAddress(settings) + "?club=" + urlEncode(app::trim(club));
+}
+
+FormFields resultsUploadForm(const BridgeWebsAccount& a, const std::string& fileName, const std::string& data,
+                             int eventId) {
+    FormFields f;
+    f.set("club", a.club);
+    f.set("password", a.password);
+    f.set("filename", fileName);
+    f.set("data", data);
+    if (eventId > 0) f.set("event_id", std::to_string(eventId));
+    return f;
+}
+
+void addSessionDeals(FormFields& form, int session, const std::string& dealName,
+                     const std::string& dealData) {
+    const std::string stem = session <= 1 ? "deal" : "deal" + std::to_string(session);
+    form.set(stem + "name", dealName);
+    form.set(stem + "data", dealData);
+}
+
+FormFields calendarForm(const BridgeWebsAccount& a, const std::string& eventDate) {
+    FormFields f;
+    f.set("club", a.club);
+    f.set("password", a.password);
+    f.set("type", "upload");
+    f.set("transfer", "events");
+    f.set("date", calendarDate(eventDate));
+    return f;
+}
+
+FormFields liveRanksForm(const BridgeWebsAccount& a, const std::string& page) {
+    FormFields f;
+    f.set("club", a.club);
+    f.set("type", "upload");
+    f.set("transfer", "doc");
+    f.set("password", a.password);
+    f.set("filename", "LiveRanks.html");
+    f.set("data", page);
+    return f;
+}
+
+std::vector<CalendarEvent> parseCalendar(const std::string& answer) {
+    std::vector<CalendarEvent> out;
+    if (answer.find("message = Successful") == std::string::npos) return out;
+    const std::string key = "event_id_";
+    size_t at = answer.find(key);
+    while (at != std::string::npos) {
+        const size_t from = at + key.size();
+        const size_t next = answer.find(key, from);
+        const std::string piece =
+            answer.substr(from, next == std::string::npos ? std::string::npos : next - from);
+        const size_t eq = piece.find('=');
+        if (eq != std::string::npos) {
+            CalendarEvent e;
+            try {
+                e.id = std::stoi(app::trim(piece.substr(0, eq)));
+            } catch (const std::exception&) {
+                e.id = 0;
+            }
+            const size_t tilde = piece.find('~', eq + 1);
+            e.title = app::trim(
+                piece.substr(eq + 1, tilde == std::string::npos ? std::string::npos : tilde - eq - 1));
+            if (e.id > 0 && e.id <= 10000) out.push_back(e);
+        }
+        at = next;
+    }
+    return out;
+}
+
+std::vector<std::string> calendarLines(const std::vector<CalendarEvent>& events) {
+    int highest = 0;
+    for (const auto& e : events) highest = std::max(highest, e.id);
+    std::vector<std::string> lines;
+    for (int id = 1; id <= highest; ++id) {
+        std::string title;
+        for (const auto& e : events)
+            if (e.id == id) title = e.title;
+        char num[16];
+        std::snprintf(num, sizeof num, "%4d", id);
+        lines.push_back(std::string(num) + " " + (title.empty() ? " Untitled Event" : title));
+    }
+    return lines;
+}
+
+UploadResult postForm(const net::Client& client, const app::SettingsStore& settings, const std::string& club,
+                      const FormFields& form, const std::string& success, const std::string& failureText) {
+    UploadResult r;
+    try {
+        r.answer = client.post(clubAddress(settings, club), form.body());
+    } catch (const net::TransferError& e) {
+        r.message = failureText + "\r\n" + e.what();
+        return r;
+    }
+    r.ok = r.answer.find(success) != std::string::npos;
+    if (!r.ok) r.message = failureText + "\r\n" + r.answer;
+    return r;
+}
+
+UploadResult uploadResults(const net::Client& client, const app::SettingsStore& settings,
+                           const BridgeWebsAccount& account, const std::string& path, const std::string& data,
+                           int eventId,
+                           const std::vector<std::pair<std::string, std::string>>& sessionDeals) {
+    if (!account.complete())
+        return {false, "", "Please set BridgeWebs Club and Password in Event Details to do the Upload"};
+    FormFields form = resultsUploadForm(account, path, data, eventId);
+    for (size_t i = 0; i < sessionDeals.size(); ++i)
+        if (!sessionDeals[i].first.empty())
+            addSessionDeals(form, static_cast<int>(i) + 1, sessionDeals[i].first, sessionDeals[i].second);
+    UploadResult r = postForm(client, settings, account.club, form, "Upload Successful",
+                              "HTTP Post operation failed while uploading results ");
+    if (r.ok) r.message = "Uploaded BridgeWebs file " + path;
+    return r;
+}
+
+std::vector<CalendarEvent> downloadCalendar(const net::Client& client, const app::SettingsStore& settings,
+                                            const BridgeWebsAccount& account, const std::string& eventDate) {
+    if (!account.complete()) return {};
+    auto r = postForm(client, settings, account.club, calendarForm(account, eventDate),
+                      "message = Successful", "");
+    return r.ok ? parseCalendar(r.answer) : std::vector<CalendarEvent>{};
+}
+
+std::string calendarDate(const std::string& eventDate) {
+    const auto parts = app::split(app::trim(eventDate), '/');
+    if (parts.size() != 3) return "";
+    auto digits = [](const std::string& s, size_t n) {
+        return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::string d = app::trim(parts[0]), m = app::trim(parts[1]), y = app::trim(parts[2]);
+    if (d.size() == 1) d = "0" + d;
+    if (m.size() == 1) m = "0" + m;
+    if (!digits(d, 2) || !digits(m, 2) || !digits(y, 4)) return "";
+    return y + m + d;
+}
+
+}  // namespace kestrova::publish

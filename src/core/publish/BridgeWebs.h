@@ -1,0 +1,99 @@
+#pragma once
+// The exchange with the club's results pages service: every operation is one form POST to the
+// service's programming interface, the club code and password identifying the account. The password
+// goes only into the request's body: never into an address, a message or a log.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/Outcome.h"
+#include "app/Settings.h"
+#include "net/Client.h"
+
+namespace kestrova::publish {
+
+/// The fields of a form in order. Setting a name already present (compared without case) replaces its
+/// value in place; a new name is appended.
+class FormFields {
+  public:
+    void set(const std::string& name, const std::string& value);
+    /// The value of a field, or nullopt.
+    std::optional<std::string> get(const std::string& name) const;
+    const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+    /// name=value pairs joined by "&", both sides encoded by urlEncode.
+    std::string body() const;
+
+  private:
+    std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+/// Each byte of `text`: digits and letters a-z, A-Z as they are, every other byte as "%" and two
+/// upper-case hexadecimal digits (a space is "%20").
+std::string urlEncode(std::string_view text);
+
+/// The service's programming interface (setting Wex/"BridgeWebs"/"Address"), secure by default.
+inline constexpr const char* kDefaultBridgeWebsAddress = "https://www.bridgewebs.com/cgi-bin/bwx/api.cgi";
+std::string bridgeWebsAddress(const app::SettingsStore& settings);
+/// The address of one club's requests: the interface's address and "?club=" with the club code.
+std::string clubAddress(const app::SettingsStore& settings, const std::string& club);
+
+/// The account of an upload, as held in the event (trimmed).
+struct BridgeWebsAccount {
+    std::string club;
+    std::string password;
+    bool complete() const { return !club.empty() && !password.empty(); }
+};
+
+/// The forms of the operations, in the service's field order.
+FormFields resultsUploadForm(const BridgeWebsAccount& a, const std::string& fileName, const std::string& data,
+                             int eventId);
+/// One session's hand records added to a results upload: "dealname"/"dealdata" for session 1,
+/// "deal2name"/"deal2data" for session 2, and so on.
+void addSessionDeals(FormFields& form, int session, const std::string& dealName, const std::string& dealData);
+FormFields calendarForm(const BridgeWebsAccount& a, const std::string& eventDate);
+FormFields liveRanksForm(const BridgeWebsAccount& a, const std::string& page);
+
+/// A calendar entry of the club's pages.
+struct CalendarEvent {
+    int id = 0;
+    std::string title;
+};
+/// The calendar entries of an answer to the calendar request: none unless it holds
+/// "message = Successful"; the answer is split at "event_id_" and each piece after the first reads
+/// id "=" title "~".
+std::vector<CalendarEvent> parseCalendar(const std::string& answer);
+/// The chooser's lines: one per id from 1 to the highest, the id right-aligned in four characters, a
+/// space and the title (" Untitled Event" when there is none).
+std::vector<std::string> calendarLines(const std::vector<CalendarEvent>& events);
+
+/// What an upload answered: done with the service's words, or refused with the reason (the address
+/// and the failure, or the service's answer when it does not hold the success text).
+struct UploadResult {
+    bool ok = false;
+    std::string answer;   ///< the service's answer, when there was one
+    std::string message;  ///< what to show
+};
+
+/// Posts `form` to the club's address and looks for `success` in the answer. A failed transfer or an
+/// answer without the success text is a failure, never success.
+UploadResult postForm(const net::Client& client, const app::SettingsStore& settings, const std::string& club,
+                      const FormFields& form, const std::string& success, const std::string& failureText);
+
+/// The results upload ("Upload Successful"): success "Uploaded BridgeWebs file " + path; failure
+/// "HTTP Post operation failed while uploading results " + CR LF + the answer or the reason.
+UploadResult uploadResults(const net::Client& client, const app::SettingsStore& settings,
+                           const BridgeWebsAccount& account, const std::string& path, const std::string& data,
+                           int eventId,
+                           const std::vector<std::pair<std::string, std::string>>& sessionDeals = {});
+/// The calendar entries of the event's date; empty when the request fails or finds none.
+std::vector<CalendarEvent> downloadCalendar(const net::Client& client, const app::SettingsStore& settings,
+                                            const BridgeWebsAccount& account, const std::string& eventDate);
+
+/// The event date "dd/mm/yyyy" as "yyyymmdd"; empty when it does not read as a date.
+std::string calendarDate(const std::string& eventDate);
+
+inline constexpr const char* kSetClubAndPassword = "Pls set Bridgewebs Club & Password";
+
+}  // namespace kestrova::publish

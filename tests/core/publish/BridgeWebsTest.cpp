@@ -1,0 +1,118 @@
+// The exchange with the club's results pages: form bodies, the calendar's answer, and uploads to a
+// local server that keeps what it was sent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Settings.h"
+#include "publish/BridgeWebs.h"
+#include "support/LocalServer.h"
+#include "support/TestSupport.h"
+
+using namespace kestrova;
+using namespace kestrova::publish;
+namespace fs = std::filesystem;
+
+TEST(BridgeWebs, FormBodiesEncodeEveryByteButLettersAndDigits) {
+    struct Case {
+        std::string text, encoded;
+    };
+    for (const auto& c : std::vector<Case>{{"Abc123", "Abc123"},
+                                           {"a b", "a%20b"},
+                                           {"x&y=z", "x%26y%3Dz"},
+                                           {"50%;50%", "50%25%3B50%25"},
+                                           {"C:\\Wex\\a.csv", "C%3A%5CWex%5Ca%2Ecsv"},
+                                           {"\r\n", "%0D%0A"},
+                                           {"\xE9", "%E9"}})
+        EXPECT_EQ(urlEncode(c.text), c.encoded) << c.text;
+
+    FormFields f = resultsUploadForm({"myclub", "p w"}, "Wex.csv", "a;b", 0);
+    EXPECT_FALSE(f.get("event_id")) << "no calendar entry chosen";
+    f.set("PASSWORD", "new");  // replaced in place, whatever its case
+    addSessionDeals(f, 1, "s1.pbn", "d1");
+    addSessionDeals(f, 2, "s2.pbn", "d2");
+    EXPECT_EQ(f.body(),
+              "club=myclub&password=new&filename=Wex%2Ecsv&data=a%3Bb&dealname=s1%2Epbn&dealdata=d1&"
+              "deal2name=s2%2Epbn&deal2data=d2");
+    EXPECT_EQ(calendarForm({"c", "p"}, "07/03/2025").body(),
+              "club=c&password=p&type=upload&transfer=events&date=20250307");
+    EXPECT_EQ(calendarDate("7/3/2025"), "20250307");
+    EXPECT_EQ(calendarDate("2025-03-07"), "");
+}
+
+TEST(BridgeWebs, CalendarEntriesComeOnlyFromASuccessfulAnswer) {
+    const std::string answer =
+        "message = Successful event_id_2=Club Pairs~x event_id_5=~ event_id_junk=bad~ event_id_3=Swiss "
+        "Teams~";
+    const auto events = parseCalendar(answer);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].id, 2);
+    EXPECT_EQ(events[0].title, "Club Pairs");
+    EXPECT_EQ(calendarLines(events),
+              (std::vector<std::string>{"   1  Untitled Event", "   2 Club Pairs", "   3 Swiss Teams",
+                                        "   4  Untitled Event", "   5  Untitled Event"}));
+    EXPECT_TRUE(parseCalendar("message = Failed event_id_2=Club Pairs~").empty());
+}
+
+// The upload against a local server: what it received, success only on the service's success text,
+// and a failed transfer reported with the reason, never with the password.
+TEST(BridgeWebs, UploadsSayWhatTheServiceAnsweredAndNeverSucceedSilently) {
+    test::TempDir dir;
+    const fs::path site = dir.path() / "site";
+    test::LocalServer server(site);
+    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    app::MemorySettingsStore settings;
+    settings.save(app::kWex, "BridgeWebs", "Address", server.url("cgi-bin/bwx/api.cgi"));
+    net::Options o;
+    o.totalTimeout = std::chrono::seconds(5);
+    net::Client client(o);
+    const BridgeWebsAccount account{"myclub", "s3cret pw"};
+    auto answer = [&](const std::string& text) {
+        std::ofstream(site / "answer.txt", std::ios::binary) << text;
+    };
+    auto posted = [&] {
+        std::ifstream in(site / "posted.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        fs::remove(site / "posted.txt");
+        return s.str();
+    };
+
+    answer("<html>Upload Successful</html>");
+    auto r = uploadResults(client, settings, account, "/tmp/Wex.csv", "#Title;Swiss & Co", 4,
+                           {{"s1.pbn", "[Board \"1\"]"}, {"", ""}});
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "Uploaded BridgeWebs file /tmp/Wex.csv");
+    EXPECT_EQ(posted(),
+              "/cgi-bin/bwx/api.cgi?club=myclub\n"
+              "club=myclub&password=s3cret%20pw&filename=%2Ftmp%2FWex%2Ecsv&data=%23Title%3BSwiss%20%26%20Co&"
+              "event%5Fid=4&dealname=s1%2Epbn&dealdata=%5BBoard%20%221%22%5D\n");
+
+    answer("message = Failed: bad password");
+    r = uploadResults(client, settings, account, "/tmp/Wex.csv", "x", 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message,
+              "HTTP Post operation failed while uploading results \r\nmessage = Failed: bad password");
+
+    fs::remove(site / "answer.txt");  // the server answers 404
+    r = uploadResults(client, settings, account, "/tmp/Wex.csv", "x", 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("HTTP status 404"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("s3cret"), std::string::npos);
+
+    EXPECT_EQ(uploadResults(client, settings, {"myclub", ""}, "p", "x", 0).message,
+              "Please set BridgeWebs Club and Password in Event Details to do the Upload");
+
+    answer("message = Successful event_id_1=Friday Swiss~");
+    auto events = downloadCalendar(client, settings, account, "07/03/2025");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].title, "Friday Swiss");
+    EXPECT_NE(posted().find("transfer=events&date=20250307"), std::string::npos);
+
+    settings.save(app::kWex, "BridgeWebs", "Address", "http://127.0.0.1:1/api.cgi");  // nobody there
+    EXPECT_TRUE(downloadCalendar(client, settings, account, "07/03/2025").empty());
+    r = uploadResults(client, settings, account, "p", "x", 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("127.0.0.1:1"), std::string::npos) << r.message;
+}
