@@ -161,6 +161,11 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->body.data());
     }
+    if (!o.userPassword.empty()) {
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(c, CURLOPT_USERPWD, o.userPassword.c_str());
+    }
+    if (!o.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToSink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);

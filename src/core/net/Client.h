@@ -73,6 +73,12 @@ struct Options {
     bool fresh = false;
     /// Further request header lines ("Name: value").
     std::vector<std::string> headers;
+    /// "user:password" for a service that asks for a log-in (HTTP basic authentication); it is sent
+    /// only with the request and never shown in a failure.
+    std::string userPassword;
+    /// A file of the certificates to trust in place of the system's (a service with an authority of its
+    /// own); empty for the system's.
+    std::string caFile;
 };
 
 /// Transfers with one set of options. Addresses may be http, https or file; redirects are followed

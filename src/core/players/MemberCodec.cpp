@@ -1,5 +1,6 @@
 #include "players/MemberCodec.h"
 
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -31,7 +32,10 @@ std::string decodeText(const uint8_t* p, size_t width) {
     while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0')) --n;
     size_t s = 0;
     while (s < n && b[s] == ' ') ++s;
-    return events::cp1252ToUtf8(std::string_view(b + s, n - s));
+    for (size_t i = s; i < n; ++i)
+        if (static_cast<unsigned char>(b[i]) >= 0x80)
+            return events::cp1252ToUtf8(std::string_view(b + s, n - s));
+    return std::string(b + s, n - s);
 }
 
 struct Decoder {
@@ -51,9 +55,15 @@ struct Encoder {
         storeLE<T>(p + off, f);
     }
     void text(size_t off, size_t width, const std::string& f, const char*) {
-        const std::string b = events::utf8ToCp1252(app::trim(f));
-        const size_t n = std::min(b.size(), width);
-        std::memcpy(p + off, b.data(), n);
+        std::string_view t = f;
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+        bool ascii = true;
+        for (char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        std::string converted;
+        if (!ascii) t = converted = events::utf8ToCp1252(t);
+        const size_t n = std::min(t.size(), width);
+        std::memcpy(p + off, t.data(), n);
         std::memset(p + off + n, ' ', width - n);
     }
     void fill(size_t off, size_t width, uint8_t byte, const char*) { std::memset(p + off, byte, width); }
@@ -118,6 +128,14 @@ std::vector<std::string> checkMemberLayout() {
 }
 
 std::string fitField(const std::string& text, size_t width) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string t = app::trim(text);
+        if (t.size() > width) t.resize(width);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    }
     std::string b = events::utf8ToCp1252(app::trim(text));
     if (b.size() > width) b.resize(width);
     while (!b.empty() && b.back() == ' ') b.pop_back();

@@ -1,0 +1,117 @@
+#pragma once
+// The player database brought up to date from outside: matching a player against the NBO's member
+// list, updating every player from it, the national grades from the EBU's grading service, and
+// downloading the member list. Every transfer goes through net::Client; each service's address is a
+// setting (application `Vortell`, section "Members") with a default.
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Context.h"
+#include "app/Outcome.h"
+#include "net/Client.h"
+#include "players/MembersFile.h"
+#include "players/Ranks.h"
+
+namespace kestrova::players {
+
+/// Settings of the services: keys of `Vortell`/"Members" and their defaults.
+inline constexpr const char* kGradeServiceKey = "GradeServiceAddress";
+inline constexpr const char* kDefaultGradeService = "https://www.ebu.co.uk";
+inline constexpr const char* kServiceTimeoutKey = "ServiceTimeoutSeconds";
+inline constexpr int kDefaultServiceTimeoutSeconds = 30;
+/// The key of an NBO's member-list address: "MemberListAddress" + NBO ("MemberListAddressEBU").
+std::string memberListKey(std::string_view nbo);
+/// The default address of an NBO's member list; empty for an NBO that publishes none.
+std::string defaultMemberListAddress(std::string_view nbo);
+
+/// The transfer options of the services: the time limit of the settings and, when the setting
+/// "CAFile" names one, the certificates trusted in place of the system's.
+net::Options serviceOptions(const app::SettingsStore& settings);
+
+/// One line of the member list that may be the player.
+struct Candidate {
+    std::string first, surname;
+    std::string number;  ///< Clean(field 0)
+    std::string county, town, rankTitle;
+    int matchType = 6;         ///< 0 same number, 1 same first name, 2..5 first 4..1 letters, 6 other
+    long rankCode = 18000;     ///< the EBU rank code (default 18000)
+    bool rankNumeric = false;  ///< the list gave a numeric rank code
+};
+
+/// The candidates of the member list `listText` for `player` under `nbo`'s layout: lines whose surname or
+/// number is the player's, best match first.
+std::vector<Candidate> matchCandidates(std::string_view nbo, const MemberRecord& player,
+                                       const std::string& listText);
+
+/// A national grade read from the grading service.
+struct Grade {
+    int band = 0;
+    std::string grade;
+};
+
+/// The EBU's grading service.
+class GradeService {
+  public:
+    GradeService(const app::SettingsStore& settings, net::Options options);
+    explicit GradeService(const app::SettingsStore& settings);
+    /// The grade of one member; the error text (the address and reason of a failed transfer, or the
+    /// service's own error) otherwise.
+    std::optional<Grade> ReadGrade(const std::string& number, std::string& error) const;
+    /// Every member of the club (number written as 8 digits -> grade), read with the club's log-in.
+    std::optional<std::map<std::string, Grade>> ReadGrades(const std::string& club,
+                                                           const std::string& password,
+                                                           std::string& error) const;
+    const std::string& address() const { return base_; }
+
+  private:
+    std::string base_;
+    net::Options options_;
+};
+
+/// The number written as 8 digits ("123" -> "00000123").
+std::string eightDigits(const std::string& number);
+
+/// The four-way choice of a number that another record already holds: two header lines and four
+/// options; gives 1..4, or 0 when closed.
+using OptionChoice =
+    std::function<int(const std::string&, const std::string&, const std::array<std::string, 4>&)>;
+
+/// Saves candidate `c` into player `pid` (the NBO's rank, county, grade, stratification and handicap
+/// as the list gives them), asking which names to keep and, when another record holds the number,
+/// through `choose`. `grades` reads the EBU grade (null: no grade read). Done carries the player's id
+/// (another record's when it was overwritten).
+app::Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
+                           const GradeService* grades, const OptionChoice& choose);
+
+/// The options of the update of every player.
+struct UpdateAllOptions {
+    bool omitNonMembers = false;   ///< "Omit Players marked as NonMember"
+    bool clubMembersOnly = false;  ///< "Club Members Only": grades from the club's list
+    bool reportOnly = true;        ///< "Non-Interactive - Only show Final Report"
+    std::string clubNumber, clubPassword;
+    StratSettings strat;
+
+    static UpdateAllOptions load(const app::Context& ctx);
+};
+
+/// Updates every player in use from the member list `listText`: county, rank and grade, then the
+/// stratification level and handicap; each record written back in place. A player not in the list is
+/// logged (report only) or handed to `unmatched` (returns false to stop the whole run). The log lines
+/// come back in `log`; done says "Update Complete".
+app::Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string& listText,
+                              const UpdateAllOptions& options, const GradeService* grades,
+                              std::vector<std::string>& log,
+                              const std::function<bool(const MemberRecord&)>& unmatched = {});
+
+/// Downloads the member list of `nbo` to `target` (for the EBU, asking whether to append the WBU's);
+/// the refusal names the address and the reason of a failed transfer.
+app::Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target);
+
+/// The text of a file, empty when it cannot be read.
+std::string readText(const std::filesystem::path& path);
+
+}  // namespace kestrova::players
