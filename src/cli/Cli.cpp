@@ -220,6 +220,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerDealsCommands(app, env);
     registerAdminCommands(app, env);
     registerLineupCommands(app, env);
+    registerPlayersCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {
