@@ -11,6 +11,7 @@
 #include "frmLineup.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
+#include "frmMembers.h"
 #include "frmNames.h"
 #include "frmPrinterSettings.h"
 #include "frmReports.h"
@@ -39,6 +40,7 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"PrinterSettings", make<frmPrinterSettings>()},
         {"ImportDeal", make<frmDeal>()},
         {"Administration", make<frmAdministration>()},
+        {"PlayerDatabase", make<frmMembers>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

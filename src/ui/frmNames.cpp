@@ -1,5 +1,8 @@
 // clang-format off
 #include "frmNames.h"
+
+#include "frmMembers.h"
+#include "players/Visitors.h"
 #include "World.h"
 // clang-format on
 
@@ -149,13 +152,13 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
     auto* setTeams = add("Set Team Names", "setTeamNamesButton");
     auto* clear = add("Clear Names", "clearNamesButton");
     auto* import = add("Import Names", "importNamesButton");
-    // These need the player database screens, which come later.
-    for (auto [text, name] : {std::pair{"Add Visitors", "addVisitorsButton"},
-                              {"Update Player", "updatePlayerButton"},
-                              {"Check NBO Nos", "checkNboButton"},
-                              {"Print Names", "printNamesButton"},
-                              {"Player Database", "playerDatabaseButton"}})
+    auto* visitors = add("Add Visitors", "addVisitorsButton");
+    auto* updatePlayer = add("Update Player", "updatePlayerButton");
+    // These need work of the program that comes later.
+    for (auto [text, name] :
+         {std::pair{"Check NBO Nos", "checkNboButton"}, {"Print Names", "printNamesButton"}})
         add(text, name, false);
+    auto* database = add("Player Database", "playerDatabaseButton");
     buttons->addStretch();
     auto* ok = add("OK", "okButton");
     auto* cancel = add("Cancel", "cancelButton");
@@ -213,6 +216,39 @@ frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
         fillGrid();
     });
     connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    auto fromList = [this](int pid) {
+        players::VisitorUpdate u;
+        int saved = pid;
+        const PlayerUpdate result = updatePlayerFromList(this->shell(), this, pid, &saved);
+        if (result == PlayerUpdate::Saved) u.chosen = world().members().readRecord(saved);
+        u.abortAll = result == PlayerUpdate::CancelAll;
+        return u;
+    };
+    connect(visitors, &QPushButton::clicked, this, [this, fromList] {
+        guarded("cmdAddVisitors_Click", [&] {
+            app::Outcome o = players::AddVisitors(world().ctx(), *sheet_, world().members(), fromList);
+            o.show(this->shell().prompter());
+            fillGrid();
+            fillPlayerList("");
+        });
+    });
+    connect(updatePlayer, &QPushButton::clicked, this, [this, fromList] {
+        guarded("cmdUpdatePlayer_Click", [&] {
+            app::Outcome o = players::UpdateVisitor(world().ctx(), *sheet_, world().members(),
+                                                    grid_->currentRow(), grid_->currentColumn(), fromList);
+            o.show(this->shell().prompter());
+            fillGrid();
+            fillPlayerList("");
+        });
+    });
+    connect(database, &QPushButton::clicked, this, [this] {
+        // The names typed so far stay in the open event; the player database returns here.
+        guarded("cmdPlayerDatabase_Click", [&] {
+            sheet_->storeNames();
+            frmMembers::returnTo("Names");
+            this->shell().openScreen("PlayerDatabase");
+        });
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
 
     fillGrid();

@@ -1,0 +1,111 @@
+#pragma once
+// clang-format off
+#include "players/PlayerDatabase.h"
+// clang-format on
+
+#include <memory>
+#include <optional>
+
+#include "Screen.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace kestrova::ui {
+
+/// How the update screen of one player ended.
+enum class PlayerUpdate { Saved, Cancelled, CancelAll };
+/// "Update Player Details": the candidates of the NBO's member list for player `pid` (the list
+/// downloaded first when missing), and the one chosen saved into the player; `savedPid` is the id the
+/// player has afterwards. Messages go through the shell's prompter.
+PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, int* savedPid = nullptr);
+
+/// "Player Database": the club's members file, its players listed, searched and edited, and the
+/// commands that bring it up to date from the NBO and exchange it with other programs.
+class frmMembers : public Screen {
+    Q_OBJECT
+  public:
+    explicit frmMembers(MainWindow& shell);
+    QString caption() const override { return "Player Database"; }
+
+    /// The screen the "Return" button goes back to ("Names" or the main menu).
+    static void returnTo(const std::string& screen);
+
+    QTableWidget* list() const { return list_; }
+    QTableWidget* details() const { return details_; }
+    QLineEdit* search() const { return search_; }
+    QPushButton* button(const char* objectName) const;
+    /// The player whose details are shown (0 for none, or a new player not yet saved).
+    int shownPid() const { return shownPid_; }
+
+    /// Fills the list with the players of the search text or the letter in use.
+    void fillList();
+    /// Shows player `pid` in the details grid and selects it in the list.
+    void showPlayer(int pid);
+
+  private:
+    void buildDetails();
+    void setDetails(const players::MemberRecord& r);
+    players::MemberRecord detailsRecord(std::string& handicapText) const;
+    void nboChosen(int index);
+    void listClicked(int row);
+    /// Asks to save an edited player before another is shown; false when the scorer chose to stay.
+    bool leaveEdited();
+
+    void addPlayer();
+    bool savePlayer(bool confirm);
+    void deletePlayer();
+    void changePid();
+    void setNboDetails();
+    void setAllDetails();
+    void downloadList();
+    void changeDatabase();
+    void assignPids();
+    void importCsv();
+    void exportCsv();
+    void importXml();
+    void exportXml();
+    void printList();
+    void setHandicapFile();
+    void saveSettings();
+    void returnClicked();
+    void refreshCounts();
+    void show(const app::Outcome& o);
+    void openTextFile(const std::filesystem::path& p);
+
+    std::unique_ptr<players::PlayerSearch> searchIndex_;
+    QLabel* path_ = nullptr;
+    QLabel* count_ = nullptr;
+    QComboBox* nbo_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTableWidget* list_ = nullptr;
+    QTableWidget* details_ = nullptr;
+    QCheckBox* clubMember_ = nullptr;
+    QComboBox* rank_ = nullptr;
+    QComboBox* strat_ = nullptr;
+    QComboBox* band_ = nullptr;
+    QComboBox* emailResults_ = nullptr;
+    QRadioButton* byRank_ = nullptr;
+    QRadioButton* byGrade_ = nullptr;
+    std::array<QComboBox*, 3> rankThresholds_{};
+    std::array<QComboBox*, 3> gradeThresholds_{};
+    QCheckBox* setHandicaps_ = nullptr;
+    QCheckBox* omitNonMembers_ = nullptr;
+    QCheckBox* clubOnly_ = nullptr;
+    QCheckBox* reportOnly_ = nullptr;
+    QCheckBox* pidCheck_ = nullptr;
+    QLineEdit* clubNumber_ = nullptr;
+    QLineEdit* clubPassword_ = nullptr;
+    std::vector<int> listedPids_;
+    std::string letter_;
+    int shownPid_ = 0;
+    bool edited_ = false;
+    bool filling_ = false;
+};
+
+}  // namespace kestrova::ui
