@@ -6,6 +6,7 @@
 #include "Cli.h"
 #include "app/TextUtil.h"
 #include "publish/ScrollPage.h"
+#include "reports/FindPlayer.h"
 #include "reports/GridWriters.h"
 #include "reports/Reports.h"
 #include "reports/TableReports.h"
@@ -216,6 +217,19 @@ void registerReportCommands(CLI::App& app, Env& env) {
                     "History: write the chart of the places to this PNG file too");
     cmd->add_flag("--teams-list", f->lineup.teamsList, "Lineups: the list of teams with their squads");
     cmd->callback([&env, f] { runReport(env, *f); });
+
+    auto* find = app.add_subcommand("find-player",
+                                    "The events and teams whose player names hold TEXT (also written to "
+                                    "Player.txt in the reports folder)");
+    auto text = std::make_shared<std::string>();
+    find->add_option("TEXT", *text, "The name or part of it")->required();
+    find->callback([&env, text] {
+        env.readOnly = true;
+        World& w = env.world();
+        const auto found = reports::FindPlayer(w.ctx(), w.store(), *text);
+        if (!found.ok) throw Refused(found.message);
+        env.out << found.text;
+    });
 }
 
 }  // namespace kestrova::cli

@@ -230,6 +230,7 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
         printToLayout->addWidget(r);
     }
     right->addWidget(printToBox);
+    addFindPlayer(right);
     right->addStretch();
     body->addLayout(right, 1);
 

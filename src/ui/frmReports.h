@@ -10,6 +10,7 @@
 #include "Screen.h"
 #include "reports/ReportsMenu.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,8 @@ class frmReports : public Screen {
     QCheckBox* option(QLayout* layout, const QString& caption, const char* name);
     /// The option pages of travellers, check slips, assignments and history (frmReportsTables.cpp).
     void addTableReportPages();
+    /// "Find Player": the name or part of it, and the button that lists the events it appears in.
+    void addFindPlayer(QBoxLayout* layout);
     void fillTableReportOptions(const reports::ReportChoices& c);
     void readTableReportOptions(reports::ReportChoices& c);
     /// The option page of a menu entry of those reports, or -1.

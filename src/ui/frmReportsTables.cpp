@@ -1,15 +1,19 @@
 // The reports screen's options of travellers, check slips, assignments and history, the questions
 // those reports ask first, and the history's chart.
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "MainWindow.h"
+#include "ReportViewers.h"
 #include "World.h"
 #include "frmHistoryChart.h"
 #include "frmReports.h"
+#include "reports/FindPlayer.h"
 
 namespace kestrova::ui {
 
@@ -92,6 +96,35 @@ bool frmReports::confirmTableReport(const reports::ReportChoices& c, reports::Ou
                                world().openEvent().slot()};
     const std::string question = reports::tableReportQuestion(src, reports::requestFor(c, command));
     return question.empty() || shell().prompter().yes(question, true);
+}
+
+void frmReports::addFindPlayer(QBoxLayout* layout) {
+    auto* box = new QGroupBox("Find Player");
+    auto* inner = new QVBoxLayout(box);
+    auto* name = new QLineEdit;
+    name->setObjectName("findPlayerEdit");
+    name->setPlaceholderText("Part of/full Player Name");
+    auto* find = new QPushButton("Find Player");
+    find->setObjectName("findPlayerButton");
+    inner->addWidget(name);
+    inner->addWidget(find);
+    layout->addWidget(box);
+    connect(find, &QPushButton::clicked, this, [this, name] {
+        auto& prompter = shell().prompter();
+        guarded("cmdFindPlayer_Click", [&] {
+            const auto found =
+                reports::FindPlayer(world().ctx(), world().store(), name->text().toStdString());
+            if (!found.ok) {
+                prompter.message(found.message, app::Icon::Information);
+                return;
+            }
+            const auto settings = reports::loadReportSettings(world().settings());
+            lastFile_ = QString::fromStdString(found.path.string());
+            showTextFile(shell(), lastFile_,
+                         reports::PrintFont{settings.notePadFont, settings.notePadFontSize, true},
+                         "Player.txt");
+        });
+    });
 }
 
 frmHistoryChart* frmReports::historyChart() const { return chart_.data(); }

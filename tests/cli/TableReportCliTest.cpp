@@ -69,4 +69,14 @@ TEST(TableReportCli, EachReportWithItsOptions) {
         << r.out << r.err;
     r = runCli(home, {"--yes", "report", slot, "travellers", "--hand-records", "--out", "-"});
     EXPECT_EQ(r.code, 0) << r.err;
+
+    // Find a player: the events and teams that name them; a refusal when none does.
+    ASSERT_EQ(runCli(home, {"names", slot, "3", "Ann Oakley", "Bob Stone"}).code, 0);
+    r = runCli(home, {"find-player", "OAK"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(" Team 3: Ann Oakley\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(home / "Reports" / "Player.txt"));
+    r = runCli(home, {"find-player", "Zebedee"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No match with any player name"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,19 @@ class TableReportsScreenTest : public QObject {
         tw.prompter.paths.push_back(dir.filePath("places.png").toStdString());
         child<QPushButton>(chart, "savePngButton")->click();
         QVERIFY(QFileInfo(dir.filePath("places.png")).size() > 1000);
+        chart->close();
+
+        // Find Player: nothing typed, a name nobody has, then a squad member's name in the viewer.
+        child<QPushButton>(screen, "findPlayerButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Pls specify part of/full Player Name"));
+        child<QLineEdit>(screen, "findPlayerEdit")->setText("Zebedee");
+        child<QPushButton>(screen, "findPlayerButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("No match with any player name"));
+        w.store().slot(w.store().slot(slot).event.Components[1]).names.PlayerName(4, 2) = "Jo Pike";
+        child<QLineEdit>(screen, "findPlayerEdit")->setText("pike");
+        child<QPushButton>(screen, "findPlayerButton")->click();
+        auto* found = win.findChildren<ui::frmRTFEdit*>().last();
+        QVERIFY(found->editor()->toPlainText().contains("Team 4: Jo Pike"));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -272,7 +272,10 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
     if (w.isHtml()) {
         if (clubPrint) {
             w.html("<h2><b><a name=MatchScores>MatchScores</a>&nbsp;&nbsp;&nbsp;&nbsp;</b></h2>\n");
-            w.html("<a href='#Ranks'>Ranks</a>\n<br>\n");
+            w.html("<a href='#Ranks'>Ranks</a>\n");
+            if (ev.ResultsMode == events::ResultsMode::Boards)
+                w.html("&nbsp;&nbsp;&nbsp;&nbsp;<a href='#Travellers'>Travellers</a>\n");
+            w.html("<br>\n");
         } else {
             w.PrintHTMHeader("Match Scores", false, ev.Country);
             w.PrintTitle(eventHeadingLine(ev));

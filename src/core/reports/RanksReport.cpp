@@ -118,6 +118,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (header) w.PrintTitle(eventHeadingLine(ev));
         if (clubPrint) {
             w.html("<h2><b><a name=Ranks>Ranks</a>&nbsp;&nbsp;&nbsp;&nbsp;</b></h2>\n");
+            if (ev.ResultsMode == events::ResultsMode::Boards)
+                w.html("<a href='#Travellers'>Travellers</a>&nbsp;&nbsp;&nbsp;&nbsp;\n");
             w.html("<a href='#MatchScores'>MatchScores</a>\n<br>\n");
         } else if (header) {
             w.PrintTitle("Ranks");

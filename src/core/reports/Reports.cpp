@@ -325,6 +325,8 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
             break;
         case ReportKind::ClubPrint:
             out.message = detail::ReportRanks(src, w, req, true);
+            // The travellers between the ranking and the match scores, for events scored board by board.
+            if (ev.ResultsMode == events::ResultsMode::Boards) detail::ReportTravellers(src, w, req, true);
             detail::ReportMatchScores(src, w, req, true);
             break;
         case ReportKind::Travellers:

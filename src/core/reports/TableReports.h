@@ -80,7 +80,10 @@ std::vector<int> tableReportRounds(events::EventStore& store, int slot, const Re
 /// Whether the session that plays `round` has its deal file in the program's "Deals" folder.
 bool sessionHasDeals(const ReportSources& src, int round);
 
-void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+/// The travellers; in the club print without a page of their own, opened by their anchor and the
+/// links to the other two parts.
+void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req,
+                      bool clubPrint = false);
 void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req);

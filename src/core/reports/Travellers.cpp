@@ -138,7 +138,7 @@ std::string impsText(float v) {
 
 }  // namespace
 
-void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const auto& o = req.tables.travellers;
@@ -146,11 +146,16 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
     const bool pab = ev.ScoringMethod == scoring::MethodPointABoard;
     const bool multi = ev.EventKind == events::kKindMultiSession;
     const bool printing = linePrint(req.destination);
-    if (html) {
+    if (html && clubPrint) {
+        w.html("<h2><b><a name=Travellers>Travellers</a>&nbsp;&nbsp;&nbsp;&nbsp;</b></h2>\n");
+        w.html(
+            "<a href='#Ranks'>Ranks</a>&nbsp;&nbsp;&nbsp;&nbsp;\n<a "
+            "href='#MatchScores'>MatchScores</a>\n<br>\n");
+    } else if (html) {
         w.PrintHTMHeader("Travellers", false, ev.Country);
         w.PrintTitle(eventHeadingLine(ev));
         w.PrintTitle("Travellers");
-    } else {
+    } else if (!clubPrint) {
         w.PrintTitle(eventHeadingLine(ev));
         w.EndLine();
     }
@@ -158,7 +163,9 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     totals.GetTotals(1, lastAssigned, false, true);
     const auto& names = src.names.event();
-    const std::string scoreHead = pab ? "   Pnts" : "   IMPs";
+    const std::string scoreHead = pab                                            ? "   Pnts"
+                                  : ev.ScoringMethod == scoring::MethodCrossImps ? "  XIMPs"
+                                                                                 : "   IMPs";
     const int low = std::max(o.lowBoard, 1), high = o.highBoard > 0 ? o.highBoard : 56;
 
     // The hands of each session, read once when they are asked for.
@@ -358,7 +365,10 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
             w.EndLine();
         }
     }
-    w.PrintHTMFooter();
+    if (!clubPrint)
+        w.PrintHTMFooter();
+    else if (printing)
+        w.ForcedPageBreak();
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
+#include "reports/FindPlayer.h"
 #include "reports/Reports.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
@@ -393,4 +394,59 @@ TEST(TravellersReport, HandRecordsFromTheSessionsDealFile) {
     out = produceReport(src, req);
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_NE(out.text.find("&spades;"), std::string::npos);
+}
+
+TEST(ClubPrint, RanksTravellersAndMatchScoresAnchoredAndLinked) {
+    FinishedEvent fe;
+    ReportRequest req;
+    req.kind = ReportKind::ClubPrint;
+    req.destination = Destination::WebTable;
+    req.round = 3;
+    const auto out = produceReport(sourcesOf(fe, fe.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto& t = out.text;
+    const auto ranks = t.find("<a name=Ranks>"), travellers = t.find("<a name=Travellers>"),
+               scores = t.find("<a name=MatchScores>");
+    ASSERT_NE(travellers, std::string::npos) << t;
+    EXPECT_TRUE(ranks < travellers && travellers < scores);
+    // Each part links to the other two.
+    auto linksIn = [&](size_t from, size_t to) {
+        std::set<std::string> links;
+        for (const char* name : {"Ranks", "Travellers", "MatchScores"})
+            if (t.substr(from, to - from).find(std::string("href='#") + name + "'") != std::string::npos)
+                links.insert(name);
+        return links;
+    };
+    EXPECT_EQ(linksIn(ranks, travellers), (std::set<std::string>{"Travellers", "MatchScores"}));
+    EXPECT_EQ(linksIn(travellers, scores), (std::set<std::string>{"Ranks", "MatchScores"}));
+    EXPECT_EQ(linksIn(scores, t.size()), (std::set<std::string>{"Ranks", "Travellers"}));
+    EXPECT_LT(t.find("Dealer&nbsp;", travellers), scores) << "the boards between the anchors";
+    size_t pages = 0;
+    for (size_t at = t.find("</HTML>"); at != std::string::npos; at = t.find("</HTML>", at + 1)) ++pages;
+    EXPECT_EQ(pages, 1u) << "one page";
+}
+
+TEST(FindPlayer, NamesEveryEventAndTeamOfAPlayer) {
+    FinishedEvent fe;
+    auto& names = fe.comp(1).names;
+    names.PlayerName(2, 3) = "Margaret Oakley";
+    names.PlayerName(5, 1) = "Tom Oakes";
+    const auto& ctx = fe.w().ctx();
+    auto out = FindPlayer(ctx, fe.store(), "  oak ");
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.path, ctx.reportsFolder / "Player.txt");
+    const auto lines = linesOf(out.text);
+    ASSERT_EQ(lines.size(), 2u) << out.text;
+    EXPECT_NE(lines[0].find("Test Swiss"), std::string::npos);
+    EXPECT_NE(lines[0].find(" Team 2: Margaret Oakley"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" Team 5: Tom Oakes"), std::string::npos) << lines[1];
+    std::ifstream file(out.path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()),
+              out.text);
+
+    out = FindPlayer(ctx, fe.store(), "Zebedee");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "No match with any player name");
+    out = FindPlayer(ctx, fe.store(), "   ");
+    EXPECT_EQ(out.message, "Pls specify part of/full Player Name");
 }
