@@ -127,6 +127,8 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
     const int perPage = std::max(w.settings().assignsPerPage, 0);
     const bool printing = linePrint(req.destination);
 
+    // On a web page the list moves across the screen, for the playing room.
+    if (html) w.html("<MARQUEE SCROLLAMOUNT=\"" + std::to_string(w.settings().scrollSpeed) + "\">\n");
     w.PrintTableStart(false);
     w.rowStart(w.settings().htmCol);
     for (int i = 0; i < perLine; ++i) {
@@ -171,7 +173,10 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
         w.rowEnd();
         w.EndLine();
     }
-    if (html) w.tableEnd();
+    if (html) {
+        w.tableEnd();
+        w.html("</MARQUEE>\n");
+    }
     w.PrintHTMFooter();
 }
 

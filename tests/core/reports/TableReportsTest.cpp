@@ -226,6 +226,13 @@ TEST(TableReports, EveryReportInEveryFormat) {
             } else if (d == Destination::WebTable) {
                 EXPECT_EQ(out.text.rfind("<!DOCTYPE", 0), 0u);
                 EXPECT_NE(out.text.find("</BODY></HTML>"), std::string::npos);
+                // The assignment list scrolls across a screen in the playing room.
+                const size_t marquee = out.text.find("<MARQUEE SCROLLAMOUNT=\"20\">");
+                EXPECT_EQ(marquee != std::string::npos, kinds[k] == ReportKind::Assignments);
+                if (marquee != std::string::npos) {
+                    EXPECT_LT(marquee, out.text.find("<TABLE"));
+                    EXPECT_GT(out.text.find("</MARQUEE>"), out.text.rfind("</TABLE>"));
+                }
             } else if (d == Destination::CsvFile) {
                 for (const auto& line : linesOf(out.text))
                     EXPECT_TRUE(line.empty() || line.back() == ',' ||
