@@ -15,6 +15,8 @@ bool iequals(std::string_view a, std::string_view b);
 bool startsWithI(std::string_view s, std::string_view prefix);
 std::vector<std::string> split(std::string_view s, char sep);
 std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+/// The text with "&", "<", ">", '"' and "'" written as HTML entities, to stand in a page as typed.
+std::string htmlEscape(std::string_view text);
 
 /// True when `s` is a number in the loose sense of a typed field ("12", " -3.5 ").
 bool isNumeric(std::string_view s);

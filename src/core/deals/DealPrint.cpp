@@ -24,32 +24,6 @@ void put(std::string& line, size_t col, const std::string& text) {
 
 std::string points2(int p) { return app::padLeft(std::to_string(p), 2); }
 
-std::string htmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<std::string, 15>& rows) {
     const DealBoard& board = set.boards[static_cast<size_t>(b)];
     const std::array<std::string, 4> left = {"Board " + std::to_string(b),
@@ -118,14 +92,14 @@ std::string PrintDealHTM(const DealSet& set, int b) {
     const DealBoard& board = set.boards[static_cast<size_t>(b)];
     if (!board.sound) {
         out += "<TR><TD><B>Board " + std::to_string(b) + " is not a sound deal:</B>";
-        for (const auto& text : set.problemsOf(b)) out += "<BR>" + htmlEscape(text);
+        for (const auto& text : set.problemsOf(b)) out += "<BR>" + app::htmlEscape(text);
         return out + "</TD></TR>\n</TABLE>\n";
     }
     auto hand = [&](int h) {
         std::string cell;
         for (int s = 0; s < 4; ++s) {
             if (s) cell += "<BR>";
-            cell += symbols[static_cast<size_t>(s)] + "&nbsp;" + htmlEscape(set.holding(4 * h + s, b));
+            cell += symbols[static_cast<size_t>(s)] + "&nbsp;" + app::htmlEscape(set.holding(4 * h + s, b));
         }
         return cell;
     };
@@ -144,7 +118,7 @@ std::string PrintDealHTM(const DealSet& set, int b) {
             "<SPAN STYLE='font-family:Courier;font-size:10pt'>&nbsp;&nbsp;N&nbsp;&spades;&nbsp;<Font "
             "color=Red>&hearts;</Font>&nbsp;<Font color=Red>&diams;</Font>&nbsp;&clubs;";
         for (size_t r = 1; r <= 4; ++r)
-            makeable += "<BR>" + app::replaceAll(htmlEscape(board.makeable[r]), " ", "&nbsp;");
+            makeable += "<BR>" + app::replaceAll(app::htmlEscape(board.makeable[r]), " ", "&nbsp;");
         makeable += "</SPAN>";
     }
     out += "<TR>" + cell(heading) + cell(hand(North)) + cell("") + "</TR>\n";

@@ -67,35 +67,6 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-std::string htmlEscape(std::string_view text) {
-    auto special = [](char ch) { return ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\''; };
-    if (std::none_of(text.begin(), text.end(), special)) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += ch;
-        }
-    }
-    return out;
-}
-
 std::string gridCsv(const Grid& g) {
     std::string out;
     for (const auto& r : g.rows) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/TextUtil.h"
 #include "reports/Grid.h"
 
 namespace kestrova::reports {
@@ -45,7 +46,7 @@ std::string gridWebText(const Grid& g, int speed);
 std::string csvField(std::string_view text);
 
 /// The text with "&", "<", ">", '"' and "'" written as HTML entities.
-std::string htmlEscape(std::string_view text);
+using app::htmlEscape;
 
 /// The grid in `format` with the default options: the text of the text formats, the file's bytes of
 /// .xlsx and PDF (the text form in Courier 10). Throws app::KestrovaError when a PDF or spreadsheet

@@ -7,6 +7,7 @@
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "reports/ReportParts.h"
+#include "reports/TableReports.h"
 #include "scoring/Adjustments.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -216,28 +217,6 @@ void printAssignedScores(ReportWriter& w, events::EventStore& store, const Secti
     }
 }
 
-/// The rounds a match-score or table-score report covers.
-std::vector<int> reportRounds(events::EventStore& store, int slot, const ReportRequest& req) {
-    const auto& ev = store.slot(slot).event;
-    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    int from = 1, to = lastAssigned;
-    if (req.session > 0) {
-        for (const auto& s : sessionsOf(store, slot))
-            if (s.session == req.session) {
-                from = s.firstRound;
-                to = std::min(s.lastRound, lastAssigned);
-            }
-    } else if (req.round > 0) {
-        to = req.round;
-        from = req.fromRound > 0 ? req.fromRound : req.round;
-    } else if (req.fromRound > 0) {
-        from = req.fromRound;
-    }
-    std::vector<int> out;
-    for (int r = std::max(from, 1); r <= to; ++r) out.push_back(r);
-    return out;
-}
-
 /// Runs `each(pair, round)` over the chosen rounds and section pairs, the totals refreshed first (they
 /// compute every board's IMPs in every session), with a forced page break between section pairs when
 /// printing and a line end after each.
@@ -249,7 +228,7 @@ void forEachRoundAndPair(const ReportSources& src, ReportWriter& w, const Report
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     totals.GetTotals(1, lastAssigned, false, true);
-    for (int r : reportRounds(store, src.slot, req)) {
+    for (int r : tableReportRounds(store, src.slot, req)) {
         const SessionSpan span = sessionOfRound(store, src.slot, r);
         const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);
         bool first = true;

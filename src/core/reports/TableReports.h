@@ -73,8 +73,8 @@ ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req);
 
 namespace detail {
 
-/// The rounds a report of the tables covers: the chosen session's rounds, the chosen round, or every
-/// assigned round (from `fromRound` when given).
+/// The rounds a report of the tables (and the match and table scores) covers: the chosen session's rounds,
+/// the chosen round, or every assigned round (from `fromRound` when given).
 std::vector<int> tableReportRounds(events::EventStore& store, int slot, const ReportRequest& req);
 
 /// Whether the session that plays `round` has its deal file in the program's "Deals" folder.
