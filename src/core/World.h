@@ -47,6 +47,7 @@ class World {
     players::Names& names() { return names_; }
     /// The club's player database, the members file of the context; the names look players up in it.
     players::MembersFile& members() { return *members_; }
+    std::shared_ptr<players::MembersFile> membersFile() { return members_; }
     /// Points the player database at the members file of the context (after "Change Database").
     void reopenMembers();
     /// The charge-code tables: the built-in ones, refreshed from the published lists at start-up.

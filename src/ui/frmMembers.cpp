@@ -1,4 +1,5 @@
 // clang-format off
+#include "players/EventMembers.h"
 #include "players/Exchange.h"
 #include "players/NboList.h"
 #include "players/PlayerDatabase.h"
@@ -18,14 +19,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "World.h"
+#include "app/IniFile.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "frmFlex.h"
@@ -172,6 +176,42 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
 
 void frmMembers::returnTo(const std::string& screen) { gReturnTo = screen; }
 
+frmMembers::~frmMembers() {
+    if (listCheck_) listCheck_->wait();
+}
+
+void frmMembers::checkListDate() {
+    auto& ctx = world().ctx();
+    if (ctx.nbo != "EBU") return;
+    // Everything the check needs is read here: the thread touches nothing of the screen's world.
+    const std::string address = players::memberListAddress(ctx.settings, "EBU");
+    net::Options options = players::serviceOptions(ctx.settings);
+    options.connectTimeout = std::min(options.connectTimeout, std::chrono::milliseconds(5000));
+    options.totalTimeout = std::min(options.totalTimeout, std::chrono::milliseconds(10000));
+    const std::string downloaded =
+        ctx.settings.get(app::kVortell, "Members", players::kEbuTimeKey, players::kDefaultEbuTime);
+    listCheck_ = QThread::create([this, address, options, downloaded] {
+        std::vector<std::string> lines;
+        try {
+            if (auto published = players::publishedListTime(net::Client(options), address))
+                lines = players::listOutOfDateWarning(downloaded, *published);
+        } catch (const net::TransferError&) {
+            // No connection to the list's site: nothing to warn of.
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, lines] {
+                QStringList text;
+                for (const auto& l : lines) text << q(l);
+                listWarning_->setText(text.join("\n"));
+                listWarning_->setVisible(!lines.empty());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(listCheck_, &QThread::finished, listCheck_, &QObject::deleteLater);
+    listCheck_->start();
+}
+
 QPushButton* frmMembers::button(const char* objectName) const { return findChild<QPushButton*>(objectName); }
 
 frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
@@ -195,6 +235,11 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     top->addWidget(count_);
     top->addWidget(nbo_);
     layout->addLayout(top);
+    listWarning_ = new QLabel;
+    listWarning_->setObjectName("listWarningLabel");
+    listWarning_->setStyleSheet("color: #b00000; font-weight: bold;");
+    listWarning_->hide();
+    layout->addWidget(listWarning_);
 
     auto* tabs = new QTabWidget;
     tabs->setObjectName("membersTabs");
@@ -349,6 +394,52 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     sv->addStretch();
     tabs->addTab(settingsTab, "Settings");
 
+    // The events tab: the events of the events file, and the players of the one clicked split into
+    // NBO members and the others.
+    auto* eventsTab = new QWidget;
+    auto* ev = new QVBoxLayout(eventsTab);
+    events_ = makeTable("eventsTable", {"No", "Date", "Event", "Session", "Section", "RevDate"});
+    events_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    events_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    events_->setSelectionMode(QAbstractItemView::SingleSelection);
+    events_->setColumnHidden(5, true);
+    events_->horizontalHeader()->setSectionsClickable(true);
+    connect(events_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        auto* h = events_->horizontalHeader();
+        const bool again = h->sortIndicatorSection() == col && h->sortIndicatorOrder() == Qt::AscendingOrder;
+        const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+        h->setSortIndicator(col, order);
+        h->setSortIndicatorShown(true);
+        // The date sorts by its hidden year-first key.
+        events_->sortItems(col == 1 ? 5 : col, order);
+    });
+    connect(events_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { guarded("lvwEvents_Click", [&] { eventClicked(row); }); });
+    ev->addWidget(events_, 2);
+    auto* lists = new QHBoxLayout;
+    eventMembers_ = makeTable("eventMembersTable", {"Member", q(ctx.nbo + " No.")});
+    eventNonMembers_ = makeTable("eventNonMembersTable", {q("Non-" + ctx.nbo + " Member")});
+    events_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    for (auto* t : {eventMembers_, eventNonMembers_}) {
+        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lists->addWidget(t, 1);
+    }
+    ev->addLayout(lists, 3);
+    auto* eventButtons = new QHBoxLayout;
+    auto eventButton = [&](const char* text, const char* name, std::function<void()> f) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        eventButtons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, name, f] { guarded(name, f); });
+    };
+    eventButton("Print Member List", "printMemberListButton", [this] { printEventList(true); });
+    eventButton("Print Non-Member List", "printNonMemberListButton", [this] { printEventList(false); });
+    eventButton("Set ACBL Seeding CSV File", "seedingFileButton", [this] { setSeedingFile(); });
+    eventButtons->addStretch();
+    ev->addLayout(eventButtons);
+    tabs->addTab(eventsTab, "Events");
+
     connect(search_, &QLineEdit::textChanged, this, [this] {
         if (!filling_) fillList();
     });
@@ -366,6 +457,8 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     filling_ = false;
     guarded("Form_Load", [&] {
         nboChosen(nbo_->currentIndex());
+        fillEvents();
+        checkListDate();
         if (world().members().recordCount() > 40000) letter_ = "A";
         fillList();
         setDetails(players::InitialiseMember());
@@ -447,7 +540,94 @@ void frmMembers::nboChosen(int index) {
     button("copyNboDatabaseButton")->setText("Copy " + n + " Database to Scorer Database");
     list_->setHorizontalHeaderItem(4, new QTableWidgetItem(n + "No"));
     details_->item(RowNumber, 0)->setText(n + " No");
+    eventMembers_->setHorizontalHeaderItem(1, new QTableWidgetItem(n + " No."));
+    eventNonMembers_->setHorizontalHeaderItem(0, new QTableWidgetItem("Non-" + n + " Member"));
     refreshCounts();
+}
+
+void frmMembers::fillEvents() {
+    const auto rows = players::membersEventRows(world().store());
+    events_->setSortingEnabled(false);
+    events_->setRowCount(static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const auto& r = rows[static_cast<size_t>(i)];
+        int col = 0;
+        for (const std::string* cell : {&r.no, &r.date, &r.event, &r.session, &r.section, &r.revDate}) {
+            auto* item = new QTableWidgetItem(q(*cell));
+            item->setData(Qt::UserRole, r.slot);
+            events_->setItem(i, col++, item);
+        }
+    }
+    eventSlot_ = 0;
+    membership_ = {};
+    fillMembership();
+}
+
+void frmMembers::eventClicked(int row) {
+    if (row < 0 || !events_->item(row, 0)) return;
+    eventSlot_ = events_->item(row, 0)->data(Qt::UserRole).toInt();
+    // The event's names are read into names of this screen's own, so the open event and its tables
+    // stay as they were.
+    players::Names names(world().ctx());
+    names.setDatabase(world().membersFile());
+    membership_ = players::splitMembers(names, names.CombineNames(world().store(), eventSlot_));
+    fillMembership();
+}
+
+void frmMembers::fillMembership() {
+    auto fill = [](QTableWidget* t, const std::vector<players::EventPlayer>& players, bool withNumber) {
+        t->setRowCount(static_cast<int>(players.size()));
+        for (int i = 0; i < static_cast<int>(players.size()); ++i) {
+            t->setItem(i, 0, new QTableWidgetItem(q(players[static_cast<size_t>(i)].name)));
+            if (withNumber) t->setItem(i, 1, new QTableWidgetItem(q(players[static_cast<size_t>(i)].number)));
+        }
+    };
+    fill(eventMembers_, membership_.members, true);
+    fill(eventNonMembers_, membership_.nonMembers, false);
+}
+
+void frmMembers::printEventList(bool members) {
+    const std::string nbo = world().ctx().nbo;
+    reports::Grid g;
+    g.title = members ? "Members List" : "NonMembers List";
+    g.saveName = members ? "MembersList" : "NonMembersList";
+    std::vector<reports::GridCell> head{reports::GridCell{members ? "Member" : "Non-" + nbo + " Member"}};
+    if (members) head.push_back(reports::GridCell{nbo + " No."});
+    g.rows.push_back(reports::GridRow{head, true});
+    for (const auto& p : members ? membership_.members : membership_.nonMembers) {
+        std::vector<reports::GridCell> cells{reports::GridCell{p.name}};
+        if (members) cells.push_back(reports::GridCell{p.number});
+        g.rows.push_back(reports::GridRow{cells, false});
+    }
+    frmFlex::showGrid(shell(), std::move(g));
+}
+
+void frmMembers::setSeedingFile() {
+    auto& ctx = world().ctx();
+    auto& p = shell().prompter();
+    if (eventSlot_ == 0) {
+        p.message("Please select an Event from the Listbox above");
+        return;
+    }
+    if (!p.yes("Create a Seeding CSV File for import to ACBLScore Tournament Mode?")) return;
+    players::Names names(ctx);
+    names.setDatabase(world().membersFile());
+    const std::string text = players::seedingFile(
+        names, names.CombineNames(world().store(), eventSlot_),
+        ctx.settings.get(app::kVortell, "Members", "SeedEventCode", players::kDefaultSeedEventCode));
+    const std::string start =
+        ctx.settings.get(app::kWex, "Members", "InitDirE",
+                         s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    auto file = p.chooseFile("Set ACBL Seeding CSV File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*",
+                             (fs::path(start) / "SeedFile.csv").string(), true);
+    if (!file) return;
+    const std::string folder = fs::path(*file).parent_path().string();
+    // Kept where the chooser reads it next time, and where it has always been saved.
+    ctx.settings.save(app::kWex, "Members", "InitDirE", folder);
+    ctx.settings.save(app::kWex, "Admin", "InitDirE", folder);
+    app::writeFileAtomically(*file, text);
+    p.message("Seeding file created in " + *file);
+    openTextFile(*file);
 }
 
 void frmMembers::refreshCounts() {

@@ -1,8 +1,11 @@
 #pragma once
 // clang-format off
+#include "players/EventMembers.h"
 #include "players/PlayerDatabase.h"
 // clang-format on
 
+#include <QPointer>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -31,6 +34,7 @@ class frmMembers : public Screen {
     Q_OBJECT
   public:
     explicit frmMembers(MainWindow& shell);
+    ~frmMembers() override;
     QString caption() const override { return "Player Database"; }
 
     /// The screen the "Return" button goes back to ("Names" or the main menu).
@@ -74,6 +78,14 @@ class frmMembers : public Screen {
     void setHandicapFile();
     void saveSettings();
     void returnClicked();
+    /// With the EBU chosen, reads in the background when the EBU last published its member list, and
+    /// shows a warning when that is later than the list downloaded.
+    void checkListDate();
+    void fillEvents();
+    void eventClicked(int row);
+    void fillMembership();
+    void printEventList(bool members);
+    void setSeedingFile();
     void refreshCounts();
     void show(const app::Outcome& o);
     void openTextFile(const std::filesystem::path& p);
@@ -101,6 +113,13 @@ class frmMembers : public Screen {
     QCheckBox* pidCheck_ = nullptr;
     QLineEdit* clubNumber_ = nullptr;
     QLineEdit* clubPassword_ = nullptr;
+    QLabel* listWarning_ = nullptr;
+    QPointer<QThread> listCheck_;
+    QTableWidget* events_ = nullptr;
+    QTableWidget* eventMembers_ = nullptr;
+    QTableWidget* eventNonMembers_ = nullptr;
+    players::EventMembership membership_;
+    int eventSlot_ = 0;  ///< the event clicked on the events tab, 0 for none
     std::vector<int> listedPids_;
     std::string letter_;
     int shownPid_ = 0;

@@ -9,10 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <fstream>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
@@ -20,6 +24,7 @@
 #include "frmMainMenu.h"
 #include "frmMembers.h"
 #include "frmNames.h"
+#include "support/LocalServer.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -121,6 +126,111 @@ class MembersScreenTest : public QObject {
 
         screen->button("returnButton")->click();
         QVERIFY(qobject_cast<ui::frmMainMenu*>(win.current()));
+    }
+
+    void eventsTabSplitsPlayersAndWritesTheSeedingFile() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        players::MemberRecord r = players::InitialiseMember();
+        r.FirstName = "Ann";
+        r.Surname = "Able";
+        r.NBONumber = "1234567";
+        w.members().addMember(r);
+        int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
+        auto& names = w.store().slot(w.openEvent().event().Components[1]).names;
+        names.PlayerName(1, 1) = "1234567";
+        names.PlayerName(1, 2) = "Bob Baker";
+        names.PlayerName(2, 1) = "Cat Cole";
+        events::saveEvent(w.store(), slot);
+        w.openEvent().close();
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1300, 760);
+        win.showMainMenu();
+        win.show();
+        qobject_cast<ui::frmMainMenu*>(win.current())
+            ->findChild<QPushButton*>("playerDatabaseButton")
+            ->click();
+        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        QVERIFY(screen);
+        auto* tabs = screen->findChild<QTabWidget*>("membersTabs");
+        tabs->setCurrentIndex(2);
+        auto* events = screen->findChild<QTableWidget*>("eventsTable");
+        int row = -1;
+        for (int i = 0; i < events->rowCount(); ++i)
+            if (events->item(i, 0)->data(Qt::UserRole).toInt() == slot) row = i;
+        QVERIFY(row >= 0);
+
+        // Without an event chosen the seeding file asks for one.
+        screen->findChild<QPushButton*>("seedingFileButton")->click();
+        QCOMPARE(QString::fromStdString(tw.prompter.messages.back()),
+                 QString("Please select an Event from the Listbox above"));
+
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                          events->visualItemRect(events->item(row, 2)).center());
+        auto* members = screen->findChild<QTableWidget*>("eventMembersTable");
+        auto* others = screen->findChild<QTableWidget*>("eventNonMembersTable");
+        QCOMPARE(members->rowCount(), 1);
+        QCOMPARE(members->item(0, 0)->text(), QString("Ann Able"));
+        QCOMPARE(members->item(0, 1)->text(), QString("1234567"));
+        QCOMPARE(members->horizontalHeaderItem(1)->text(), QString("EBU No."));
+        QCOMPARE(others->rowCount(), 2);
+        QCOMPARE(w.openEvent().slot(), 0);  // the open event stays as it was
+        uitest::savePng(&win, "members_events");
+
+        const QString seed = tw.dir.filePath("SeedFile.csv");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        tw.prompter.paths.push_back(seed.toStdString());
+        screen->findChild<QPushButton*>("seedingFileButton")->click();
+        QFile f(seed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.startsWith("ST,N,1,2,\r\n1234567,Able,Ann,,,,,\r\n,Baker,Bob,,,,,\r\n\r\nST,N,2,1,"),
+                 qPrintable(text));
+        QCOMPARE(QString::fromStdString(tw.prompter.messages.back()), "Seeding file created in " + seed);
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void warnsWhenTheEbuListIsOutOfDate() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const std::filesystem::path site = std::filesystem::path(tw.dir.path().toStdString()) / "site";
+        kestrova::test::LocalServer server(site);
+        QVERIFY(server.port() != 0);
+        std::ofstream(site / "list.csv") << "12345,Ann,Able\n";
+        w.settings().save(app::kVortell, "Members", "MemberListAddressEBU", server.url("list.csv"));
+        w.settings().save(app::kVortell, "Members", "EBUTime", "2012-01-01");
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1300, 760);
+        win.showMainMenu();
+        win.show();
+        qobject_cast<ui::frmMainMenu*>(win.current())
+            ->findChild<QPushButton*>("playerDatabaseButton")
+            ->click();
+        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        QVERIFY(screen);
+        auto* warning = screen->findChild<QLabel*>("listWarningLabel");
+        QTRY_VERIFY(warning->isVisible());
+        const QStringList lines = warning->text().split("\n");
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[1], QString("EBU Member List out of date "));
+        QCOMPARE(lines[2], QString("Downloaded 2012-01-01"));
+        QVERIFY(lines[3].startsWith(" Updated " + QString::number(QDate::currentDate().year())));
+        uitest::savePng(&win, "members_list_out_of_date");
+        screen->button("returnButton")->click();
+
+        // Once the list downloaded is as new as the one published, no warning.
+        w.settings().save(app::kVortell, "Members", "EBUTime", "9999-12-31");
+        qobject_cast<ui::frmMainMenu*>(win.current())
+            ->findChild<QPushButton*>("playerDatabaseButton")
+            ->click();
+        screen = qobject_cast<ui::frmMembers*>(win.current());
+        QTest::qWait(500);
+        QVERIFY(!screen->findChild<QLabel*>("listWarningLabel")->isVisible());
+        QVERIFY(!tw.prompter.unscripted);
     }
 
     void reachedFromTheNamesScreenAndBack() {

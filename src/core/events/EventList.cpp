@@ -331,9 +331,7 @@ const std::array<std::string, kEventListColumns>& eventListHeadingTips() {
     return t;
 }
 
-namespace {
-
-EventListRow makeRow(int n, const EventRecord& e) {
+EventListRow eventListRow(int n, const EventRecord& e) {
     EventListRow r;
     r.slot = n;
     r.kind = e.EventKind;
@@ -358,8 +356,6 @@ EventListRow makeRow(int n, const EventRecord& e) {
     c[kColRevDate] = revDate(e.EventDate);
     return r;
 }
-
-}  // namespace
 
 int compareListCells(const std::string& a, const std::string& b) {
     auto x = app::parseDouble(a), y = app::parseDouble(b);
@@ -393,8 +389,8 @@ EventList loadEventList(OpenEvent& open, int sortColumn, bool ascending) {
     EventList list;
     list.sortColumn = sortColumn;
     list.ascending = ascending;
-    list.summary = buildSlotSummary(open.store(),
-                                    [&](int n, const EventRecord& e) { list.rows.push_back(makeRow(n, e)); });
+    list.summary = buildSlotSummary(
+        open.store(), [&](int n, const EventRecord& e) { list.rows.push_back(eventListRow(n, e)); });
     list.sort();
     return list;
 }

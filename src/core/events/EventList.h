@@ -128,6 +128,9 @@ struct EventListRow {
     std::array<std::string, kEventListColumns> cells;
 };
 
+/// The list's row of the event `e` held in slot `n`.
+EventListRow eventListRow(int n, const EventRecord& e);
+
 /// How the lists of events sort a column: numbers as numbers, other texts without regard to case.
 int compareListCells(const std::string& a, const std::string& b);
 

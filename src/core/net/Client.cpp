@@ -114,10 +114,16 @@ struct PostBody {
     const std::string& contentType;
 };
 
-/// Runs one GET of `address` (a POST of `post` when given) into `sink`. Throws TransferError; a sink
-/// that refuses more data is reported as `sinkFailure`.
+/// What a HEAD request reads: the time the server says the document was last changed, -1 when it
+/// gives none.
+struct HeadAnswer {
+    long lastModified = -1;
+};
+
+/// Runs one GET of `address` (a POST of `post`, or a HEAD into `head`, when given) into `sink`. Throws
+/// TransferError; a sink that refuses more data is reported as `sinkFailure`.
 void perform(const Options& o, const std::string& address, Sink& sink, const std::string& sinkFailure,
-             const PostBody* post = nullptr) {
+             const PostBody* post = nullptr, HeadAnswer* head = nullptr) {
     const std::string url = app::trim(address);
     const std::string shown = shownAddress(url);
     if (url.empty()) throw TransferError(FailureKind::BadAddress, shown, "no address");
@@ -161,6 +167,10 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->body.data());
     }
+    if (head) {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
+    }
     if (!o.userPassword.empty()) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(c, CURLOPT_USERPWD, o.userPassword.c_str());
@@ -187,6 +197,7 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
         if (status >= 400)
             throw TransferError(FailureKind::HttpStatus, shown, "HTTP status " + std::to_string(status),
                                 status);
+        if (head) curl_easy_getinfo(c, CURLINFO_FILETIME, &head->lastModified);
         return;
     }
     if (state.cancelled) throw TransferError(FailureKind::Cancelled, shown, "cancelled");
@@ -222,6 +233,14 @@ std::string Client::post(const std::string& address, const std::string& body,
     const PostBody post{body, contentType};
     perform(options_, address, sink, "the answer could not be kept", &post);
     return answer;
+}
+
+std::optional<std::time_t> Client::lastModified(const std::string& address) const {
+    Sink sink = [](const char*, size_t) { return true; };
+    HeadAnswer head;
+    perform(options_, address, sink, "the answer could not be kept", nullptr, &head);
+    if (head.lastModified < 0) return std::nullopt;
+    return static_cast<std::time_t>(head.lastModified);
 }
 
 void Client::download(const std::string& address, const fs::path& target) const {

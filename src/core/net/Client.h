@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +98,10 @@ class Client {
     /// the body never appears in an error.
     std::string post(const std::string& address, const std::string& body,
                      const std::string& contentType = "application/x-www-form-urlencoded") const;
+
+    /// The time the server says the document at `address` last changed (a HEAD request), nullopt when
+    /// it does not say. Throws TransferError.
+    std::optional<std::time_t> lastModified(const std::string& address) const;
 
     /// Downloads `address` to `target` (its folder created when missing). The file is replaced only
     /// when the whole answer arrived; on any failure an older copy stays as it was and nothing else is

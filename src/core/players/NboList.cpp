@@ -404,15 +404,50 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
     return Outcome::done("Update Complete");
 }
 
+std::string memberListAddress(const app::SettingsStore& settings, std::string_view nbo) {
+    return settings.get(app::kVortell, "Members", memberListKey(nbo), defaultMemberListAddress(nbo));
+}
+
+std::string formatListTime(std::time_t t) {
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+std::optional<std::string> publishedListTime(const net::Client& client, const std::string& address) {
+    const auto t = client.lastModified(address);
+    if (!t) return std::nullopt;
+    return formatListTime(*t);
+}
+
+std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, const std::string& published) {
+    if (published.empty() || !(published > downloaded)) return {};
+    return {"Warning:", "EBU Member List out of date ", "Downloaded " + downloaded, " Updated " + published};
+}
+
 Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path& target) {
     const std::string name(nbo);
-    const std::string def = defaultMemberListAddress(nbo);
-    if (def.empty())
+    if (defaultMemberListAddress(nbo).empty())
         return Outcome::refused(Reason::NotAllowed, name + " Members File Download not yet supported");
-    const std::string address = ctx.settings.get(app::kVortell, "Members", memberListKey(nbo), def);
+    const std::string address = memberListAddress(ctx.settings, nbo);
     net::Options o = serviceOptions(ctx.settings);
     o.fresh = true;
+    std::optional<std::string> published;
     try {
+        // The time of the list about to be downloaded; without it the list is at least as new as now.
+        if (nbo == "EBU") {
+            try {
+                published = publishedListTime(net::Client(o), address);
+            } catch (const net::TransferError&) {
+            }
+            if (!published) published = formatListTime(std::time(nullptr));
+        }
         net::Client(o).download(address, target);
     } catch (const net::TransferError& e) {
         const std::string head = e.kind() == net::FailureKind::Connect
@@ -439,6 +474,7 @@ Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path&
                                  app::Icon::Warning);
         }
     }
+    if (published) ctx.settings.save(app::kVortell, "Members", kEbuTimeKey, *published);
     return Outcome::done();
 }
 

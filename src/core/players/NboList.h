@@ -4,6 +4,7 @@
 // downloading the member list. Every transfer goes through net::Client; each service's address is a
 // setting (application `Vortell`, section "Members") with a default.
 #include <array>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -107,7 +108,25 @@ app::Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::s
                               std::vector<std::string>& log,
                               const std::function<bool(const MemberRecord&)>& unmatched = {});
 
-/// Downloads the member list of `nbo` to `target` (for the EBU, asking whether to append the WBU's);
+/// The address of `nbo`'s member list: its setting, else the default.
+std::string memberListAddress(const app::SettingsStore& settings, std::string_view nbo);
+
+/// When the EBU's member list was last downloaded: `Vortell`/"Members"/"EBUTime", a time in the form
+/// of formatListTime (default "2012-01-01").
+inline constexpr const char* kEbuTimeKey = "EBUTime";
+inline constexpr const char* kDefaultEbuTime = "2012-01-01";
+/// A time as "yyyy-mm-dd hh:mm:ss" (UTC), which sorts as text in time order.
+std::string formatListTime(std::time_t t);
+/// The time the member list at `address` was last published, as formatListTime gives it: the time its
+/// server says the file last changed; nullopt when the server does not say. Throws net::TransferError.
+std::optional<std::string> publishedListTime(const net::Client& client, const std::string& address);
+/// The lines of the warning shown when the list published (`published`) is later, as text, than the
+/// one downloaded (`downloaded`); empty otherwise.
+std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, const std::string& published);
+
+/// Downloads the member list of `nbo` to `target` (for the EBU, asking whether to append the WBU's,
+/// and keeping the time the list was published, or the time of the download when the server gives
+/// none, in "EBUTime");
 /// the refusal names the address and the reason of a failed transfer.
 app::Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target);
 

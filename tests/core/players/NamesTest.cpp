@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "players/EventMembers.h"
 #include "players/Names.h"
 #include "players/NamesSheet.h"
 #include "support/ResultsWorld.h"
@@ -234,4 +235,40 @@ TEST(NamesSheet, PlayerListBySurname) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].Surname, "Smith");
     EXPECT_EQ(sheet.startLetter(), "");
+}
+
+TEST(Names, EventMembersAndTheSeedingFile) {
+    NamesWorld nw;
+    // PlayerName(team, member)
+    nw.comp(1).names.PlayerName(1, 1) = "12345";           // John Smith, NBO 12345
+    nw.comp(1).names.PlayerName(1, 2) = "mary jones";      // in the database without a number
+    nw.comp(1).names.PlayerName(1, 3) = "X123456 (ID???";  // a visitor waiting for a number
+    nw.comp(1).names.PlayerName(3, 1) = "Peter Pan";       // not in the database
+    const auto& t = nw.names().CombineNames(nw.store(), nw.event);
+
+    const EventMembership split = splitMembers(nw.names(), t);
+    ASSERT_EQ(split.members.size(), 1u);
+    EXPECT_EQ(split.members[0].name, "John Smith");
+    EXPECT_EQ(split.members[0].number, "12345");
+    std::vector<std::string> others;
+    for (const auto& p : split.nonMembers) others.push_back(p.name);
+    EXPECT_EQ(others, (std::vector<std::string>{"Mary Jones", "X123456 (id???", "Peter Pan"}));
+
+    // Team 2 has nobody and is left out; a short number is marked with "#".
+    EXPECT_EQ(seedingFile(nw.names(), t, "ST"),
+              "ST,N,1,3,\r\n"
+              "12345#,Smith,John,,,,,\r\n"
+              ",Jones,Mary,,,,,\r\n"
+              "X123456,X123456 (ID???,,,,,,\r\n"
+              "\r\n"
+              "ST,N,3,1,\r\n"
+              ",Pan,Peter,,,,,\r\n"
+              "\r\n");
+
+    // The events tab lists the events without opening one.
+    const int before = nw.w().openEvent().slot();
+    const auto rows = membersEventRows(nw.store());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(nw.w().openEvent().slot(), before);
+    EXPECT_EQ(rows.front().no, "  " + std::to_string(rows.front().slot));
 }

@@ -1,6 +1,7 @@
 // The player database brought up to date from the NBO's member list and the grading service, and the
 // transfers behind them against a web server the test starts on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <fstream>
 #include <sstream>
@@ -235,6 +236,25 @@ TEST(GradeService, ReadsGradesOverHttpsWithTheCertificateChecked) {
     EXPECT_EQ(error.rfind(base, 0), 0u) << error;
 }
 
+TEST(DownloadNBOList, WarnsOnlyWhenTheListPublishedIsLater) {
+    struct Case {
+        std::string downloaded, published;
+        bool warns;
+    };
+    for (const auto& c : std::vector<Case>{{kDefaultEbuTime, "2026-03-04 05:06:07", true},
+                                           {"2026-03-04 05:06:07", "2026-03-04 05:06:07", false},
+                                           {"2026-03-05 00:00:00", "2026-03-04 05:06:07", false},
+                                           {"2026-03-04 05:06:07", "", false}}) {
+        const auto lines = listOutOfDateWarning(c.downloaded, c.published);
+        if (!c.warns) {
+            EXPECT_TRUE(lines.empty()) << c.downloaded << " / " << c.published;
+            continue;
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"Warning:", "EBU Member List out of date ",
+                                                   "Downloaded " + c.downloaded, " Updated " + c.published}));
+    }
+}
+
 TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
     Site site;
     ASSERT_NE(site.server.port(), 0);
@@ -257,9 +277,18 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
         EXPECT_EQ(bytesOf(target), "old list\n") << c.path;
     }
     site.settings.save(app::kVortell, "Members", memberListKey("EBU"), site.server.url("list.csv"));
+    // The list's publication time is the time its file last changed on the server.
+    const std::time_t published = 1772600767;  // 2026-03-04 05:06:07 UTC
+    const std::string listFile = (site.dir / "site" / "list.csv").string();
+    ASSERT_TRUE(fs::exists(listFile));
+    struct utimbuf times {
+        published, published
+    };
+    ASSERT_EQ(utime(listFile.c_str(), &times), 0);
     site.prompter.no();  // no WBU list appended
     ASSERT_TRUE(DownloadNBOList(site.ctx, "EBU", target));
     EXPECT_EQ(bytesOf(target), "12345,Ann,Able,YOR,York,9500\n");
+    EXPECT_EQ(site.settings.get(app::kVortell, "Members", kEbuTimeKey, ""), "2026-03-04 05:06:07");
     EXPECT_EQ(DownloadNBOList(site.ctx, "ABF", target).message,
               "ABF Members File Download not yet supported");
 }
