@@ -136,13 +136,16 @@ std::string_view trimmed(std::string_view v) {
     return v;
 }
 
-/// A trimmed value as a text field `width` bytes wide keeps it.
-std::string cut(std::string_view v, size_t width) {
+/// Puts into `to` a trimmed value as a text field `width` bytes wide keeps it (reusing `to`'s room).
+void putCut(std::string& to, std::string_view v, size_t width) {
     for (char c : v)
-        if (static_cast<unsigned char>(c) >= 0x80) return fitField(std::string(v), width);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            to = fitField(std::string(v), width);
+            return;
+        }
     v = v.substr(0, std::min(v.size(), width));
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return std::string(v);
+    to.assign(v);
 }
 
 /// Splits `line` at commas into at most `most` fields (the last keeps the rest), into `out`.
@@ -237,34 +240,34 @@ void setColumn(MemberRecord& r, Column c, std::string_view raw, std::string_view
     const std::string_view v = trimmed(raw);
     switch (c) {
         case Column::Number:
-            r.NBONumber = cut(Clean(v), 8);
+            putCut(r.NBONumber, Clean(v), 8);
             break;
         case Column::First:
-            r.FirstName = cut(v, 11);
+            putCut(r.FirstName, v, 11);
             break;
         case Column::Surname:
-            r.Surname = cut(v, 16);
+            putCut(r.Surname, v, 16);
             break;
         case Column::Tag:
-            r.Tag = cut(v, 4);
+            putCut(r.Tag, v, 4);
             break;
         case Column::County:
-            r.County = cut(v, 19);
+            putCut(r.County, v, 19);
             break;
         case Column::House:
-            r.House = cut(v, 20);
+            putCut(r.House, v, 20);
             break;
         case Column::PostCode:
-            r.PostCode = cut(v, 8);
+            putCut(r.PostCode, v, 8);
             break;
         case Column::TelH:
-            r.TelHome = cut(v, 16);
+            putCut(r.TelHome, v, 16);
             break;
         case Column::TelM:
-            r.TelMobile = cut(v, 16);
+            putCut(r.TelMobile, v, 16);
             break;
         case Column::Email:
-            r.Email = cut(v, 50);
+            putCut(r.Email, v, 50);
             break;
         case Column::Member:
             r.ClubMember = (v == "Member" || v == "Y" || v == "y") ? "Y" : "N";
@@ -284,10 +287,10 @@ void setColumn(MemberRecord& r, Column c, std::string_view raw, std::string_view
             break;
         }
         case Column::Partner:
-            r.Partner = cut(v, 27);
+            putCut(r.Partner, v, 27);
             break;
         case Column::Notes:
-            r.Notes = cut(v, 30);
+            putCut(r.Notes, v, 30);
             break;
         case Column::Pid:
         case Column::None:
@@ -295,10 +298,15 @@ void setColumn(MemberRecord& r, Column c, std::string_view raw, std::string_view
     }
 }
 
-std::string logLine(const MemberRecord& r, const std::string& warning) {
-    std::string head = r.FirstName + " " + r.Surname + ":  ";
-    if (head.size() < 31) head += std::string(31 - head.size(), ' ');
-    return head + warning;
+/// A line of the import log: the player's name and a colon, padded to 31 characters, then the
+/// warning's parts. Built in one string: an import of a national list may log a line for most players.
+std::string logLine(const MemberRecord& r, std::initializer_list<std::string_view> warning) {
+    std::string line;
+    line.reserve(64 + r.FirstName.size() + r.Surname.size());
+    line.append(r.FirstName).append(" ").append(r.Surname).append(":  ");
+    if (line.size() < 31) line.append(31 - line.size(), ' ');
+    for (std::string_view part : warning) line.append(part);
+    return line;
 }
 
 void copyAside(const fs::path& from, const fs::path& to) {
@@ -484,22 +492,22 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
                 return Outcome::refused(Reason::Declined, "Import stopped on Line " + std::to_string(n) +
                                                               ": nothing was imported");
             rep.log.push_back(
-                logLine(r, "Not Added. Line " + std::to_string(n) + " has no FirstName or Surname"));
+                logLine(r, {"Not Added. Line ", std::to_string(n), " has no FirstName or Surname"}));
             continue;
         }
         std::string nameKey = upperKey(r.FirstName + " " + r.Surname);
         std::string numberKey = upperKey(r.NBONumber);
         std::string tagKey = upperKey(r.Tag);
         if (!noNumber(numberKey) && numbers.contains(numberKey)) {
-            rep.log.push_back(logLine(r, "Not Added. NBO No " + r.NBONumber + " duplicated"));
+            rep.log.push_back(logLine(r, {"Not Added. NBO No ", r.NBONumber, " duplicated"}));
             continue;
         }
         // A line that is added enters the duplicate tables; a name or tag already there is logged.
         if (!names.insert(std::move(nameKey)))
             rep.log.push_back(logLine(
-                r, "Warning. '" + r.FirstName + " " + r.Surname + "' already exists in the Player Database"));
+                r, {"Warning. '", r.FirstName, " ", r.Surname, "' already exists in the Player Database"}));
         if (!tagKey.empty() && !tags.insert(std::move(tagKey)))
-            rep.log.push_back(logLine(r, "Warning. Tag " + r.Tag + " duplicated"));
+            rep.log.push_back(logLine(r, {"Warning. Tag ", r.Tag, " duplicated"}));
         if (!noNumber(numberKey)) numbers.insert(std::move(numberKey));
         size_t at;
         if (useIds) {
