@@ -221,6 +221,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerAdminCommands(app, env);
     registerLineupCommands(app, env);
     registerPlayersCommands(app, env);
+    registerPublishCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {
