@@ -14,6 +14,7 @@
 #include "app/Prompter.h"
 #include "events/EventRecord.h"
 #include "platform/Platform.h"
+#include "reports/Reports.h"
 
 namespace kestrova::cli {
 
@@ -99,6 +100,9 @@ void printStandings(Env& env, int slot, int round, bool excludeAdjusts, bool omi
 const app::Outcome& require(const app::Outcome& o, const std::string& declined = "Cancelled");
 /// `require`, then the outcome's message (when there is one) on stdout.
 void finish(Env& env, const app::Outcome& o, const std::string& declined = "Cancelled");
+
+/// The report a command line names ("ranks", "match-scores", ...; anything else is the ranking).
+reports::ReportKind reportKindArg(const std::string& kind);
 
 /// Runs the command line; returns the exit code.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -2,11 +2,22 @@
 // file and the national organisation's file, the club's results pages, the self-scrolling page, file
 // uploads and mail. Each prints what it wrote or sent and where, and is refused with the reason on any
 // failure.
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "events/EventRounds.h"
+#include "net/Transfers.h"
+#include "publish/BridgeWebs.h"
+#include "publish/BridgeWebsFile.h"
+#include "publish/Internet.h"
+#include "publish/Mail.h"
+#include "publish/ScrollPage.h"
 #include "publish/Usebio.h"
+#include "reports/Reports.h"
 
 namespace kestrova::cli {
 
@@ -33,6 +44,129 @@ publish::UsebioResult runUsebio(Env& env, int slot, const publish::UsebioRequest
     auto r = publish::writeUsebio(src, w.eventCodes(), req);
     if (!r) throw Refused(r.refusal().message);
     return *r;
+}
+
+struct BridgeWebsFlags {
+    std::string slot, round, calendar, note;
+    bool xml = false, hands = false;
+};
+
+struct ScrollFlags {
+    std::string slot, kind, out;
+};
+
+void runBridgeWebs(Env& env, const BridgeWebsFlags& f) {
+    const int s = slotArg(f.slot);
+    openControl(env, s);
+    World& w = env.world();
+    auto& e = w.store().slot(s).event;
+    const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+    if (!account.complete())
+        throw Refused("Please set BridgeWebs Club and Password in Event Details to do the Upload");
+    const int eventId = f.calendar.empty() ? 0 : intArg(f.calendar, "CALENDAR", 1, 1000000);
+    reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+    std::filesystem::path path;
+    std::vector<std::pair<std::string, std::string>> deals;
+    if (f.xml) {
+        auto r = publish::writeUsebio(src, w.eventCodes(), publish::UsebioRequest{});
+        if (!r) throw Refused(r.refusal().message);
+        path = r->path;
+    } else {
+        publish::ResultsFileRequest req;
+        req.note = f.note;
+        if (!f.round.empty()) req.round = intArg(f.round, "ROUND", 1, events::kMaxRounds);
+        auto r = publish::writeResultsFile(src, req);
+        if (!r) throw Refused(r.refusal().message);
+        path = *r;
+        if (f.hands) deals = publish::sessionDealFiles(src);
+    }
+    env.out << "Wrote " << path.string() << "\n";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    const net::Client client(publish::serviceOptions(w.settings()));
+    const auto r =
+        publish::uploadResults(client, w.settings(), account, path.string(), data.str(), eventId, deals);
+    if (!r.ok) throw Refused(r.message);
+    std::string sent = "the results";
+    for (const auto& d : deals)
+        if (!d.first.empty()) sent += ", " + d.first;
+    env.out << "Sent " << sent << " to "
+            << net::shownAddress(publish::clubAddress(w.settings(), account.club))
+            << (eventId > 0 ? " (calendar entry " + std::to_string(eventId) + ")" : "") << "\n"
+            << r.message << "\n";
+    std::vector<int> slots{s};
+    e.BWUploaded = events::kTrue;
+    if (e.isControl())
+        for (int c : events::eventComponents(w.store(), s))
+            if (c != s) {
+                w.store().slot(c).event.BWUploaded = events::kTrue;
+                slots.push_back(c);
+            }
+    w.store().saveSlots(slots);
+}
+
+struct MailFlags {
+    std::string slot, what, to, file;
+};
+
+void runMail(Env& env, const MailFlags& f) {
+    const int s = slotArg(f.slot);
+    env.readOnly = true;
+    openEvent(env, s);
+    World& w = env.world();
+    const auto& e = w.store().slot(s).event;
+    if (!f.to.empty() && !publish::validAddress(f.to)) throw Refused("Invalid Email Address '" + f.to + "'");
+    publish::MailDraft draft;
+    if (f.what == "results") {
+        std::vector<std::string> recipients{f.to};
+        if (f.to.empty()) {
+            auto found = publish::resultsRecipients(w.store(), s, w.names(), env.prompter);
+            if (!found)
+                throw Refused(found.refusal().message.empty() ? "Cancelled" : found.refusal().message);
+            recipients = *found;
+        }
+        reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+        reports::ReportRequest req;
+        req.kind = reports::ReportKind::ClubPrint;
+        req.destination = reports::Destination::WebTable;
+        req.target = w.ctx().reportsFolder / publish::resultsPageName(e, s);
+        const auto page = reports::produceReport(src, req);
+        if (!page.ok)
+            throw Refused(page.message.empty() ? "The results page could not be made" : page.message);
+        draft = publish::draftFor(recipients, app::trim(e.EventName) + " Results " + app::trim(e.EventDate),
+                                  {page.path});
+    } else if (f.what == "data") {
+        auto d = publish::eventDataMail(w.ctx(), w.store(), s);
+        if (!d) throw Refused(d.refusal().message);
+        draft = *d;
+        if (f.to.empty())
+            throw Refused("--to is needed: the event's data files have no recipient of their own");
+        draft.to = f.to;
+    } else {
+        if (f.file.empty() || !std::filesystem::is_regular_file(f.file))
+            throw Refused("--file must name the credit file to send");
+        draft = publish::dcFileMail(w.settings(), f.file, e.ClubName);
+        if (!f.to.empty()) draft = publish::draftFor({f.to}, draft.subject, draft.attachments);
+        if (draft.to.empty())
+            throw Refused("Please set the NBO's masterpoint mailbox (Vortell/Email/MPMailbox)");
+    }
+    std::string who = draft.to;
+    if (!draft.bcc.empty()) who += (who.empty() ? "" : ";") + draft.bcc;
+    if (w.settings().get(app::kVortell, "Admin", "chkMAPI", "0") == "1") {
+        if (!platform::composeMail(who, draft.subject, draft.attachments))
+            throw Refused("The mail program could not be started");
+        env.out << "Handed \"" << draft.subject << "\" for " << who << " to the mail program\n";
+        return;
+    }
+    const auto settings = publish::MailSettings::load(w.settings());
+    const char* pw = std::getenv("KESTROVA_SMTP_PASSWORD");
+    const auto sent =
+        publish::sendDraft(publish::serviceOptions(w.settings()), settings, pw ? pw : "", draft);
+    if (!sent.ok) throw Refused(sent.message);
+    env.out << "Sent \"" << draft.subject << "\" to " << who << " through " << publish::smtpAddress(settings)
+            << "\n";
+    for (const auto& a : draft.attachments) env.out << "  " << a.string() << "\n";
 }
 
 }  // namespace
@@ -79,6 +213,125 @@ void registerPublishCommands(CLI::App& app, Env& env) {
             printUsebio(env, r);
             env.out << "\n" << app::replaceAll(r.report, "\r\n", "\n");
         });
+    }
+    {
+        auto* cmd = publish->add_subcommand(
+            "bridgewebs",
+            "Write the event's results file for the club's results pages and upload it (the event's "
+            "club code and password)");
+        auto f = std::make_shared<BridgeWebsFlags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        cmd->add_option("--round", f->round,
+                        "The standings after this round (default: the last assigned round)");
+        cmd->add_flag("--xml", f->xml,
+                      "Upload the results interchange file (XML) instead of the results file");
+        cmd->add_flag("--hands", f->hands, "Send each session's hand records with the results file");
+        cmd->add_option("--calendar", f->calendar, "Attach the results to this entry of the club's calendar");
+        cmd->add_option("--note", f->note, "The description line of the results file");
+        cmd->callback([&env, f] { runBridgeWebs(env, *f); });
+    }
+    {
+        auto* cmd = publish->add_subcommand("live-ranks",
+                                            "Upload the ranking as it stands to the club's results pages");
+        auto slot = std::make_shared<std::string>();
+        cmd->add_option("SLOT", *slot, "The event")->required();
+        cmd->callback([&env, slot] {
+            const int s = slotArg(*slot);
+            env.readOnly = true;
+            openControl(env, s);
+            World& w = env.world();
+            const auto& e = w.store().slot(s).event;
+            const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+            if (!account.complete()) throw Refused(publish::kSetClubAndPassword);
+            reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+            reports::ReportRequest req;
+            req.kind = reports::ReportKind::Ranks;
+            req.destination = reports::Destination::WebTable;
+            req.target = w.ctx().reportsFolder / "LiveRanks.html";
+            const auto page = reports::produceReport(src, req);
+            if (!page.ok)
+                throw Refused(page.message.empty() ? "The ranking could not be made" : page.message);
+            const net::Client client(publish::serviceOptions(w.settings()));
+            const auto r = publish::uploadLiveRanks(client, w.settings(), account, page.text);
+            if (!r.ok) throw Refused(r.message);
+            env.out << "Sent " << page.path.string() << " to "
+                    << net::shownAddress(publish::clubAddress(w.settings(), account.club)) << "\n"
+                    << r.message << "\n";
+        });
+    }
+    {
+        auto* cmd = publish->add_subcommand(
+            "scroll",
+            "Write a report as a page that scrolls through itself and reloads, for a screen in the "
+            "playing room");
+        auto f = std::make_shared<ScrollFlags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        cmd->add_option("REPORT", f->kind,
+                        "ranks, match-scores, table-scores, club-print, travellers, history, ...")
+            ->required()
+            ->check(CLI::IsMember({"ranks", "match-scores", "table-scores", "club-print", "vp-scale",
+                                   "travellers", "check-slips", "assignments", "movement-cards", "history",
+                                   "lineups"}));
+        cmd->add_option("--out", f->out,
+                        "The page to write (default: the report's name in the reports folder)")
+            ->check(notEmpty());
+        cmd->callback([&env, f] {
+            const int s = slotArg(f->slot);
+            env.readOnly = true;
+            openControl(env, s);
+            World& w = env.world();
+            reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
+            reports::ReportRequest req;
+            req.kind = reportKindArg(f->kind);
+            req.destination = reports::Destination::Scroll;
+            if (!f->out.empty()) req.target = f->out;
+            const auto out = reports::produceReport(src, req);
+            if (!out.ok) throw Refused(out.message.empty() ? "The report was abandoned" : out.message);
+            if (auto made = publish::WriteJavaScript(w.ctx(), out.path, true); !made.ok)
+                throw Refused(made.message);
+            env.out << out.path.string() << "\n";
+        });
+    }
+    {
+        auto* cmd = publish->add_subcommand(
+            "ftp",
+            "Upload a file to the club's FTP server (settings Vortell/FTP: Server, User, Folder; the "
+            "password in $KESTROVA_FTP_PASSWORD)");
+        auto file = std::make_shared<std::string>();
+        auto to = std::make_shared<std::string>();
+        cmd->add_option("FILE", *file, "The file to send")->required()->check(notEmpty());
+        cmd->add_option("--to", *to,
+                        "The path on the server (default: the folder setting and the file's name)");
+        cmd->callback([&env, file, to] {
+            env.readOnly = true;
+            World& w = env.world();
+            const auto ftp = publish::FtpAccount::load(w.settings());
+            const char* pw = std::getenv("KESTROVA_FTP_PASSWORD");
+            const std::string address = ftp.address(*to, std::filesystem::path(*file).filename().string());
+            if (address.empty()) throw Refused("Please set the FTP server (Vortell/FTP/Server)");
+            net::Options o = publish::serviceOptions(w.settings());
+            o.totalTimeout = std::chrono::minutes(10);
+            try {
+                net::ftpUpload(o, address, {ftp.user, pw ? pw : ""}, *file, ftp.transfer());
+            } catch (const net::TransferError& e) {
+                throw Refused(e.what());
+            }
+            env.out << "Sent " << *file << " to " << net::shownAddress(address) << "\n";
+        });
+    }
+    {
+        auto* cmd = publish->add_subcommand(
+            "mail",
+            "Mail the results to the players, the event's data files or a masterpoint credit file "
+            "(the mail settings Vortell/Email; the server's password in $KESTROVA_SMTP_PASSWORD)");
+        auto f = std::make_shared<MailFlags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        cmd->add_option("WHAT", f->what, "results, data or dc-file")
+            ->required()
+            ->check(CLI::IsMember({"results", "data", "dc-file"}));
+        cmd->add_option("--to", f->to, "The recipient (in place of the players or the NBO's mailbox)");
+        cmd->add_option("--file", f->file, "dc-file: the credit file to send");
+        cmd->callback([&env, f] { runMail(env, *f); });
     }
 }
 

@@ -140,6 +140,8 @@ void runReport(Env& env, const ReportFlags& f) {
 
 }  // namespace
 
+reports::ReportKind reportKindArg(const std::string& kind) { return kindOf(kind); }
+
 void registerReportCommands(CLI::App& app, Env& env) {
     auto* cmd = app.add_subcommand("report",
                                    "Write a report of an event: the ranking of the teams or of the "

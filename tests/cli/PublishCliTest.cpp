@@ -2,13 +2,17 @@
 // the standings and the reports show.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <pugixml.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "app/TextUtil.h"
 #include "support/CliRun.h"
+#include "support/LocalServer.h"
+#include "support/LocalServices.h"
 
 using namespace kestrova;
 using kestrova::test::runCli;
@@ -100,4 +104,135 @@ TEST(PublishCli, TheNationalFileGoesToTheXmlFolderWithItsReport) {
     // Refusals: no such event, and a version that does not exist.
     EXPECT_EQ(runCli(home, {"publish", "usebio", "77"}).code, 1);
     EXPECT_NE(runCli(home, {"publish", "usebio", slot, "--version", "2.0"}).code, 0);
+}
+
+// The results file and the live ranks sent to a local server standing in for the results pages service.
+TEST(PublishCli, ResultsPagesUploadsSayWhatWasSentAndWhere) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    const fs::path site = dir / "site";
+    test::LocalServer server(site);
+    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"BridgeWebsClub", "myclub"}, {"BridgeWebsCode", "s3cret"}})
+        ASSERT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", key, value}).code, 0);
+    ASSERT_EQ(runCli(home, {"settings", "set", "Wex", "BridgeWebs", "Address", server.url("api.cgi")}).code,
+              0);
+    const std::string slot = demo(home);
+    auto posted = [&] {
+        std::ifstream in(site / "posted.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        fs::remove(site / "posted.txt");
+        return s.str();
+    };
+
+    std::ofstream(site / "answer.txt") << "Upload Successful";
+    auto r = runCli(home, {"publish", "bridgewebs", slot, "--calendar", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Sent the results to " + server.url("api.cgi?club=myclub") + " (calendar entry 7)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("s3cret"), std::string::npos);
+    std::string body = posted();
+    EXPECT_NE(body.find("club=myclub&password=s3cret&filename="), std::string::npos);
+    EXPECT_NE(body.find("&event%5Fid=7"), std::string::npos);
+    EXPECT_NE(body.find("%23Travellers"), std::string::npos) << "the boards go with the results";
+    EXPECT_NE(runCli(home, {"events", "list"}).out.find(" B "), std::string::npos) << "marked as uploaded";
+
+    r = runCli(home, {"publish", "bridgewebs", slot, "--xml"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(posted().find("data=%3C%3Fxml"), std::string::npos);
+
+    std::ofstream(site / "answer.txt") << "message = Successful";
+    r = runCli(home, {"publish", "live-ranks", slot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Uploaded to Bridgewebs in "), std::string::npos);
+    EXPECT_NE(posted().find("filename=LiveRanks%2Ehtml&data=%3C"), std::string::npos);
+
+    // Refused by the service, and nobody there: exit 1 with the reason, never the password.
+    std::ofstream(site / "answer.txt") << "message = Failed: wrong password";
+    r = runCli(home, {"publish", "bridgewebs", slot});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("message = Failed: wrong password"), std::string::npos) << r.err;
+    ASSERT_EQ(
+        runCli(home, {"settings", "set", "Wex", "BridgeWebs", "Address", "http://127.0.0.1:1/api.cgi"}).code,
+        0);
+    r = runCli(home, {"publish", "live-ranks", slot});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("127.0.0.1:1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("s3cret"), std::string::npos);
+
+    // The scrolling page under its own spelling.
+    r = runCli(home, {"publish", "scroll", slot, "ranks", "--out", (dir / "ranks.htm").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream page(dir / "ranks.htm");
+    std::stringstream p;
+    p << page.rdbuf();
+    EXPECT_NE(p.str().find("beginscroll"), std::string::npos);
+}
+
+// A file by FTP and the event's data by mail, to servers started here; their failures exit 1 with the
+// reason and never show a password.
+TEST(PublishCli, FtpAndMailSayWhatWasSentAndWhere) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    test::TestCertificate cert(dir / "cert");
+    ASSERT_FALSE(cert.cert.empty());
+    test::FtpServer ftp(dir / "ftp", "club", "ftp-secret", "elradfmw", cert.both);
+    test::SmtpServer smtp(dir / "box", cert, "club", "smtp-secret");
+    ASSERT_GT(ftp.port(), 0) << "python3-pyftpdlib must be installed";
+    ASSERT_GT(smtp.port(), 0) << "python3-aiosmtpd must be installed";
+    const std::string slot = demo(home);
+    auto set = [&](const std::string& section, const std::string& key, const std::string& value) {
+        ASSERT_EQ(runCli(home, {"settings", "set", "Vortell", section, key, value}).code, 0);
+    };
+    set("Internet", "CAFile", cert.cert);
+    set("FTP", "Server", "127.0.0.1:" + std::to_string(ftp.port()));
+    set("FTP", "User", "club");
+    set("Email", "SMTP", "127.0.0.1");
+    set("Email", "Port", std::to_string(smtp.port()));
+    set("Email", "UserName", "club");
+    set("Email", "FromAddress", "scorer@club.example");
+    set("Email", "chkRemoteServer", "1");
+    set("Email", "chkAuthorisation", "1");
+    const fs::path page = dir / "Ranks 1.htm";
+    std::ofstream(page) << "<html>ranks</html>";
+
+    setenv("KESTROVA_FTP_PASSWORD", "ftp-secret", 1);
+    auto r = runCli(home, {"publish", "ftp", page.string(), "--to", "results/ranks.htm"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Sent " + page.string() + " to ftp://127.0.0.1:" + std::to_string(ftp.port()) +
+                         "/results/ranks.htm\n");
+    EXPECT_TRUE(fs::exists(dir / "ftp" / "results" / "ranks.htm")) << "the folder made on the way";
+    r = runCli(home, {"publish", "ftp", page.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "ftp" / "Ranks 1.htm"));
+    setenv("KESTROVA_FTP_PASSWORD", "wrong-secret", 1);
+    r = runCli(home, {"publish", "ftp", page.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("127.0.0.1:" + std::to_string(ftp.port())), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+    unsetenv("KESTROVA_FTP_PASSWORD");
+
+    setenv("KESTROVA_SMTP_PASSWORD", "smtp-secret", 1);
+    r = runCli(home, {"publish", "mail", slot, "data", "--to", "county@club.example"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Sent \"Demonstration Swiss Single Swiss Teams Event\" to county@club.example "
+                         "through smtp://127.0.0.1:"),
+              std::string::npos)
+        << r.out;
+    std::ifstream in(dir / "box" / "mail0.eml", std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_NE(got.str().find("RCPT county@club.example"), std::string::npos);
+    EXPECT_NE(got.str().find("filename=\"WexEvents" + slot + ".dat\""), std::string::npos);
+    r = runCli(home, {"publish", "mail", slot, "results"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No valid Recipient Email Address found?"), std::string::npos) << r.err;
+    setenv("KESTROVA_SMTP_PASSWORD", "wrong-secret", 1);
+    r = runCli(home, {"publish", "mail", slot, "data", "--to", "county@club.example"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+    unsetenv("KESTROVA_SMTP_PASSWORD");
 }

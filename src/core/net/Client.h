@@ -30,6 +30,8 @@ enum class FailureKind {
     Security,
     /// The caller cancelled it.
     Cancelled,
+    /// The server refused: a log-in, an upload or a recipient (its reply is the reason).
+    Refused,
     /// The local file could not be written.
     LocalFile,
 };

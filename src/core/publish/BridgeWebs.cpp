@@ -1,8 +1,12 @@
 #include "publish/BridgeWebs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
+#include "app/Startup.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::publish {
@@ -190,6 +194,132 @@ std::string calendarDate(const std::string& eventDate) {
     if (m.size() == 1) m = "0" + m;
     if (!digits(d, 2) || !digits(m, 2) || !digits(y, 4)) return "";
     return y + m + d;
+}
+
+UploadResult uploadLiveRanks(const net::Client& client, const app::SettingsStore& settings,
+                             const BridgeWebsAccount& account, const std::string& page) {
+    if (!account.complete()) return {false, "", kSetClubAndPassword};
+    const auto start = std::chrono::steady_clock::now();
+    UploadResult r = postForm(client, settings, account.club, liveRanksForm(account, page), "Successful", "");
+    if (r.ok) {
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.message = "Uploaded to Bridgewebs in " + app::formatFixed(s, 2) + " seconds.";
+    } else {
+        r.message = app::trim(r.message);
+    }
+    return r;
+}
+
+namespace {
+std::string quoted(const std::string& text) {
+    std::string t;
+    for (char c : text)
+        if (c != '\0') t += c;
+    t = app::trim(t);
+    return "\"" + app::replaceAll(t, "\"", "\"\"") + "\"";
+}
+}  // namespace
+
+std::string playerDatabaseCsv(const players::PlayerLookup& db) {
+    std::string out = std::string(kPlayerDatabaseCsvHeader) + "\r\n";
+    db.forEachInUse([&](const players::MemberRecord& m) {
+        const std::vector<std::string> fields{m.NBONumber,
+                                              m.FirstName,
+                                              m.Surname,
+                                              m.Tag,
+                                              m.House,
+                                              m.PostCode,
+                                              m.TelHome,
+                                              m.TelMobile,
+                                              m.Email,
+                                              m.ClubMember,
+                                              std::to_string(m.EmailResults),
+                                              std::to_string(m.Handicap),
+                                              m.StratLevel,
+                                              db.rankTitle(m.MPRank),
+                                              m.Partner,
+                                              m.Notes,
+                                              std::to_string(m.PID)};
+        std::string line;
+        for (size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + quoted(fields[i]);
+        out += line + "\r\n";
+    });
+    return out;
+}
+
+FormFields playerDatabaseForm(const BridgeWebsAccount& a, bool download, const std::string& username,
+                              const std::string& version, const std::string& fileName,
+                              const std::string& data) {
+    FormFields f;
+    f.set("club", a.club);
+    f.set("type", download ? "download" : "upload");
+    f.set("username", username);
+    f.set("version", version);
+    f.set("transfer", "pdb");
+    f.set("password", a.password);
+    f.set("filename", fileName);
+    if (!download) f.set("data", data);
+    return f;
+}
+
+std::string computerName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+namespace {
+std::string pdbVersion() { return "Wex" + app::programVersion(); }
+}  // namespace
+
+UploadResult uploadPlayerDatabase(const net::Client& client, const app::SettingsStore& settings,
+                                  const BridgeWebsAccount& account, const std::string& fileName,
+                                  const std::string& data) {
+    if (!account.complete()) return {false, "", kSetClubAndPassword};
+    UploadResult r;
+    try {
+        r.answer = client.post(
+            clubAddress(settings, account.club),
+            playerDatabaseForm(account, false, computerName(), pdbVersion(), fileName, data).body());
+    } catch (const net::TransferError& e) {
+        r.message = e.what();
+        return r;
+    }
+    const auto at = r.answer.find("message = ");
+    r.message = at == std::string::npos ? r.answer : "Bridgewebs File " + r.answer.substr(at + 10);
+    r.ok = r.answer.find("Successful") != std::string::npos;
+    return r;
+}
+
+app::Expected<std::string> downloadPlayerDatabase(const net::Client& client,
+                                                  const app::SettingsStore& settings,
+                                                  const BridgeWebsAccount& account) {
+    if (!account.complete()) return app::Outcome::refused(app::Reason::NotAllowed, kSetClubAndPassword);
+    const std::string failure = "HTTP Post operation failed while downloading memberfile \r\n";
+    std::string answer;
+    try {
+        answer = client.post(
+            clubAddress(settings, account.club),
+            playerDatabaseForm(account, true, computerName(), pdbVersion(), "Members.csv", "").body());
+    } catch (const net::TransferError& e) {
+        return app::Outcome::refused(app::Reason::Failed, failure + e.what(), app::Icon::Critical);
+    }
+    if (answer.find("Download Successful") == std::string::npos)
+        return app::Outcome::refused(app::Reason::Failed, failure + answer, app::Icon::Critical);
+    std::string data;
+    const auto message = answer.find("message = ");
+    const auto start = answer.find("data = ");
+    if (message != std::string::npos && message >= 6 && start != std::string::npos && start + 7 <= message)
+        data = answer.substr(start + 7, message - start - 7);
+    data = app::replaceAll(data, "~", "\n");
+    if (data.size() < 2) return app::Outcome::refused(app::Reason::NotFound, "No Member Data returned?");
+    return data;
+}
+
+net::Options serviceOptions(const app::SettingsStore& settings) {
+    net::Options o;
+    o.caFile = settings.get(app::kVortell, "Internet", "CAFile", "");
+    return o;
 }
 
 }  // namespace kestrova::publish

@@ -11,6 +11,7 @@
 #include "app/Outcome.h"
 #include "app/Settings.h"
 #include "net/Client.h"
+#include "players/PlayerLookup.h"
 
 namespace kestrova::publish {
 
@@ -95,5 +96,48 @@ std::vector<CalendarEvent> downloadCalendar(const net::Client& client, const app
 std::string calendarDate(const std::string& eventDate);
 
 inline constexpr const char* kSetClubAndPassword = "Pls set Bridgewebs Club & Password";
+
+/// The live-ranks page upload ("Successful"): success "Uploaded to Bridgewebs in " + the seconds it
+/// took ("###,##0.00") + " seconds."; failure the service's answer or the address and the reason.
+UploadResult uploadLiveRanks(const net::Client& client, const app::SettingsStore& settings,
+                             const BridgeWebsAccount& account, const std::string& page);
+
+/// The player database as the service takes it: the header line, then one line per player in use of
+/// seventeen quoted fields (NBO number, first name, surname, tag, house, postcode, phone, mobile, e-mail,
+/// status, opt-out, handicap, strat, masterpoint rank, partner, notes, member ID), every line ending
+/// CR LF.
+inline constexpr const char* kPlayerDatabaseCsvHeader =
+    "EBU,FIRSTNAME,SURNAME,TAG,HOUSE,PC,PHONE,MOBILE,EMAIL,STATUS,OPTOUT_E,HCAP,STRAT,MPRANK,PARTNER,NOTES,"
+    "CID";
+std::string playerDatabaseCsv(const players::PlayerLookup& db);
+
+/// The player-database forms: an upload of `fileName` ("Members.csv" or "Members.xml") with its data,
+/// or the download of "Members.csv" (data empty). `username` names this computer, `version` is
+/// "Wex" + the program version.
+FormFields playerDatabaseForm(const BridgeWebsAccount& a, bool download, const std::string& username,
+                              const std::string& version, const std::string& fileName,
+                              const std::string& data);
+
+/// The name of this computer, as the player-database forms give it.
+std::string computerName();
+
+/// Uploads the player database as `fileName` with `data`. The message is "Bridgewebs File " + the text
+/// after "message = " when the answer holds it, else the whole answer; it is done only when the
+/// answer says "Successful".
+UploadResult uploadPlayerDatabase(const net::Client& client, const app::SettingsStore& settings,
+                                  const BridgeWebsAccount& account, const std::string& fileName,
+                                  const std::string& data);
+
+/// Downloads the club's player database: on "Download Successful" the text between "data = " and
+/// "message = " with every "~" made a line end. A failed request or another answer is refused with
+/// "HTTP Post operation failed while downloading memberfile " + CR LF + the answer or the reason; an
+/// empty list with "No Member Data returned?".
+app::Expected<std::string> downloadPlayerDatabase(const net::Client& client,
+                                                  const app::SettingsStore& settings,
+                                                  const BridgeWebsAccount& account);
+
+/// The options of every transfer to the services: the certificates to trust in place of the system's
+/// from Vortell/"Internet"/"CAFile" when set.
+net::Options serviceOptions(const app::SettingsStore& settings);
 
 }  // namespace kestrova::publish

@@ -116,3 +116,86 @@ TEST(BridgeWebs, UploadsSayWhatTheServiceAnsweredAndNeverSucceedSilently) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("127.0.0.1:1"), std::string::npos) << r.message;
 }
+
+// The player database and the live ranks against a local server that keeps what it was sent.
+TEST(BridgeWebs, PlayerDatabaseAndLiveRanks) {
+    test::TempDir dir;
+    const fs::path site = dir.path() / "site";
+    test::LocalServer server(site);
+    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    app::MemorySettingsStore settings;
+    settings.save(app::kWex, "BridgeWebs", "Address", server.url("api.cgi"));
+    net::Options o;
+    o.totalTimeout = std::chrono::seconds(5);
+    net::Client client(o);
+    const BridgeWebsAccount account{"myclub", "pw&1"};
+    auto answer = [&](const std::string& text) {
+        std::ofstream(site / "answer.txt", std::ios::binary) << text;
+    };
+    auto posted = [&] {
+        std::ifstream in(site / "posted.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        fs::remove(site / "posted.txt");
+        return s.str();
+    };
+
+    players::MemoryPlayerLookup db;
+    players::MemberRecord m = players::InitialiseMember();
+    m.FirstName = "Ann";
+    m.Surname = "O\"Neill";
+    m.NBONumber = "1234";
+    m.Partner = std::string("Bob\0", 4);
+    db.addMember(m);
+    const std::string csv = playerDatabaseCsv(db);
+    EXPECT_EQ(
+        csv,
+        std::string(kPlayerDatabaseCsvHeader) +
+            "\r\n\"1234\",\"Ann\",\"O\"\"Neill\",\"\",\"\",\"\",\"\",\"\",\"\",\"N\",\"0\",\"0\",\"A\",\"\","
+            "\"Bob\",\"\",\"1\"\r\n");
+
+    answer("message = Upload Successful");
+    auto r = uploadPlayerDatabase(client, settings, account, "Members.csv", csv);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.message, "Bridgewebs File Upload Successful");
+    const std::string sent = posted();
+    EXPECT_NE(sent.find("club=myclub&type=upload&username="), std::string::npos) << sent;
+    EXPECT_NE(sent.find("&transfer=pdb&password=pw%261&filename=Members%2Ecsv&data=EBU%2C"),
+              std::string::npos)
+        << sent;
+
+    answer("Not today");
+    r = uploadPlayerDatabase(client, settings, account, "Members.csv", csv);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Not today");
+
+    answer("Download Successful data = EBU,FIRSTNAME~\"1\",\"Ann\"~ message = done");
+    auto list = downloadPlayerDatabase(client, settings, account);
+    ASSERT_TRUE(list) << list.refusal().message;
+    EXPECT_EQ(*list, "EBU,FIRSTNAME\n\"1\",\"Ann\"\n ");
+    EXPECT_NE(posted().find("type=download"), std::string::npos);
+    answer("Download Successful data = ~message = done");
+    EXPECT_EQ(downloadPlayerDatabase(client, settings, account).refusal().message,
+              "No Member Data returned?");
+    answer("message = wrong password");
+    EXPECT_EQ(downloadPlayerDatabase(client, settings, account).refusal().message,
+              "HTTP Post operation failed while downloading memberfile \r\nmessage = wrong password");
+
+    answer("message = Successful");
+    r = uploadLiveRanks(client, settings, account, "<html>Ranks</html>");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.message.rfind("Uploaded to Bridgewebs in ", 0), 0u) << r.message;
+    EXPECT_NE(
+        posted().find("club=myclub&type=upload&transfer=doc&password=pw%261&filename=LiveRanks%2Ehtml&data="),
+        std::string::npos);
+
+    // Nobody there: the address and the reason, never the password.
+    settings.save(app::kWex, "BridgeWebs", "Address", "http://127.0.0.1:1/api.cgi");
+    for (const auto& failed : {uploadLiveRanks(client, settings, account, "x").message,
+                               uploadPlayerDatabase(client, settings, account, "Members.csv", csv).message,
+                               downloadPlayerDatabase(client, settings, account).refusal().message}) {
+        EXPECT_NE(failed.find("127.0.0.1:1"), std::string::npos) << failed;
+        EXPECT_EQ(failed.find("pw&1"), std::string::npos) << failed;
+        EXPECT_EQ(failed.find("pw%261"), std::string::npos) << failed;
+    }
+}

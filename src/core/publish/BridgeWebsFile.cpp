@@ -1,0 +1,297 @@
+#include "publish/BridgeWebsFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/Startup.h"
+#include "app/TextUtil.h"
+#include "deals/SessionDeals.h"
+#include "events/EventRounds.h"
+#include "players/Names.h"
+#include "reports/ReportParts.h"
+#include "scoring/Scores.h"
+#include "scoring/VPScales.h"
+#include "standings/Totals.h"
+
+namespace kestrova::publish {
+
+namespace fs = std::filesystem;
+using reports::detail::SectionPair;
+using reports::detail::SessionSpan;
+
+namespace {
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string two(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+/// A figure with "." as the decimal mark: whole numbers as such, else two decimals.
+std::string figure(double v) {
+    const double r = std::round(v);
+    if (std::fabs(v - r) < 1e-9) return std::to_string(static_cast<long long>(r));
+    return app::formatFixed(v, 2);
+}
+
+/// `text` cut or padded to `width` characters, as a fixed-width record field keeps it.
+std::string fixedWidth(const std::string& text, size_t width) {
+    std::string t = reports::cutTo(text, width);
+    return reports::leftIn(t, width);
+}
+
+/// Tricks of a real contract: level + 6 + the result; 0 for anything else.
+int tricksOf(const events::ContractCell& c, uint8_t resultFlag) {
+    const int s = c.NSScore;
+    if (c.Contract < 2 || s == 0 || s == -20000 || s >= 8000 ||
+        scoring::classifyScore(s) != scoring::ScoreKind::Actual)
+        return 0;
+    const std::string text = app::trim(scoring::contractText(c.Contract));
+    if (text.empty() || text[0] < '1' || text[0] > '7') return 0;
+    const std::string r = app::trim(scoring::resultText(resultFlag));
+    int result = 0;
+    if (!r.empty() && r != "=")
+        if (auto n = app::parseInt(r[0] == '+' ? r.substr(1) : r)) result = static_cast<int>(*n);
+    return text[0] - '0' + 6 + result;
+}
+
+/// One result of a board for the travellers part.
+struct Result {
+    int position = 0, line = 0;
+    int ns = 0, ew = 0;
+    const events::ContractCell* cell = nullptr;
+    uint8_t resultFlag = 0;
+    float nsPts = events::kNoResult, ewPts = events::kNoResult;
+};
+
+}  // namespace
+
+std::string resultsFileName(const events::EventRecord& ev, int slot) {
+    const auto parts = app::split(app::trim(ev.EventDate), '/');
+    long d = 0, m = 0, y = 0;
+    if (parts.size() == 3) {
+        d = app::parseInt(parts[0]).value_or(0);
+        m = app::parseInt(parts[1]).value_or(0);
+        y = app::parseInt(parts[2]).value_or(0);
+        if (y > 0 && y < 100) y += 2000;
+    }
+    const std::string month = m >= 1 && m <= 12 ? kMonths[m - 1] : "";
+    return "Wex" + month + two(d) + "-" + std::to_string(y) + "-" + std::to_string(slot) + ".csv";
+}
+
+std::string scorePair(int s) {
+    switch (scoring::classifyScore(s)) {
+        case scoring::ScoreKind::Adjusted:
+            return two(scoring::adjustedNSPercent(s)) + "%;" + two(scoring::adjustedEWPercent(s)) + "%";
+        case scoring::ScoreKind::Weighted:
+            return "50%;50%";
+        default:
+            break;
+    }
+    if (s <= -12400) return "50%;50%";
+    if (s < 0) return ";" + std::to_string(-s);
+    return std::to_string(s) + ";";
+}
+
+std::string resultsFileText(const reports::ReportSources& src, const ResultsFileRequest& req) {
+    auto& store = src.store;
+    const auto& ev = store.slot(src.slot).event;
+    auto& st = src.standings;
+    const int lastAssigned =
+        std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, events::kMaxRounds));
+    const int at = req.round > 0 ? std::min(req.round, lastAssigned) : lastAssigned;
+    const int teams = std::clamp<int>(ev.NumTeams, 0, events::kMaxTeams);
+    standings::Totals totals(store, src.slot, st, &src.names);
+    totals.GetTotals(1, at, false, true);
+    totals.GetRanks(1, teams);
+    const auto& names = src.names.event();
+    const bool stratified = ev.Stratified != 0;
+
+    std::vector<std::string> lines;
+    const std::string version = src.ctx.versionString.empty() ? app::programVersion() : src.ctx.versionString;
+    lines.push_back("#Version;Kestrova v" + version);
+    lines.push_back("#Email;" +
+                    src.ctx.settings.get(app::kWex, "BridgeWebs", "ContactEmail", kDefaultContactEmail));
+    {
+        const auto parts = app::split(app::trim(ev.EventDate), '/');
+        std::string date = app::trim(ev.EventDate);
+        if (parts.size() == 3) {
+            const long y = app::parseInt(parts[2]).value_or(0);
+            date = two(app::parseInt(parts[0]).value_or(0)) + "/" + two(app::parseInt(parts[1]).value_or(0)) +
+                   "/" + std::to_string(y > 0 && y < 100 ? y + 2000 : y);
+        }
+        lines.push_back("#Date;" + date);
+    }
+    lines.push_back("#Title;" + app::trim(ev.EventName));
+    lines.push_back("Event Number;" + std::to_string(src.slot));
+    lines.push_back("#Director;" + fixedWidth(ev.Director, 30));
+    lines.push_back("#Scorer;" + fixedWidth(ev.Scorer, 30));
+    if (ev.ScoringMethod == scoring::MethodPointABoard) {
+        lines.push_back("#Swissteams;points");
+    } else {
+        lines.push_back("#Teams;1");
+        lines.push_back("#Swiss;1");
+    }
+    if (stratified) lines.push_back("#StratEBU;4");
+    lines.push_back("#Boards;56");
+    lines.push_back("#Matches;" + std::to_string(ev.NumRounds));
+    lines.push_back("#Winners;1");
+    if (ev.BluePointed) lines.push_back("#master_point_type;blue");
+    if (!app::trim(req.note).empty()) lines.push_back("#Description;" + app::trim(req.note));
+    lines.push_back("#Scores");
+    // The masterpoint columns come with the awards; without them the file is laid out as for an
+    // event without masterpoints.
+    std::string head =
+        "Position;Team;TeamName;Name1;Name2;Name3;Name4;Name5;Name6;Name7;Name8;Cat;Adjust;VPs;Matches";
+    if (stratified) head += ";Strat";
+    lines.push_back(head);
+
+    std::map<int, std::pair<std::string, std::string>> props;  // category, strat letter
+    for (const auto& p : players::eventTeamPlaces(store, src.slot)) {
+        const auto& rec = store.slot(p.slot).event;
+        props[p.team] = {app::trim(rec.TeamCategory[p.t]), app::trim(rec.TeamStrat[p.t])};
+    }
+    for (int p = 1; p <= teams; ++p) {
+        const int t = st.CompRanked[p];
+        if (t < 1 || t > teams || st.TeamMissing[t] || events::MissingTeam(ev, t)) continue;
+        const int place = st.RankTied[t];
+        std::string line = (place >= 1 && st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
+        line += ";" + std::to_string(t) + ";" + app::trim(names.teamName(t));
+        for (int m = 1; m <= events::kMaxPlayers; ++m) line += ";" + app::trim(names.playerName(t, m));
+        line += ";" + reports::cutTo(props[t].first, 4);
+        line += ";" + figure(st.AdjustVPs[t]);
+        line += ";" + figure(st.RankVPs[t] - st.AdjustVPs[t]);
+        for (int r = 1; r <= ev.NumRounds && r <= events::kMaxRounds; ++r)
+            line += ";" + figure(st.RoundVPs(r, t));
+        if (stratified) line += ";" + props[t].second;
+        lines.push_back(line);
+    }
+
+    if (ev.ResultsMode == events::ResultsMode::Boards) {
+        lines.push_back("#Boardformat;Board;Session");
+        lines.push_back("#Travellers");
+        lines.push_back("NS;EW;NSScore;EWScore;NSPts;EWPts;Contract;Tricks;By;Lead");
+        const bool multi = ev.EventKind == events::kKindMultiSession;
+        for (const SessionSpan& span : reports::detail::sessionsOf(store, src.slot)) {
+            const auto comps = reports::detail::sessionComponents(store, src.slot, multi ? span.session : 0);
+            const bool sessionBoards =
+                comps.empty() || store.slot(comps.front()).event.ResultsMode == events::ResultsMode::Boards;
+            std::map<int, std::vector<Result>> boards;
+            const int last = std::min(span.lastRound, at);
+            for (const SectionPair& pair :
+                 reports::detail::sectionPairs(store, src.slot, multi ? span.session : 0)) {
+                int lineNo = 0;
+                for (int cs : {pair.line1, pair.line2}) {
+                    ++lineNo;
+                    if (cs <= 0) continue;
+                    const auto& rec = store.slot(cs);
+                    const auto* grid = st.findBoardImps(cs);
+                    for (int r = std::max(span.firstRound, 1); r <= last; ++r)
+                        for (int t = 1; t <= std::min<int>(rec.event.NumTables, events::kMaxTables); ++t) {
+                            const auto blk = events::boardBlock(rec.event, t, r);
+                            for (int j = blk.first;
+                                 blk.count > 0 && j < blk.first + blk.count && j <= events::kMaxBoards; ++j) {
+                                const auto& seat = rec.boards.at(j, t);
+                                if (seat.NSTeam <= 0 || seat.EWTeam <= 0) continue;
+                                const int shown = events::shownBoardNumber(rec.event, t, r, j);
+                                auto& list = boards[shown];
+                                const auto& c = rec.contracts.at(j, t);
+                                const auto kind = scoring::classifyScore(c.NSScore);
+                                if (!sessionBoards || kind == scoring::ScoreKind::NotScored ||
+                                    kind == scoring::ScoreKind::Invalid)
+                                    continue;
+                                Result res;
+                                res.position = events::tablePosition(rec.event, t);
+                                res.line = lineNo;
+                                res.ns = seat.NSTeam;
+                                res.ew = seat.EWTeam;
+                                res.cell = &c;
+                                res.resultFlag = seat.ResultFlag;
+                                if (grid) {
+                                    res.nsPts = grid->ns(j, t);
+                                    res.ewPts = grid->ew(j, t);
+                                }
+                                list.push_back(res);
+                            }
+                        }
+                }
+            }
+            for (auto& [board, results] : boards) {
+                if (sessionBoards && results.empty()) continue;
+                lines.push_back("#Board;" + std::to_string(board) + ";" + std::to_string(span.session));
+                std::stable_sort(results.begin(), results.end(), [](const Result& a, const Result& b) {
+                    return a.position != b.position ? a.position < b.position : a.line < b.line;
+                });
+                for (const auto& res : results) {
+                    const auto& c = *res.cell;
+                    std::string l =
+                        std::to_string(res.ns) + ";" + std::to_string(res.ew) + ";" + scorePair(c.NSScore);
+                    if (res.nsPts == events::kNoResult)
+                        l += ";0;0";
+                    else
+                        l += ";" + figure(res.nsPts) + ";" + figure(res.ewPts);
+                    std::string contract =
+                        c.NSScore == 0 ? "PASS" : app::trim(scoring::contractText(c.Contract));
+                    l += ";" + contract + ";" + std::to_string(tricksOf(c, res.resultFlag));
+                    const char d = c.Declarer;
+                    l += ";" +
+                         std::string(d == 'N' || d == 'S' || d == 'E' || d == 'W' ? std::string(1, d) : "");
+                    l += ";" + (c.Lead > 0 ? app::trim(scoring::leadText(c.Lead)) : std::string());
+                    lines.push_back(l);
+                }
+            }
+        }
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+app::Expected<fs::path> writeResultsFile(const reports::ReportSources& src, const ResultsFileRequest& req) {
+    const auto& ev = src.store.slot(src.slot).event;
+    if (app::trim(ev.EventName).empty() || app::trim(ev.EventDate).empty())
+        return app::Outcome::refused(app::Reason::NotAllowed, kSetNameAndDate);
+    const std::string text = resultsFileText(src, req);
+    fs::path path = req.out.empty() ? src.ctx.bridgeWebsFolder / resultsFileName(ev, src.slot) : req.out;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path());
+    fs::path tmp = path;
+    tmp += ".part";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f << text;
+        f.close();
+        if (!f) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return app::Outcome::refused(app::Reason::Failed, "Cannot write " + path.string());
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return app::Outcome::refused(app::Reason::Failed,
+                                     "Cannot write " + path.string() + ": " + ec.message());
+    }
+    return path;
+}
+
+std::vector<std::pair<std::string, std::string>> sessionDealFiles(const reports::ReportSources& src) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& name : deals::sessionDealNames(src.store, src.slot)) {
+        const fs::path p = deals::dealPath(src.ctx.programFolder, name);
+        std::pair<std::string, std::string> entry;
+        if (!p.empty() && fs::is_regular_file(p)) {
+            std::ifstream f(p, std::ios::binary);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            entry = {app::trim(name), ss.str()};
+        }
+        out.push_back(entry);
+    }
+    return out;
+}
+
+}  // namespace kestrova::publish

@@ -1,0 +1,52 @@
+#pragma once
+// The club's results pages file: the event's standings, squads and every board's results in the
+// semicolon-separated layout the results pages service reads, and the hand records that go with it.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Outcome.h"
+#include "reports/Reports.h"
+
+namespace kestrova::publish {
+
+inline constexpr const char* kSetNameAndDate =
+    "Please use 'Event Details' to set Event Name & Date for Bridgewebs File";
+
+/// The contact address of the "#Email" line: setting Wex/"BridgeWebs"/"ContactEmail".
+inline constexpr const char* kDefaultContactEmail = "support@kestrova.org";
+
+/// What to write.
+struct ResultsFileRequest {
+    /// The note of the reports screen ("#Description"), trimmed; none when empty.
+    std::string note;
+    /// Leave the masterpoint columns out ("Exclude Masterpoint Display").
+    bool excludeMasterpoints = false;
+    /// The standings after this round (0: the last assigned round).
+    int round = 0;
+    /// Where to write; empty for the standard name in the results pages folder.
+    std::filesystem::path out;
+};
+
+/// The standard name: "Wex" + three-letter month + two-digit day + "-" + year + "-" + slot + ".csv".
+std::string resultsFileName(const events::EventRecord& ev, int slot);
+
+/// The score pair of a board result: an adjusted score's two percentages "a%;b%", "50%;50%" for a
+/// weighted score or one at or below -12400, ";" + the score for a minus score, else the score + ";".
+std::string scorePair(int nsScore);
+
+/// The text of the file of the open event `src.slot` (lines ending CR LF).
+std::string resultsFileText(const reports::ReportSources& src, const ResultsFileRequest& request);
+
+/// `BWWriteFile`: the file written (refused with kSetNameAndDate, nothing written, when the event has
+/// no name or date). Gives its path.
+app::Expected<std::filesystem::path> writeResultsFile(const reports::ReportSources& src,
+                                                      const ResultsFileRequest& request);
+
+/// The hand records of every session to go with an upload: for session 1..n the name and content of
+/// the deal file of the session's first component (the program folder's "Deals" folder), or an empty
+/// pair when it has none.
+std::vector<std::pair<std::string, std::string>> sessionDealFiles(const reports::ReportSources& src);
+
+}  // namespace kestrova::publish

@@ -1,0 +1,171 @@
+#include "publish/Mail.h"
+
+#include <fstream>
+#include <set>
+
+#include "app/TextUtil.h"
+#include "events/RecordCodec.h"
+
+namespace kestrova::publish {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kEmail = "Email";
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+}  // namespace
+
+MailSettings MailSettings::load(const app::SettingsStore& st) {
+    MailSettings s;
+    s.from = st.get(app::kVortell, kEmail, "FromAddress", s.from);
+    s.server = st.get(app::kVortell, kEmail, "SMTP", s.server);
+    s.port = static_cast<int>(app::parseInt(st.get(app::kVortell, kEmail, "Port", "25")).value_or(25));
+    s.user = st.get(app::kVortell, kEmail, "UserName", "");
+    s.remote = st.get(app::kVortell, kEmail, "chkRemoteServer", "0") == "1";
+    s.authorisation = st.get(app::kVortell, kEmail, "chkAuthorisation", "0") == "1";
+    s.ssl = st.get(app::kVortell, kEmail, "chkSSL", "0") == "1";
+    s.plain = st.get(app::kVortell, kEmail, "PlainSMTP", "0") == "1";
+    return s;
+}
+
+void MailSettings::save(app::SettingsStore& st) const {
+    st.save(app::kVortell, kEmail, "FromAddress", from);
+    st.save(app::kVortell, kEmail, "SMTP", server);
+    st.save(app::kVortell, kEmail, "Port", std::to_string(port));
+    st.save(app::kVortell, kEmail, "UserName", user);
+    st.save(app::kVortell, kEmail, "chkRemoteServer", remote ? "1" : "0");
+    st.save(app::kVortell, kEmail, "chkAuthorisation", authorisation ? "1" : "0");
+    st.save(app::kVortell, kEmail, "chkSSL", ssl ? "1" : "0");
+}
+
+std::string smtpAddress(const MailSettings& s) {
+    if (!s.remote) return "smtp://localhost:25";
+    return std::string(s.ssl ? "smtps://" : "smtp://") + app::trim(s.server) + ":" + std::to_string(s.port);
+}
+
+MailDraft draftFor(const std::vector<std::string>& recipients, const std::string& subject,
+                   const std::vector<fs::path>& attachments) {
+    MailDraft d;
+    if (recipients.size() == 1) {
+        d.to = recipients[0];
+    } else {
+        for (const auto& r : recipients) d.bcc += (d.bcc.empty() ? "" : ";") + r;
+    }
+    d.subject = subject;
+    d.attachments = attachments;
+    return d;
+}
+
+bool validAddress(const std::string& a) {
+    return a.find('@') != std::string::npos && a.find('.') != std::string::npos;
+}
+
+app::Outcome sendDraft(const net::Options& options, const MailSettings& s, const std::string& password,
+                       const MailDraft& draft) {
+    net::Mail mail;
+    mail.from = draft.from.empty() ? s.from : draft.from;
+    for (const auto& a : app::split(draft.to, ';'))
+        if (!app::trim(a).empty()) mail.to.push_back(app::trim(a));
+    for (const auto& a : app::split(draft.bcc, ';'))
+        if (!app::trim(a).empty()) mail.bcc.push_back(app::trim(a));
+    mail.subject = draft.subject;
+    mail.text = draft.text;
+    for (const auto& p : draft.attachments) {
+        std::ifstream in(p, std::ios::binary);
+        if (!in)
+            return app::Outcome::refused(app::Reason::Failed,
+                                         p.string() + " cannot be attached as it is still in use",
+                                         app::Icon::Critical);
+        mail.attachments.push_back(p);
+    }
+    net::Login login;
+    if (s.remote && s.authorisation) login = {s.user, password};
+    // The mail service of this computer is reached without the network; a remote server only over TLS
+    // unless the settings allow plain.
+    const net::Security security = !s.remote || s.plain ? net::Security::Plain : net::Security::Tls;
+    try {
+        net::sendMail(options, smtpAddress(s), login, s.ssl ? net::Security::Tls : security, mail);
+    } catch (const net::TransferError& e) {
+        return app::Outcome::refused(app::Reason::Failed, "Error " + std::string(e.what()),
+                                     app::Icon::Critical);
+    }
+    return app::Outcome::done("Email Sent Successfully!");
+}
+
+app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& store, int slot,
+                                                          players::Names& names, app::Prompter& prompter) {
+    const auto& en = names.CombineNames(store, slot);
+    std::set<int> playing;
+    for (int t = 1; t < static_cast<int>(en.teamNames.size()); ++t)
+        for (int m = 1; m <= events::kMaxPlayers; ++m) {
+            const std::string n = app::trim(en.playerName(t, m));
+            if (n.empty()) continue;
+            const auto rec = names.GetNameDetails(n);
+            if (rec.PID > 0 && rec.EmailResults == 0 && !app::trim(rec.Email).empty())
+                playing.insert(rec.PID);
+        }
+    std::vector<std::string> out;
+    bool cancelled = false;
+    names.database().forEachInUse([&](const players::MemberRecord& r) {
+        if (cancelled) return;
+        const std::string email = app::trim(r.Email);
+        if (email.empty()) return;
+        if (!(r.EmailResults == 2 || (r.EmailResults == 0 && playing.count(r.PID)))) return;
+        if (validAddress(email)) {
+            out.push_back(email);
+            return;
+        }
+        const std::string q = "Invalid Email Address '" + email + "' for " + app::trim(r.FirstName) + " " +
+                              app::trim(r.Surname) + ". Continue?";
+        if (!prompter.yes(q, false)) cancelled = true;
+    });
+    if (cancelled) return app::Outcome::declined();
+    if (out.empty())
+        return app::Outcome::refused(app::Reason::NotFound, "No valid Recipient Email Address found?");
+    return out;
+}
+
+app::Expected<MailDraft> eventDataMail(const app::Context& ctx, events::EventStore& store, int slot) {
+    const auto& rec = store.slot(slot);
+    fs::create_directories(ctx.reportsFolder);
+    std::vector<fs::path> files;
+    auto write = [&](const char* kind, const auto& record) -> bool {
+        const fs::path p = ctx.reportsFolder / ("Wex" + std::string(kind) + std::to_string(slot) + ".dat");
+        const auto bytes = events::encode(record);
+        std::ofstream f(p, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.close();
+        files.push_back(p);
+        return static_cast<bool>(f);
+    };
+    if (!write("Events", rec.event) || !write("Boards", rec.boards) || !write("Contracts", rec.contracts) ||
+        !write("Names", rec.names))
+        return app::Outcome::refused(app::Reason::Failed, "Cannot write " + files.back().string());
+    return draftFor({}, app::trim(rec.event.EventName) + " Single Swiss Teams Event", files);
+}
+
+std::string resultsPageName(const events::EventRecord& ev, int slot) {
+    const auto parts = app::split(app::trim(ev.EventDate), '/');
+    long d = 0, m = 0, y = 0;
+    if (parts.size() == 3) {
+        d = app::parseInt(parts[0]).value_or(0);
+        m = app::parseInt(parts[1]).value_or(0);
+        y = app::parseInt(parts[2]).value_or(0);
+        if (y > 0 && y < 100) y += 2000;
+    }
+    return "Results" + std::to_string(slot) + "-" + (m >= 1 && m <= 12 ? kMonths[m - 1] : "") +
+           (d < 10 ? "0" : "") + std::to_string(d) + "-" + std::to_string(y) + ".htm";
+}
+
+std::string masterpointMailbox(const app::SettingsStore& settings) {
+    return settings.get(app::kVortell, kEmail, "MPMailbox", "");
+}
+
+MailDraft dcFileMail(const app::SettingsStore& settings, const fs::path& file, const std::string& clubName) {
+    const std::string box = masterpointMailbox(settings);
+    return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},
+                    "Electronic MP Submission from " + app::trim(clubName), {file});
+}
+
+}  // namespace kestrova::publish
