@@ -59,51 +59,20 @@ void runBridgeWebs(Env& env, const BridgeWebsFlags& f) {
     const int s = slotArg(f.slot);
     openControl(env, s);
     World& w = env.world();
-    auto& e = w.store().slot(s).event;
-    const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
-    if (!account.complete())
-        throw Refused("Please set BridgeWebs Club and Password in Event Details to do the Upload");
     const int eventId = f.calendar.empty() ? 0 : intArg(f.calendar, "CALENDAR", 1, 1000000);
+    publish::ResultsFileRequest req;
+    req.note = f.note;
+    if (!f.round.empty()) req.round = intArg(f.round, "ROUND", 1, events::kMaxRounds);
     reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
-    std::filesystem::path path;
-    std::vector<std::pair<std::string, std::string>> deals;
-    if (f.xml) {
-        auto r = publish::writeUsebio(src, w.eventCodes(), publish::UsebioRequest{});
-        if (!r) throw Refused(r.refusal().message);
-        path = r->path;
-    } else {
-        publish::ResultsFileRequest req;
-        req.note = f.note;
-        if (!f.round.empty()) req.round = intArg(f.round, "ROUND", 1, events::kMaxRounds);
-        auto r = publish::writeResultsFile(src, req);
-        if (!r) throw Refused(r.refusal().message);
-        path = *r;
-        if (f.hands) deals = publish::sessionDealFiles(src);
-    }
-    env.out << "Wrote " << path.string() << "\n";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
     const net::Client client(publish::serviceOptions(w.settings()));
-    const auto r =
-        publish::uploadResults(client, w.settings(), account, path.string(), data.str(), eventId, deals);
-    if (!r.ok) throw Refused(r.message);
+    auto up = publish::uploadEventResults(src, w.eventCodes(), client, req, f.xml, eventId, f.hands);
+    if (!up) throw Refused(up.refusal().message);
     std::string sent = "the results";
-    for (const auto& d : deals)
-        if (!d.first.empty()) sent += ", " + d.first;
-    env.out << "Sent " << sent << " to "
-            << net::shownAddress(publish::clubAddress(w.settings(), account.club))
+    for (const auto& d : up->dealFiles) sent += ", " + d;
+    env.out << "Wrote " << up->file.string() << "\n"
+            << "Sent " << sent << " to " << up->address
             << (eventId > 0 ? " (calendar entry " + std::to_string(eventId) + ")" : "") << "\n"
-            << r.message << "\n";
-    std::vector<int> slots{s};
-    e.BWUploaded = events::kTrue;
-    if (e.isControl())
-        for (int c : events::eventComponents(w.store(), s))
-            if (c != s) {
-                w.store().slot(c).event.BWUploaded = events::kTrue;
-                slots.push_back(c);
-            }
-    w.store().saveSlots(slots);
+            << up->message << "\n";
 }
 
 struct MailFlags {

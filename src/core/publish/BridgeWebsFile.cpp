@@ -11,6 +11,8 @@
 #include "deals/SessionDeals.h"
 #include "events/EventRounds.h"
 #include "players/Names.h"
+#include "publish/BridgeWebs.h"
+#include "publish/Usebio.h"
 #include "reports/ReportParts.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -292,6 +294,51 @@ std::vector<std::pair<std::string, std::string>> sessionDealFiles(const reports:
         out.push_back(entry);
     }
     return out;
+}
+
+app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
+                                              const events::EventCodeTables& codes, const net::Client& client,
+                                              const ResultsFileRequest& request, bool xml, int eventId,
+                                              bool hands) {
+    auto& store = src.store;
+    auto& e = store.slot(src.slot).event;
+    const BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+    if (!account.complete())
+        return app::Outcome::refused(
+            app::Reason::NotAllowed,
+            "Please set BridgeWebs Club and Password in Event Details to do the Upload");
+    EventUpload up;
+    std::vector<std::pair<std::string, std::string>> deals;
+    if (xml) {
+        auto r = writeUsebio(src, codes, UsebioRequest{});
+        if (!r) return r.refusal();
+        up.file = r->path;
+    } else {
+        auto r = writeResultsFile(src, request);
+        if (!r) return r.refusal();
+        up.file = *r;
+        if (hands) deals = sessionDealFiles(src);
+    }
+    for (const auto& d : deals)
+        if (!d.first.empty()) up.dealFiles.push_back(d.first);
+    std::ifstream in(up.file, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    up.address = net::shownAddress(clubAddress(src.ctx.settings, account.club));
+    const auto r =
+        uploadResults(client, src.ctx.settings, account, up.file.string(), data.str(), eventId, deals);
+    if (!r.ok) return app::Outcome::refused(app::Reason::Failed, r.message, app::Icon::Critical);
+    up.message = r.message;
+    std::vector<int> slots{src.slot};
+    e.BWUploaded = events::kTrue;
+    if (e.isControl())
+        for (int c : events::eventComponents(store, src.slot))
+            if (c != src.slot) {
+                store.slot(c).event.BWUploaded = events::kTrue;
+                slots.push_back(c);
+            }
+    if (store.writable()) store.saveSlots(slots);
+    return up;
 }
 
 }  // namespace kestrova::publish

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/Outcome.h"
+#include "events/EventCodes.h"
+#include "net/Client.h"
 #include "reports/Reports.h"
 
 namespace kestrova::publish {
@@ -48,5 +50,23 @@ app::Expected<std::filesystem::path> writeResultsFile(const reports::ReportSourc
 /// the deal file of the session's first component (the program folder's "Deals" folder), or an empty
 /// pair when it has none.
 std::vector<std::pair<std::string, std::string>> sessionDealFiles(const reports::ReportSources& src);
+
+/// What an upload of the event's results sent and where.
+struct EventUpload {
+    std::filesystem::path file;  ///< the file written and sent
+    std::string address;         ///< where it went (as it may be shown)
+    std::vector<std::string> dealFiles;
+    std::string message;  ///< the service's words or the reason
+};
+
+/// Writes the results file (or, with `xml`, the interchange file) of the open event and uploads it with
+/// the event's club code and password, attached to calendar entry `eventId` (0 none) and with each
+/// session's hand records when `hands`. On success marks the event and its components as uploaded and
+/// saves them. Refused with the program's message: the account missing, the file not written, or the
+/// upload failed (the service's answer or the address and the reason; never the password).
+app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
+                                              const events::EventCodeTables& codes, const net::Client& client,
+                                              const ResultsFileRequest& request, bool xml, int eventId,
+                                              bool hands);
 
 }  // namespace kestrova::publish
