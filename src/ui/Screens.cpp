@@ -8,6 +8,7 @@
 #include "frmEventList.h"
 #include "frmEventMenu.h"
 #include "frmImportEvent.h"
+#include "frmInternet.h"
 #include "frmLineup.h"
 #include "frmMainMenu.h"
 #include "frmMatchResults.h"
@@ -16,6 +17,7 @@
 #include "frmPrinterSettings.h"
 #include "frmReports.h"
 #include "frmScores.h"
+#include "frmSendMail.h"
 
 namespace kestrova::ui {
 
@@ -41,6 +43,8 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"ImportDeal", make<frmDeal>()},
         {"Administration", make<frmAdministration>()},
         {"PlayerDatabase", make<frmMembers>()},
+        {"Internet", make<frmInternet>()},
+        {"SendMail", make<frmSendMail>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

@@ -1,0 +1,44 @@
+#pragma once
+// The send-mail screen: a mail handed over by a command, edited and sent through the SMTP server of
+// the mail settings (STARTTLS, or TLS from the start), with the status of each step.
+#include "Screen.h"
+#include "publish/Mail.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+
+namespace kestrova::ui {
+
+class frmSendMail : public Screen {
+    Q_OBJECT
+  public:
+    explicit frmSendMail(MainWindow& shell);
+    QString caption() const override;
+
+    /// The mail to show (its sender from the settings when it has none).
+    void setDraft(const publish::MailDraft& draft);
+    /// "Send Email".
+    void send();
+    /// "Return": the settings kept (never the password), back to the screen that opened it.
+    void returnBack();
+    /// The screen to go back to ("Internet" by default).
+    std::string returnTo = "Internet";
+
+    QStringList status() const;
+
+  private:
+    publish::MailSettings settings();
+    void addAttachment();
+    void removeAttachments();
+
+    QLineEdit *from_, *to_, *bcc_, *subject_, *server_, *user_, *password_;
+    QSpinBox* port_;
+    QPlainTextEdit* text_;
+    QListWidget *attachments_, *status_;
+    QCheckBox *remote_, *authorisation_, *ssl_;
+};
+
+}  // namespace kestrova::ui
