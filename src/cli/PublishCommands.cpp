@@ -302,6 +302,42 @@ void registerPublishCommands(CLI::App& app, Env& env) {
         cmd->add_option("--file", f->file, "dc-file: the credit file to send");
         cmd->callback([&env, f] { runMail(env, *f); });
     }
+    {
+        auto* cmd = publish->add_subcommand(
+            "players",
+            "Send the player database to the club's results pages, or replace it with theirs (the "
+            "event's club code and password)");
+        auto slot = std::make_shared<std::string>();
+        auto what = std::make_shared<std::string>();
+        auto xml = std::make_shared<bool>(false);
+        cmd->add_option("SLOT", *slot, "The event whose account is used")->required();
+        cmd->add_option("WHAT", *what, "upload or download")
+            ->required()
+            ->check(CLI::IsMember({"upload", "download"}));
+        cmd->add_flag("--xml", *xml, "upload: the XML member list in place of CSV");
+        cmd->callback([&env, slot, what, xml] {
+            const int s = slotArg(*slot);
+            auto& e = openEvent(env, s);
+            World& w = env.world();
+            const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+            if (!account.complete()) throw Refused(publish::kSetClubAndPassword);
+            const net::Client client(publish::serviceOptions(w.settings()));
+            const std::string where = net::shownAddress(publish::clubAddress(w.settings(), account.club));
+            if (*what == "upload") {
+                const auto r = publish::uploadMembers(w.ctx(), w.members(), client, account, *xml,
+                                                      e.ClubNumber, e.ClubName);
+                if (!r.ok) throw Refused(r.message);
+                env.out << "Sent the player database (" << (*xml ? "Members.xml" : "Members.csv") << ") to "
+                        << where << "\n"
+                        << r.message << "\n";
+            } else {
+                const auto r = publish::downloadMembers(w.ctx(), w.members(), client, account);
+                if (!r.ok) throw Refused(r.message.empty() ? "Cancelled" : r.message);
+                env.out << "Replaced the player database with the list from " << where << "\n";
+                if (!r.message.empty()) env.out << r.message << "\n";
+            }
+        });
+    }
 }
 
 }  // namespace kestrova::cli

@@ -236,3 +236,46 @@ TEST(PublishCli, FtpAndMailSayWhatWasSentAndWhere) {
     EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
     unsetenv("KESTROVA_SMTP_PASSWORD");
 }
+
+// The player database to and from the results pages service.
+TEST(PublishCli, PlayerDatabaseUpAndDown) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    const fs::path site = dir / "site";
+    test::LocalServer server(site);
+    ASSERT_GT(server.port(), 0);
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"BridgeWebsClub", "myclub"}, {"BridgeWebsCode", "s3cret"}})
+        ASSERT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", key, value}).code, 0);
+    ASSERT_EQ(runCli(home, {"settings", "set", "Wex", "BridgeWebs", "Address", server.url("api.cgi")}).code,
+              0);
+    const std::string slot = demo(home);
+
+    std::ofstream(site / "answer.txt") << "message = Upload Successful";
+    auto r = runCli(home, {"publish", "players", slot, "upload"});
+    EXPECT_EQ(r.code, 1) << "an empty database is not sent";
+    EXPECT_NE(r.err.find("Player Database Empty!"), std::string::npos) << r.err;
+    ASSERT_EQ(runCli(home, {"players", "add", "FirstName=Ann", "Surname=Able", "NBONumber=1234"}).code, 0);
+    r = runCli(home, {"publish", "players", slot, "upload"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Bridgewebs File Upload Successful"), std::string::npos) << r.out;
+    std::ifstream in(site / "posted.txt", std::ios::binary);
+    std::stringstream posted;
+    posted << in.rdbuf();
+    EXPECT_NE(posted.str().find("%0D%0A%221234%22%2C%22Ann%22%2C%22Able%22"), std::string::npos)
+        << posted.str();
+
+    std::ofstream(site / "answer.txt")
+        << "Download Successful data = FIRSTNAME,SURNAME,EBU~Bob,Baker,777~Cy,Cole,888~ message = done";
+    r = runCli(home, {"publish", "players", slot, "download"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto list = runCli(home, {"players", "list"});
+    EXPECT_NE(list.out.find("Baker"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("Able"), std::string::npos) << "the list replaces the database";
+    EXPECT_TRUE(fs::exists(home / "OldWexMembers.dat"));
+
+    std::ofstream(site / "answer.txt") << "message = Bad password";
+    r = runCli(home, {"publish", "players", slot, "download"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(runCli(home, {"players", "list"}).out.find("Baker"), std::string::npos) << "kept as it was";
+}

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "app/Startup.h"
 #include "app/TextUtil.h"
+#include "players/Exchange.h"
 
 namespace kestrova::publish {
 
@@ -314,6 +317,40 @@ app::Expected<std::string> downloadPlayerDatabase(const net::Client& client,
     data = app::replaceAll(data, "~", "\n");
     if (data.size() < 2) return app::Outcome::refused(app::Reason::NotFound, "No Member Data returned?");
     return data;
+}
+
+UploadResult uploadMembers(const app::Context& ctx, const players::MembersFile& members,
+                           const net::Client& client, const BridgeWebsAccount& account, bool xml,
+                           const std::string& clubNumber, const std::string& clubName) {
+    if (!account.complete()) return {false, "", kSetClubAndPassword};
+    std::string data;
+    if (xml) {
+        const auto path = ctx.reportsFolder / "PlayerDB.xml";
+        std::error_code ec;
+        std::filesystem::create_directories(ctx.reportsFolder, ec);
+        const auto written = players::SetXMLFile(members, ctx.nbo, path, clubNumber, clubName);
+        if (!written.ok) return {false, "", written.message};
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        data = ss.str();
+    } else {
+        data = playerDatabaseCsv(members);
+        if (data.size() <= std::string(kPlayerDatabaseCsvHeader).size() + 2)
+            return {false, "", "Player Database Empty!"};
+    }
+    return uploadPlayerDatabase(client, ctx.settings, account, xml ? "Members.xml" : "Members.csv", data);
+}
+
+app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
+                             const BridgeWebsAccount& account) {
+    auto list = downloadPlayerDatabase(client, ctx.settings, account);
+    if (!list) return list.refusal();
+    std::error_code ec;
+    if (std::filesystem::exists(members.path(), ec))
+        std::filesystem::copy_file(members.path(), ctx.programFolder / "OldWexMembers.dat",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    return players::ImportCSV(ctx, members, *list, true);
 }
 
 net::Options serviceOptions(const app::SettingsStore& settings) {

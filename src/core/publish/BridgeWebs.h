@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/Context.h"
 #include "app/Outcome.h"
 #include "app/Settings.h"
 #include "net/Client.h"
+#include "players/MembersFile.h"
 #include "players/PlayerLookup.h"
 
 namespace kestrova::publish {
@@ -135,6 +137,19 @@ UploadResult uploadPlayerDatabase(const net::Client& client, const app::Settings
 app::Expected<std::string> downloadPlayerDatabase(const net::Client& client,
                                                   const app::SettingsStore& settings,
                                                   const BridgeWebsAccount& account);
+
+/// "Export PD to BridgeWebs": the player database uploaded as "Members.csv" (or, with `xml`, written as
+/// the reports folder's "PlayerDB.xml" and uploaded as "Members.xml"). Refused "Player Database Empty!"
+/// (or "No Members found!") when it holds no player.
+UploadResult uploadMembers(const app::Context& ctx, const players::MembersFile& members,
+                           const net::Client& client, const BridgeWebsAccount& account, bool xml,
+                           const std::string& clubNumber, const std::string& clubName);
+
+/// "Import PD from BridgeWebs": the club's list downloaded and made the player database (the old file
+/// copied first to the program folder's "OldWexMembers.dat"). A failed download or a refused import
+/// leaves the database as it was.
+app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
+                             const BridgeWebsAccount& account);
 
 /// The options of every transfer to the services: the certificates to trust in place of the system's
 /// from Vortell/"Internet"/"CAFile" when set.
