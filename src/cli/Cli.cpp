@@ -222,6 +222,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerLineupCommands(app, env);
     registerPlayersCommands(app, env);
     registerPublishCommands(app, env);
+    registerUnitsCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {

@@ -1,0 +1,312 @@
+#include "units/ResultPoller.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/TextUtil.h"
+#include "app/UnitLog.h"
+#include "events/EventRounds.h"
+#include "scoring/Adjustments.h"
+#include "scoring/Scores.h"
+#include "standings/MatchComputation.h"
+#include "units/UnitSetup.h"
+
+namespace kestrova::units {
+
+namespace {
+
+constexpr int kMaxRead = 8000;
+
+std::vector<TableDef> ledgerTables() {
+    return {TableDef{"Handled", {FieldDef{"RowId", FieldType::Long, 0, false, false}}},
+            TableDef{"Anomalies",
+                     {FieldDef{"RowId", FieldType::Long, 0, false, false}, FieldDef{"Section", FieldType::Integer},
+                      FieldDef{"Table", FieldType::Integer}, FieldDef{"Round", FieldType::Integer},
+                      FieldDef{"Board", FieldType::Integer}, FieldDef{"Reason", FieldType::Text, 255, false, true},
+                      FieldDef{"Text", FieldType::Text, 0, false, true}}}};
+}
+
+std::unique_ptr<UnitConnection> openLedger(const std::filesystem::path& database) {
+    auto ledger = sqliteDatabase(ledgerPath(database));
+    if (!ledger->exists()) ledger->create(ledgerTables());
+    return ledger->open();
+}
+
+ReceivedResult readRow(const Row& row) {
+    ReceivedResult r;
+    r.id = asInt(row.get("ID"));
+    r.section = static_cast<int>(asInt(row.get("Section")));
+    r.table = static_cast<int>(asInt(row.get("Table")));
+    r.round = static_cast<int>(asInt(row.get("Round")));
+    r.board = static_cast<int>(asInt(row.get("Board")));
+    r.pairNS = static_cast<int>(asInt(row.get("PairNS")));
+    r.pairEW = static_cast<int>(asInt(row.get("PairEW")));
+    r.side = app::trim(asText(row.get("NS/EW"))).substr(0, 2);
+    r.contract = asText(row.get("Contract")).substr(0, 10);
+    r.result = asText(row.get("Result")).substr(0, 10);
+    r.lead = asText(row.get("LeadCard")).substr(0, 10);
+    r.remarks = app::toUpper(asText(row.get("Remarks")).substr(0, 255));
+    r.erased = asBool(row.get("Erased"));
+    r.timeLog = asText(row.get("TimeLog"));
+    return r;
+}
+
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+}  // namespace
+
+std::filesystem::path ledgerPath(const std::filesystem::path& database) {
+    return database.parent_path() / (database.stem().string() + "-Received.sqlite");
+}
+
+std::vector<Anomaly> recordedAnomalies(const std::filesystem::path& database) {
+    std::vector<Anomaly> out;
+    auto ledger = sqliteDatabase(ledgerPath(database));
+    if (!ledger->exists()) return out;
+    for (const auto& row : ledger->open(true)->select(Query{"Anomalies", {}, {"RowId"}, 0})) {
+        Anomaly a;
+        a.rowId = asInt(row.get("RowId"));
+        a.section = static_cast<int>(asInt(row.get("Section")));
+        a.table = static_cast<int>(asInt(row.get("Table")));
+        a.round = static_cast<int>(asInt(row.get("Round")));
+        a.board = static_cast<int>(asInt(row.get("Board")));
+        a.reason = asText(row.get("Reason"));
+        a.text = asText(row.get("Text"));
+        out.push_back(a);
+    }
+    return out;
+}
+
+ResultPoller::ResultPoller(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
+                           std::filesystem::path database)
+    : ctx_(ctx), open_(open), standings_(standings), database_(std::move(database)), comps_(open.sessionComponents()) {}
+
+std::string ResultPoller::describe(const ReceivedResult& r) const {
+    std::string section;
+    if (r.section >= 1 && r.section <= static_cast<int>(comps_.size()))
+        section = app::trim(open_.store().slot(comps_[static_cast<size_t>(r.section - 1)]).event.SectionName);
+    std::string contract;
+    for (char c : r.contract)
+        if (c != ' ') contract += c;
+    return section + " Table " + std::to_string(r.table) + ", NS" + std::to_string(r.pairNS) + "-EW" +
+           std::to_string(r.pairEW) + ",  Round " + std::to_string(r.round) + ",  Board " + std::to_string(r.board) +
+           ", " + contract + app::trim(r.result) + " by " + r.side + r.remarks;
+}
+
+ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<std::array<int, 3>>& matches,
+                                         std::vector<int>& slots) {
+    using namespace scoring;
+    if (r.section < 1 || r.section > static_cast<int>(comps_.size())) return {false, "No such section"};
+    const int slot = comps_[static_cast<size_t>(r.section - 1)];
+    auto& rec = open_.store().slot(slot);
+    const auto& c = rec.event;
+    if (r.table < 1 || r.table > std::min<int>(c.NumTables, events::kMaxTables)) return {false, "No such table"};
+    if (r.round < 1 || r.round > events::kMaxRounds || r.round > open_.event().CurrentRound ||
+        events::tableMatch(c, r.table, r.round).firstBoard <= 0)
+        return {false, "The table has no match in that round"};
+    const int cell = events::storedBoardNumber(c, r.table, r.round, r.board);
+    if (cell <= 0) return {false, "The board is not played at that table in that round"};
+    const auto& bc = rec.boards.at(cell, r.table);
+    if (bc.NSTeam != r.pairNS || bc.EWTeam != r.pairEW) return {false, "The teams do not match the movement"};
+
+    const std::string contract = app::trim(r.contract);
+    if (startsWith(r.remarks, "NOT PLAYED") || contract == "N P" || contract == "L P") return {true, ""};
+    auto& cc = rec.contracts.at(cell, r.table);
+    auto& flag = rec.boards.at(cell, r.table).ResultFlag;
+    const char declarer = r.side.empty() ? ' ' : r.side[0];
+    int score = Unscored;
+    int contractCode = 0, leadCode = 0, resultCode = 0;
+    if (r.erased) {
+        score = Unscored;
+    } else if (startsWith(r.remarks, "ARB")) {
+        score = 15050;
+    } else if (r.remarks.size() >= 7 && r.remarks.substr(1, 3) == "0%-" && r.remarks.substr(5, 2) == "0%" &&
+               std::isdigit(static_cast<unsigned char>(r.remarks[0])) &&
+               std::isdigit(static_cast<unsigned char>(r.remarks[4]))) {
+        score = 10000 + 1000 * (r.remarks[0] - '0') + 10 * (r.remarks[4] - '0');
+    } else {
+        auto cs = CalculateScore(r.board, contract, r.side, app::trim(r.result));
+        // A row that cannot be scored leaves the cell as it was: storing "not scored" over it would
+        // throw away a good result already there.
+        if (cs.score == Unscored) return {false, "The contract or result cannot be scored"};
+        score = cs.score;
+        contractCode = EncodeContract(contract);
+        leadCode = LeadIndex(app::trim(r.lead));
+        resultCode = app::toUpper(contract) == "PASS" ? 0 : ResultIndex(app::trim(r.result));
+    }
+    cc.NSScore = static_cast<int16_t>(score);
+    cc.Contract = static_cast<uint8_t>(contractCode);
+    cc.Declarer = r.erased ? ' ' : declarer;
+    cc.Lead = static_cast<uint8_t>(leadCode);
+    flag = static_cast<uint8_t>(resultCode);
+    SplitScoreDelete(rec.event, cell, r.table);
+
+    // The match of the table is computed again, and the section (both lines) saved.
+    matches.push_back({r.section, r.table, r.round});
+    slots.push_back(slot);
+    const int partner = r.section % 2 == 1 ? r.section + 1 : r.section - 1;
+    if (partner >= 1 && partner <= static_cast<int>(comps_.size())) slots.push_back(comps_[static_cast<size_t>(partner - 1)]);
+    return {true, ""};
+}
+
+void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
+    if (matches.empty()) return;
+    standings::MatchComputation mc(open_.store(), open_.slot(), standings_);
+    mc.setComponents(comps_);
+    std::set<std::array<int, 3>> done;
+    for (const auto& m : matches) {
+        if (!done.insert(m).second) continue;
+        const auto [pos, table, round] = m;
+        const auto& c = open_.store().slot(comps_[static_cast<size_t>(pos - 1)]).event;
+        const auto tm = events::tableMatch(c, table, round);
+        const auto blk = events::boardBlock(c, table, round);
+        for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) mc.SetBoardIMPs(j);
+        const bool longTriple = events::isTripleTable(c, table, round) && c.RoundTriple[round] == 1;
+        if (tm.ns > 0 && tm.ns <= events::kMaxTeams) standings_.RoundVPs(round, tm.ns) = 0;
+        if (tm.ew > 0 && tm.ew <= events::kMaxTeams) standings_.RoundVPs(longTriple ? round + 1 : round, tm.ew) = 0;
+        mc.SetMatchVPs(pos, table, round);
+    }
+}
+
+PollResult ResultPoller::poll(int upToRound, bool all) {
+    PollResult out;
+    std::vector<ReceivedResult> rows;
+    try {
+        auto db = unitDatabase(database_)->open(true);
+        Query q{"ReceivedData", {}, {"ID"}, kMaxRead};
+        if (!all) q.where = {{"Processed", "=", Value{0LL}}, {"Round", "<=", Value{static_cast<long long>(upToRound)}}};
+        for (const auto& row : db->select(q)) rows.push_back(readRow(row));
+    } catch (const UnitDbError& e) {
+        out.locked = e.locked();
+        if (!e.locked()) out.error = e.what();
+        app::unitLog(ctx_, std::string(e.locked() ? "Database locked - try again: " : "Error reading results: ") + e.what());
+        return out;
+    }
+    out.read = static_cast<int>(rows.size());
+    if (rows.empty()) {
+        if (all) out.error = "No results yet available";
+        return out;
+    }
+    out.latest = "Latest Result at " + rows.back().timeLog;
+
+    // Rows a poll cut short handled already: their results are saved, only the mark is missing.
+    auto ledger = openLedger(database_);
+    std::set<long long> handled;
+    for (const auto& h : ledger->select(Query{"Handled", {{"RowId", ">=", Value{rows.front().id}}}, {}, 0}))
+        handled.insert(asInt(h.get("RowId")));
+    std::vector<std::array<int, 3>> matches;
+    std::vector<int> slots;
+    std::vector<long long> newlyHandled;
+    for (const auto& r : rows) {
+        if (!all && handled.count(r.id)) {
+            ++out.alreadyHandled;
+            continue;
+        }
+        Stored s = store(r, matches, slots);
+        newlyHandled.push_back(r.id);
+        if (s.stored) {
+            out.stored.push_back(describe(r));
+            app::unitLog(ctx_, out.stored.back());
+        } else {
+            Anomaly a{r.id, r.section, r.table, r.round, r.board, s.reason, "Error: Section " + describe(r)};
+            app::unitLog(ctx_, a.text + " - " + a.reason);
+            out.anomalies.push_back(a);
+        }
+    }
+    recompute(matches);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    if (!slots.empty()) open_.store().saveSlots(slots);
+
+    ledger->transaction([&] {
+        std::set<long long> known;
+        if (all)
+            for (const auto& a : ledger->select(Query{"Anomalies", {}, {}, 0})) known.insert(asInt(a.get("RowId")));
+        for (long long id : newlyHandled)
+            if (!handled.count(id)) ledger->insert("Handled", Row{{"RowId", Value{id}}});
+        for (const auto& a : out.anomalies)
+            if (!known.count(a.rowId))
+                ledger->insert("Anomalies", Row{{"RowId", Value{a.rowId}},
+                                                {"Section", Value{static_cast<long long>(a.section)}},
+                                                {"Table", Value{static_cast<long long>(a.table)}},
+                                                {"Round", Value{static_cast<long long>(a.round)}},
+                                                {"Board", Value{static_cast<long long>(a.board)}},
+                                                {"Reason", Value{a.reason}},
+                                                {"Text", Value{a.text}}});
+    });
+
+    try {
+        auto db = unitDatabase(database_)->open();
+        db->transaction([&] {
+            for (const auto& r : rows)
+                db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, {{"ID", "=", Value{r.id}}});
+        });
+    } catch (const UnitDbError& e) {
+        // The results are saved and the ledger knows the rows: the next poll only marks them.
+        out.locked = e.locked();
+        app::unitLog(ctx_, std::string("Database locked - rows marked at the next poll: ") + e.what());
+    }
+    return out;
+}
+
+std::vector<ReceivedCount> ResultPoller::receivedCounts() {
+    std::vector<ReceivedCount> out;
+    auto letters = sectionLetters(ctx_, open_);
+    for (size_t i = 0; i < comps_.size(); ++i) {
+        const auto& rec = open_.store().slot(comps_[i]);
+        const auto& c = rec.event;
+        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds); ++r) {
+            ReceivedCount rc{c.SessionNo, letters[i], r, 0, 0};
+            for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+                const auto m = events::tableMatch(c, t, r);
+                if (m.ns <= 0 && m.ew <= 0) continue;
+                const auto blk = events::boardBlock(c, t, r);
+                if (blk.count == 0) break;  // counting stops at a table with teams but no first board
+                for (int j = blk.first; j < blk.first + blk.count; ++j) {
+                    const auto& bc = rec.boards.at(j, t);
+                    if (bc.NSTeam <= 0 || bc.EWTeam <= 0) continue;
+                    ++rc.expected;
+                    if (rec.contracts.at(j, t).NSScore != scoring::Unscored) ++rc.received;
+                }
+            }
+            out.push_back(rc);
+        }
+    }
+    return out;
+}
+
+std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allRoundData) {
+    std::vector<BoardsInPlay> out;
+    for (int slot : comps_) {
+        const auto& rec = open_.store().slot(slot);
+        const auto& c = rec.event;
+        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds); ++r)
+            for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+                const auto m = events::tableMatch(c, t, r);
+                const auto blk = events::boardBlock(c, t, r);
+                if (blk.count == 0) continue;
+                BoardsInPlay b;
+                b.session = c.SessionNo;
+                std::string num = std::to_string(t);
+                b.table = app::trim(c.SectionName) + " " + std::string(num.size() < 3 ? 3 - num.size() : 0, ' ') + num +
+                          (blk.triple ? (blk.shortMatch ? " Sh" : " Lg") : "");
+                b.round = r + (blk.triple && !blk.shortMatch && c.LinePart == 2 ? 1 : 0);
+                b.ns = m.ns;
+                b.ew = m.ew;
+                for (int j = blk.first; j < blk.first + blk.count; ++j) {
+                    const auto& bc = rec.boards.at(j, t);
+                    if (bc.NSTeam <= 0 || bc.EWTeam <= 0) continue;
+                    if (!allRoundData && rec.contracts.at(j, t).NSScore != scoring::Unscored) continue;
+                    b.boards.push_back(events::shownBoardNumber(c, t, r, j));
+                }
+                if (!b.boards.empty()) out.push_back(b);
+            }
+    }
+    if (roundInPlay && !out.empty()) {
+        int first = std::min_element(out.begin(), out.end(), [](auto& a, auto& b) { return a.round < b.round; })->round;
+        out.erase(std::remove_if(out.begin(), out.end(), [&](auto& b) { return b.round != first; }), out.end());
+    }
+    return out;
+}
+
+}  // namespace kestrova::units

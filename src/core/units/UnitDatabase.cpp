@@ -1,0 +1,393 @@
+#include "units/UnitDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/TextUtil.h"
+
+namespace kestrova::units {
+
+bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+long long asInt(const Value& v, long long fallback) {
+    if (auto* n = std::get_if<long long>(&v)) return *n;
+    if (auto* s = std::get_if<std::string>(&v)) {
+        std::string t = app::trim(*s);
+        long long n = 0;
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (ec == std::errc() && p == t.data() + t.size() && !t.empty()) return n;
+    }
+    return fallback;
+}
+
+std::string asText(const Value& v) {
+    if (auto* n = std::get_if<long long>(&v)) return std::to_string(*n);
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    return {};
+}
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) { return app::toUpper(a) == app::toUpper(b); }
+
+/// A name as an SQL identifier; names come from the program's schema, quoted all the same.
+std::string ident(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string declaredType(const FieldDef& f) {
+    switch (f.type) {
+        case FieldType::Boolean:
+            return "BOOLEAN";
+        case FieldType::Integer:
+            return "SMALLINT";
+        case FieldType::Long:
+            return "INTEGER";
+        case FieldType::DateTime:
+            return "DATETIME";
+        case FieldType::Text:
+            return f.length > 0 ? "VARCHAR(" + std::to_string(f.length) + ")" : "TEXT";
+    }
+    return "TEXT";
+}
+
+FieldDef fieldOf(const std::string& name, std::string type, bool pk) {
+    FieldDef f;
+    f.name = name;
+    type = app::toUpper(type);
+    if (type == "BOOLEAN") {
+        f.type = FieldType::Boolean;
+    } else if (type == "SMALLINT") {
+        f.type = FieldType::Integer;
+    } else if (type == "INTEGER") {
+        f.type = FieldType::Long;
+        f.autoIncrement = pk;
+    } else if (type == "DATETIME") {
+        f.type = FieldType::DateTime;
+    } else {
+        f.type = FieldType::Text;
+        auto open = type.find('(');
+        if (open != std::string::npos) f.length = static_cast<int>(asInt(type.substr(open + 1, type.find(')') - open - 1)));
+    }
+    return f;
+}
+
+bool isLocked(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+class SqliteConnection : public UnitConnection {
+  public:
+    SqliteConnection(const std::filesystem::path& path, int busyMs, bool readOnly, bool create) {
+        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        if (create) flags |= SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw UnitDbError(path.string() + ": " + why, isLocked(rc));
+        }
+        sqlite3_busy_timeout(db_, busyMs);
+        if (create) exec("PRAGMA journal_mode=WAL");
+    }
+    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string why = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            throw UnitDbError(why, isLocked(rc));
+        }
+    }
+
+    std::vector<std::string> tables() override {
+        std::vector<std::string> out;
+        Stmt st(*this, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+        while (st.step()) out.push_back(st.text(0));
+        return out;
+    }
+
+    std::vector<FieldDef> fields(const std::string& table) override {
+        std::vector<FieldDef> out;
+        std::string real = realTable(table);
+        if (real.empty()) return out;
+        Stmt st(*this, "SELECT name, type, pk FROM pragma_table_info(?)");
+        st.bind(1, Value{real});
+        while (st.step()) out.push_back(fieldOf(st.text(0), st.text(1), sqlite3_column_int(st.s, 2) != 0));
+        // Text fields that take no empty string carry a check; read it back from the table's SQL.
+        Stmt sq(*this, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        sq.bind(1, Value{real});
+        std::string sql = sq.step() ? sq.text(0) : "";
+        for (auto& f : out)
+            if (f.type == FieldType::Text) f.allowZeroLength = sql.find(ident(f.name) + " <> ''") == std::string::npos;
+        return out;
+    }
+
+    void deleteAll(const std::string& table) override { run("DELETE FROM " + ident(checkedTable(table)), {}); }
+
+    void update(const std::string& table, const Row& values, const std::vector<Condition>& where) override {
+        std::string real = checkedTable(table);
+        std::string sql = "UPDATE " + ident(real) + " SET ";
+        std::vector<Value> params;
+        bool first = true;
+        for (const auto& [name, v] : values.cells()) {
+            sql += (first ? "" : ", ") + ident(checkedField(real, name)) + " = ?";
+            params.push_back(v);
+            first = false;
+        }
+        sql += whereClause(real, where, params);
+        run(sql, params);
+    }
+
+    std::vector<Row> select(const Query& q) override {
+        std::string real = checkedTable(q.table);
+        std::vector<Value> params;
+        std::string sql = "SELECT * FROM " + ident(real) + whereClause(real, q.where, params);
+        if (!q.orderBy.empty()) {
+            sql += " ORDER BY ";
+            for (size_t i = 0; i < q.orderBy.size(); ++i)
+                sql += (i ? ", " : "") + ident(checkedField(real, q.orderBy[i]));
+        } else {
+            sql += " ORDER BY rowid";
+        }
+        if (q.limit > 0) sql += " LIMIT " + std::to_string(q.limit);
+        Stmt st(*this, sql);
+        for (size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i + 1), params[i]);
+        std::vector<Row> rows;
+        const int n = sqlite3_column_count(st.s);
+        while (st.step()) {
+            Row r;
+            for (int c = 0; c < n; ++c) r.set(sqlite3_column_name(st.s, c), st.value(c));
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    }
+
+    long long insert(const std::string& table, const Row& row) override {
+        std::string real = checkedTable(table);
+        std::string names, marks;
+        std::vector<Value> params;
+        for (const auto& [name, v] : row.cells()) {
+            names += (params.empty() ? "" : ", ") + ident(checkedField(real, name));
+            marks += params.empty() ? "?" : ", ?";
+            params.push_back(v);
+        }
+        std::string sql = params.empty() ? "INSERT INTO " + ident(real) + " DEFAULT VALUES"
+                                         : "INSERT INTO " + ident(real) + " (" + names + ") VALUES (" + marks + ")";
+        run(sql, params);
+        for (const auto& f : fields(real))
+            if (f.autoIncrement) return sqlite3_last_insert_rowid(db_);
+        return 0;
+    }
+
+    void transaction(const std::function<void()>& work) override {
+        exec("BEGIN IMMEDIATE");
+        try {
+            work();
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    long long count(const std::string& table, const std::vector<Condition>& where) override {
+        std::string real = checkedTable(table);
+        std::vector<Value> params;
+        Stmt st(*this, "SELECT COUNT(*) FROM " + ident(real) + whereClause(real, where, params));
+        for (size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i + 1), params[i]);
+        return st.step() ? sqlite3_column_int64(st.s, 0) : 0;
+    }
+
+    sqlite3* db_ = nullptr;
+
+  private:
+    struct Stmt {
+        SqliteConnection& c;
+        sqlite3_stmt* s = nullptr;
+        Stmt(SqliteConnection& conn, const std::string& sql) : c(conn) {
+            int rc = sqlite3_prepare_v2(c.db_, sql.c_str(), -1, &s, nullptr);
+            if (rc != SQLITE_OK) throw UnitDbError(sqlite3_errmsg(c.db_), isLocked(rc));
+        }
+        ~Stmt() { sqlite3_finalize(s); }
+        void bind(int i, const Value& v) {
+            if (auto* n = std::get_if<long long>(&v))
+                sqlite3_bind_int64(s, i, *n);
+            else if (auto* t = std::get_if<std::string>(&v))
+                sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(s, i);
+        }
+        bool step() {
+            int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) return true;
+            if (rc == SQLITE_DONE) return false;
+            throw UnitDbError(sqlite3_errmsg(c.db_), isLocked(rc));
+        }
+        std::string text(int col) {
+            auto* p = sqlite3_column_text(s, col);
+            return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col)))
+                     : std::string();
+        }
+        Value value(int col) {
+            switch (sqlite3_column_type(s, col)) {
+                case SQLITE_NULL:
+                    return {};
+                case SQLITE_INTEGER:
+                    return Value{static_cast<long long>(sqlite3_column_int64(s, col))};
+                case SQLITE_FLOAT:
+                    return Value{static_cast<long long>(sqlite3_column_double(s, col))};
+                default:
+                    return Value{text(col)};
+            }
+        }
+    };
+
+    void run(const std::string& sql, const std::vector<Value>& params) {
+        Stmt st(*this, sql);
+        for (size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i + 1), params[i]);
+        while (st.step()) {
+        }
+    }
+
+    std::string realTable(const std::string& table) {
+        for (const auto& t : tables())
+            if (sameName(t, table)) return t;
+        return {};
+    }
+    std::string checkedTable(const std::string& table) {
+        std::string real = realTable(table);
+        if (real.empty()) throw UnitDbError("No table " + table + " in the database");
+        return real;
+    }
+    std::string checkedField(const std::string& table, const std::string& field) {
+        auto& known = fieldCache_[table];
+        if (known.empty())
+            for (const auto& f : fields(table)) known.push_back(f.name);
+        for (const auto& f : known)
+            if (sameName(f, field)) return f;
+        throw UnitDbError("No field " + field + " in table " + table);
+    }
+    std::string whereClause(const std::string& table, const std::vector<Condition>& where, std::vector<Value>& params) {
+        static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
+        std::string sql;
+        for (const auto& c : where) {
+            if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return c.op == o; }) == std::end(ops))
+                throw UnitDbError("Unknown comparison " + c.op);
+            sql += (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op + " ?";
+            params.push_back(c.value);
+        }
+        return sql;
+    }
+
+    struct CaseMap {
+        std::vector<std::pair<std::string, std::vector<std::string>>> items;
+        std::vector<std::string>& operator[](const std::string& k) {
+            for (auto& [name, v] : items)
+                if (name == k) return v;
+            items.push_back({k, {}});
+            return items.back().second;
+        }
+    } fieldCache_;
+};
+
+class SqliteDatabase : public UnitDatabase {
+  public:
+    SqliteDatabase(std::filesystem::path path, int busyMs) : path_(std::move(path)), busyMs_(busyMs) {}
+    const std::filesystem::path& path() const override { return path_; }
+    std::string extension() const override { return ".sqlite"; }
+
+    void create(const std::vector<TableDef>& tables) override {
+        if (exists()) throw UnitDbError(path_.string() + " already exists");
+        SqliteConnection c(path_, busyMs_, false, true);
+        c.transaction([&] {
+            for (const auto& t : tables) {
+                std::string sql = "CREATE TABLE " + ident(t.name) + " (";
+                for (size_t i = 0; i < t.fields.size(); ++i) {
+                    const auto& f = t.fields[i];
+                    sql += (i ? ", " : "") + ident(f.name) + " " + declaredType(f);
+                    if (f.autoIncrement) sql += " PRIMARY KEY AUTOINCREMENT";
+                    if (f.type == FieldType::Text && f.length > 0)
+                        sql += " CHECK (length(" + ident(f.name) + ") <= " + std::to_string(f.length) + ")";
+                    if (f.type == FieldType::Text && !f.allowZeroLength) sql += " CHECK (" + ident(f.name) + " <> '')";
+                }
+                c.exec(sql + ")");
+            }
+            // Polling reads the rows not yet processed: an index over those alone keeps a poll with
+            // nothing new as quick on a full database as on an empty one.
+            for (const auto& t : tables)
+                if (t.field("Processed"))
+                    c.exec("CREATE INDEX " + ident(t.name + "_Unprocessed") + " ON " + ident(t.name) + " (" +
+                           ident("Processed") + ") WHERE " + ident("Processed") + " = 0");
+        });
+    }
+
+    std::unique_ptr<UnitConnection> open(bool readOnly) override {
+        if (!exists()) throw UnitDbError(path_.string() + " does not exist");
+        return std::make_unique<SqliteConnection>(path_, busyMs_, readOnly, false);
+    }
+
+  private:
+    std::filesystem::path path_;
+    int busyMs_;
+};
+
+}  // namespace
+
+const FieldDef* TableDef::field(const std::string& n) const {
+    for (const auto& f : fields)
+        if (sameName(f.name, n)) return &f;
+    return nullptr;
+}
+
+Row::Row(std::initializer_list<std::pair<std::string, Value>> cells) : cells_(cells) {}
+
+void Row::set(const std::string& field, Value v) {
+    for (auto& [name, val] : cells_)
+        if (sameName(name, field)) {
+            val = std::move(v);
+            return;
+        }
+    cells_.emplace_back(field, std::move(v));
+}
+
+const Value& Row::get(const std::string& field) const {
+    static const Value null;
+    for (const auto& [name, val] : cells_)
+        if (sameName(name, field)) return val;
+    return null;
+}
+
+bool Row::has(const std::string& field) const {
+    for (const auto& [name, val] : cells_)
+        if (sameName(name, field)) return true;
+    return false;
+}
+
+bool UnitConnection::fieldExists(const std::string& table, const std::string& field) {
+    for (const auto& f : fields(table))
+        if (sameName(f.name, field)) return true;
+    return false;
+}
+
+bool UnitDatabase::exists() const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path(), ec);
+}
+
+std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs) {
+    return std::make_unique<SqliteDatabase>(path, busyMs);
+}
+
+}  // namespace kestrova::units

@@ -1,0 +1,130 @@
+#pragma once
+// The scoring units' database as the program reaches it: a file that the units' control program keeps
+// open while the program opens it, does one piece of work and closes it again. `UnitDatabase` names
+// the file and opens it; a `UnitConnection` lives for one operation and closes the file when it goes.
+// Table and field names always come from the program's own schema; every value travels as a bound
+// parameter, never spliced into a statement.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kestrova::units {
+
+/// A field value: Null, a whole number (Integer, Long, Boolean as 0 or 1, nonzero read as true) or
+/// text (Text fields, and Date/Time as "yyyy-mm-dd hh:mm:ss").
+using Value = std::variant<std::monostate, long long, std::string>;
+
+bool isNull(const Value& v);
+/// The value as a number: a number as it is, numeric text read, anything else `fallback`.
+long long asInt(const Value& v, long long fallback = 0);
+/// The value as text: text as it is, a number in decimals, Null as "".
+std::string asText(const Value& v);
+inline bool asBool(const Value& v) { return asInt(v) != 0; }
+
+enum class FieldType { Boolean, Integer, Long, DateTime, Text };
+
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Integer;
+    int length = 0;  ///< Text: the most characters it holds (0: no limit given)
+    bool autoIncrement = false;
+    bool allowZeroLength = false;
+};
+
+struct TableDef {
+    std::string name;
+    std::vector<FieldDef> fields;
+    const FieldDef* field(const std::string& name) const;  ///< without regard to case
+};
+
+/// One row: field names and values in the same order.
+class Row {
+  public:
+    Row() = default;
+    Row(std::initializer_list<std::pair<std::string, Value>> cells);
+    void set(const std::string& field, Value v);
+    /// The value of `field` (without regard to case); Null when the row has no such field.
+    const Value& get(const std::string& field) const;
+    bool has(const std::string& field) const;
+    const std::vector<std::pair<std::string, Value>>& cells() const { return cells_; }
+
+  private:
+    std::vector<std::pair<std::string, Value>> cells_;
+};
+
+/// A condition on one field: field <op> value, op one of "=", "<>", "<", "<=", ">", ">=".
+struct Condition {
+    std::string field;
+    std::string op;
+    Value value;
+};
+
+/// The rows of one table that meet every condition, in ascending order of `orderBy` (table order
+/// when empty), at most `limit` (0: all).
+struct Query {
+    std::string table;
+    std::vector<Condition> where;
+    std::vector<std::string> orderBy;
+    int limit = 0;
+};
+
+/// An engine error. `locked`: the file or a record was held by the other program (the engine gave up
+/// waiting); the caller logs it and tries again later.
+class UnitDbError : public std::runtime_error {
+  public:
+    UnitDbError(const std::string& what, bool locked = false) : std::runtime_error(what), locked_(locked) {}
+    bool locked() const { return locked_; }
+
+  private:
+    bool locked_;
+};
+
+/// One open of the database: every call below works on it until the connection goes.
+class UnitConnection {
+  public:
+    virtual ~UnitConnection() = default;
+    /// The names of the tables, in the order they were appended.
+    virtual std::vector<std::string> tables() = 0;
+    /// The fields of `table` with their types; empty when there is no such table.
+    virtual std::vector<FieldDef> fields(const std::string& table) = 0;
+    /// Whether `table` has `field` (names compared without regard to case); a missing table or field
+    /// is an answer, not an error.
+    bool fieldExists(const std::string& table, const std::string& field);
+    /// "DELETE FROM table".
+    virtual void deleteAll(const std::string& table) = 0;
+    /// "UPDATE table SET field = value" on the rows meeting `where` (every row when empty).
+    virtual void update(const std::string& table, const Row& values, const std::vector<Condition>& where) = 0;
+    virtual std::vector<Row> select(const Query& q) = 0;
+    /// Adds a row; the value of an auto-increment field, when the table has one, else 0.
+    virtual long long insert(const std::string& table, const Row& row) = 0;
+    /// Runs `work` as one transaction: all of it lands or none.
+    virtual void transaction(const std::function<void()>& work) = 0;
+    virtual long long count(const std::string& table, const std::vector<Condition>& where = {}) = 0;
+};
+
+/// A unit database file of one engine.
+class UnitDatabase {
+  public:
+    virtual ~UnitDatabase() = default;
+    virtual const std::filesystem::path& path() const = 0;
+    /// The file's extension with its dot (".sqlite").
+    virtual std::string extension() const = 0;
+    /// Creates the file with `tables` in that order; the file must not exist.
+    virtual void create(const std::vector<TableDef>& tables) = 0;
+    /// Opens the existing file for one operation (shared with the control program).
+    virtual std::unique_ptr<UnitConnection> open(bool readOnly = false) = 0;
+    bool exists() const;
+};
+
+/// The default engine: SQLite, journal in write-ahead mode so that a reader and the control program's
+/// writes never block each other, and a wait of `busyMs` on a lock before the call fails as locked.
+std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs = 2000);
+
+}  // namespace kestrova::units

@@ -1,0 +1,89 @@
+#pragma once
+// Creating the unit database of a session from the draw, and later rewriting its movement from a
+// chosen round: the file's name and backups, the section list, the tables and round data of the
+// movement, the unit options, empty player-number rows, the club's player names and the hand records.
+// Also the two signals to the units through the Tables table (reset all units, reload the options)
+// and the test whether the control program runs.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Context.h"
+#include "app/Outcome.h"
+#include "events/OpenEvent.h"
+#include "players/PlayerLookup.h"
+#include "units/UnitDatabase.h"
+
+namespace kestrova::units {
+
+/// The unit type (Vortell/"Bridgemate"/"BridgeUnit"); a stored value not in the list reads as
+/// "Bridgemate".
+std::string unitType(const app::SettingsStore& settings);
+
+/// The engine a unit database file is read and written with, chosen by its extension.
+std::unique_ptr<UnitDatabase> unitDatabase(const std::filesystem::path& path);
+
+/// The base name of the unit database of event `slot` (record `ev`), "Event12-S2-Mar16-2018": the
+/// session part only for a multi-session event; the date part from the event's date (dd/mm/yyyy)
+/// whatever the session's day. In the partner-suite mode the base is the suite's event name.
+std::string unitBaseName(const app::Context& ctx, const events::EventRecord& ev, int slot, int session);
+/// The unit database of event `slot` for `session` (0 when the event has one session).
+std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot, int session);
+/// The backup copy made before the file is replaced or updated: base + "-hhmm-ss" in the backups folder.
+std::filesystem::path unitBackupPath(const app::Context& ctx, const std::filesystem::path& database);
+
+/// The section letters of the components in force: their own names when "BMLetters" is set and every
+/// name is one of A..Z, AA..ZZ, AAA..ZZZ, else those letters in order.
+std::vector<std::string> sectionLetters(const app::Context& ctx, events::OpenEvent& open);
+
+/// What the create and update commands work with.
+struct UnitRequest {
+    /// The session chosen (multi-session events; 0 otherwise).
+    int session = 0;
+    /// The round chosen under "Update From" (1-based).
+    int fromRound = 1;
+    /// The index chosen in the Section list: 0 "All", p the p-th section (lines 2p - 1 and 2p).
+    int section = 0;
+    /// The club's player database, for the PlayerNames table (none: the table stays empty).
+    const players::PlayerLookup* members = nullptr;
+};
+
+struct CreateResult {
+    /// Empty when the database stands (created or resumed); else the refusal shown and logged.
+    std::string message;
+    /// False when the scorer chose to resume an existing file.
+    bool created = true;
+    std::filesystem::path path;
+};
+
+/// "Create Database": refused without a drawn round, without a session in a multi-session event,
+/// with more than 40 sections or without an event date. An existing file asks "Start a New Session"
+/// or "Resume Existing Session"; a new session backs the old file up and replaces it. A new file is
+/// filled from the movement. Every step is logged to the unit log.
+CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req);
+
+/// Fills (`update` false) or updates (`update` true) the tables of the database at `path`; the
+/// message of a step that failed ("" when all went well).
+std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path, bool update,
+                          const UnitRequest& req);
+
+/// "Update Movement": refused when the control program is not running (`controlRunning`), without a
+/// drawn round or when the scorer declines; backs the file up and rewrites the movement from round
+/// `req.fromRound`, which the units see by the UpdateFromRound code.
+app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req, bool controlRunning);
+
+/// "Reset All Bridgemates": asks, then signals every unit to reset (code 998) when the control program
+/// runs; the refusal otherwise.
+app::Outcome resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning);
+/// Tells a running control program to reload the options (code 997).
+void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& database);
+/// Rewrites the Settings table of the database from the stored options.
+void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database);
+
+/// The control program's path (Vortell/"Bridgemate"/"BMFile", default under the program-files folder).
+std::string controlProgramPath(const app::Context& ctx);
+/// Whether a running process has the control program's file name (compared in capitals).
+bool controlProgramRunning(const app::Context& ctx);
+
+}  // namespace kestrova::units

@@ -1,0 +1,177 @@
+// The unit database engine and its tables, and the unit options.
+#include <gtest/gtest.h>
+
+#include "app/Settings.h"
+#include "support/TestSupport.h"
+#include "units/UnitDatabase.h"
+#include "units/UnitOptions.h"
+#include "units/UnitSchema.h"
+
+using namespace kestrova;
+using namespace kestrova::units;
+
+TEST(UnitDatabase, TheTablesKeepTheirOrderFieldsAndTypes) {
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite");
+    db->create(unitTables(false));
+    auto c = db->open();
+    auto tables = c->tables();
+    ASSERT_EQ(tables.size(), 14u);
+    EXPECT_EQ(tables.front(), "Clients");
+    EXPECT_EQ(tables[5], "ReceivedData");
+    EXPECT_EQ(tables.back(), "HandEvaluation");
+
+    auto received = c->fields("ReceivedData");
+    ASSERT_EQ(received.size(), 22u);
+    EXPECT_TRUE(received[0].autoIncrement);
+    EXPECT_EQ(received[8].name, "NS/EW");
+    EXPECT_EQ(received[8].type, FieldType::Text);
+    EXPECT_EQ(received[8].length, 2);
+    EXPECT_TRUE(received[8].allowZeroLength);
+    EXPECT_EQ(received[1].type, FieldType::Integer);
+    EXPECT_EQ(received[15].type, FieldType::Boolean);
+    EXPECT_EQ(received[14].type, FieldType::DateTime);
+    auto section = c->fields("Section");
+    EXPECT_FALSE(section[1].allowZeroLength) << "Letter takes no empty string";
+    EXPECT_TRUE(c->fieldExists("tables", "LogonOff")) << "names are matched without regard to case";
+    EXPECT_FALSE(c->fieldExists("Tables", "Nothing"));
+    EXPECT_FALSE(c->fieldExists("NoTable", "ID"));
+
+    auto veltrix = sqliteDatabase(dir.path() / "v.sqlite");
+    veltrix->create(unitTables(true));
+    EXPECT_EQ(veltrix->open()->tables().back(), "Results");
+    EXPECT_THROW(db->create(unitTables(false)), UnitDbError) << "an existing file is never created over";
+}
+
+TEST(UnitDatabase, ValuesTravelAsParametersAndTextKeepsItsLimits) {
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite");
+    db->create(unitTables(false));
+    auto c = db->open();
+    const std::string hostile = "O'Neil\"); DROP TABLE Clients; --";
+    long long id = c->insert("PlayerNames", Row{{"ID", Value{7LL}}, {"Name", Value{hostile.substr(0, 18)}},
+                                                {"strID", Value{std::string("7")}}});
+    EXPECT_EQ(id, 0) << "PlayerNames has no auto-increment field";
+    auto rows = c->select(Query{"PlayerNames", {{"Name", "=", Value{hostile.substr(0, 18)}}}, {}, 0});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(asText(rows[0].get("name")), hostile.substr(0, 18));
+    EXPECT_EQ(c->tables().size(), 14u);
+
+    // Text longer than its field, or empty where the field takes none, is refused.
+    EXPECT_THROW(c->insert("Clients", Row{{"Computer", Value{std::string(256, 'x')}}}), UnitDbError);
+    EXPECT_THROW(c->insert("Clients", Row{{"Computer", Value{std::string()}}}), UnitDbError);
+    EXPECT_EQ(c->insert("Clients", Row{{"Computer", Value{std::string("PC1")}}}), 1);
+    EXPECT_EQ(c->insert("Clients", Row{{"Computer", Value{std::string("PC2")}}}), 2);
+    // Names of tables and fields outside the schema are refused, never spliced in.
+    EXPECT_THROW(c->select(Query{"Clients; DROP TABLE Clients", {}, {}, 0}), UnitDbError);
+    EXPECT_THROW(c->select(Query{"Clients", {{"ID", "= 1 OR", Value{1LL}}}, {}, 0}), UnitDbError);
+    EXPECT_THROW(c->update("Clients", Row{{"Nope", Value{1LL}}}, {}), UnitDbError);
+}
+
+TEST(UnitDatabase, ATransactionLandsWholeOrNotAtAll) {
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite");
+    db->create(unitTables(false));
+    auto c = db->open();
+    EXPECT_THROW(c->transaction([&] {
+        c->insert("Clients", Row{{"Computer", Value{std::string("PC1")}}});
+        c->insert("Clients", Row{{"Computer", Value{std::string()}}});
+    }),
+                 UnitDbError);
+    EXPECT_EQ(c->count("Clients"), 0);
+}
+
+TEST(UnitDatabase, AWriterHoldingTheFileMakesAReadOrWriteReportLockedNotFail) {
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite", 50);
+    db->create(unitTables(false));
+    auto writer = db->open();
+    // A reader still sees the file while a write is under way (write-ahead journal).
+    writer->transaction([&] {
+        writer->insert("Clients", Row{{"Computer", Value{std::string("PC1")}}});
+        EXPECT_EQ(db->open(true)->count("Clients"), 0);
+        try {
+            db->open()->insert("Clients", Row{{"Computer", Value{std::string("PC2")}}});
+            ADD_FAILURE() << "a second writer waits, then is told the file is locked";
+        } catch (const UnitDbError& e) {
+            EXPECT_TRUE(e.locked()) << e.what();
+        }
+    });
+    EXPECT_EQ(db->open(true)->count("Clients"), 1);
+}
+
+TEST(UnitOptions, DefaultsSwissTeamsValuesAndTheirChecks) {
+    app::MemorySettingsStore st;
+    auto values = loadOptions(st, "EBU");
+    EXPECT_EQ(values["AutopoweroffTime"], "20");
+    EXPECT_EQ(values["LeadCard"], "1");
+    EXPECT_EQ(values["BM2PINcode"], kDefaultPin);
+    EXPECT_EQ(values["BM2NextSeatings"], "0") << "always unticked on the screen";
+    restoreSwissDefaults(values, "EBU");
+    EXPECT_EQ(values["AutopoweroffTime"], "25");
+    EXPECT_EQ(values["ShowContract"], "1");
+    EXPECT_EQ(values["BM2Ranking"], "0");
+    EXPECT_EQ(values["ExternalUpdateReport"], "1") << "no Swiss value: left as it was";
+
+    const auto opts = unitOptions("EBU");
+    struct Case {
+        const char* key;
+        const char* value;
+        bool ok;
+    } cases[] = {{"LeadCard", "1", true},       {"LeadCard", "2", false},      {"MaximumResults", "127", true},
+                 {"MaximumResults", "128", false}, {"BM2NameSource", "3", true}, {"BM2NameSource", "-1", false},
+                 {"BM2PINcode", "9876", true},  {"BM2PINcode", "98765", false}, {"NoSuchKey", "1", false},
+                 {"ScorePoints", "x", false}};
+    for (const auto& c : cases) EXPECT_EQ(checkOptionValue(opts, c.key, c.value).empty(), c.ok) << c.key << "=" << c.value;
+
+    // Saving writes every option but the two kept apart, and tells the control program to take them.
+    saveOptions(st, values, "EBU");
+    EXPECT_EQ(st.get(app::kWex, "Settings", "AutopoweroffTime"), "25");
+    EXPECT_EQ(st.get(app::kWex, "Settings", "BMLetters", "absent"), "absent");
+    EXPECT_EQ(st.get(kControlApp, "Settings", "OverrideDBSettings"), "No");
+    saveOptions(st, values, "EBU", "ClubSettings");
+    st.save(app::kWex, "Settings", "AutopoweroffTime", "5");
+    EXPECT_EQ(loadOptions(st, "EBU", "ClubSettings")["AutopoweroffTime"], "25");
+}
+
+TEST(UnitOptions, TheSettingsRowTakesEachFieldsOwnDefault) {
+    app::MemorySettingsStore st;
+    Row r = settingsRow(st);
+    EXPECT_EQ(asInt(r.get("ShowOwnResult")), 1) << "the database fill has defaults of its own";
+    EXPECT_EQ(asInt(r.get("LeadCard")), 0);
+    EXPECT_EQ(asInt(r.get("BM2NameSource")), 3);
+    EXPECT_EQ(asInt(r.get("ShowPairNumbers")), 1);
+    EXPECT_EQ(asInt(r.get("IntermediateResults")), 0);
+    EXPECT_EQ(asText(r.get("BM2PINcode")), kDefaultPin);
+    st.save(app::kWex, "Settings", "BoardOrder", "1");
+    st.save(app::kWex, "Settings", "NoBlankEntry", "0");
+    r = settingsRow(st);
+    EXPECT_EQ(asInt(r.get("BoardOrderVerification")), 1);
+    EXPECT_EQ(asInt(r.get("MemberNumbersNoBlankEntry")), 0);
+
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite");
+    db->create(unitTables(false));
+    db->open()->insert("Settings", r);  // every field of the row is a field of the table
+    EXPECT_EQ(db->open()->count("Settings"), 1);
+}
+
+TEST(UnitOptions, NameSourceLabelsAndControlProgramVersions) {
+    app::MemorySettingsStore st;
+    auto l = nameSourceLabels(st, "EBU");
+    EXPECT_EQ(l.numbers, "PID / EBU Numbers handled");
+    EXPECT_EQ(l.source, "BCS uses Player/EBU Tables");
+    st.save(app::kWex, "Names", "chkNBOInput", "1");
+    st.save(app::kWex, "Settings", "BM2NameSource", "2");
+    l = nameSourceLabels(st, "ABF");
+    EXPECT_EQ(l.numbers, "Only ABF Numbers handled");
+    EXPECT_EQ(l.source, "Names Preset by Scorer");
+    st.save(app::kWex, "Settings", "MemberNumbers", "0");
+    st.save(app::kWex, "Settings", "BM2NameSource", "7");
+    l = nameSourceLabels(st, "EBU");
+    EXPECT_EQ(l.numbers, "Not used");
+    EXPECT_EQ(l.source, "");
+
+    for (const char* v : {"3.2.0.9", "3.1.5.0"}) EXPECT_FALSE(versionAtLeast(v, "3.2.0.18")) << v;
+    for (const char* v : {"3.2.0.18", "3.2.1.0", "3.10.0.0"}) EXPECT_TRUE(versionAtLeast(v, "3.2.0.18")) << v;
+}

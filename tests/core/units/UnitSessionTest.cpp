@@ -1,0 +1,339 @@
+// The unit database of a session: created from the draw, its movement updated, and the results the
+// units send checked and stored.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/UnitLog.h"
+#include "scoring/Scores.h"
+#include "support/ResultsWorld.h"
+#include "units/ResultPoller.h"
+#include "units/Simulator.h"
+#include "units/UnitSchema.h"
+#include "units/UnitSetup.h"
+
+using namespace kestrova;
+using namespace kestrova::units;
+
+namespace {
+
+/// Eight teams in one section (lines A and B), four boards a round, round 1 drawn.
+struct UnitWorld : test::ResultsWorld {
+    UnitWorld() {
+        build(8, 3, 4);
+        assign(1, {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+        saveAll();
+        open().open(event);
+    }
+    void saveAll() {
+        std::vector<int> slots{event};
+        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
+        store().saveSlots(slots);
+    }
+    CreateResult create(UnitRequest req = {}) { return createUnitDatabase(ctx(), open(), req); }
+    std::unique_ptr<UnitConnection> db() { return unitDatabase(path())->open(); }
+    std::filesystem::path path() { return unitDatabasePath(ctx(), ev(), event, 0); }
+
+    /// A row as the units write it; the teams of table `table` of line `section` in round 1 unless given.
+    long long send(int section, int table, int board, const std::string& contract, const std::string& result,
+                   const std::string& side, const std::string& remarks = "", bool erased = false, int ns = -1,
+                   int ew = -1, int round = 1) {
+        if (ns < 0) ns = comp(section).event.TableAssign(table, round, 1);
+        if (ew < 0) ew = comp(section).event.TableAssign(table, round, 2);
+        return db()->insert("ReceivedData", Row{{"Section", Value{static_cast<long long>(section)}},
+                                                {"Table", Value{static_cast<long long>(table)}},
+                                                {"Round", Value{static_cast<long long>(round)}},
+                                                {"Board", Value{static_cast<long long>(board)}},
+                                                {"PairNS", Value{static_cast<long long>(ns)}},
+                                                {"PairEW", Value{static_cast<long long>(ew)}},
+                                                {"NS/EW", Value{side}},
+                                                {"Contract", Value{contract}},
+                                                {"Result", Value{result}},
+                                                {"LeadCard", Value{std::string("H5")}},
+                                                {"Remarks", Value{remarks}},
+                                                {"TimeLog", Value{std::string("2024-06-01 19:30:00")}},
+                                                {"Processed", Value{0LL}},
+                                                {"Erased", Value{erased ? 1LL : 0LL}}});
+    }
+    PollResult poll(bool all = false) {
+        ResultPoller p(ctx(), open(), w().standings(), path());
+        return p.poll(15, all);
+    }
+    int cell(int line, int board, int table) { return comp(line).contracts.at(board, table).NSScore; }
+};
+
+}  // namespace
+
+TEST(UnitSetup, FileNamesCarryTheSlotSessionAndEventDate) {
+    UnitWorld u;
+    EXPECT_EQ(unitBaseName(u.ctx(), u.ev(), u.event, 0), "Event" + std::to_string(u.event) + "-Jun01-2024");
+    auto e = u.ev();
+    e.EventKind = events::kKindMultiSession;
+    e.EventDate = "16/03/2018";
+    EXPECT_EQ(unitBaseName(u.ctx(), e, 12, 2), "Event12-S2-Mar16-2018");
+    EXPECT_EQ(unitDatabasePath(u.ctx(), e, 12, 2).parent_path(), u.ctx().databasesFolder);
+    u.ctx().kobarMode = true;
+    u.ctx().kobarEventName = "Spring";
+    u.ctx().kobarFolder = u.dir.path() / "kobar";
+    EXPECT_EQ(unitDatabasePath(u.ctx(), e, 12, 2), u.dir.path() / "kobar" / "Spring" / "data" / "Spring-S2.sqlite");
+}
+
+TEST(UnitSetup, CreateWritesTheSectionsMovementTablesAndSeatsOfTheDraw) {
+    UnitWorld u;
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    auto r = u.create();
+    ASSERT_EQ(r.message, "");
+    EXPECT_TRUE(r.created);
+    auto db = u.db();
+    auto sections = db->select(Query{"Section", {}, {"ID"}, 0});
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(asText(sections[0].get("Letter")), "A");
+    EXPECT_EQ(asText(sections[1].get("Letter")), "B");
+    EXPECT_EQ(asInt(sections[0].get("Tables")), 5) << "four tables and one for a triple";
+    // Round 1 at table 2: line A has 3 v 4, line B 4 v 3, both on boards 1-4.
+    auto rd = db->select(Query{"RoundData", {{"Table", "=", Value{2LL}}, {"Round", "=", Value{1LL}}}, {"Section"}, 0});
+    ASSERT_EQ(rd.size(), 2u);
+    EXPECT_EQ(asInt(rd[0].get("NSPair")), 3);
+    EXPECT_EQ(asInt(rd[1].get("NSPair")), 4);
+    EXPECT_EQ(asInt(rd[0].get("LowBoard")), 1);
+    EXPECT_EQ(asInt(rd[0].get("HighBoard")), 4);
+    EXPECT_EQ(db->count("RoundData"), 10) << "rounds up to the last drawn only";
+    auto tables = db->select(Query{"Tables", {}, {"Section", "Table"}, 0});
+    ASSERT_EQ(tables.size(), 10u);
+    for (const auto& t : tables) EXPECT_EQ(asInt(t.get("UpdateFromRound")), kNewMovement);
+    EXPECT_EQ(asInt(tables[1].get("Group")), 2);
+    EXPECT_EQ(asInt(tables[6].get("Group")), 2) << "the two lines of a match share a group";
+    EXPECT_EQ(asInt(tables[4].get("Group")), kUnusedGroup) << "table 5 is not in use";
+    EXPECT_EQ(db->count("PlayerNumbers"), 40);
+    EXPECT_EQ(db->count("Settings"), 1);
+    EXPECT_EQ(db->count("Clients"), 1);
+    EXPECT_EQ(db->count("Session"), 1);
+
+    // Creating again: resume leaves every table as it was; a new session backs the old file up.
+    db->insert("Clients", Row{{"Computer", Value{std::string("Other")}}});
+    db.reset();
+    u.prompter.answer(app::Answer::No);  // "Resume Existing Session"
+    r = u.create();
+    EXPECT_FALSE(r.created);
+    EXPECT_EQ(u.db()->count("Clients"), 2);
+    u.prompter.answer(app::Answer::Yes);  // "Start a New Session"
+    r = u.create();
+    ASSERT_EQ(r.message, "");
+    EXPECT_EQ(u.db()->count("Clients"), 1);
+    EXPECT_FALSE(std::filesystem::is_empty(u.ctx().backupsFolder));
+}
+
+TEST(UnitSetup, CreateIsRefusedWithoutADrawnRoundOrDate) {
+    UnitWorld u;
+    u.ev().CurrentRound = 0;
+    EXPECT_EQ(u.create().message, "Pls assign the first round");
+    u.ev().CurrentRound = 1;
+    u.ev().EventDate = "  ";
+    EXPECT_EQ(u.create().message, "Pls set valid event date on Event Details screen");
+    EXPECT_FALSE(unitDatabase(u.path())->exists());
+}
+
+TEST(UnitSetup, UpdateFromARoundWritesItsCodeForBridgemateUnitsOnly) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
+    EXPECT_FALSE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, false)) << "the control program must run";
+    u.prompter.yes();
+    auto o = updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true);
+    ASSERT_TRUE(o) << o.message;
+    EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 256 + 2);
+    EXPECT_EQ(u.db()->count("RoundData"), 20) << "round 2 added";
+    EXPECT_EQ(u.ev().UnitsRound, 2);
+    u.prompter.yes();
+    ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 3}, true));
+    EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 3) << "the last round";
+    u.ctx().settings.save(app::kVortell, "Bridgemate", "BridgeUnit", "BridgePad");
+    u.prompter.yes();
+    ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true));
+    EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 0);
+}
+
+TEST(UnitPoll, EachKindOfRowIsStoredAsTheScoreScreenWouldStoreIt) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    // Board 1 is not vulnerable; board 2 is North-South vulnerable.
+    struct Case {
+        int board;
+        const char* contract;
+        const char* result;
+        const char* side;
+        const char* remarks;
+        int score;
+    } cases[] = {
+        {1, "4 H", "+1", "N", "", 450},  {2, "3 NT x", "-2", "E", "", 300},   {3, "PASS", "", "N", "", 0},
+        {4, "", "", "N", "ARB", 15050},  {1, "2 S", "=", "W", "70%-30%", 17030},
+    };
+    for (const auto& c : cases) {
+        u.send(1, 1, c.board, c.contract, c.result, c.side, c.remarks);
+        auto p = u.poll();
+        EXPECT_EQ(p.anomalies.size(), 0u) << c.contract;
+        EXPECT_EQ(u.cell(1, c.board, 1), c.score) << c.contract << c.result << c.remarks;
+    }
+    EXPECT_EQ(u.comp(1).boards.at(3, 1).ResultFlag, 0) << "a pass has no result code";
+    u.send(1, 1, 2, "3 NT x", "-2", "E");
+    u.poll();
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Contract, scoring::EncodeContract("3 NT x"));
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Declarer, 'E');
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Lead, scoring::LeadIndex("H5"));
+    // Saved at once: the store read again holds the results.
+    EXPECT_EQ(u.store().readSlot(u.ev().Components[1]).contracts.at(2, 1).NSScore, 300);
+}
+
+TEST(UnitPoll, ARowTheMovementDoesNotAllowIsListedWithItsReasonAndStoresNothing) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.send(1, 1, 1, "4 H", "=", "N");
+    u.poll();
+    ASSERT_EQ(u.cell(1, 1, 1), 420);
+    struct Case {
+        int section, table, board, ns, ew, round;
+        const char* contract;
+        const char* reason;
+    } cases[] = {
+        {3, 1, 1, 1, 2, 1, "4 S", "No such section"},
+        {1, 9, 1, 1, 2, 1, "4 S", "No such table"},
+        {1, 1, 1, 1, 2, 2, "4 S", "The table has no match in that round"},
+        {1, 1, 9, 1, 2, 1, "4 S", "The board is not played at that table in that round"},
+        {1, 1, 1, 2, 1, 1, "4 S", "The teams do not match the movement"},
+        {1, 1, 1, 1, 2, 1, "8 S", "The contract or result cannot be scored"},
+    };
+    std::vector<long long> ids;
+    for (const auto& c : cases)
+        ids.push_back(u.send(c.section, c.table, c.board, c.contract, "=", "N", "", false, c.ns, c.ew, c.round));
+    auto p = u.poll();
+    ASSERT_EQ(p.anomalies.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(p.anomalies[i].reason, cases[i].reason);
+        EXPECT_EQ(p.anomalies[i].rowId, ids[i]);
+        EXPECT_EQ(p.anomalies[i].text.rfind("Error: Section ", 0), 0u) << p.anomalies[i].text;
+    }
+    EXPECT_EQ(u.cell(1, 1, 1), 420) << "a row that cannot be scored leaves the result there";
+    EXPECT_EQ(recordedAnomalies(u.path()).size(), std::size(cases));
+    EXPECT_EQ(u.poll().read, 0) << "the rows are marked processed";
+}
+
+TEST(UnitPoll, ErasedAndRepeatedResultsKeepTheReceivedCountsTrue) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    ResultPoller p(u.ctx(), u.open(), u.w().standings(), u.path());
+    auto counts = p.receivedCounts();
+    ASSERT_EQ(counts.size(), 6u) << "two lines, three rounds";
+    EXPECT_EQ(counts[0].expected, 16);
+    EXPECT_EQ(counts[0].received, 0);
+    EXPECT_EQ(counts[1].expected, 0) << "round 2 is not drawn";
+    u.send(1, 1, 1, "4 H", "=", "N");
+    u.send(1, 1, 1, "4 H", "+1", "N");  // sent again: replaces, not counted twice
+    u.send(1, 1, 2, "1 NT", "=", "S");
+    p.poll();
+    EXPECT_EQ(u.cell(1, 1, 1), 450);
+    EXPECT_EQ(p.receivedCounts()[0].received, 2);
+    u.send(1, 1, 2, "1 NT", "=", "S", "", true);
+    u.send(1, 1, 3, "", "", "N", "NOT PLAYED");
+    p.poll();
+    EXPECT_EQ(u.cell(1, 2, 1), scoring::Unscored) << "an erased result clears the cell";
+    EXPECT_EQ(u.cell(1, 3, 1), scoring::Unscored) << "a board not played stores nothing";
+    EXPECT_EQ(p.receivedCounts()[0].received, 1);
+    // The boards list: table 1 still plays boards 2-4 in round 1; every other table all four.
+    auto inPlay = p.boardsInPlay(true);
+    ASSERT_EQ(inPlay.size(), 8u);
+    EXPECT_EQ(inPlay[0].boards, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(inPlay[0].table, "A   1");
+}
+
+TEST(UnitPoll, RowsOfARoundAfterReceiveUpToWaitForIt) {
+    UnitWorld u;
+    u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
+    ASSERT_EQ(u.create().message, "");
+    u.send(1, 1, 5, "3 S", "=", "N", "", false, 1, 3, 2);
+    ResultPoller p(u.ctx(), u.open(), u.w().standings(), u.path());
+    EXPECT_EQ(p.poll(1).read, 0);
+    auto r = p.poll(15);
+    EXPECT_EQ(r.stored.size(), 1u);
+    EXPECT_EQ(u.cell(1, 5, 1), 140);
+}
+
+TEST(UnitPoll, APollCutShortBeforeItsMarksStoresNothingTwice) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.send(1, 1, 1, "4 H", "=", "N");
+    u.send(1, 2, 9, "4 H", "=", "N");  // an anomaly
+    auto first = u.poll();
+    ASSERT_EQ(first.stored.size(), 1u);
+    // The marks lost, as when the poller is stopped after saving the results; the scorer then keys a
+    // different result on the board.
+    u.db()->update("ReceivedData", Row{{"Processed", Value{0LL}}}, {});
+    u.comp(1).contracts.at(1, 1).NSScore = 100;
+    auto again = u.poll();
+    EXPECT_EQ(again.read, 2);
+    EXPECT_EQ(again.alreadyHandled, 2);
+    EXPECT_TRUE(again.stored.empty());
+    EXPECT_TRUE(again.anomalies.empty());
+    EXPECT_EQ(u.cell(1, 1, 1), 100) << "a row already stored is not stored again";
+    EXPECT_EQ(recordedAnomalies(u.path()).size(), 1u);
+    EXPECT_EQ(u.poll().read, 0);
+    // "Read All Results" reads every row again and stores it; anomalies are not listed twice.
+    auto all = u.poll(true);
+    EXPECT_EQ(all.read, 2);
+    EXPECT_EQ(u.cell(1, 1, 1), 420);
+    EXPECT_EQ(recordedAnomalies(u.path()).size(), 1u);
+}
+
+TEST(UnitPoll, ALockedDatabaseIsLoggedAndReadAtTheNextPoll) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    u.send(1, 1, 1, "4 H", "=", "N");
+    {
+        // The other program holds the file in an exclusive lock for the whole poll.
+        auto holder = u.db();
+        holder->transaction([&] {
+            holder->update("Tables", Row{{"Status", Value{1LL}}}, {});
+            auto slowDb = sqliteDatabase(u.path(), 20);
+            (void)slowDb;
+            ResultPoller p(u.ctx(), u.open(), u.w().standings(), u.path());
+            auto r = p.poll();
+            // A reader is never blocked by a writer; only the marks wait, and they are made next time.
+            EXPECT_EQ(r.stored.size(), 1u);
+            EXPECT_TRUE(r.locked);
+        });
+    }
+    auto next = u.poll();
+    EXPECT_EQ(next.alreadyHandled, 1);
+    EXPECT_EQ(u.poll().read, 0);
+    std::ifstream log(u.ctx().unitLogFile);
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("locked"), std::string::npos) << text;
+}
+
+TEST(UnitSimulator, EveryResultItWritesIsStoredAndEveryBadRowListed) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    SimulatorOptions o;
+    o.badRowsPercent = 30;
+    o.erasedPercent = 20;
+    o.players = true;
+    o.seed = 7;
+    auto rep = simulateUnits(u.path(), o);
+    EXPECT_EQ(rep.results.size(), 32u) << "two lines of four tables, four boards";
+    EXPECT_GT(rep.badRows, 0);
+    EXPECT_EQ(rep.playerNumbers, 32) << "the seats of the tables in play";
+    auto p = u.poll();
+    EXPECT_EQ(static_cast<int>(p.anomalies.size()), rep.badRows);
+    std::vector<long long> listed;
+    for (const auto& a : recordedAnomalies(u.path())) listed.push_back(a.rowId);
+    EXPECT_EQ(listed, rep.badRowIds);
+    for (const auto& [key, r] : rep.results) {
+        auto [section, table, round, board] = key;
+        int expected = r.remarks == "ARB"       ? 15050
+                       : r.contract == "PASS" ? 0
+                                              : scoring::CalculateScore(board, r.contract, r.side, r.result).score;
+        EXPECT_EQ(u.cell(section, board, table), expected) << section << " " << table << " " << board;
+    }
+    // Run again: every board has its result, so nothing more is written.
+    EXPECT_EQ(simulateUnits(u.path(), o).rowsWritten, 0);
+}
