@@ -7,6 +7,8 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "app/UnitLog.h"
+#include "units/PlayerNumbers.h"
 #include "units/ResultPoller.h"
 #include "units/Simulator.h"
 #include "units/UnitOptions.h"
@@ -54,10 +56,17 @@ std::filesystem::path existingUnits(Env& env, const std::string& slotText, int s
 volatile std::sig_atomic_t stopWatching = 0;
 void onSignal(int) { stopWatching = 1; }
 
+void printNames(Env& env, const units::PlayerNumbersResult& r) {
+    for (const auto& line : r.namesList) env.out << "Player: " << line << "\n";
+    for (const auto& line : r.refused) env.out << "Not registered: " << line << "\n";
+    if (!r.error.empty()) env.err << r.error << "\n";
+}
+
 void printPoll(Env& env, const units::PollResult& r) {
     for (const auto& line : r.stored) env.out << "Stored: " << line << "\n";
     for (const auto& a : r.anomalies) env.out << a.text << " - " << a.reason << "\n";
-    if (r.locked) env.err << "The unit database is locked by the other program: tried again at the next poll\n";
+    if (r.locked)
+        env.err << "The unit database is locked by the other program: tried again at the next poll\n";
     if (!r.error.empty()) env.err << r.error << "\n";
     if (!r.latest.empty()) env.out << r.latest << "\n";
 }
@@ -65,7 +74,8 @@ void printPoll(Env& env, const units::PollResult& r) {
 }  // namespace
 
 void registerUnitsCommands(CLI::App& app, Env& env) {
-    auto* units = app.add_subcommand("units", "The scoring units' database: create, poll, options, simulator");
+    auto* units =
+        app.add_subcommand("units", "The scoring units' database: create, poll, options, simulator");
     units->require_subcommand(1);
     {
         auto* cmd = units->add_subcommand("create", "Create the unit database of a session from the draw");
@@ -75,7 +85,9 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         auto section = std::make_shared<int>(0);
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
         cmd->add_option("--session", *session, "The session (multi-session events)");
-        cmd->add_option("--round", *round, "\"Update From\": the round whose matches group the tables (default: the last drawn)");
+        cmd->add_option(
+            "--round", *round,
+            "\"Update From\": the round whose matches group the tables (default: the last drawn)");
         cmd->add_option("--section", *section, "The section the units of this computer serve (0: all)");
         cmd->callback([&env, slot, session, round, section] {
             auto path = openUnits(env, *slot, *session);
@@ -146,27 +158,40 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
             ->check(CLI::Range(0, 15));
         auto* w1 = cmd->add_flag("--watch", *watch, "Poll until stopped (Ctrl-C), every --interval ms");
         cmd->add_flag("--once", *once, "Poll once (the default)")->excludes(w1);
-        cmd->add_option("--interval", *interval, "Milliseconds between polls with --watch")->check(CLI::Range(10, 600000));
+        cmd->add_option("--interval", *interval, "Milliseconds between polls with --watch")
+            ->check(CLI::Range(10, 600000));
         cmd->add_flag("--all", *all, "Read every row again (\"Read All Results\")")->excludes(w1);
-        cmd->callback([&env, slot, session, upTo, interval, watch, all] {
+        auto visitors = std::make_shared<bool>(false);
+        cmd->add_flag("--add-visitors", *visitors,
+                      "\"Add Visitors to Database\": players found only in the NBO's list are added");
+        cmd->callback([&env, slot, session, upTo, interval, watch, all, visitors] {
             auto path = existingUnits(env, *slot, *session);
             World& w = env.world();
             units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
             const int up = *upTo == 0 ? 15 : *upTo;
-            if (*all && !w.prompter().yes("Read all results from the Database?\r\n(Manually entered results will  be lost)"))
+            if (*all &&
+                !w.prompter().yes(
+                    "Read all results from the Database?\r\n(Manually entered results will  be lost)"))
                 throw Refused("Cancelled");
+            auto numbers = [&] {
+                printNames(
+                    env, units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, true, *visitors));
+            };
             if (!*watch) {
                 auto r = poller.poll(up, *all);
                 printPoll(env, r);
+                numbers();
                 env.out << r.stored.size() << " stored, " << r.anomalies.size() << " anomalies\n";
                 return;
             }
             stopWatching = 0;
             auto before = std::signal(SIGINT, onSignal);
             std::signal(SIGTERM, onSignal);
-            while (!stopWatching) {
+            // Results at every poll, player numbers at every other one.
+            for (int n = 0; !stopWatching; ++n) {
                 auto r = poller.poll(up, false);
                 printPoll(env, r);
+                if (n % 2 == 1) numbers();
                 env.out.flush();
                 for (int waited = 0; waited < *interval && !stopWatching; waited += 10)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -182,24 +207,27 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         auto allRounds = std::make_shared<bool>(false);
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
         cmd->add_option("--session", *session, "The session (multi-session events)");
-        cmd->add_flag("--all-rounds", *allRounds, "\"All Missing Scores\": every round, not only the round in play");
+        cmd->add_flag("--all-rounds", *allRounds,
+                      "\"All Missing Scores\": every round, not only the round in play");
         cmd->callback([&env, slot, session, allRounds] {
             env.readOnly = true;
             auto path = openUnits(env, *slot, *session);
             World& w = env.world();
             units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
-            std::vector<std::vector<std::string>> rows{{"Sess", "Table", "Rd", "NS", "EW", "Boards Still In Play"}};
+            std::vector<std::vector<std::string>> rows{
+                {"Sess", "Table", "Rd", "NS", "EW", "Boards Still In Play"}};
             for (const auto& b : poller.boardsInPlay(!*allRounds)) {
                 std::string list;
                 for (int n : b.boards) list += (list.empty() ? "" : ",") + std::to_string(n);
-                rows.push_back({std::to_string(b.session), b.table, std::to_string(b.round), std::to_string(b.ns),
-                                std::to_string(b.ew), list});
+                rows.push_back({std::to_string(b.session), b.table, std::to_string(b.round),
+                                std::to_string(b.ns), std::to_string(b.ew), list});
             }
             printTable(env.out, rows, {true, false, true, true, true, false});
         });
     }
     {
-        auto* cmd = units->add_subcommand("received", "The results list: boards expected and received a round");
+        auto* cmd =
+            units->add_subcommand("received", "The results list: boards expected and received a round");
         auto slot = std::make_shared<std::string>();
         auto session = std::make_shared<int>(0);
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
@@ -217,7 +245,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = units->add_subcommand("anomalies", "The received rows that were not stored, with the reason");
+        auto* cmd =
+            units->add_subcommand("anomalies", "The received rows that were not stored, with the reason");
         auto slot = std::make_shared<std::string>();
         auto session = std::make_shared<int>(0);
         cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
@@ -226,8 +255,49 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
             env.readOnly = true;
             auto path = openUnits(env, *slot, *session);
             auto list = units::recordedAnomalies(path);
-            for (const auto& a : list) env.out << "Row " << a.rowId << ": " << a.text << " - " << a.reason << "\n";
+            for (const auto& a : list)
+                env.out << "Row " << a.rowId << ": " << a.text << " - " << a.reason << "\n";
             env.out << list.size() << " anomalies\n";
+        });
+    }
+    {
+        auto* cmd =
+            units->add_subcommand("names", "Read every player number the units hold (\"Read Names\")");
+        auto slot = std::make_shared<std::string>();
+        auto session = std::make_shared<int>(0);
+        auto visitors = std::make_shared<bool>(false);
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("--session", *session, "The session (multi-session events)");
+        cmd->add_flag("--add-visitors", *visitors,
+                      "\"Add Visitors to Database\": players found only in the NBO's list are added");
+        cmd->callback([&env, slot, session, visitors] {
+            auto path = existingUnits(env, *slot, *session);
+            World& w = env.world();
+            if (!w.prompter().yes("Read Player Numbers from BCS?\r\n")) throw Refused("Cancelled");
+            app::unitLog(w.ctx(), "Command Read Player Numbers clicked");
+            auto r = units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, false, *visitors);
+            printNames(env, r);
+            if (r.taken == 0)
+                env.out << "No Player Number Entries available\n";
+            else
+                env.out << r.taken << " Player Number Entry(s) processed\n";
+        });
+    }
+    {
+        auto* cmd =
+            units->add_subcommand("write-names", "Send the names of the first round's seats to the units");
+        auto slot = std::make_shared<std::string>();
+        auto session = std::make_shared<int>(0);
+        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+        cmd->add_option("--session", *session, "The session (multi-session events)");
+        cmd->callback([&env, slot, session] {
+            auto path = existingUnits(env, *slot, *session);
+            World& w = env.world();
+            if (!w.prompter().yes(
+                    "Send preset or corrected Player Names to BCS?\r\nThe names first set as N,S,E,W on "
+                    "the Names screen will be sent"))
+                throw Refused("Cancelled");
+            env.out << units::writeNamesToUnits(w.ctx(), w.openEvent(), w.names(), path) << "\n";
         });
     }
     {
@@ -247,7 +317,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
             auto& st = w.settings();
             const std::string nbo = w.ctx().nbo;
             const auto options = units::unitOptions(nbo);
-            auto values = *restoreClub ? units::loadOptions(st, nbo, "ClubSettings") : units::loadOptions(st, nbo);
+            auto values =
+                *restoreClub ? units::loadOptions(st, nbo, "ClubSettings") : units::loadOptions(st, nbo);
             if (*swiss) units::restoreSwissDefaults(values, nbo);
             for (const auto& s : *sets) {
                 auto eq = s.find('=');
@@ -278,7 +349,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
                 std::string v = values[o.key];
                 if (o.kind == units::OptionKind::List || o.kind == units::OptionKind::Pair) {
                     auto n = app::parseInt(v);
-                    if (n && *n >= 0 && *n < static_cast<long>(o.entries.size())) v += " (" + o.entries[static_cast<size_t>(*n)] + ")";
+                    if (n && *n >= 0 && *n < static_cast<long>(o.entries.size()))
+                        v += " (" + o.entries[static_cast<size_t>(*n)] + ")";
                 }
                 rows.push_back({o.key, v, o.caption});
             }
@@ -286,13 +358,16 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = units->add_subcommand("simulate", "Play the units: fill a unit database as the players would");
+        auto* cmd =
+            units->add_subcommand("simulate", "Play the units: fill a unit database as the players would");
         auto db = std::make_shared<std::string>();
         auto o = std::make_shared<units::SimulatorOptions>();
         auto quiet = std::make_shared<bool>(false);
         cmd->add_option("DB", *db, "The unit database file")->required()->check(notEmpty());
-        cmd->add_option("--rate", o->rate, "Rows a second (0: as fast as the file allows)")->check(CLI::Range(0.0, 100000.0));
-        cmd->add_option("--bad-rows", o->badRowsPercent, "Percent of results that come with a bad row beside them")
+        cmd->add_option("--rate", o->rate, "Rows a second (0: as fast as the file allows)")
+            ->check(CLI::Range(0.0, 100000.0));
+        cmd->add_option("--bad-rows", o->badRowsPercent,
+                        "Percent of results that come with a bad row beside them")
             ->check(CLI::Range(0.0, 100.0));
         cmd->add_option("--erased", o->erasedPercent, "Percent of results entered, erased and entered again")
             ->check(CLI::Range(0.0, 100.0));
@@ -308,8 +383,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
                     env.out.flush();
                 };
             auto rep = units::simulateUnits(*db, *o, progress);
-            env.out << rep.rowsWritten << " rows written: " << rep.results.size() << " results, " << rep.badRows
-                    << " bad rows, " << rep.playerNumbers << " player numbers\n";
+            env.out << rep.rowsWritten << " rows written: " << rep.results.size() << " results, "
+                    << rep.badRows << " bad rows, " << rep.playerNumbers << " player numbers\n";
         });
     }
 }

@@ -1,12 +1,12 @@
 // A session scored with table-top units from the command line: the simulator fills the unit database
 // while the program polls it, and the standings come out as if every result had been keyed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fcntl.h>
 #include <map>
 #include <random>
 #include <set>
@@ -34,8 +34,8 @@ struct TwoHomes {
     TwoHomes() {
         setenv("KESTROVA_COMMON_DATA", (dir / "common").c_str(), 1);
         for (const auto& home : {units, keyed}) {
-            auto r = runCli(home, {"events", "create", "--rounds", "3", "--section", "A/B:10", "--boards", "4",
-                                   "--date", "01/06/2024"});
+            auto r = runCli(home, {"events", "create", "--rounds", "3", "--section", "A/B:10", "--boards",
+                                   "4", "--date", "01/06/2024"});
             EXPECT_EQ(r.code, 0) << r.err;
         }
     }
@@ -61,13 +61,23 @@ struct TwoHomes {
         }
         for (const auto& [t, entries] : tables) {
             auto [section, table, round] = t;
-            std::vector<std::string> args{"scores", "enter", slot, "--round", std::to_string(round), "--section",
-                                          section == 1 ? "A" : "B", "--table", std::to_string(table), "--"};
+            std::vector<std::string> args{"scores",
+                                          "enter",
+                                          slot,
+                                          "--round",
+                                          std::to_string(round),
+                                          "--section",
+                                          section == 1 ? "A" : "B",
+                                          "--table",
+                                          std::to_string(table),
+                                          "--"};
             args.insert(args.end(), entries.begin(), entries.end());
             ok(keyed, args);
         }
     }
-    std::string standings(const fs::path& home) { return ok(home, {"standings", slot, "--format", "csv"}).out; }
+    std::string standings(const fs::path& home) {
+        return ok(home, {"standings", slot, "--format", "csv"}).out;
+    }
 };
 
 units::SimulatorOptions simulator(unsigned seed, double rate) {
@@ -161,11 +171,12 @@ TEST(UnitsCli, APollerKilledAtRandomMomentsLosesNothingAndStoresNothingTwice) {
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execl(KESTROVA_CLI_EXE, KESTROVA_CLI_EXE, "--home", h.units.c_str(), "units", "poll", "3", "--watch",
-                  "--interval", "15", static_cast<char*>(nullptr));
+            execl(KESTROVA_CLI_EXE, KESTROVA_CLI_EXE, "--home", h.units.c_str(), "units", "poll", "3",
+                  "--watch", "--interval", "15", static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(40, 400)(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(40, 400)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -201,7 +212,8 @@ TEST(UnitsCli, OptionsAreCheckedSavedAndWrittenToTheDatabase) {
     EXPECT_NE(r.out.find("LeadCard                     0"), std::string::npos) << r.out;
     h.draw(1);
     h.ok(h.units, {"units", "create", h.slot});
-    auto settings = units::sqliteDatabase(h.database())->open(true)->select(units::Query{"Settings", {}, {}, 0});
+    auto settings =
+        units::sqliteDatabase(h.database())->open(true)->select(units::Query{"Settings", {}, {}, 0});
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(units::asInt(settings[0].get("AutopoweroffTime")), 25);
     EXPECT_EQ(units::asInt(settings[0].get("LeadCard")), 0);

@@ -19,11 +19,12 @@ constexpr int kMaxRead = 8000;
 
 std::vector<TableDef> ledgerTables() {
     return {TableDef{"Handled", {FieldDef{"RowId", FieldType::Long, 0, false, false}}},
-            TableDef{"Anomalies",
-                     {FieldDef{"RowId", FieldType::Long, 0, false, false}, FieldDef{"Section", FieldType::Integer},
-                      FieldDef{"Table", FieldType::Integer}, FieldDef{"Round", FieldType::Integer},
-                      FieldDef{"Board", FieldType::Integer}, FieldDef{"Reason", FieldType::Text, 255, false, true},
-                      FieldDef{"Text", FieldType::Text, 0, false, true}}}};
+            TableDef{
+                "Anomalies",
+                {FieldDef{"RowId", FieldType::Long, 0, false, false}, FieldDef{"Section", FieldType::Integer},
+                 FieldDef{"Table", FieldType::Integer}, FieldDef{"Round", FieldType::Integer},
+                 FieldDef{"Board", FieldType::Integer}, FieldDef{"Reason", FieldType::Text, 255, false, true},
+                 FieldDef{"Text", FieldType::Text, 0, false, true}}}};
 }
 
 std::unique_ptr<UnitConnection> openLedger(const std::filesystem::path& database) {
@@ -79,7 +80,11 @@ std::vector<Anomaly> recordedAnomalies(const std::filesystem::path& database) {
 
 ResultPoller::ResultPoller(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
                            std::filesystem::path database)
-    : ctx_(ctx), open_(open), standings_(standings), database_(std::move(database)), comps_(open.sessionComponents()) {}
+    : ctx_(ctx),
+      open_(open),
+      standings_(standings),
+      database_(std::move(database)),
+      comps_(open.sessionComponents()) {}
 
 std::string ResultPoller::describe(const ReceivedResult& r) const {
     std::string section;
@@ -89,8 +94,8 @@ std::string ResultPoller::describe(const ReceivedResult& r) const {
     for (char c : r.contract)
         if (c != ' ') contract += c;
     return section + " Table " + std::to_string(r.table) + ", NS" + std::to_string(r.pairNS) + "-EW" +
-           std::to_string(r.pairEW) + ",  Round " + std::to_string(r.round) + ",  Board " + std::to_string(r.board) +
-           ", " + contract + app::trim(r.result) + " by " + r.side + r.remarks;
+           std::to_string(r.pairEW) + ",  Round " + std::to_string(r.round) + ",  Board " +
+           std::to_string(r.board) + ", " + contract + app::trim(r.result) + " by " + r.side + r.remarks;
 }
 
 ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<std::array<int, 3>>& matches,
@@ -100,7 +105,8 @@ ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<st
     const int slot = comps_[static_cast<size_t>(r.section - 1)];
     auto& rec = open_.store().slot(slot);
     const auto& c = rec.event;
-    if (r.table < 1 || r.table > std::min<int>(c.NumTables, events::kMaxTables)) return {false, "No such table"};
+    if (r.table < 1 || r.table > std::min<int>(c.NumTables, events::kMaxTables))
+        return {false, "No such table"};
     if (r.round < 1 || r.round > events::kMaxRounds || r.round > open_.event().CurrentRound ||
         events::tableMatch(c, r.table, r.round).firstBoard <= 0)
         return {false, "The table has no match in that round"};
@@ -145,7 +151,8 @@ ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<st
     matches.push_back({r.section, r.table, r.round});
     slots.push_back(slot);
     const int partner = r.section % 2 == 1 ? r.section + 1 : r.section - 1;
-    if (partner >= 1 && partner <= static_cast<int>(comps_.size())) slots.push_back(comps_[static_cast<size_t>(partner - 1)]);
+    if (partner >= 1 && partner <= static_cast<int>(comps_.size()))
+        slots.push_back(comps_[static_cast<size_t>(partner - 1)]);
     return {true, ""};
 }
 
@@ -163,7 +170,8 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
         for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) mc.SetBoardIMPs(j);
         const bool longTriple = events::isTripleTable(c, table, round) && c.RoundTriple[round] == 1;
         if (tm.ns > 0 && tm.ns <= events::kMaxTeams) standings_.RoundVPs(round, tm.ns) = 0;
-        if (tm.ew > 0 && tm.ew <= events::kMaxTeams) standings_.RoundVPs(longTriple ? round + 1 : round, tm.ew) = 0;
+        if (tm.ew > 0 && tm.ew <= events::kMaxTeams)
+            standings_.RoundVPs(longTriple ? round + 1 : round, tm.ew) = 0;
         mc.SetMatchVPs(pos, table, round);
     }
 }
@@ -174,12 +182,16 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
     try {
         auto db = unitDatabase(database_)->open(true);
         Query q{"ReceivedData", {}, {"ID"}, kMaxRead};
-        if (!all) q.where = {{"Processed", "=", Value{0LL}}, {"Round", "<=", Value{static_cast<long long>(upToRound)}}};
+        if (!all)
+            q.where = {{"Processed", "=", Value{0LL}},
+                       {"Round", "<=", Value{static_cast<long long>(upToRound)}}};
         for (const auto& row : db->select(q)) rows.push_back(readRow(row));
     } catch (const UnitDbError& e) {
         out.locked = e.locked();
         if (!e.locked()) out.error = e.what();
-        app::unitLog(ctx_, std::string(e.locked() ? "Database locked - try again: " : "Error reading results: ") + e.what());
+        app::unitLog(
+            ctx_,
+            std::string(e.locked() ? "Database locked - try again: " : "Error reading results: ") + e.what());
         return out;
     }
     out.read = static_cast<int>(rows.size());
@@ -221,7 +233,8 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
     ledger->transaction([&] {
         std::set<long long> known;
         if (all)
-            for (const auto& a : ledger->select(Query{"Anomalies", {}, {}, 0})) known.insert(asInt(a.get("RowId")));
+            for (const auto& a : ledger->select(Query{"Anomalies", {}, {}, 0}))
+                known.insert(asInt(a.get("RowId")));
         for (long long id : newlyHandled)
             if (!handled.count(id)) ledger->insert("Handled", Row{{"RowId", Value{id}}});
         for (const auto& a : out.anomalies)
@@ -255,7 +268,8 @@ std::vector<ReceivedCount> ResultPoller::receivedCounts() {
     for (size_t i = 0; i < comps_.size(); ++i) {
         const auto& rec = open_.store().slot(comps_[i]);
         const auto& c = rec.event;
-        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds); ++r) {
+        for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds);
+             ++r) {
             ReceivedCount rc{c.SessionNo, letters[i], r, 0, 0};
             for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
                 const auto m = events::tableMatch(c, t, r);
@@ -288,7 +302,8 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
                 BoardsInPlay b;
                 b.session = c.SessionNo;
                 std::string num = std::to_string(t);
-                b.table = app::trim(c.SectionName) + " " + std::string(num.size() < 3 ? 3 - num.size() : 0, ' ') + num +
+                b.table = app::trim(c.SectionName) + " " +
+                          std::string(num.size() < 3 ? 3 - num.size() : 0, ' ') + num +
                           (blk.triple ? (blk.shortMatch ? " Sh" : " Lg") : "");
                 b.round = r + (blk.triple && !blk.shortMatch && c.LinePart == 2 ? 1 : 0);
                 b.ns = m.ns;
@@ -303,8 +318,11 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
             }
     }
     if (roundInPlay && !out.empty()) {
-        int first = std::min_element(out.begin(), out.end(), [](auto& a, auto& b) { return a.round < b.round; })->round;
-        out.erase(std::remove_if(out.begin(), out.end(), [&](auto& b) { return b.round != first; }), out.end());
+        int first = std::min_element(out.begin(), out.end(), [](auto& a, auto& b) {
+                        return a.round < b.round;
+                    })->round;
+        out.erase(std::remove_if(out.begin(), out.end(), [&](auto& b) { return b.round != first; }),
+                  out.end());
     }
     return out;
 }

@@ -40,8 +40,10 @@ SimulatedResult randomResult(std::mt19937& rng) {
     if (level >= 6 && pick(rng, 0, 3) != 0) level -= 3;
     r.contract = std::to_string(level) + " " + kStrains[pick(rng, 0, 4)];
     int doubled = pick(rng, 0, 19);
-    if (doubled == 0) r.contract += " xx";
-    else if (doubled < 3) r.contract += " x";
+    if (doubled == 0)
+        r.contract += " xx";
+    else if (doubled < 3)
+        r.contract += " x";
     if (pick(rng, 0, 9) < 6) {
         int over = std::min(7 - level, pick(rng, 0, 2));
         r.result = over == 0 ? "=" : "+" + std::to_string(over);
@@ -93,11 +95,12 @@ SimulatorReport simulateUnits(const std::filesystem::path& database, const Simul
         std::set<long long> sections;
         for (const auto& t : c->select(Query{"Tables", {}, {}, 0})) sections.insert(asInt(t.get("Section")));
         for (const auto& r : c->select(Query{"RoundData", {}, {"Round", "Section", "Table"}, 0})) {
-            Play p{static_cast<int>(asInt(r.get("Section"))), static_cast<int>(asInt(r.get("Table"))),
-                   static_cast<int>(asInt(r.get("Round"))),   static_cast<int>(asInt(r.get("LowBoard"))),
+            Play p{static_cast<int>(asInt(r.get("Section"))),   static_cast<int>(asInt(r.get("Table"))),
+                   static_cast<int>(asInt(r.get("Round"))),     static_cast<int>(asInt(r.get("LowBoard"))),
                    static_cast<int>(asInt(r.get("HighBoard"))), static_cast<int>(asInt(r.get("NSPair"))),
                    static_cast<int>(asInt(r.get("EWPair")))};
-            if (p.ns > 0 && p.ew > 0 && p.low > 0 && p.high >= p.low && sections.count(p.section)) plays.push_back(p);
+            if (p.ns > 0 && p.ew > 0 && p.low > 0 && p.high >= p.low && sections.count(p.section))
+                plays.push_back(p);
         }
         // What the units entered before stands unless erased since.
         for (const auto& r : c->select(Query{"ReceivedData", {}, {"ID"}, 0})) {
@@ -148,15 +151,18 @@ SimulatorReport simulateUnits(const std::filesystem::path& database, const Simul
         }
         ++rep.rowsWritten;
         if (progress)
-            progress("Section " + std::to_string(p.section) + " Table " + std::to_string(p.table) + " Round " +
-                     std::to_string(p.round) + " Board " + std::to_string(board) + ": " +
-                     (erased ? "erased" : r.remarks.empty() ? r.contract + " " + r.result + " by " + r.side : r.remarks));
+            progress("Section " + std::to_string(p.section) + " Table " + std::to_string(p.table) +
+                     " Round " + std::to_string(p.round) + " Board " + std::to_string(board) + ": " +
+                     (erased              ? "erased"
+                      : r.remarks.empty() ? r.contract + " " + r.result + " by " + r.side
+                                          : r.remarks));
         pause();
         return id;
     };
 
     // Round by round; the tables of a round finish their boards in no fixed order.
-    std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.round < b.round; });
+    std::stable_sort(plays.begin(), plays.end(),
+                     [](const Play& a, const Play& b) { return a.round < b.round; });
     for (size_t from = 0; from < plays.size() && !stopped();) {
         size_t to = from;
         while (to < plays.size() && plays[to].round == plays[from].round) ++to;
@@ -216,13 +222,16 @@ SimulatorReport simulateUnits(const std::filesystem::path& database, const Simul
             if (!app::trim(asText(s.get("Number"))).empty()) continue;
             long long section = asInt(s.get("Section")), table = asInt(s.get("Table"));
             std::string dir = asText(s.get("Direction"));
-            std::string number = std::to_string(1000 + section * 400 + table * 4 + std::string("NSEW").find(dir));
+            std::string number =
+                std::to_string(1000 + section * 400 + table * 4 + std::string("NSEW").find(dir));
             db->open()->update("PlayerNumbers",
                                Row{{"Number", Value{number}},
                                    {"TimeLog", Value{now()}},
                                    {"Processed", Value{0LL}},
                                    {"Round", Value{1LL}}},
-                               {{"Section", "=", Value{section}}, {"Table", "=", Value{table}}, {"Direction", "=", Value{dir}}});
+                               {{"Section", "=", Value{section}},
+                                {"Table", "=", Value{table}},
+                                {"Direction", "=", Value{dir}}});
             ++rep.playerNumbers;
             pause();
         }

@@ -74,7 +74,8 @@ FieldDef fieldOf(const std::string& name, std::string type, bool pk) {
     } else {
         f.type = FieldType::Text;
         auto open = type.find('(');
-        if (open != std::string::npos) f.length = static_cast<int>(asInt(type.substr(open + 1, type.find(')') - open - 1)));
+        if (open != std::string::npos)
+            f.length = static_cast<int>(asInt(type.substr(open + 1, type.find(')') - open - 1)));
     }
     return f;
 }
@@ -113,7 +114,9 @@ class SqliteConnection : public UnitConnection {
 
     std::vector<std::string> tables() override {
         std::vector<std::string> out;
-        Stmt st(*this, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+        Stmt st(*this,
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
+                "rowid");
         while (st.step()) out.push_back(st.text(0));
         return out;
     }
@@ -130,11 +133,14 @@ class SqliteConnection : public UnitConnection {
         sq.bind(1, Value{real});
         std::string sql = sq.step() ? sq.text(0) : "";
         for (auto& f : out)
-            if (f.type == FieldType::Text) f.allowZeroLength = sql.find(ident(f.name) + " <> ''") == std::string::npos;
+            if (f.type == FieldType::Text)
+                f.allowZeroLength = sql.find(ident(f.name) + " <> ''") == std::string::npos;
         return out;
     }
 
-    void deleteAll(const std::string& table) override { run("DELETE FROM " + ident(checkedTable(table)), {}); }
+    void deleteAll(const std::string& table) override {
+        run("DELETE FROM " + ident(checkedTable(table)), {});
+    }
 
     void update(const std::string& table, const Row& values, const std::vector<Condition>& where) override {
         std::string real = checkedTable(table);
@@ -183,8 +189,9 @@ class SqliteConnection : public UnitConnection {
             marks += params.empty() ? "?" : ", ?";
             params.push_back(v);
         }
-        std::string sql = params.empty() ? "INSERT INTO " + ident(real) + " DEFAULT VALUES"
-                                         : "INSERT INTO " + ident(real) + " (" + names + ") VALUES (" + marks + ")";
+        std::string sql = params.empty()
+                              ? "INSERT INTO " + ident(real) + " DEFAULT VALUES"
+                              : "INSERT INTO " + ident(real) + " (" + names + ") VALUES (" + marks + ")";
         run(sql, params);
         for (const auto& f : fields(real))
             if (f.autoIncrement) return sqlite3_last_insert_rowid(db_);
@@ -237,7 +244,8 @@ class SqliteConnection : public UnitConnection {
         }
         std::string text(int col) {
             auto* p = sqlite3_column_text(s, col);
-            return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col)))
+            return p ? std::string(reinterpret_cast<const char*>(p),
+                                   static_cast<size_t>(sqlite3_column_bytes(s, col)))
                      : std::string();
         }
         Value value(int col) {
@@ -279,13 +287,16 @@ class SqliteConnection : public UnitConnection {
             if (sameName(f, field)) return f;
         throw UnitDbError("No field " + field + " in table " + table);
     }
-    std::string whereClause(const std::string& table, const std::vector<Condition>& where, std::vector<Value>& params) {
+    std::string whereClause(const std::string& table, const std::vector<Condition>& where,
+                            std::vector<Value>& params) {
         static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
         std::string sql;
         for (const auto& c : where) {
-            if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return c.op == o; }) == std::end(ops))
+            if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return c.op == o; }) ==
+                std::end(ops))
                 throw UnitDbError("Unknown comparison " + c.op);
-            sql += (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op + " ?";
+            sql +=
+                (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op + " ?";
             params.push_back(c.value);
         }
         return sql;
@@ -320,7 +331,8 @@ class SqliteDatabase : public UnitDatabase {
                     if (f.autoIncrement) sql += " PRIMARY KEY AUTOINCREMENT";
                     if (f.type == FieldType::Text && f.length > 0)
                         sql += " CHECK (length(" + ident(f.name) + ") <= " + std::to_string(f.length) + ")";
-                    if (f.type == FieldType::Text && !f.allowZeroLength) sql += " CHECK (" + ident(f.name) + " <> '')";
+                    if (f.type == FieldType::Text && !f.allowZeroLength)
+                        sql += " CHECK (" + ident(f.name) + " <> '')";
                 }
                 c.exec(sql + ")");
             }

@@ -17,9 +17,10 @@ UnitOption list(const char* tab, const char* group, const char* caption, const c
                 std::vector<std::string> entries, const char* def, std::optional<std::string> swiss) {
     return UnitOption{tab, group, caption, key, OptionKind::List, std::move(entries), def, std::move(swiss)};
 }
-UnitOption pair(const char* tab, const char* group, const char* caption, const char* key, std::string a, std::string b,
-                const char* def, std::optional<std::string> swiss) {
-    return UnitOption{tab, group, caption, key, OptionKind::Pair, {std::move(a), std::move(b)}, def, std::move(swiss)};
+UnitOption pair(const char* tab, const char* group, const char* caption, const char* key, std::string a,
+                std::string b, const char* def, std::optional<std::string> swiss) {
+    return UnitOption{tab, group,           caption, key, OptionKind::Pair, {std::move(a), std::move(b)},
+                      def, std::move(swiss)};
 }
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> v;
@@ -46,30 +47,37 @@ std::vector<UnitOption> unitOptions(const std::string& nbo) {
     }
     o.push_back(tick(kBM, "Results", "Show percentage of own result", "ShowPercentage", "0", "0"));
     o.push_back(tick(kBM, "Results", "Group sections for results", "GroupSections", "0", "0"));
-    o.push_back(pair(kBM, "Behaviour", "Show score points from perspective of:", "ScorePoints", "North - South",
-                     "Declarer", "0", "0"));
+    o.push_back(pair(kBM, "Behaviour", "Show score points from perspective of:", "ScorePoints",
+                     "North - South", "Declarer", "0", "0"));
     o.push_back(list(kBM, "Behaviour", "Enter results as:", "EnterResultsMethod",
                      {"Up/Down Tricks", "Number of total tricks won", "American Style"}, "0", "0"));
     o.push_back(tick(kBM, "Behaviour", "Board order verification", "BoardOrder", "0", "0"));
-    o.push_back(pair(kBM, "Contract", "Show contracts using:", "ShowContract", "Symbols", "Characters", "0", "1"));
+    o.push_back(
+        pair(kBM, "Contract", "Show contracts using:", "ShowContract", "Symbols", "Characters", "0", "1"));
     o.push_back(tick(kBM, "Optional Entry", "Lead card", "LeadCard", "1", "1"));
-    o.push_back(tick(kBM, "Optional Entry", "Validate lead card against hand record", "BM2ValidateLeadCard", "0", "0"));
+    o.push_back(tick(kBM, "Optional Entry", "Validate lead card against hand record", "BM2ValidateLeadCard",
+                     "0", "0"));
     o.push_back(tick(kBM, "Optional Entry", "Member Numbers", "MemberNumbers", "1", "1"));
     o.push_back(tick(kBM, "Optional Entry", "Blank entry not allowed", "NoBlankEntry", "0", "0"));
     o.push_back(tick(kBM, "Optional Entry", "Entry at Home Table (Teams only)", "HomeTableEntry", "0", "0"));
-    o.push_back(tick(kBM, "Optional Entry", "Enter Numbers at each round (Teams only)", "BM2NumberEntryEachRound", "0",
-                     "0"));
-    o.push_back(tick(kBM, "Optional Entry", "Preload Existing Numbers", "BM2NumberEntryPreloadValues", "0", "0"));
-    o.push_back(list(kBM, "Optional Entry", "Validate number using rules of:", "BM2NumberValidation",
-                     {"No validation", "American Contract Bridge League (ACBL)", "Federation Francaise de Bridge (FFB)",
-                      "Australian Bridge Federation (ABF)", "Japan Contract Bridge League (JPN)"},
-                     "0", "0"));
+    o.push_back(tick(kBM, "Optional Entry", "Enter Numbers at each round (Teams only)",
+                     "BM2NumberEntryEachRound", "0", "0"));
+    o.push_back(
+        tick(kBM, "Optional Entry", "Preload Existing Numbers", "BM2NumberEntryPreloadValues", "0", "0"));
+    o.push_back(list(
+        kBM, "Optional Entry", "Validate number using rules of:", "BM2NumberValidation",
+        {"No validation", "American Contract Bridge League (ACBL)", "Federation Francaise de Bridge (FFB)",
+         "Australian Bridge Federation (ABF)", "Japan Contract Bridge League (JPN)"},
+        "0", "0"));
     // The interval lists show seconds; the stored value is the index of the entry.
-    o.push_back(list(kBM, "Interval settings", "Autopower-off period", "AutopoweroffTime", numbers(5, 60), "20", "25"));
-    o.push_back(list(kBM, "Interval settings", "Verification message", "VerificationTime", numbers(1, 7), "1", "1"));
+    o.push_back(list(kBM, "Interval settings", "Autopower-off period", "AutopoweroffTime", numbers(5, 60),
+                     "20", "25"));
+    o.push_back(
+        list(kBM, "Interval settings", "Verification message", "VerificationTime", numbers(1, 7), "1", "1"));
     {
-        auto u = tick(kBM, "Shutdown", "Automatically close BCS at end of session  (Not allowed in Swiss Events)",
-                      "AutoShutDownBPC", "0", "0");
+        auto u =
+            tick(kBM, "Shutdown", "Automatically close BCS at end of session  (Not allowed in Swiss Events)",
+                 "AutoShutDownBPC", "0", "0");
         u.alwaysOff = true;
         o.push_back(u);
     }
@@ -84,51 +92,65 @@ std::vector<UnitOption> unitOptions(const std::string& nbo) {
                      {"Player Names Table", nbo + " Names Table", "Preset or Updated by Program",
                       "Player & " + nbo + " Names Table"},
                      "3", "3"));
-    o.push_back(tick(kBM2, "Player names", "Text based number search (allow for leading zeros)", "BM2TextBasedNumber",
-                     "0", "0"));
-    o.push_back(list(kBM2, "Ranking and game summary", "Ranking:", "BM2Ranking",
-                     {"Don't show ranking", "Show ranking after each round", "Show ranking at end of session only"},
-                     "1", "0"));
-    o.push_back(tick(kBM2, "Ranking and game summary", "Show summary at end of session", "BM2GameSummary", "0", "0"));
-    o.push_back(pair(kBM2, "Ranking and game summary", "", "BM2SummaryPoints", "Matchpoints", "Percentage", "1", "1"));
+    o.push_back(tick(kBM2, "Player names", "Text based number search (allow for leading zeros)",
+                     "BM2TextBasedNumber", "0", "0"));
+    o.push_back(
+        list(kBM2, "Ranking and game summary", "Ranking:", "BM2Ranking",
+             {"Don't show ranking", "Show ranking after each round", "Show ranking at end of session only"},
+             "1", "0"));
+    o.push_back(
+        tick(kBM2, "Ranking and game summary", "Show summary at end of session", "BM2GameSummary", "0", "0"));
+    o.push_back(pair(kBM2, "Ranking and game summary", "", "BM2SummaryPoints", "Matchpoints", "Percentage",
+                     "1", "1"));
     o.push_back(tick(kBM2, "Hand Records", "View Hand Records", "BM2ViewHandRecord", "0", "0"));
     o.push_back(tick(kBM2, "Hand Records", "Enter Hand Records", "BM2EnterHandRecord", "0", "0"));
-    o.push_back(pair(kBM2, "Hand Records", "", "BM2EnterHandRecordWhen", "End of Round", "End of Board", "0", "0"));
-    o.push_back(UnitOption{kBM2, "Options for tournament director", "PIN Code:", "BM2PINcode", OptionKind::Text, {},
-                           kDefaultPin, std::string(kDefaultPin)});
-    o.push_back(tick(kBM2, "Options for tournament director", "'No Play' requires TD confirmation", "BM2ConfirmNP",
-                     "0", "1"));
-    o.push_back(tick(kBM2, "Options for tournament director", "Allow TD Calls from Bridgemate", "BM2TDCall", "0", "0"));
+    o.push_back(
+        pair(kBM2, "Hand Records", "", "BM2EnterHandRecordWhen", "End of Round", "End of Board", "0", "0"));
+    o.push_back(UnitOption{kBM2,
+                           "Options for tournament director",
+                           "PIN Code:",
+                           "BM2PINcode",
+                           OptionKind::Text,
+                           {},
+                           kDefaultPin,
+                           std::string(kDefaultPin)});
+    o.push_back(tick(kBM2, "Options for tournament director", "'No Play' requires TD confirmation",
+                     "BM2ConfirmNP", "0", "1"));
+    o.push_back(tick(kBM2, "Options for tournament director", "Allow TD Calls from Bridgemate", "BM2TDCall",
+                     "0", "0"));
     o.push_back(tick(kBM2, "Display additional information", "Remaining number of boards to be played",
                      "BM2RemainingBoards", "1", "0"));
     {
-        auto u = tick(kBM2, "Display additional information", "Next seatings at end of round (Not in Swiss Teams)",
-                      "BM2NextSeatings", "1", "0");
+        auto u = tick(kBM2, "Display additional information",
+                      "Next seatings at end of round (Not in Swiss Teams)", "BM2NextSeatings", "1", "0");
         u.alwaysOff = true;
         o.push_back(u);
     }
     o.push_back(tick(kBM2, "Display additional information", "Score recap", "BM2ScoreRecap", "1", "1"));
-    o.push_back(tick(kBM2, "Display additional information", "Show score recap automatically", "BM2AutoShowScoreRecap",
-                     "0", "1"));
-    o.push_back(tick(kBM2, "Display additional information", "Allow players to erase scores", "BM2ScoreCorrection", "1",
-                     "0"));
+    o.push_back(tick(kBM2, "Display additional information", "Show score recap automatically",
+                     "BM2AutoShowScoreRecap", "0", "1"));
+    o.push_back(tick(kBM2, "Display additional information", "Allow players to erase scores",
+                     "BM2ScoreCorrection", "1", "0"));
     o.push_back(tick(kBM2, "Recording game", "Record Bidding", "BM2RecordBidding", "0", "0"));
     o.push_back(tick(kBM2, "Recording game", "RecordPlay", "BM2RecordPlay", "0", "0"));
-    o.push_back(tick(kBM2, "Recording game", "Validate entry with hand records", "BM2ValidateRecording", "0", "0"));
+    o.push_back(
+        tick(kBM2, "Recording game", "Validate entry with hand records", "BM2ValidateRecording", "0", "0"));
     o.push_back(tick(kBM2, "Recording game", "Allow viewing hand records", "BM2ShowHands", "0", "0"));
     o.push_back(tick(kBM2, "", "Automatic Entry of Board Number", "BM2AutoBoardNumber", "1", "0"));
     o.push_back(tick(kBM2, "", "Enable RESET Function Key", "BM2ResetFunctionKey", "1", "0"));
     o.push_back(tick(kBM2, "", "Enter first board in round manually", "BM2FirstBoardManually", "0", "0"));
     {
-        auto u = tick(kBM2, "",
-                      "Allow for BM Pro's and BMII's to run simultaneously [requires 2 Bridgemate Servers connected to "
-                      "same PC]",
-                      "BM2BMPro", "0", std::nullopt);
+        auto u = tick(
+            kBM2, "",
+            "Allow for BM Pro's and BMII's to run simultaneously [requires 2 Bridgemate Servers connected to "
+            "same PC]",
+            "BM2BMPro", "0", std::nullopt);
         u.saved = false;
         o.push_back(u);
     }
     {
-        auto u = tick(kBM2, "", "BMII Only - Use Section Names as BM Section Letters (A-Z, AA-ZZ, AAA-ZZZ) if possible",
+        auto u = tick(kBM2, "",
+                      "BMII Only - Use Section Names as BM Section Letters (A-Z, AA-ZZ, AAA-ZZZ) if possible",
                       "BMLetters", "0", std::nullopt);
         u.saved = false;
         o.push_back(u);
@@ -164,7 +186,8 @@ void restoreSwissDefaults(OptionValues& values, const std::string& nbo) {
         if (o.swiss) values[o.key] = *o.swiss;
 }
 
-std::string checkOptionValue(const std::vector<UnitOption>& options, const std::string& key, const std::string& value) {
+std::string checkOptionValue(const std::vector<UnitOption>& options, const std::string& key,
+                             const std::string& value) {
     const UnitOption* o = findOption(options, key);
     if (!o) return key + " is not a unit option";
     switch (o->kind) {
@@ -280,8 +303,9 @@ Row settingsRow(const app::SettingsStore& st) {
 NameSourceLabels nameSourceLabels(const app::SettingsStore& st, const std::string& nbo) {
     NameSourceLabels l;
     if (st.getInt(app::kWex, "Settings", "MemberNumbers", 1) == 1)
-        l.numbers = st.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0 ? "Only " + nbo + " Numbers handled"
-                                                                          : "PID / " + nbo + " Numbers handled";
+        l.numbers = st.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0
+                        ? "Only " + nbo + " Numbers handled"
+                        : "PID / " + nbo + " Numbers handled";
     else
         l.numbers = "Not used";
     switch (st.getInt(app::kWex, "Settings", "BM2NameSource", 3)) {

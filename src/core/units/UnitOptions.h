@@ -45,7 +45,8 @@ OptionValues loadOptions(const app::SettingsStore& settings, const std::string& 
 void restoreSwissDefaults(OptionValues& values, const std::string& nbo);
 /// The refusal of `value` for option `key` ("" when it may be stored): a tick or pair takes 0 or 1, a
 /// list the index of an entry, the PIN four characters at most.
-std::string checkOptionValue(const std::vector<UnitOption>& options, const std::string& key, const std::string& value);
+std::string checkOptionValue(const std::vector<UnitOption>& options, const std::string& key,
+                             const std::string& value);
 /// Writes every saved option to Wex/`section` ("Settings" or "ClubSettings"); with "Settings" also
 /// tells the control program not to override them ("RFCM"/"Settings"/"OverrideDBSettings" = "No").
 void saveOptions(app::SettingsStore& settings, const OptionValues& values, const std::string& nbo,

@@ -15,7 +15,8 @@ FieldDef when(const std::string& name) { return f(name, FieldType::DateTime); }
 
 std::vector<FieldDef> receivedFields() {
     std::vector<FieldDef> v{autoId()};
-    for (const char* n : {"Section", "Table", "Round", "Board", "PairNS", "PairEW", "Declarer"}) v.push_back(i16(n));
+    for (const char* n : {"Section", "Table", "Round", "Board", "PairNS", "PairEW", "Declarer"})
+        v.push_back(i16(n));
     v.push_back(text("NS/EW", 2));
     v.push_back(text("Contract", 10));
     v.push_back(text("Result", 10));
@@ -23,7 +24,8 @@ std::vector<FieldDef> receivedFields() {
     v.push_back(text("Remarks", 255));
     v.push_back(when("DateLog"));
     v.push_back(when("TimeLog"));
-    for (const char* n : {"Processed", "ExternalUpdate", "Processed1", "Processed2", "Processed3", "Processed4", "Erased"})
+    for (const char* n :
+         {"Processed", "ExternalUpdate", "Processed1", "Processed2", "Processed3", "Processed4", "Erased"})
         v.push_back(yes(n));
     return v;
 }
@@ -44,13 +46,14 @@ std::vector<TableDef> unitTables(bool veltrix) {
     t.push_back({"Session",
                  {i16("ID"), text("Name", 40), when("Date"), when("Time"), text("GUID", 80), i16("Status"),
                   yes("ShowInApp")}});
-    t.push_back({"Section",
-                 {i16("ID"), text("Letter", 3, false), i16("Tables"), text("Description", 255, false),
-                  i16("MissingPair"), i16("EWMoveBeforePlay"), i16("Session"), i16("ScoringType"), i16("Winners")}});
+    t.push_back(
+        {"Section",
+         {i16("ID"), text("Letter", 3, false), i16("Tables"), text("Description", 255, false),
+          i16("MissingPair"), i16("EWMoveBeforePlay"), i16("Session"), i16("ScoringType"), i16("Winners")}});
     {
         TableDef d{"Tables", {}};
-        for (const char* n : {"Section", "Table", "ComputerID", "Status", "LogOnOff", "CurrentRound", "CurrentBoard",
-                              "UpdateFromRound", "Group"})
+        for (const char* n : {"Section", "Table", "ComputerID", "Status", "LogOnOff", "CurrentRound",
+                              "CurrentBoard", "UpdateFromRound", "Group"})
             d.fields.push_back(i16(n));
         t.push_back(d);
     }
@@ -64,8 +67,8 @@ std::vector<TableDef> unitTables(bool veltrix) {
     t.push_back({"ReceivedData", receivedFields()});
     t.push_back({"IntermediateData", receivedFields()});
     t.push_back({"PlayerNumbers",
-                 {i16("Section"), i16("Table"), text("Direction", 2, false), text("Number", 16), when("TimeLog"),
-                  yes("Processed"), i16("Round"), text("Name", 18), yes("Updated")}});
+                 {i16("Section"), i16("Table"), text("Direction", 2, false), text("Number", 16),
+                  when("TimeLog"), yes("Processed"), i16("Round"), text("Name", 18), yes("Updated")}});
     t.push_back({"PlayerNames", {f("ID", FieldType::Long), text("Name", 18), text("strID", 18)}});
     {
         TableDef d{"Settings", {}};
@@ -80,26 +83,39 @@ std::vector<TableDef> unitTables(bool veltrix) {
         d.fields.push_back(i16("AutopoweroffTime"));
         d.fields.push_back(i16("VerificationTime"));
         d.fields.push_back(i16("ShowContract"));
-        for (const char* n : {"LeadCard", "MemberNumbers", "MemberNumbersNoBlankEntry", "BoardOrderVerification",
-                              "HandRecordValidation", "AutoShutDownBPC"})
+        for (const char* n : {"LeadCard", "MemberNumbers", "MemberNumbersNoBlankEntry",
+                              "BoardOrderVerification", "HandRecordValidation", "AutoShutDownBPC"})
             d.fields.push_back(yes(n));
         d.fields.push_back(text("BM2PINcode", 0, false));
-        const std::vector<std::pair<const char*, bool>> bm2{
-            {"BM2ConfirmNP", false},        {"BM2TDCall", false},
-            {"BM2RemainingBoards", false},  {"BM2NextSeatings", false},
-            {"BM2ScoreRecap", false},       {"BM2AutoShowScoreRecap", false},
-            {"BM2ScoreCorrection", false},  {"BM2AutoBoardNumber", false},
-            {"BM2FirstBoardManually", false}, {"BM2ValidateLeadCard", false},
-            {"BM2ResultsOverview", true},   {"BM2ShowPlayerNames", true},
-            {"BM2Ranking", true},           {"BM2GameSummary", false},
-            {"BM2SummaryPoints", true},     {"BM2PairNumberEntry", true},
-            {"BM2ResetFunctionKey", false}, {"BM2RecordBidding", false},
-            {"BM2RecordPlay", false},       {"BM2ValidateRecording", false},
-            {"BM2ShowHands", false},        {"BM2NumberValidation", true},
-            {"BM2NumberEntryEachRound", false}, {"BM2NumberEntryPreloadValues", false},
-            {"BM2NameSource", true},        {"BM2ViewHandRecord", false},
-            {"BM2EnterHandRecord", false},  {"BM2EnterHandRecordWhen", true},
-            {"BM2TextBasedNumber", false}};
+        const std::vector<std::pair<const char*, bool>> bm2{{"BM2ConfirmNP", false},
+                                                            {"BM2TDCall", false},
+                                                            {"BM2RemainingBoards", false},
+                                                            {"BM2NextSeatings", false},
+                                                            {"BM2ScoreRecap", false},
+                                                            {"BM2AutoShowScoreRecap", false},
+                                                            {"BM2ScoreCorrection", false},
+                                                            {"BM2AutoBoardNumber", false},
+                                                            {"BM2FirstBoardManually", false},
+                                                            {"BM2ValidateLeadCard", false},
+                                                            {"BM2ResultsOverview", true},
+                                                            {"BM2ShowPlayerNames", true},
+                                                            {"BM2Ranking", true},
+                                                            {"BM2GameSummary", false},
+                                                            {"BM2SummaryPoints", true},
+                                                            {"BM2PairNumberEntry", true},
+                                                            {"BM2ResetFunctionKey", false},
+                                                            {"BM2RecordBidding", false},
+                                                            {"BM2RecordPlay", false},
+                                                            {"BM2ValidateRecording", false},
+                                                            {"BM2ShowHands", false},
+                                                            {"BM2NumberValidation", true},
+                                                            {"BM2NumberEntryEachRound", false},
+                                                            {"BM2NumberEntryPreloadValues", false},
+                                                            {"BM2NameSource", true},
+                                                            {"BM2ViewHandRecord", false},
+                                                            {"BM2EnterHandRecord", false},
+                                                            {"BM2EnterHandRecordWhen", true},
+                                                            {"BM2TextBasedNumber", false}};
         for (const auto& [n, isInt] : bm2) d.fields.push_back(isInt ? i16(n) : yes(n));
         t.push_back(d);
     }
@@ -118,7 +134,8 @@ std::vector<TableDef> unitTables(bool veltrix) {
     {
         TableDef d{"HandRecord", {i16("Section"), i16("Board")}};
         for (const char* h : kHands)
-            for (const char* s : {"Spades", "Hearts", "Diamonds", "Clubs"}) d.fields.push_back(text(std::string(h) + s, 13));
+            for (const char* s : {"Spades", "Hearts", "Diamonds", "Clubs"})
+                d.fields.push_back(text(std::string(h) + s, 13));
         t.push_back(d);
     }
     {

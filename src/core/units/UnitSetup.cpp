@@ -89,7 +89,8 @@ struct Filler {
         std::string date = app::trim(ev.EventDate);
         // The event date is dd/mm/yyyy; the database keeps dates as yyyy-mm-dd.
         Value when;
-        if (date.size() == 10) when = Value{date.substr(6, 4) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2)};
+        if (date.size() == 10)
+            when = Value{date.substr(6, 4) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2)};
         db.insert("Session", Row{{"ID", Value{1LL}},
                                  {"Name", Value{app::trim(ev.EventName).substr(0, 40)}},
                                  {"Date", when},
@@ -180,9 +181,11 @@ struct Filler {
             return;
         }
         std::vector<long long> sizes;
-        for (const auto& row : db.select(Query{"Section", {}, {}, 0})) sizes.push_back(asInt(row.get("Tables")));
+        for (const auto& row : db.select(Query{"Section", {}, {}, 0}))
+            sizes.push_back(asInt(row.get("Tables")));
         std::vector<long long> oldLog;
-        for (const auto& row : db.select(Query{"Tables", {}, {}, 0})) oldLog.push_back(asInt(row.get("LogOnOff")));
+        for (const auto& row : db.select(Query{"Tables", {}, {}, 0}))
+            oldLog.push_back(asInt(row.get("LogOnOff")));
         db.transaction([&] {
             db.deleteAll("Tables");
             size_t n = 0;
@@ -192,19 +195,21 @@ struct Filler {
                     bool mine = c == 0 || static_cast<int>(k) == 2 * c - 1 || static_cast<int>(k) == 2 * c;
                     long long logOn = n < oldLog.size() && oldLog[n] >= 1 ? oldLog[n] : 2;
                     auto it = group.find({static_cast<int>(k), static_cast<int>(l)});
-                    db.insert("Tables", Row{{"Section", Value{static_cast<long long>(k)}},
-                                            {"Table", Value{l}},
-                                            {"ComputerID", Value{mine ? clientId : 0LL}},
-                                            {"Status", Value{1LL}},
-                                            {"LogOnOff", Value{logOn}},
-                                            {"UpdateFromRound", Value{code}},
-                                            {"Group", Value{static_cast<long long>(
-                                                          it != group.end() && it->second >= 1 ? it->second
-                                                                                               : kUnusedGroup)}}});
+                    db.insert("Tables",
+                              Row{{"Section", Value{static_cast<long long>(k)}},
+                                  {"Table", Value{l}},
+                                  {"ComputerID", Value{mine ? clientId : 0LL}},
+                                  {"Status", Value{1LL}},
+                                  {"LogOnOff", Value{logOn}},
+                                  {"UpdateFromRound", Value{code}},
+                                  {"Group",
+                                   Value{static_cast<long long>(
+                                       it != group.end() && it->second >= 1 ? it->second : kUnusedGroup)}}});
                 }
             }
         });
-        for (size_t k = 1; k <= sizes.size(); ++k) log(ctx, "Initial movement created for Section " + std::to_string(k));
+        for (size_t k = 1; k <= sizes.size(); ++k)
+            log(ctx, "Initial movement created for Section " + std::to_string(k));
     }
 
     void playerNumbers() {
@@ -231,7 +236,8 @@ struct Filler {
             std::string key = nboKeys && app::parseInt(nbo) ? nbo : std::to_string(m.PID);
             if (key.empty()) return;
             std::string name = (app::trim(m.FirstName) + " " + app::trim(m.Surname)).substr(0, 18);
-            rows.push_back(Row{{"ID", Value{asInt(Value{key})}}, {"Name", Value{name}}, {"strID", Value{key}}});
+            rows.push_back(
+                Row{{"ID", Value{asInt(Value{key})}}, {"Name", Value{name}}, {"strID", Value{key}}});
         });
         addRows(db, "PlayerNames", rows);
     }
@@ -257,11 +263,13 @@ struct Filler {
         for (size_t j = 1; j <= comps.size(); ++j)
             for (int b = set.firstBoard; b >= 1 && b <= set.lastBoard; ++b) {
                 if (!set.present(b)) continue;
-                Row r{{"Section", Value{static_cast<long long>(j)}}, {"Board", Value{static_cast<long long>(b)}}};
+                Row r{{"Section", Value{static_cast<long long>(j)}},
+                      {"Board", Value{static_cast<long long>(b)}}};
                 for (int h = 0; h < 4; ++h)
                     for (int s = 0; s < 4; ++s) {
                         std::string holding = set.holding(4 * h + s, b);
-                        r.set(std::string(hands[h]) + suits[s], Value{holding == "-" ? std::string() : holding.substr(0, 13)});
+                        r.set(std::string(hands[h]) + suits[s],
+                              Value{holding == "-" ? std::string() : holding.substr(0, 13)});
                     }
                 rows.push_back(r);
             }
@@ -286,10 +294,12 @@ std::string unitBaseName(const app::Context& ctx, const events::EventRecord& ev,
     std::string date = app::trim(ev.EventDate);
     int month = date.size() >= 5 ? static_cast<int>(app::parseInt(date.substr(3, 2)).value_or(0)) : 0;
     std::string mon = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
-    return base + "-" + mon + (date.size() >= 2 ? date.substr(0, 2) : "") + "-" + (date.size() >= 10 ? date.substr(6, 4) : "");
+    return base + "-" + mon + (date.size() >= 2 ? date.substr(0, 2) : "") + "-" +
+           (date.size() >= 10 ? date.substr(6, 4) : "");
 }
 
-std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot, int session) {
+std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot,
+                                       int session) {
     std::string name = unitBaseName(ctx, ev, slot, session) + ".sqlite";
     if (ctx.kobarMode) return ctx.kobarFolder / ctx.kobarEventName / "data" / name;
     return ctx.databasesFolder / name;
@@ -306,7 +316,8 @@ std::vector<std::string> sectionLetters(const app::Context& ctx, events::OpenEve
     for (int s : comps) names.push_back(app::trim(open.store().slot(s).event.SectionName));
     bool valid = std::all_of(names.begin(), names.end(), [](const std::string& n) {
         const auto& all = allLetters();
-        return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l == app::toUpper(n); });
+        return std::any_of(all.begin(), all.end(),
+                           [&](const std::string& l) { return l == app::toUpper(n); });
     });
     const bool own = ctx.settings.getInt(app::kWex, "Settings", "BMLetters", 0) != 0 && valid;
     std::vector<std::string> out;
@@ -315,8 +326,8 @@ std::vector<std::string> sectionLetters(const app::Context& ctx, events::OpenEve
     return out;
 }
 
-std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path, bool update,
-                          const UnitRequest& req) {
+std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path,
+                          bool update, const UnitRequest& req) {
     auto dbFile = unitDatabase(path);
     auto step = [&](const char* name, auto work) -> std::string {
         try {
@@ -352,8 +363,9 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
     if (!update) {
         run("BMSetPlayerNumbersTable", [](Filler& f) { f.playerNumbers(); });
         const bool acblNames =
-            ctx.nbo == "ACBL" && (ctx.settings.getInt(app::kWex, "Settings", "BM2NameSource", 3) >= 1 ||
-                                  ctx.settings.get(kControlApp, "Settings", "ACBLscore_LoadPlayerDB", "No") == "yes");
+            ctx.nbo == "ACBL" &&
+            (ctx.settings.getInt(app::kWex, "Settings", "BM2NameSource", 3) >= 1 ||
+             ctx.settings.get(kControlApp, "Settings", "ACBLscore_LoadPlayerDB", "No") == "yes");
         if (!acblNames) run("BMSetPlayerNamesTable", [](Filler& f) { f.playerNames(); });
         run("BMSetSettingsTable", [](Filler& f) { f.settings(); });
         run("BMSetHandRecordsTable", [](Filler& f) { f.handRecords(); });
@@ -403,11 +415,11 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
         std::filesystem::copy_file(res.path, unitBackupPath(ctx, res.path),
                                    std::filesystem::copy_options::overwrite_existing, ec);
         // The write-ahead log and the received-results ledger belong to the file they go with.
-        for (const char* extra : {"-wal", "-shm"})
-            std::filesystem::remove(res.path.string() + extra, ec);
+        for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(res.path.string() + extra, ec);
         std::filesystem::remove(res.path, ec);
         if (ec || db->exists()) {
-            res.message = "Cannot create database - Database file already open? or Tabulon still running with it ???";
+            res.message =
+                "Cannot create database - Database file already open? or Tabulon still running with it ???";
             log(ctx, res.message);
             return res;
         }
@@ -429,24 +441,27 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
     return res;
 }
 
-app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req, bool controlRunning) {
+app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                            bool controlRunning) {
     using app::Outcome;
     using app::Reason;
     const std::string type = unitType(ctx.settings);
     log(ctx, "Command Update Movement clicked - From Round " + std::to_string(req.fromRound));
     if (!controlRunning) {
         log(ctx, "No update - BCS not running");
-        return Outcome::refused(Reason::NotAllowed, "Movement may only be updated when " + type +
-                                                        " Control Software is running");
+        return Outcome::refused(Reason::NotAllowed,
+                                "Movement may only be updated when " + type + " Control Software is running");
     }
     auto& ev = open.event();
     if (ev.CurrentRound == 0) return Outcome::refused(Reason::NotAllowed, "Pls assign first round");
     std::string q;
-    if (ev.UnitsRound != 0) q += "Previous Update was for Round " + std::to_string(ev.UnitsRound) + " onwards\r\n";
+    if (ev.UnitsRound != 0)
+        q += "Previous Update was for Round " + std::to_string(ev.UnitsRound) + " onwards\r\n";
     bool started = events::RoundStarted(open.store(), open.slot(), req.fromRound);
     if (started)
-        q += "\r\n*** WARNING ***Round " + std::to_string(req.fromRound) + " results already received !\r\nIf you update, " +
-             type + "s will request those results again ! \r\n";
+        q += "\r\n*** WARNING ***Round " + std::to_string(req.fromRound) +
+             " results already received !\r\nIf you update, " + type +
+             "s will request those results again ! \r\n";
     q += "\r\nUpdate movement data from Round " + std::to_string(req.fromRound) +
          " onwards?\r\n\r\n(You must close any BCS Report which appears, to complete the update) ";
     if (ctx.prompter.ask(q, app::Buttons::YesNo, app::Answer::No,
@@ -462,9 +477,11 @@ app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const Un
     auto path = unitDatabasePath(ctx, ev, open.slot(), isMultiSession(open) ? req.session : 0);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return Outcome::refused(Reason::NotFound, "Database File does not exist? - BMPro still running with it ??");
+        return Outcome::refused(Reason::NotFound,
+                                "Database File does not exist? - BMPro still running with it ??");
     std::filesystem::create_directories(ctx.backupsFolder, ec);
-    std::filesystem::copy_file(path, unitBackupPath(ctx, path), std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(path, unitBackupPath(ctx, path),
+                               std::filesystem::copy_options::overwrite_existing, ec);
     std::string m = addNewRecords(ctx, open, path, true, req);
     if (!m.empty()) {
         log(ctx, m);
@@ -482,14 +499,15 @@ app::Outcome resetUnits(app::Context& ctx, const std::filesystem::path& database
     if (!controlRunning)
         return Outcome::refused(app::Reason::NotAllowed, unitType(ctx.settings) + " Scorer not yet running");
     log(ctx, "Reset Bridgemates");
-    unitDatabase(database)->open()->update("Tables", Row{{"UpdateFromRound", Value{static_cast<long long>(kResetUnits)}}}, {});
+    unitDatabase(database)->open()->update(
+        "Tables", Row{{"UpdateFromRound", Value{static_cast<long long>(kResetUnits)}}}, {});
     return Outcome::done();
 }
 
 void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& database) {
     log(ctx, "Update BCS Settings");
-    unitDatabase(database)->open()->update("Tables", Row{{"UpdateFromRound", Value{static_cast<long long>(kOptionsChanged)}}},
-                                           {});
+    unitDatabase(database)->open()->update(
+        "Tables", Row{{"UpdateFromRound", Value{static_cast<long long>(kOptionsChanged)}}}, {});
 }
 
 void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database) {
@@ -503,7 +521,7 @@ void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database
 std::string controlProgramPath(const app::Context& ctx) {
     std::error_code ec;
     std::string folder = std::filesystem::exists("C:\\Program Files (x86)", ec) ? "c:\\Program Files (x86)"
-                                                                                  : "c:\\Program Files";
+                                                                                : "c:\\Program Files";
     return ctx.settings.get(app::kVortell, "Bridgemate", "BMFile", folder + "\\Bridgemate Pro\\BMPro.exe");
 }
 

@@ -29,7 +29,8 @@ std::unique_ptr<UnitDatabase> unitDatabase(const std::filesystem::path& path);
 /// whatever the session's day. In the partner-suite mode the base is the suite's event name.
 std::string unitBaseName(const app::Context& ctx, const events::EventRecord& ev, int slot, int session);
 /// The unit database of event `slot` for `session` (0 when the event has one session).
-std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot, int session);
+std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot,
+                                       int session);
 /// The backup copy made before the file is replaced or updated: base + "-hhmm-ss" in the backups folder.
 std::filesystem::path unitBackupPath(const app::Context& ctx, const std::filesystem::path& database);
 
@@ -65,13 +66,14 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
 
 /// Fills (`update` false) or updates (`update` true) the tables of the database at `path`; the
 /// message of a step that failed ("" when all went well).
-std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path, bool update,
-                          const UnitRequest& req);
+std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path,
+                          bool update, const UnitRequest& req);
 
 /// "Update Movement": refused when the control program is not running (`controlRunning`), without a
 /// drawn round or when the scorer declines; backs the file up and rewrites the movement from round
 /// `req.fromRound`, which the units see by the UpdateFromRound code.
-app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req, bool controlRunning);
+app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                            bool controlRunning);
 
 /// "Reset All Bridgemates": asks, then signals every unit to reset (code 998) when the control program
 /// runs; the refusal otherwise.

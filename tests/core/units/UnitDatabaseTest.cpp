@@ -49,8 +49,9 @@ TEST(UnitDatabase, ValuesTravelAsParametersAndTextKeepsItsLimits) {
     db->create(unitTables(false));
     auto c = db->open();
     const std::string hostile = "O'Neil\"); DROP TABLE Clients; --";
-    long long id = c->insert("PlayerNames", Row{{"ID", Value{7LL}}, {"Name", Value{hostile.substr(0, 18)}},
-                                                {"strID", Value{std::string("7")}}});
+    long long id = c->insert(
+        "PlayerNames",
+        Row{{"ID", Value{7LL}}, {"Name", Value{hostile.substr(0, 18)}}, {"strID", Value{std::string("7")}}});
     EXPECT_EQ(id, 0) << "PlayerNames has no auto-increment field";
     auto rows = c->select(Query{"PlayerNames", {{"Name", "=", Value{hostile.substr(0, 18)}}}, {}, 0});
     ASSERT_EQ(rows.size(), 1u);
@@ -118,11 +119,13 @@ TEST(UnitOptions, DefaultsSwissTeamsValuesAndTheirChecks) {
         const char* key;
         const char* value;
         bool ok;
-    } cases[] = {{"LeadCard", "1", true},       {"LeadCard", "2", false},      {"MaximumResults", "127", true},
-                 {"MaximumResults", "128", false}, {"BM2NameSource", "3", true}, {"BM2NameSource", "-1", false},
-                 {"BM2PINcode", "9876", true},  {"BM2PINcode", "98765", false}, {"NoSuchKey", "1", false},
-                 {"ScorePoints", "x", false}};
-    for (const auto& c : cases) EXPECT_EQ(checkOptionValue(opts, c.key, c.value).empty(), c.ok) << c.key << "=" << c.value;
+    } cases[] = {{"LeadCard", "1", true},         {"LeadCard", "2", false},
+                 {"MaximumResults", "127", true}, {"MaximumResults", "128", false},
+                 {"BM2NameSource", "3", true},    {"BM2NameSource", "-1", false},
+                 {"BM2PINcode", "9876", true},    {"BM2PINcode", "98765", false},
+                 {"NoSuchKey", "1", false},       {"ScorePoints", "x", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(checkOptionValue(opts, c.key, c.value).empty(), c.ok) << c.key << "=" << c.value;
 
     // Saving writes every option but the two kept apart, and tells the control program to take them.
     saveOptions(st, values, "EBU");

@@ -4,9 +4,13 @@
 
 #include <fstream>
 
+#include "app/TextUtil.h"
 #include "app/UnitLog.h"
+#include "events/EventRounds.h"
+#include "players/Lineups.h"
 #include "scoring/Scores.h"
 #include "support/ResultsWorld.h"
+#include "units/PlayerNumbers.h"
 #include "units/ResultPoller.h"
 #include "units/Simulator.h"
 #include "units/UnitSchema.h"
@@ -75,7 +79,8 @@ TEST(UnitSetup, FileNamesCarryTheSlotSessionAndEventDate) {
     u.ctx().kobarMode = true;
     u.ctx().kobarEventName = "Spring";
     u.ctx().kobarFolder = u.dir.path() / "kobar";
-    EXPECT_EQ(unitDatabasePath(u.ctx(), e, 12, 2), u.dir.path() / "kobar" / "Spring" / "data" / "Spring-S2.sqlite");
+    EXPECT_EQ(unitDatabasePath(u.ctx(), e, 12, 2),
+              u.dir.path() / "kobar" / "Spring" / "data" / "Spring-S2.sqlite");
 }
 
 TEST(UnitSetup, CreateWritesTheSectionsMovementTablesAndSeatsOfTheDraw) {
@@ -91,7 +96,8 @@ TEST(UnitSetup, CreateWritesTheSectionsMovementTablesAndSeatsOfTheDraw) {
     EXPECT_EQ(asText(sections[1].get("Letter")), "B");
     EXPECT_EQ(asInt(sections[0].get("Tables")), 5) << "four tables and one for a triple";
     // Round 1 at table 2: line A has 3 v 4, line B 4 v 3, both on boards 1-4.
-    auto rd = db->select(Query{"RoundData", {{"Table", "=", Value{2LL}}, {"Round", "=", Value{1LL}}}, {"Section"}, 0});
+    auto rd = db->select(
+        Query{"RoundData", {{"Table", "=", Value{2LL}}, {"Round", "=", Value{1LL}}}, {"Section"}, 0});
     ASSERT_EQ(rd.size(), 2u);
     EXPECT_EQ(asInt(rd[0].get("NSPair")), 3);
     EXPECT_EQ(asInt(rd[1].get("NSPair")), 4);
@@ -137,7 +143,8 @@ TEST(UnitSetup, UpdateFromARoundWritesItsCodeForBridgemateUnitsOnly) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
     u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
-    EXPECT_FALSE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, false)) << "the control program must run";
+    EXPECT_FALSE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, false))
+        << "the control program must run";
     u.prompter.yes();
     auto o = updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true);
     ASSERT_TRUE(o) << o.message;
@@ -146,7 +153,8 @@ TEST(UnitSetup, UpdateFromARoundWritesItsCodeForBridgemateUnitsOnly) {
     EXPECT_EQ(u.ev().UnitsRound, 2);
     u.prompter.yes();
     ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 3}, true));
-    EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 3) << "the last round";
+    EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 3)
+        << "the last round";
     u.ctx().settings.save(app::kVortell, "Bridgemate", "BridgeUnit", "BridgePad");
     u.prompter.yes();
     ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true));
@@ -165,8 +173,8 @@ TEST(UnitPoll, EachKindOfRowIsStoredAsTheScoreScreenWouldStoreIt) {
         const char* remarks;
         int score;
     } cases[] = {
-        {1, "4 H", "+1", "N", "", 450},  {2, "3 NT x", "-2", "E", "", 300},   {3, "PASS", "", "N", "", 0},
-        {4, "", "", "N", "ARB", 15050},  {1, "2 S", "=", "W", "70%-30%", 17030},
+        {1, "4 H", "+1", "N", "", 450}, {2, "3 NT x", "-2", "E", "", 300},      {3, "PASS", "", "N", "", 0},
+        {4, "", "", "N", "ARB", 15050}, {1, "2 S", "=", "W", "70%-30%", 17030},
     };
     for (const auto& c : cases) {
         u.send(1, 1, c.board, c.contract, c.result, c.side, c.remarks);
@@ -204,7 +212,8 @@ TEST(UnitPoll, ARowTheMovementDoesNotAllowIsListedWithItsReasonAndStoresNothing)
     };
     std::vector<long long> ids;
     for (const auto& c : cases)
-        ids.push_back(u.send(c.section, c.table, c.board, c.contract, "=", "N", "", false, c.ns, c.ew, c.round));
+        ids.push_back(
+            u.send(c.section, c.table, c.board, c.contract, "=", "N", "", false, c.ns, c.ew, c.round));
     auto p = u.poll();
     ASSERT_EQ(p.anomalies.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -329,11 +338,86 @@ TEST(UnitSimulator, EveryResultItWritesIsStoredAndEveryBadRowListed) {
     EXPECT_EQ(listed, rep.badRowIds);
     for (const auto& [key, r] : rep.results) {
         auto [section, table, round, board] = key;
-        int expected = r.remarks == "ARB"       ? 15050
-                       : r.contract == "PASS" ? 0
-                                              : scoring::CalculateScore(board, r.contract, r.side, r.result).score;
+        int expected = r.remarks == "ARB" ? 15050
+                       : r.contract == "PASS"
+                           ? 0
+                           : scoring::CalculateScore(board, r.contract, r.side, r.result).score;
         EXPECT_EQ(u.cell(section, board, table), expected) << section << " " << table << " " << board;
     }
     // Run again: every board has its result, so nothing more is written.
     EXPECT_EQ(simulateUnits(u.path(), o).rowsWritten, 0);
+}
+
+TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
+    UnitWorld u;
+    u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
+    ASSERT_EQ(u.create().message, "");
+    auto seat = [&](int section, int table, const char* dir, const std::string& number,
+                    const std::string& name, int round) {
+        u.db()->update("PlayerNumbers",
+                       Row{{"Number", Value{number}},
+                           {"Name", Value{name}},
+                           {"Round", Value{static_cast<long long>(round)}},
+                           {"Processed", Value{0LL}}},
+                       {{"Section", "=", Value{static_cast<long long>(section)}},
+                        {"Table", "=", Value{static_cast<long long>(table)}},
+                        {"Direction", "=", Value{std::string(dir)}}});
+    };
+    auto read = [&] { return readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false); };
+    auto entry = [&](int team, int member) {
+        for (const auto& p : players::eventTeamPlaces(u.store(), u.event))
+            if (p.team == team) return app::trim(u.store().slot(p.slot).names.PlayerName(p.t, member));
+        return std::string("?");
+    };
+    // Round 1: each player goes to the squad place of the seat.
+    seat(1, 1, "N", "", "Ann North", 1);
+    seat(1, 1, "E", "", "Eve East", 1);
+    seat(1, 1, "W", "abc", "n/a", 1);  // neither a number nor a name: not taken
+    auto r = read();
+    EXPECT_EQ(r.taken, 2);
+    EXPECT_EQ(entry(1, 1), "Ann North");
+    EXPECT_EQ(entry(2, 3), "Eve East");
+    players::Lineups lu(u.store(), u.event);
+    EXPECT_EQ(lu.seats(1, 1)[0], 1);
+    EXPECT_EQ(lu.seats(1, 3)[0], 1) << "set to the end of play";
+    EXPECT_EQ(lu.seats(2, 1)[2], 3);
+    EXPECT_EQ(read().taken, 0) << "the rows are marked read";
+    // Round 2: team 1 sits North-South at table 1 of line A again; a known player keeps her place, a
+    // new one takes the first free place from 5 on.
+    seat(1, 1, "S", "", "Ann North", 2);
+    seat(1, 1, "N", "", "Bob Extra", 2);
+    read();
+    EXPECT_EQ(entry(1, 5), "Bob Extra");
+    EXPECT_EQ(lu.seats(1, 1)[0], 1) << "round 1 is left as it was";
+    EXPECT_EQ(lu.seats(1, 2)[0], 5);
+    EXPECT_EQ(lu.seats(1, 2)[1], 1);
+    // Places 6, 7 and 8 filled: a ninth player is refused after the question.
+    for (int m = 6; m <= 8; ++m)
+        u.store().slot(u.ev().Components[1]).names.PlayerName(1, m) = "P" + std::to_string(m);
+    seat(1, 1, "N", "", "Carl Ninth", 2);
+    u.prompter.answer(app::Answer::Ok);
+    r = read();
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0], "Carl Ninth cannot be registered. 8 players already registered for team 1");
+}
+
+TEST(UnitPlayers, WriteNamesSendsTheFirstFourOfEachTeamOrWarns) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.store().slot(u.ev().Components[1]).names.PlayerName(1, 1) = "Ann North";
+    u.store().slot(u.ev().Components[1]).names.PlayerName(2, 4) = "Will West";
+    EXPECT_EQ(writeNamesToUnits(u.ctx(), u.open(), u.w().names(), u.path()), "Names have been sent to BCS");
+    auto rows = u.db()->select(
+        Query{"PlayerNumbers", {{"Table", "=", Value{1LL}}, {"Section", "=", Value{1LL}}}, {}, 0});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(asText(rows[0].get("Name")), "Ann North");
+    EXPECT_EQ(asText(rows[3].get("Name")), "Will West");
+    EXPECT_EQ(asInt(rows[0].get("Processed")), 1);
+
+    UnitWorld none;
+    ASSERT_EQ(none.create().message, "");
+    for (int k = 1; k <= 2; ++k)
+        for (int t = 1; t <= 5; ++t) events::setTableMatch(none.comp(k).event, t, 1, {});
+    EXPECT_EQ(writeNamesToUnits(none.ctx(), none.open(), none.w().names(), none.path()),
+              "Warning - No names sent as Initial Round Lineup has not yet been defined");
 }

@@ -1,0 +1,207 @@
+#include "units/PlayerNumbers.h"
+
+#include <algorithm>
+
+#include "app/TextUtil.h"
+#include "app/UnitLog.h"
+#include "events/EventRounds.h"
+#include "players/Lineups.h"
+#include "units/UnitSetup.h"
+
+namespace kestrova::units {
+
+namespace {
+
+constexpr int kMaxEntries = 3999;
+
+int seatIndex(const std::string& d) {
+    static const std::string order = "NSEW";
+    auto i = d.empty() ? std::string::npos : order.find(static_cast<char>(std::toupper(static_cast<unsigned char>(d[0]))));
+    return i == std::string::npos ? -1 : static_cast<int>(i);
+}
+
+std::string upper(const std::string& s) { return app::toUpper(app::trim(s)); }
+
+}  // namespace
+
+PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,
+                                      const std::filesystem::path& database, bool unprocessedOnly, bool addVisitors) {
+    PlayerNumbersResult out;
+    std::vector<PlayerEntry> entries;
+    try {
+        auto db = unitDatabase(database)->open(true);
+        Query q{"PlayerNumbers", {}, {}, 0};
+        if (unprocessedOnly) q.where = {{"Processed", "=", Value{0LL}}};
+        for (const auto& row : db->select(q)) {
+            if (static_cast<int>(entries.size()) >= kMaxEntries) break;
+            if (isNull(row.get("Number"))) continue;
+            const std::string number = app::trim(asText(row.get("Number")));
+            const std::string name = app::trim(asText(row.get("Name")));
+            auto numeric = app::parseInt(number);
+            const bool named = !name.empty() && app::toUpper(name) != "N/A";
+            if (!named && !(numeric && *numeric != 0)) continue;
+            PlayerEntry e;
+            e.section = static_cast<int>(asInt(row.get("Section")));
+            e.table = static_cast<int>(asInt(row.get("Table")));
+            e.direction = app::trim(asText(row.get("Direction"))).substr(0, 2);
+            e.number = numeric ? std::to_string(*numeric) : "0";
+            e.rowNumber = asText(row.get("Number"));
+            if (!numeric || *numeric == 0) e.name = name.substr(0, 28);
+            long long round = asInt(row.get("Round"), 0);
+            e.round = round < 0 ? 0 : static_cast<int>(round);
+            entries.push_back(e);
+        }
+    } catch (const UnitDbError& e) {
+        out.locked = e.locked();
+        if (!e.locked()) out.error = e.what();
+        app::unitLog(ctx, std::string("Player numbers not read: ") + e.what());
+        return out;
+    }
+    out.taken = static_cast<int>(entries.size());
+    if (entries.empty()) return out;
+
+    const auto comps = open.sessionComponents();
+    for (auto& e : entries) {
+        if (std::stol(e.number) > 0) {
+            auto d = names.DecodeName(e.number, false, addVisitors);
+            e.name = d.name;
+            if (!d.number.empty()) e.number = d.number;
+        }
+        std::string section;
+        if (e.section >= 1 && e.section <= static_cast<int>(comps.size()))
+            section = app::trim(open.store().slot(comps[static_cast<size_t>(e.section - 1)]).event.SectionName);
+        out.namesList.push_back(e.name + " " + e.number + " = " + e.direction + " " + std::to_string(e.round ? e.round : 1) +
+                                " Rd " + std::to_string(e.table) + " " + section);
+    }
+
+    app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
+    auto& store = open.store();
+    const bool homeTable = ctx.settings.getInt(app::kWex, "Settings", "HomeTableEntry", 0) != 0;
+    const auto places = players::eventTeamPlaces(store, open.slot());
+    players::Lineups lineups(store, open.slot());
+    std::vector<PlayerEntry> done;
+    for (const auto& e : entries) {
+        const int seat = seatIndex(e.direction);
+        if (e.section < 1 || e.section > static_cast<int>(comps.size()) || seat < 0 || e.table < 1 ||
+            e.table > events::kMaxTables) {
+            out.refused.push_back(e.name + " at no seat of the movement");
+            done.push_back(e);
+            continue;
+        }
+        const auto& c = store.slot(comps[static_cast<size_t>(e.section - 1)]).event;
+        const int round = e.round > 0 ? e.round : std::max<int>(c.FirstRound, 1);
+        if (round > events::kMaxRounds) continue;
+        const auto m = events::tableMatch(c, e.table, round);
+        const int team = homeTable || seat < 2 ? m.ns : m.ew;
+        auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
+        if (team <= 0 || place == places.end()) {
+            out.refused.push_back(e.name + " at a table without a team in round " + std::to_string(round));
+            done.push_back(e);
+            continue;
+        }
+        auto& squad = store.slot(place->slot).names;
+        const std::string entry = std::stol(e.number) > 0 ? e.number : e.name;
+        int member = 0;
+        if (round == 1 && c.SessionNo <= 1) {
+            member = seat + 1;
+        } else {
+            for (int d = 1; d <= events::kMaxPlayers && !member; ++d) {
+                std::string stored = app::trim(squad.PlayerName(place->t, d));
+                if (!stored.empty() && (upper(stored) == upper(entry) || upper(names.DecodeNumber(stored)) == upper(e.name)))
+                    member = d;
+            }
+            for (int d = 5; d <= events::kMaxPlayers && !member; ++d)
+                if (app::trim(squad.PlayerName(place->t, d)).empty()) member = d;
+            if (!member) {
+                auto a = ctx.prompter.ask(e.name + " cannot be registered. 8 players already registered for team " +
+                                              std::to_string(team),
+                                          app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
+                out.refused.push_back(e.name + " cannot be registered. 8 players already registered for team " +
+                                      std::to_string(team));
+                done.push_back(e);
+                if (a == app::Answer::Cancel) break;
+                continue;
+            }
+        }
+        squad.PlayerName(place->t, member) = entry;
+        for (int r = round; r <= lineups.roundCount(); ++r) {
+            auto seats = lineups.seats(team, r);
+            for (auto& s : seats)
+                if (s == member) s = 0;
+            seats[static_cast<size_t>(seat)] = member;
+            lineups.setSeats(team, r, seats);
+        }
+        done.push_back(e);
+    }
+    names.invalidate();
+    std::vector<int> slots{open.slot()};
+    for (int s : events::eventComponents(store, open.slot())) slots.push_back(s);
+    store.saveSlots(slots);
+
+    if (unprocessedOnly) {
+        try {
+            auto db = unitDatabase(database)->open();
+            db->transaction([&] {
+                for (const auto& e : done)
+                    db->update("PlayerNumbers", Row{{"Processed", Value{1LL}}},
+                               {{"Section", "=", Value{static_cast<long long>(e.section)}},
+                                {"Table", "=", Value{static_cast<long long>(e.table)}},
+                                {"Direction", "=", Value{e.direction}},
+                                {"Number", "=", Value{e.rowNumber}}});
+            });
+        } catch (const UnitDbError& e) {
+            out.locked = e.locked();
+            app::unitLog(ctx, std::string("Player numbers marked at the next read: ") + e.what());
+        }
+    }
+    return out;
+}
+
+std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, players::Names& names,
+                              const std::filesystem::path& database) {
+    app::unitLog(ctx, "Command Write Names to BCS clicked");
+    auto& store = open.store();
+    const auto comps = open.sessionComponents();
+    const auto places = players::eventTeamPlaces(store, open.slot());
+    std::vector<Row> rows;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        const auto& c = store.slot(comps[i]).event;
+        const int round = std::max<int>(c.FirstRound, 1);
+        bool started = false;
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+            const auto m = events::tableMatch(c, t, round);
+            if (m.ns > 0 || m.ew > 0) started = true;
+            if (!started) continue;
+            for (int seat = 0; seat < 4; ++seat) {
+                const int team = seat < 2 ? m.ns : m.ew;
+                std::string name, number;
+                auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
+                // The names screen sets a team's first four players as North, South, East and West.
+                if (team > 0 && place != places.end()) {
+                    std::string entry = app::trim(store.slot(place->slot).names.PlayerName(place->t, seat + 1));
+                    if (!entry.empty()) {
+                        name = names.DecodeNumber(entry).substr(0, 18);
+                        if (players::isNumberEntry(entry) && app::parseInt(entry).value_or(0) >= 1) number = entry;
+                    }
+                }
+                rows.push_back(Row{{"Section", Value{static_cast<long long>(i + 1)}},
+                                   {"Table", Value{static_cast<long long>(t)}},
+                                   {"Direction", Value{std::string(1, "NSEW"[seat])}},
+                                   {"Number", Value{number.substr(0, 16)}},
+                                   {"Round", Value{0LL}},
+                                   {"Name", Value{name}},
+                                   {"Processed", Value{1LL}},
+                                   {"Updated", Value{1LL}}});
+            }
+        }
+    }
+    if (rows.empty()) return "Warning - No names sent as Initial Round Lineup has not yet been defined";
+    auto db = unitDatabase(database)->open();
+    db->transaction([&] {
+        db->deleteAll("PlayerNumbers");
+        for (const auto& r : rows) db->insert("PlayerNumbers", r);
+    });
+    return "Names have been sent to BCS";
+}
+
+}  // namespace kestrova::units
