@@ -5,6 +5,8 @@
 //                        matches, save the sections, record the ledger and mark the rows
 //   BM_EmptyPoll         one poll with nothing new on a database holding 50,000 processed rows
 //   BM_GetTotals         full GetTotals on the same event, the yardstick of the first
+// As at the club, the units' control program keeps the database open all the while (here a connection
+// held by the benchmark); the program opens it for each operation beside it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,12 +24,15 @@ namespace {
 struct UnitsBench {
     bench::BigEvent event{"kestrova-bench-units", false};
     fs::path database;
+    std::unique_ptr<units::UnitConnection> controlProgram;
     UnitsBench() {
         auto& w = *event.world;
         w.openEvent().open(event.slot);
         auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{});
         if (!r.message.empty()) throw std::runtime_error(r.message);
         database = r.path;
+        controlProgram = units::unitDatabase(database)->open(true);
+        controlProgram->count("Tables");
     }
 
     /// Rows of round `round` at every table of every line, three boards each, as the units send them,
@@ -44,21 +49,23 @@ struct UnitsBench {
                 for (int t = 1; t <= 50 && n < count; ++t)
                     for (int b = 0; b < 3 && n < count; ++b, ++n) {
                         int first = ev.TableAssign(t, round, 3);
-                        c->insert("ReceivedData",
-                                  units::Row{{"Section", units::Value{static_cast<long long>(k + 1)}},
-                                             {"Table", units::Value{static_cast<long long>(t)}},
-                                             {"Round", units::Value{static_cast<long long>(round)}},
-                                             {"Board", units::Value{static_cast<long long>(first + b)}},
-                                             {"PairNS", units::Value{static_cast<long long>(ev.TableAssign(t, round, 1))}},
-                                             {"PairEW", units::Value{static_cast<long long>(ev.TableAssign(t, round, 2))}},
-                                             {"NS/EW", units::Value{std::string(n % 2 ? "N" : "E")}},
-                                             {"Contract", units::Value{std::string(contracts[n % 5])}},
-                                             {"Result", units::Value{std::string(n % 3 ? "=" : "-1")}},
-                                             {"LeadCard", units::Value{std::string("H5")}},
-                                             {"Remarks", units::Value{std::string()}},
-                                             {"TimeLog", units::Value{std::string("2024-06-01 20:00:00")}},
-                                             {"Processed", units::Value{processed ? 1LL : 0LL}},
-                                             {"Erased", units::Value{0LL}}});
+                        c->insert(
+                            "ReceivedData",
+                            units::Row{
+                                {"Section", units::Value{static_cast<long long>(k + 1)}},
+                                {"Table", units::Value{static_cast<long long>(t)}},
+                                {"Round", units::Value{static_cast<long long>(round)}},
+                                {"Board", units::Value{static_cast<long long>(first + b)}},
+                                {"PairNS", units::Value{static_cast<long long>(ev.TableAssign(t, round, 1))}},
+                                {"PairEW", units::Value{static_cast<long long>(ev.TableAssign(t, round, 2))}},
+                                {"NS/EW", units::Value{std::string(n % 2 ? "N" : "E")}},
+                                {"Contract", units::Value{std::string(contracts[n % 5])}},
+                                {"Result", units::Value{std::string(n % 3 ? "=" : "-1")}},
+                                {"LeadCard", units::Value{std::string("H5")}},
+                                {"Remarks", units::Value{std::string()}},
+                                {"TimeLog", units::Value{std::string("2024-06-01 20:00:00")}},
+                                {"Processed", units::Value{processed ? 1LL : 0LL}},
+                                {"Erased", units::Value{0LL}}});
                     }
             }
         });
@@ -103,7 +110,8 @@ void BM_EmptyPoll(benchmark::State& state) {
         if (r.read != 0) state.SkipWithError("rows left to read");
         benchmark::DoNotOptimize(r);
     }
-    state.counters["rows"] = static_cast<double>(units::unitDatabase(b.database)->open(true)->count("ReceivedData"));
+    state.counters["rows"] =
+        static_cast<double>(units::unitDatabase(b.database)->open(true)->count("ReceivedData"));
 }
 BENCHMARK(BM_EmptyPoll)->Unit(benchmark::kMillisecond);
 

@@ -164,7 +164,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         auto visitors = std::make_shared<bool>(false);
         cmd->add_flag("--add-visitors", *visitors,
                       "\"Add Visitors to Database\": players found only in the NBO's list are added");
-        cmd->callback([&env, slot, session, upTo, interval, watch, all, visitors] {
+        cmd->callback([&env, slot, session, upTo, interval, watch, once, all, visitors] {
+            (void)once;  // --once is the default; the flag only keeps it apart from --watch
             auto path = existingUnits(env, *slot, *session);
             World& w = env.world();
             units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);

@@ -16,7 +16,8 @@ constexpr int kMaxEntries = 3999;
 
 int seatIndex(const std::string& d) {
     static const std::string order = "NSEW";
-    auto i = d.empty() ? std::string::npos : order.find(static_cast<char>(std::toupper(static_cast<unsigned char>(d[0]))));
+    auto i = d.empty() ? std::string::npos
+                       : order.find(static_cast<char>(std::toupper(static_cast<unsigned char>(d[0]))));
     return i == std::string::npos ? -1 : static_cast<int>(i);
 }
 
@@ -25,7 +26,8 @@ std::string upper(const std::string& s) { return app::toUpper(app::trim(s)); }
 }  // namespace
 
 PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,
-                                      const std::filesystem::path& database, bool unprocessedOnly, bool addVisitors) {
+                                      const std::filesystem::path& database, bool unprocessedOnly,
+                                      bool addVisitors) {
     PlayerNumbersResult out;
     std::vector<PlayerEntry> entries;
     try {
@@ -69,9 +71,11 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         }
         std::string section;
         if (e.section >= 1 && e.section <= static_cast<int>(comps.size()))
-            section = app::trim(open.store().slot(comps[static_cast<size_t>(e.section - 1)]).event.SectionName);
-        out.namesList.push_back(e.name + " " + e.number + " = " + e.direction + " " + std::to_string(e.round ? e.round : 1) +
-                                " Rd " + std::to_string(e.table) + " " + section);
+            section =
+                app::trim(open.store().slot(comps[static_cast<size_t>(e.section - 1)]).event.SectionName);
+        out.namesList.push_back(e.name + " " + e.number + " = " + e.direction + " " +
+                                std::to_string(e.round ? e.round : 1) + " Rd " + std::to_string(e.table) +
+                                " " + section);
     }
 
     app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
@@ -93,7 +97,8 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         if (round > events::kMaxRounds) continue;
         const auto m = events::tableMatch(c, e.table, round);
         const int team = homeTable || seat < 2 ? m.ns : m.ew;
-        auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
+        auto place =
+            std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
         if (team <= 0 || place == places.end()) {
             out.refused.push_back(e.name + " at a table without a team in round " + std::to_string(round));
             done.push_back(e);
@@ -107,16 +112,19 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         } else {
             for (int d = 1; d <= events::kMaxPlayers && !member; ++d) {
                 std::string stored = app::trim(squad.PlayerName(place->t, d));
-                if (!stored.empty() && (upper(stored) == upper(entry) || upper(names.DecodeNumber(stored)) == upper(e.name)))
+                if (!stored.empty() &&
+                    (upper(stored) == upper(entry) || upper(names.DecodeNumber(stored)) == upper(e.name)))
                     member = d;
             }
             for (int d = 5; d <= events::kMaxPlayers && !member; ++d)
                 if (app::trim(squad.PlayerName(place->t, d)).empty()) member = d;
             if (!member) {
-                auto a = ctx.prompter.ask(e.name + " cannot be registered. 8 players already registered for team " +
-                                              std::to_string(team),
-                                          app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
-                out.refused.push_back(e.name + " cannot be registered. 8 players already registered for team " +
+                auto a = ctx.prompter.ask(
+                    e.name + " cannot be registered. 8 players already registered for team " +
+                        std::to_string(team),
+                    app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
+                out.refused.push_back(e.name +
+                                      " cannot be registered. 8 players already registered for team " +
                                       std::to_string(team));
                 done.push_back(e);
                 if (a == app::Answer::Cancel) break;
@@ -175,13 +183,16 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
             for (int seat = 0; seat < 4; ++seat) {
                 const int team = seat < 2 ? m.ns : m.ew;
                 std::string name, number;
-                auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
+                auto place =
+                    std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
                 // The names screen sets a team's first four players as North, South, East and West.
                 if (team > 0 && place != places.end()) {
-                    std::string entry = app::trim(store.slot(place->slot).names.PlayerName(place->t, seat + 1));
+                    std::string entry =
+                        app::trim(store.slot(place->slot).names.PlayerName(place->t, seat + 1));
                     if (!entry.empty()) {
                         name = names.DecodeNumber(entry).substr(0, 18);
-                        if (players::isNumberEntry(entry) && app::parseInt(entry).value_or(0) >= 1) number = entry;
+                        if (players::isNumberEntry(entry) && app::parseInt(entry).value_or(0) >= 1)
+                            number = entry;
                     }
                 }
                 rows.push_back(Row{{"Section", Value{static_cast<long long>(i + 1)}},

@@ -18,7 +18,7 @@ struct PlayerEntry {
     std::string direction;  ///< "N", "S", "E", "W"
     std::string number;     ///< the number typed, "0" when it was not a number
     std::string name;
-    int round = 0;  ///< 0: none given
+    int round = 0;          ///< 0: none given
     std::string rowNumber;  ///< the Number field as read
 };
 
@@ -38,7 +38,8 @@ struct PlayerNumbersResult {
 /// the NBO's list is added to the player database. A ninth player for a team asks (OK/Cancel);
 /// Cancel leaves the rest of the batch.
 PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,
-                                      const std::filesystem::path& database, bool unprocessedOnly, bool addVisitors);
+                                      const std::filesystem::path& database, bool unprocessedOnly,
+                                      bool addVisitors);
 
 /// "Write Names": replaces the PlayerNumbers rows with the names set for each seat of the first round
 /// of every section (N and S of the North-South team, E and W of the East-West team). The message:

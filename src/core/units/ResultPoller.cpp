@@ -28,7 +28,7 @@ std::vector<TableDef> ledgerTables() {
 }
 
 std::unique_ptr<UnitConnection> openLedger(const std::filesystem::path& database) {
-    auto ledger = sqliteDatabase(ledgerPath(database));
+    auto ledger = sqliteDatabase(ledgerPath(database), 2000, true);
     if (!ledger->exists()) ledger->create(ledgerTables());
     return ledger->open();
 }
@@ -62,7 +62,7 @@ std::filesystem::path ledgerPath(const std::filesystem::path& database) {
 
 std::vector<Anomaly> recordedAnomalies(const std::filesystem::path& database) {
     std::vector<Anomaly> out;
-    auto ledger = sqliteDatabase(ledgerPath(database));
+    auto ledger = sqliteDatabase(ledgerPath(database), 2000, true);
     if (!ledger->exists()) return out;
     for (const auto& row : ledger->open(true)->select(Query{"Anomalies", {}, {"RowId"}, 0})) {
         Anomaly a;
@@ -160,14 +160,20 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
     if (matches.empty()) return;
     standings::MatchComputation mc(open_.store(), open_.slot(), standings_);
     mc.setComponents(comps_);
+    // Each board's IMPs are worked over every table at once: once a board, then each match.
+    std::set<int> boards;
+    for (const auto& [pos, table, round] : matches) {
+        const auto& c = open_.store().slot(comps_[static_cast<size_t>(pos - 1)]).event;
+        const auto blk = events::boardBlock(c, table, round);
+        for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) boards.insert(j);
+    }
+    for (int j : boards) mc.SetBoardIMPs(j);
     std::set<std::array<int, 3>> done;
     for (const auto& m : matches) {
         if (!done.insert(m).second) continue;
         const auto [pos, table, round] = m;
         const auto& c = open_.store().slot(comps_[static_cast<size_t>(pos - 1)]).event;
         const auto tm = events::tableMatch(c, table, round);
-        const auto blk = events::boardBlock(c, table, round);
-        for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) mc.SetBoardIMPs(j);
         const bool longTriple = events::isTripleTable(c, table, round) && c.RoundTriple[round] == 1;
         if (tm.ns > 0 && tm.ns <= events::kMaxTeams) standings_.RoundVPs(round, tm.ns) = 0;
         if (tm.ew > 0 && tm.ew <= events::kMaxTeams)
@@ -250,10 +256,12 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
 
     try {
         auto db = unitDatabase(database_)->open();
-        db->transaction([&] {
-            for (const auto& r : rows)
-                db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, {{"ID", "=", Value{r.id}}});
-        });
+        // The rows read are those of the ID range read that meet the read's conditions: IDs only grow,
+        // so a row the control program adds meanwhile falls beyond the range.
+        std::vector<Condition> range{{"ID", ">=", Value{rows.front().id}},
+                                     {"ID", "<=", Value{rows.back().id}}};
+        if (!all) range.push_back({"Round", "<=", Value{static_cast<long long>(upToRound)}});
+        db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, range);
     } catch (const UnitDbError& e) {
         // The results are saved and the ledger knows the rows: the next poll only marks them.
         out.locked = e.locked();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "app/TextUtil.h"
 
@@ -87,7 +88,8 @@ bool isLocked(int rc) {
 
 class SqliteConnection : public UnitConnection {
   public:
-    SqliteConnection(const std::filesystem::path& path, int busyMs, bool readOnly, bool create) {
+    SqliteConnection(const std::filesystem::path& path, int busyMs, bool readOnly, bool create,
+                     bool ownFile) {
         int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         if (create) flags |= SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -98,9 +100,16 @@ class SqliteConnection : public UnitConnection {
             throw UnitDbError(path.string() + ": " + why, isLocked(rc));
         }
         sqlite3_busy_timeout(db_, busyMs);
+        if (ownFile) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if (create) exec("PRAGMA journal_mode=WAL");
+        // In write-ahead mode a commit without waiting for the disk can be lost in a power cut but never
+        // corrupts the file; a lost mark or ledger row is read again and only marked then.
+        if (!readOnly) exec("PRAGMA synchronous=NORMAL");
     }
-    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+    ~SqliteConnection() override {
+        for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+        sqlite3_close_v2(db_);
+    }
 
     void exec(const std::string& sql) {
         char* err = nullptr;
@@ -112,19 +121,30 @@ class SqliteConnection : public UnitConnection {
         }
     }
 
-    std::vector<std::string> tables() override {
+    std::vector<std::string> tables() override { return tableList(); }
+
+    const std::vector<std::string>& tableList() {
+        if (!tables_.empty()) return tables_;
         std::vector<std::string> out;
         Stmt st(*this,
                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
                 "rowid");
         while (st.step()) out.push_back(st.text(0));
-        return out;
+        tables_ = out;
+        return tables_;
     }
 
     std::vector<FieldDef> fields(const std::string& table) override {
-        std::vector<FieldDef> out;
         std::string real = realTable(table);
-        if (real.empty()) return out;
+        if (real.empty()) return {};
+        return fieldList(real);
+    }
+
+    /// The fields of table `real` (its name as the database spells it), read once a connection.
+    const std::vector<FieldDef>& fieldList(const std::string& real) {
+        auto known = fields_.find(real);
+        if (known != fields_.end()) return known->second;
+        std::vector<FieldDef> out;
         Stmt st(*this, "SELECT name, type, pk FROM pragma_table_info(?)");
         st.bind(1, Value{real});
         while (st.step()) out.push_back(fieldOf(st.text(0), st.text(1), sqlite3_column_int(st.s, 2) != 0));
@@ -135,7 +155,7 @@ class SqliteConnection : public UnitConnection {
         for (auto& f : out)
             if (f.type == FieldType::Text)
                 f.allowZeroLength = sql.find(ident(f.name) + " <> ''") == std::string::npos;
-        return out;
+        return fields_[real] = std::move(out);
     }
 
     void deleteAll(const std::string& table) override {
@@ -174,7 +194,7 @@ class SqliteConnection : public UnitConnection {
         const int n = sqlite3_column_count(st.s);
         while (st.step()) {
             Row r;
-            for (int c = 0; c < n; ++c) r.set(sqlite3_column_name(st.s, c), st.value(c));
+            for (int c = 0; c < n; ++c) r.append(sqlite3_column_name(st.s, c), st.value(c));
             rows.push_back(std::move(r));
         }
         return rows;
@@ -193,7 +213,7 @@ class SqliteConnection : public UnitConnection {
                               ? "INSERT INTO " + ident(real) + " DEFAULT VALUES"
                               : "INSERT INTO " + ident(real) + " (" + names + ") VALUES (" + marks + ")";
         run(sql, params);
-        for (const auto& f : fields(real))
+        for (const auto& f : fieldList(real))
             if (f.autoIncrement) return sqlite3_last_insert_rowid(db_);
         return 0;
     }
@@ -220,14 +240,24 @@ class SqliteConnection : public UnitConnection {
     sqlite3* db_ = nullptr;
 
   private:
+    /// A statement of the connection's cache, reset for the next use when done with.
     struct Stmt {
         SqliteConnection& c;
         sqlite3_stmt* s = nullptr;
         Stmt(SqliteConnection& conn, const std::string& sql) : c(conn) {
+            auto it = c.cache_.find(sql);
+            if (it != c.cache_.end()) {
+                s = it->second;
+                return;
+            }
             int rc = sqlite3_prepare_v2(c.db_, sql.c_str(), -1, &s, nullptr);
             if (rc != SQLITE_OK) throw UnitDbError(sqlite3_errmsg(c.db_), isLocked(rc));
+            c.cache_.emplace(sql, s);
         }
-        ~Stmt() { sqlite3_finalize(s); }
+        ~Stmt() {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
         void bind(int i, const Value& v) {
             if (auto* n = std::get_if<long long>(&v))
                 sqlite3_bind_int64(s, i, *n);
@@ -270,7 +300,9 @@ class SqliteConnection : public UnitConnection {
     }
 
     std::string realTable(const std::string& table) {
-        for (const auto& t : tables())
+        for (const auto& t : tableList())
+            if (t == table) return t;
+        for (const auto& t : tableList())
             if (sameName(t, table)) return t;
         return {};
     }
@@ -280,11 +312,11 @@ class SqliteConnection : public UnitConnection {
         return real;
     }
     std::string checkedField(const std::string& table, const std::string& field) {
-        auto& known = fieldCache_[table];
-        if (known.empty())
-            for (const auto& f : fields(table)) known.push_back(f.name);
+        const auto& known = fieldList(table);
         for (const auto& f : known)
-            if (sameName(f, field)) return f;
+            if (f.name == field) return f.name;
+        for (const auto& f : known)
+            if (sameName(f.name, field)) return f.name;
         throw UnitDbError("No field " + field + " in table " + table);
     }
     std::string whereClause(const std::string& table, const std::vector<Condition>& where,
@@ -295,33 +327,34 @@ class SqliteConnection : public UnitConnection {
             if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return c.op == o; }) ==
                 std::end(ops))
                 throw UnitDbError("Unknown comparison " + c.op);
-            sql +=
-                (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op + " ?";
-            params.push_back(c.value);
+            sql += (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op;
+            // A whole number is written into the statement, so that the index over the rows not yet
+            // processed serves "Processed = 0"; text is always a parameter.
+            if (auto* n = std::get_if<long long>(&c.value)) {
+                sql += " " + std::to_string(*n);
+            } else {
+                sql += " ?";
+                params.push_back(c.value);
+            }
         }
         return sql;
     }
 
-    struct CaseMap {
-        std::vector<std::pair<std::string, std::vector<std::string>>> items;
-        std::vector<std::string>& operator[](const std::string& k) {
-            for (auto& [name, v] : items)
-                if (name == k) return v;
-            items.push_back({k, {}});
-            return items.back().second;
-        }
-    } fieldCache_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::vector<std::string> tables_;
+    std::unordered_map<std::string, std::vector<FieldDef>> fields_;
 };
 
 class SqliteDatabase : public UnitDatabase {
   public:
-    SqliteDatabase(std::filesystem::path path, int busyMs) : path_(std::move(path)), busyMs_(busyMs) {}
+    SqliteDatabase(std::filesystem::path path, int busyMs, bool ownFile)
+        : path_(std::move(path)), busyMs_(busyMs), ownFile_(ownFile) {}
     const std::filesystem::path& path() const override { return path_; }
     std::string extension() const override { return ".sqlite"; }
 
     void create(const std::vector<TableDef>& tables) override {
         if (exists()) throw UnitDbError(path_.string() + " already exists");
-        SqliteConnection c(path_, busyMs_, false, true);
+        SqliteConnection c(path_, busyMs_, false, true, ownFile_);
         c.transaction([&] {
             for (const auto& t : tables) {
                 std::string sql = "CREATE TABLE " + ident(t.name) + " (";
@@ -347,12 +380,13 @@ class SqliteDatabase : public UnitDatabase {
 
     std::unique_ptr<UnitConnection> open(bool readOnly) override {
         if (!exists()) throw UnitDbError(path_.string() + " does not exist");
-        return std::make_unique<SqliteConnection>(path_, busyMs_, readOnly, false);
+        return std::make_unique<SqliteConnection>(path_, busyMs_, readOnly, false, ownFile_);
     }
 
   private:
     std::filesystem::path path_;
     int busyMs_;
+    bool ownFile_;
 };
 
 }  // namespace
@@ -377,6 +411,8 @@ void Row::set(const std::string& field, Value v) {
 const Value& Row::get(const std::string& field) const {
     static const Value null;
     for (const auto& [name, val] : cells_)
+        if (name == field) return val;
+    for (const auto& [name, val] : cells_)
         if (sameName(name, field)) return val;
     return null;
 }
@@ -398,8 +434,8 @@ bool UnitDatabase::exists() const {
     return std::filesystem::is_regular_file(path(), ec);
 }
 
-std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs) {
-    return std::make_unique<SqliteDatabase>(path, busyMs);
+std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs, bool ownFile) {
+    return std::make_unique<SqliteDatabase>(path, busyMs, ownFile);
 }
 
 }  // namespace kestrova::units

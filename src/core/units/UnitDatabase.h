@@ -50,6 +50,8 @@ class Row {
     Row() = default;
     Row(std::initializer_list<std::pair<std::string, Value>> cells);
     void set(const std::string& field, Value v);
+    /// Adds a cell without looking for one of the same name (the engine reading a row).
+    void append(std::string field, Value v) { cells_.emplace_back(std::move(field), std::move(v)); }
     /// The value of `field` (without regard to case); Null when the row has no such field.
     const Value& get(const std::string& field) const;
     bool has(const std::string& field) const;
@@ -125,6 +127,9 @@ class UnitDatabase {
 
 /// The default engine: SQLite, journal in write-ahead mode so that a reader and the control program's
 /// writes never block each other, and a wait of `busyMs` on a lock before the call fails as locked.
-std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs = 2000);
+/// `ownFile`: a file only this program opens; closing it leaves its journal to be copied back as it
+/// grows rather than at every close.
+std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs = 2000,
+                                             bool ownFile = false);
 
 }  // namespace kestrova::units
