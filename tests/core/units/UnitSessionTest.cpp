@@ -15,6 +15,7 @@
 #include "units/Simulator.h"
 #include "units/UnitSchema.h"
 #include "units/UnitSetup.h"
+#include "units/UnitsScreen.h"
 
 using namespace kestrova;
 using namespace kestrova::units;
@@ -420,4 +421,41 @@ TEST(UnitPlayers, WriteNamesSendsTheFirstFourOfEachTeamOrWarns) {
         for (int t = 1; t <= 5; ++t) events::setTableMatch(none.comp(k).event, t, 1, {});
     EXPECT_EQ(writeNamesToUnits(none.ctx(), none.open(), none.w().names(), none.path()),
               "Warning - No names sent as Initial Round Lineup has not yet been defined");
+}
+
+TEST(UnitsScreen, SuspiciousScoresAndTheControlProgramsCommandLine) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    // Board 1: North-South make 6 hearts at one table, East-West 6 spades at another; board 2
+    // sees spades declared by both sides; board 3 seven overtricks in one club.
+    u.send(1, 1, 1, "6 H", "=", "N");
+    u.send(1, 2, 1, "6 S", "=", "E");
+    u.send(1, 3, 2, "2 S", "=", "N");
+    u.send(1, 4, 2, "3 S", "-1", "W");
+    u.send(1, 1, 3, "1 C", "+6", "S");
+    u.poll();
+    auto list = suspiciousScores(u.open());
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& s : list) seen.push_back({s.board, s.reason});
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 8}, {2, 3}, {3, 1}})) << list.size();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2].text, "1 v 2 > 6 Overtricks/Undertricks");
+    // A ticked entry is left out of the next list.
+    EXPECT_EQ(suspiciousScores(u.open(), {{3, 2, list[1].slot}}).size(), 2u);
+
+    struct Case {
+        const char* type;
+        bool reset, concurrent;
+        int deals;
+        const char* line;
+    } cases[] = {
+        {"Bridgemate", true, false, 3, "bcs.exe /f:[E.sqlite] /s /r /h:[1,2,3]"},
+        {"Bridgemate", false, true, 0, "bcs.exe /f:[E.sqlite] /r/pi"},
+        {"BridgePad", false, false, 0, "bcs.exe /f:\"[E.sqlite]\" /r"},
+        {"BridgePhone", true, false, 0, "bcs.exe Brindlow E.sqlite Start  WLAN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            launchCommandLine(c.type, "bcs.exe", "E.sqlite", launchSwitches(c.reset, c.concurrent, c.deals)),
+            c.line);
 }

@@ -1,0 +1,100 @@
+#include "units/UnitsScreen.h"
+
+#include <map>
+#include <set>
+
+#include "app/TextUtil.h"
+#include "events/EventRounds.h"
+#include "scoring/Scores.h"
+
+namespace kestrova::units {
+
+namespace {
+
+struct Played {
+    int ns = 0, ew = 0, score = 0;
+    std::string contract, result;
+    char declarer = ' ';
+};
+
+bool northSouth(char d) { return d == 'N' || d == 'S'; }
+
+}  // namespace
+
+std::vector<SuspiciousScore> suspiciousScores(events::OpenEvent& open,
+                                              const std::vector<std::array<int, 3>>& excluded) {
+    std::vector<SuspiciousScore> out;
+    std::set<std::array<int, 3>> skip(excluded.begin(), excluded.end());
+    auto add = [&](int slot, const std::string& section, int board, int reason, const std::string& text) {
+        if (skip.count({reason, board, slot})) return;
+        out.push_back({section, board, text, slot, reason});
+    };
+    for (int slot : open.sessionComponents()) {
+        const auto& rec = open.store().slot(slot);
+        const auto& c = rec.event;
+        const std::string section = app::trim(c.SectionName);
+        // Every real result of each board at the component's tables, by the board as stored.
+        std::map<int, std::vector<Played>> boards;
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t)
+            for (int b = 1; b <= events::kMaxBoards; ++b) {
+                const auto& cc = rec.contracts.at(b, t);
+                const int s = cc.NSScore;
+                if (s == 0 || s == scoring::Unscored || s > 7600 || s < -7600) continue;
+                Played p;
+                p.ns = rec.boards.at(b, t).NSTeam;
+                p.ew = rec.boards.at(b, t).EWTeam;
+                p.score = s;
+                for (char ch : scoring::contractText(cc.Contract))
+                    if (ch != ' ') p.contract += ch;
+                p.result = app::trim(scoring::resultText(rec.boards.at(b, t).ResultFlag));
+                p.declarer = cc.Declarer;
+                boards[b].push_back(p);
+            }
+        static const char* strains[] = {"Spades", "Hearts", "Diamonds", "Clubs", "NT at 2+ level"};
+        for (const auto& [b, list] : boards) {
+            for (const auto& p : list) {
+                auto n = app::parseInt(p.result);
+                const std::string teams = std::to_string(p.ns) + " v " + std::to_string(p.ew);
+                if (n && *n >= 6) add(slot, section, b, 1, teams + " > 6 Overtricks/Undertricks");
+                if (n && *n <= -6) add(slot, section, b, 2, teams + " > 6 Overtricks/Undertricks");
+            }
+            for (int k = 0; k < 5; ++k) {
+                const char strain = "SHDCN"[k];
+                bool byNS = false, byEW = false;
+                for (const auto& p : list) {
+                    if (p.contract.size() < 2 || p.contract[1] != strain) continue;
+                    if (strain == 'N' && p.contract[0] < '2') continue;
+                    (northSouth(p.declarer) ? byNS : byEW) = true;
+                }
+                if (byNS && byEW) add(slot, section, b, 3 + k, std::string(" Both NS/EW in ") + strains[k]);
+            }
+            bool nsBig = false, ewBig = false;
+            for (const auto& p : list) {
+                if (p.score > 600) nsBig = true;
+                if (p.score < -600) ewBig = true;
+            }
+            if (nsBig && ewBig) add(slot, section, b, 8, " NS & EW have scores > 600");
+        }
+    }
+    return out;
+}
+
+std::string launchSwitches(bool resetServer, bool concurrent, int handRecordSections) {
+    std::string s = resetServer ? "/s /r" : "/r";
+    if (concurrent) s += "/pi";
+    if (handRecordSections > 0) {
+        s += " /h:[1";
+        for (int i = 2; i <= handRecordSections; ++i) s += "," + std::to_string(i);
+        s += "]";
+    }
+    return s;
+}
+
+std::string launchCommandLine(const std::string& unitType, const std::string& program,
+                              const std::string& database, const std::string& switches) {
+    if (unitType == "BridgePhone") return program + " Brindlow " + database + " Start " + " WLAN";
+    if (unitType == "BridgePad") return program + " /f:\"[" + database + "]\" " + switches;
+    return program + " /f:[" + database + "] " + switches;
+}
+
+}  // namespace kestrova::units
