@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "frmAdministration.h"
 #include "frmAssignments.h"
+#include "frmBMSettings.h"
+#include "frmBridgemate.h"
 #include "frmDeal.h"
 #include "frmEventDetails.h"
 #include "frmEventList.h"
@@ -45,6 +47,8 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"PlayerDatabase", make<frmMembers>()},
         {"Internet", make<frmInternet>()},
         {"SendMail", make<frmSendMail>()},
+        {"Units", make<frmBridgemate>()},
+        {"UnitSettings", make<frmBMSettings>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

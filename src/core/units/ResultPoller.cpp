@@ -205,7 +205,8 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
         if (all) out.error = "No results yet available";
         return out;
     }
-    out.latest = "Latest Result at " + rows.back().timeLog;
+    for (const auto& r : rows)
+        if (!app::trim(r.timeLog).empty()) out.latest = "Latest Result at " + r.timeLog;
 
     // Rows a poll cut short handled already: their results are saved, only the mark is missing.
     auto ledger = openLedger(database_);

@@ -1,0 +1,167 @@
+// The units screen offscreen: opened from the event menu, the unit database created, the units
+// simulated, results polled into the event with one bad row listed, the boards list emptied, the
+// database's tables viewed, and the unit options screen with the Swiss Teams defaults.
+
+// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+// clang-format on
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "UiTestSupport.h"
+#include "frmBMSettings.h"
+#include "frmBridgemate.h"
+#include "frmEventMenu.h"
+#include "support/TestEvent.h"
+#include "units/Simulator.h"
+#include "units/UnitDatabase.h"
+
+using namespace kestrova;
+
+namespace {
+
+/// Eight teams, round 1 drawn: 1-2, 3-4, 5-6, 7-8 at tables 1-4 of both lines, boards 1-4.
+int makeEvent(World& w) {
+    int slot = kestrova::test::makeTestEvent(w, 8, 3, 4);
+    auto& store = w.store();
+    auto& ctl = store.slot(slot).event;
+    for (int line : {1, 2}) {
+        auto& c = store.slot(ctl.Components[line]);
+        for (int t = 1; t <= 4; ++t) {
+            int a = 2 * t - 1, b = 2 * t;
+            int ns = line == 1 ? a : b, ew = line == 1 ? b : a;
+            c.event.TableAssign(t, 1, 1) = static_cast<int16_t>(ns);
+            c.event.TableAssign(t, 1, 2) = static_cast<int16_t>(ew);
+            c.event.TableAssign(t, 1, 3) = 1;
+            for (int j = 1; j <= 4; ++j) {
+                c.boards.at(j, t).NSTeam = static_cast<int16_t>(ns);
+                c.boards.at(j, t).EWTeam = static_cast<int16_t>(ew);
+            }
+        }
+        c.event.CurrentRound = 1;
+        c.event.RoundDrawn[1] = 1;
+    }
+    ctl.CurrentRound = 1;
+    events::saveEvent(w.store(), slot);
+    events::SetEventHeaders(w.openEvent(), slot);
+    return slot;
+}
+
+}  // namespace
+
+class UnitsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void createPollAndAnomalies() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = makeEvent(w);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 760);
+        win.showEventMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        QVERIFY(menu);
+        QVERIFY(menu->button("unitScoringButton")->isEnabled());
+        QCOMPARE(menu->button("unitScoringButton")->text(), QString("Bridgemate Scoring"));
+        menu->button("unitScoringButton")->click();
+        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        QVERIFY(screen);
+        auto* status = screen->findChild<QLabel*>("statusLabel");
+        QCOMPARE(status->text(), QString("Inactive"));
+        QVERIFY(!screen->findChild<QPushButton*>("launchButton")->isEnabled());
+        auto* tabs = screen->findChild<QTabWidget*>("tabs");
+        QCOMPARE(tabs->tabText(3), QString("Bridgemate Database"));
+        uitest::savePng(&win, "units-start");
+
+        screen->findChild<QPushButton*>("createDatabaseButton")->click();
+        QCOMPARE(status->text(), QString("Active"));
+        const auto database = ui::frmBridgemate::database();
+        QVERIFY(std::filesystem::exists(database));
+        QVERIFY(!screen->findChild<QPushButton*>("createDatabaseButton")->isEnabled());
+        auto* results = screen->findChild<QTreeWidget*>("resultsList");
+        QCOMPARE(results->topLevelItem(0)->text(3), QString("16"));
+        QCOMPARE(results->topLevelItem(0)->text(4).trimmed(), QString("0"));
+        auto* boards = screen->findChild<QTreeWidget*>("boardsList");
+        QCOMPARE(boards->topLevelItemCount(), 8);
+
+        // No control program here: the screen says so and offers the simulator.
+        w.settings().save("Vortell", "Bridgemate", "SimulatorRate", "200");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        screen->findChild<QPushButton*>("launchButton")->click();
+        QVERIFY(tw.prompter.messages.back().rfind("BCS Program File does not exist?", 0) == 0);
+        QVERIFY(tw.prompter.questions.back().find("simulator") != std::string::npos);
+        screen->waitForSimulator();  // 32 results and a few erased
+        // One bad row beside them: a board table 1 does not play.
+        units::sqliteDatabase(database)->open()->insert(
+            "ReceivedData", units::Row{{"Section", units::Value{1LL}},
+                                       {"Table", units::Value{1LL}},
+                                       {"Round", units::Value{1LL}},
+                                       {"Board", units::Value{9LL}},
+                                       {"PairNS", units::Value{1LL}},
+                                       {"PairEW", units::Value{2LL}},
+                                       {"NS/EW", units::Value{std::string("N")}},
+                                       {"Contract", units::Value{std::string("3 NT")}},
+                                       {"Result", units::Value{std::string("=")}},
+                                       {"Processed", units::Value{0LL}},
+                                       {"Erased", units::Value{0LL}}});
+        tw.prompter.answers.push_back(app::Answer::Ok);  // the anomaly's OK/Cancel box
+        screen->receiveResults();
+        QVERIFY(tw.prompter.questions.back().rfind("Error: Section A Table 1", 0) == 0);
+        QCOMPARE(results->topLevelItem(0)->text(4).trimmed(), QString("16"));
+        QCOMPARE(results->topLevelItem(3)->text(4).trimmed(), QString("16"));
+        QCOMPARE(boards->topLevelItemCount(), 0);
+        QVERIFY(screen->findChild<QLabel*>("latestLabel")->text().startsWith("Latest Result at "));
+        uitest::savePng(&win, "units-polled");
+
+        // The suspicious scores and the table viewer.
+        tabs->setCurrentIndex(2);
+        uitest::savePng(&win, "units-reports");
+        tabs->setCurrentIndex(3);
+        auto* table = screen->findChild<QComboBox*>("cboTable");
+        table->setCurrentIndex(table->findText("Received Data"));
+        auto* grid = screen->findChild<QTableWidget*>("tableGrid");
+        QVERIFY(grid->rowCount() >= 33);
+        uitest::savePng(&win, "units-database");
+        QCOMPARE(w.store().slot(w.store().slot(slot).event.Components[1]).contracts.at(1, 1).NSScore != 1,
+                 true);
+
+        // The options screen: the Swiss Teams defaults put on the screen, saved with OK.
+        tabs->setCurrentIndex(1);
+        screen->findChild<QPushButton*>("optionsButton")->click();
+        auto* options = qobject_cast<ui::frmBMSettings*>(win.current());
+        QVERIFY(options);
+        QCOMPARE(options->findChild<QComboBox*>("AutopoweroffTime")->currentText(), QString("25"));
+        QVERIFY(!options->findChild<QCheckBox*>("BM2NextSeatings")->isEnabled());
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        options->findChild<QPushButton*>("swissDefaultsButton")->click();
+        QCOMPARE(options->findChild<QComboBox*>("AutopoweroffTime")->currentText(), QString("30"));
+        uitest::savePng(&win, "units-options");
+        options->findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(w.settings().get("Wex", "Settings", "AutopoweroffTime", ""), std::string("25"));
+        auto settings =
+            units::sqliteDatabase(database)->open(true)->select(units::Query{"Settings", {}, {}, 0});
+        QCOMPARE(units::asInt(settings[0].get("AutopoweroffTime")), 25LL);
+        QVERIFY(qobject_cast<ui::frmBridgemate*>(win.current()));
+        QCOMPARE(win.current()->findChild<QLabel*>("statusLabel")->text(), QString("Active"));
+
+        win.current()->findChild<QPushButton*>("returnButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+};
+
+QTEST_MAIN(UnitsTest)
+#include "tst_units.moc"
