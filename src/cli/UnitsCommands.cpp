@@ -11,6 +11,7 @@
 #include "units/PlayerNumbers.h"
 #include "units/ResultPoller.h"
 #include "units/Simulator.h"
+#include "units/UnitNames.h"
 #include "units/UnitOptions.h"
 #include "units/UnitSetup.h"
 
@@ -74,6 +75,31 @@ void printPoll(Env& env, const units::PollResult& r) {
 }  // namespace
 
 void registerUnitsCommands(CLI::App& app, Env& env) {
+    {
+        auto* cmd = app.get_subcommand("players")->add_subcommand(
+            "from-units",
+            "Replace the player database with the player names of a unit database or a national one");
+        auto file = std::make_shared<std::string>();
+        auto national = std::make_shared<bool>(false);
+        cmd->add_option("FILE", *file, "A unit database (.sqlite, .bws) or a national player database (.mdb)")
+            ->required()
+            ->check(notEmpty());
+        cmd->add_flag("--national", *national,
+                      "The file is a national player database (table PlayerNameDatabase)");
+        cmd->callback([&env, file, national] {
+            if (!std::filesystem::exists(*file)) throw Refused(*file + " does not exist?");
+            World& w = env.world();
+            const auto kept = units::keptMembersCopy(w.ctx());
+            if (!w.prompter().yes("Import Player Names from a BCS Database into Scorer's Player "
+                                  "Database?\r\nThe Scorer Player "
+                                  "Database will be preserved in \r\n" +
+                                  kept.string()))
+                throw Refused("Cancelled");
+            auto o = units::importUnitNames(w.ctx(), w.members(), *file,
+                                            *national ? "PlayerNameDatabase" : "PlayerNames", kept);
+            finish(env, o, "Not imported");
+        });
+    }
     auto* units =
         app.add_subcommand("units", "The scoring units' database: create, poll, options, simulator");
     units->require_subcommand(1);

@@ -16,6 +16,7 @@
 #include "units/ResultPoller.h"
 #include "units/Simulator.h"
 #include "units/UnitDatabase.h"
+#include "units/UnitSchema.h"
 
 using namespace kestrova;
 using kestrova::test::CliResult;
@@ -228,4 +229,19 @@ TEST(UnitsCli, OptionsAreCheckedSavedAndWrittenToTheDatabase) {
         << r.err;
     r = runCli(h.units, {"--yes", "units", "reset", h.slot});
     EXPECT_NE(r.err.find("Bridgemate Scorer not yet running"), std::string::npos) << r.err;
+}
+
+TEST(UnitsCli, PlayersFromAUnitDatabaseReplaceThePlayerDatabase) {
+    TwoHomes h;
+    auto path = h.dir / "Names.sqlite";
+    auto db = units::sqliteDatabase(path);
+    db->create(units::unitTables(false));
+    db->open()->insert("PlayerNames", units::Row{{"ID", units::Value{4711LL}},
+                                                 {"Name", units::Value{std::string("Mary O'Neil")}}});
+    auto r = runCli(h.units, {"--no", "players", "from-units", path.string()});
+    EXPECT_EQ(r.code, 1) << "declined";
+    h.ok(h.units, {"--yes", "players", "from-units", path.string()});
+    auto list = h.ok(h.units, {"players", "list"}).out;
+    EXPECT_TRUE(hasRow(list, {"1", "Mary", "O'Neil", "4711", "N"})) << list;
+    EXPECT_EQ(runCli(h.units, {"--yes", "players", "from-units", (h.dir / "none.sqlite").string()}).code, 1);
 }

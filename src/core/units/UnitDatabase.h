@@ -132,4 +132,7 @@ class UnitDatabase {
 std::unique_ptr<UnitDatabase> sqliteDatabase(const std::filesystem::path& path, int busyMs = 2000,
                                              bool ownFile = false);
 
+/// An Access file (".bws", ".mdb") read through mdbtools; it opens read-only and refuses every change.
+std::unique_ptr<UnitDatabase> accessDatabase(const std::filesystem::path& path);
+
 }  // namespace kestrova::units

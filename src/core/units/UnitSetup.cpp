@@ -285,7 +285,11 @@ std::string unitType(const app::SettingsStore& settings) {
     return std::find(types.begin(), types.end(), t) != types.end() ? t : "Bridgemate";
 }
 
-std::unique_ptr<UnitDatabase> unitDatabase(const std::filesystem::path& path) { return sqliteDatabase(path); }
+std::unique_ptr<UnitDatabase> unitDatabase(const std::filesystem::path& path) {
+    std::string ext = app::toUpper(path.extension().string());
+    if (ext == ".BWS" || ext == ".MDB") return accessDatabase(path);
+    return sqliteDatabase(path);
+}
 
 std::string unitBaseName(const app::Context& ctx, const events::EventRecord& ev, int slot, int session) {
     std::string base = ctx.kobarMode ? ctx.kobarEventName : "Event" + std::to_string(slot);

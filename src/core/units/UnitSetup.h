@@ -21,7 +21,8 @@ namespace kestrova::units {
 /// "Bridgemate".
 std::string unitType(const app::SettingsStore& settings);
 
-/// The engine a unit database file is read and written with, chosen by its extension.
+/// The engine a unit database file is read and written with, chosen by its extension: Access files
+/// (".bws", ".mdb") are read only, any other is SQLite.
 std::unique_ptr<UnitDatabase> unitDatabase(const std::filesystem::path& path);
 
 /// The base name of the unit database of event `slot` (record `ev`), "Event12-S2-Mar16-2018": the

@@ -1,0 +1,71 @@
+#include "units/UnitNames.h"
+
+#include <fstream>
+
+#include "app/TextUtil.h"
+#include "players/Exchange.h"
+#include "players/Names.h"
+#include "units/UnitSetup.h"
+
+namespace kestrova::units {
+
+std::pair<std::string, std::string> BMACBLName(const std::string& raw) {
+    std::string name;
+    for (char c : raw) {
+        if (c == '.') continue;
+        name += c == ',' ? ' ' : c;
+    }
+    name = app::trim(name);
+    auto space = name.find_last_of(' ');
+    if (space != std::string::npos) {
+        const std::string last = app::trim(name.substr(space + 1));
+        for (const char* suffix : {"Jr", "Sr", "Md", "MD", "I", "II", "III", "IV"})
+            if (last == suffix) name = app::trim(name.substr(0, space)) + "-" + last;
+    }
+    auto [first, surname] = players::SplitName(name);
+    first = app::trim(first);
+    if (first.empty()) first = "??";
+    return {first, app::trim(surname)};
+}
+
+std::string unitNamesCsv(const std::filesystem::path& source, const std::string& table) {
+    auto db = unitDatabase(source)->open(true);
+    std::string text = "EBU,Firstname,Surname\r\n";
+    for (const auto& row : db->select(Query{table, {}, {}, 0})) {
+        const std::string id = app::trim(asText(row.get("id")));
+        if (id.empty() || !app::isNumeric(id)) continue;
+        auto [first, surname] = BMACBLName(asText(row.get("Name")));
+        text += id + "," + first + "," + surname + "\r\n";
+    }
+    return text;
+}
+
+app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
+                             const std::filesystem::path& source, const std::string& table,
+                             const std::filesystem::path& keptCopy) {
+    std::string text;
+    try {
+        text = unitNamesCsv(source, table);
+    } catch (const UnitDbError& e) {
+        return app::Outcome::refused(app::Reason::Failed, e.what());
+    }
+    // The work file, as the import reads it.
+    std::error_code ec;
+    std::filesystem::create_directories(ctx.reportsFolder, ec);
+    std::ofstream(ctx.reportsFolder / "TempFile.txt", std::ios::binary) << text;
+    if (std::filesystem::exists(members.path(), ec)) {
+        std::filesystem::create_directories(keptCopy.parent_path(), ec);
+        std::filesystem::copy_file(members.path(), keptCopy,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            return app::Outcome::refused(app::Reason::Failed, "Cannot keep a copy in " + keptCopy.string());
+    }
+    // A refused import leaves the player database as it was; the kept copy stays on disk.
+    return players::ImportCSV(ctx, members, text, true);
+}
+
+std::filesystem::path keptMembersCopy(const app::Context& ctx) {
+    return ctx.backupsFolder / ("Members" + ctx.isoDate() + ctx.localTime("-%H%M"));
+}
+
+}  // namespace kestrova::units

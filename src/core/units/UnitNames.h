@@ -1,0 +1,35 @@
+#pragma once
+// The player names the units' control software keeps: the PlayerNames table of a unit database and
+// the national player database's PlayerNameDatabase table, copied into the club's player database in
+// place of what it held, the old database kept.
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/Context.h"
+#include "app/Outcome.h"
+#include "players/MembersFile.h"
+
+namespace kestrova::units {
+
+/// A unit's name split into first name and surname: dots removed, commas read as spaces, a last word
+/// "Jr", "Sr", "Md", "MD", "I", "II", "III" or "IV" joined to the surname with "-"; an empty first
+/// name reads "??".
+std::pair<std::string, std::string> BMACBLName(const std::string& name);
+
+/// The work file's text of the rows of `table` in database `source` whose "id" is a number:
+/// "EBU,Firstname,Surname", then id, first name and surname a line.
+std::string unitNamesCsv(const std::filesystem::path& source, const std::string& table);
+
+/// Copies the names of `table` ("PlayerNames" of a unit database, "PlayerNameDatabase" of the
+/// national one) into the player database in place of its players. The old database is first copied
+/// to `keptCopy`; a refused import leaves the player database as it was. Done says how many players
+/// it now holds.
+app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
+                             const std::filesystem::path& source, const std::string& table,
+                             const std::filesystem::path& keptCopy);
+
+/// The kept copy of the player database: the backups folder, "Members", the date and the time.
+std::filesystem::path keptMembersCopy(const app::Context& ctx);
+
+}  // namespace kestrova::units
