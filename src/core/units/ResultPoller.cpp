@@ -18,10 +18,11 @@ namespace {
 constexpr int kMaxRead = 8000;
 
 std::vector<TableDef> ledgerTables() {
-    return {TableDef{"Handled", {FieldDef{"RowId", FieldType::Long, 0, false, false}}},
+    // Each row once: the row's ID is the key of both tables.
+    return {TableDef{"Handled", {FieldDef{"RowId", FieldType::Long, 0, true, false}}},
             TableDef{
                 "Anomalies",
-                {FieldDef{"RowId", FieldType::Long, 0, false, false}, FieldDef{"Section", FieldType::Integer},
+                {FieldDef{"RowId", FieldType::Long, 0, true, false}, FieldDef{"Section", FieldType::Integer},
                  FieldDef{"Table", FieldType::Integer}, FieldDef{"Round", FieldType::Integer},
                  FieldDef{"Board", FieldType::Integer}, FieldDef{"Reason", FieldType::Text, 255, false, true},
                  FieldDef{"Text", FieldType::Text, 0, false, true}}}};

@@ -394,6 +394,12 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
         }
         open.setSession(req.session);
     }
+    // The home-table numbering of the Australian movements is not written to unit databases yet: refused
+    // rather than a movement the units would play wrongly.
+    if (ev.Australian != 0) {
+        res.message = "Scoring units are not available for Australian movements";
+        return res;
+    }
     if (componentsInForce(open).size() > 40) {
         res.message = "Error - Too many sections...> 40";
         return res;
