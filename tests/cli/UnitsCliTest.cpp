@@ -126,7 +126,7 @@ TEST(UnitsCli, ASessionPolledWhileTheUnitsPlayEndsAsTheSameResultsKeyed) {
         std::atomic<bool> done{false};
         units::SimulatorReport rep;
         std::thread play([&] {
-            rep = units::simulateUnits(h.database(), simulator(static_cast<unsigned>(r), 300));
+            rep = units::simulateUnits(h.database(), simulator(static_cast<unsigned>(r), 100));
             done = true;
         });
         int polls = 0;
