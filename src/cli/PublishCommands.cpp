@@ -100,6 +100,9 @@ void runMail(Env& env, const MailFlags& f) {
         req.kind = reports::ReportKind::ClubPrint;
         req.destination = reports::Destination::WebTable;
         req.target = w.ctx().reportsFolder / publish::resultsPageName(e, s);
+        req.ranks.lastRound = true;
+        req.clubPrintTravellers = w.settings().get(app::kWex, "EmailResults", "chkTravellers", "1") == "1";
+        req.clubPrintMatchScores = w.settings().get(app::kWex, "EmailResults", "chkScorecards", "1") == "1";
         const auto page = reports::produceReport(src, req);
         if (!page.ok)
             throw Refused(page.message.empty() ? "The results page could not be made" : page.message);

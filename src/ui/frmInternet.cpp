@@ -324,6 +324,9 @@ void frmInternet::emailResults() {
     req.kind = reports::ReportKind::ClubPrint;
     req.destination = reports::Destination::WebTable;
     req.target = w.ctx().reportsFolder / publish::resultsPageName(e, slot);
+    req.ranks.lastRound = true;
+    req.clubPrintTravellers = travellers_->isChecked();
+    req.clubPrintMatchScores = matchScores_->isChecked();
     const auto page = reports::produceReport(src, req);
     if (!page.ok) {
         p.message(page.message);

@@ -230,6 +230,27 @@ TEST(PublishCli, FtpAndMailSayWhatWasSentAndWhere) {
     r = runCli(home, {"publish", "mail", slot, "results"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("No valid Recipient Email Address found?"), std::string::npos) << r.err;
+    // A player who always takes the results; the page without the match scores when they are unticked.
+    ASSERT_EQ(runCli(home, {"players", "add", "FirstName=Ann", "Surname=Able", "Email=ann@club.example",
+                            "EmailResults=2"})
+                  .code,
+              0);
+    ASSERT_EQ(runCli(home, {"settings", "set", "Wex", "EmailResults", "chkScorecards", "0"}).code, 0);
+    r = runCli(home, {"publish", "mail", slot, "results"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::smatch pageMatch;
+    ASSERT_TRUE(std::regex_search(r.out, pageMatch, std::regex("  (.*Results" + slot + "-.*\\.htm)\n")))
+        << r.out;
+    std::ifstream pageIn(pageMatch[1].str());
+    std::stringstream pageText;
+    pageText << pageIn.rdbuf();
+    EXPECT_NE(pageText.str().find("name=Travellers"), std::string::npos);
+    EXPECT_EQ(pageText.str().find("name=MatchScores"), std::string::npos);
+    std::ifstream mail1(dir / "box" / "mail1.eml", std::ios::binary);
+    std::stringstream mail1Text;
+    mail1Text << mail1.rdbuf();
+    EXPECT_NE(mail1Text.str().find("RCPT ann@club.example"), std::string::npos);
+    EXPECT_NE(mail1Text.str().find("Subject: Demonstration Swiss Results "), std::string::npos);
     setenv("KESTROVA_SMTP_PASSWORD", "wrong-secret", 1);
     r = runCli(home, {"publish", "mail", slot, "data", "--to", "county@club.example"});
     EXPECT_EQ(r.code, 1);

@@ -326,8 +326,9 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
         case ReportKind::ClubPrint:
             out.message = detail::ReportRanks(src, w, req, true);
             // The travellers between the ranking and the match scores, for events scored board by board.
-            if (ev.ResultsMode == events::ResultsMode::Boards) detail::ReportTravellers(src, w, req, true);
-            detail::ReportMatchScores(src, w, req, true);
+            if (ev.ResultsMode == events::ResultsMode::Boards && req.clubPrintTravellers)
+                detail::ReportTravellers(src, w, req, true);
+            if (req.clubPrintMatchScores) detail::ReportMatchScores(src, w, req, true);
             break;
         case ReportKind::Travellers:
             detail::ReportTravellers(src, w, req);

@@ -121,6 +121,10 @@ struct ReportRequest {
     std::filesystem::path target;
     /// False: the report is made but no file is written (a preview, or text for standard output).
     bool writeFile = true;
+    /// The club print's travellers and match scores (the results page mailed to the players leaves out
+    /// what the Internet screen's ticks leave out).
+    bool clubPrintTravellers = true;
+    bool clubPrintMatchScores = true;
     /// Lines a printed page holds, as the chosen printer measures them; 0 = the estimate for A4 paper
     /// at the report's printer font (PrinterLinesPerPage).
     int linesPerPage = 0;
