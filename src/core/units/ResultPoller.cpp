@@ -30,7 +30,17 @@ std::vector<TableDef> ledgerTables() {
 
 std::unique_ptr<UnitConnection> openLedger(const std::filesystem::path& database) {
     auto ledger = sqliteDatabase(ledgerPath(database), 2000, true);
-    if (!ledger->exists()) ledger->create(ledgerTables());
+    if (ledger->exists()) {
+        auto c = ledger->open();
+        if (!c->tables().empty()) return c;
+        // A poller stopped while it created the ledger left the file without its tables (they are
+        // created in one transaction): nothing was recorded in it, so it is made again.
+        c.reset();
+        std::error_code ec;
+        for (const char* extra : {"-wal", "-shm", ""})
+            std::filesystem::remove(ledgerPath(database).string() + extra, ec);
+    }
+    ledger->create(ledgerTables());
     return ledger->open();
 }
 

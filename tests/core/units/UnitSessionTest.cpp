@@ -296,6 +296,17 @@ TEST(UnitPoll, APollCutShortBeforeItsMarksStoresNothingTwice) {
     EXPECT_EQ(recordedAnomalies(u.path()).size(), 1u);
 }
 
+TEST(UnitPoll, ALedgerLeftWithoutItsTablesIsMadeAgain) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    // As a poller stopped between creating the ledger's file and its tables leaves it.
+    std::ofstream(ledgerPath(u.path()), std::ios::binary).flush();
+    u.send(1, 1, 1, "4 H", "=", "N");
+    auto p = u.poll();
+    EXPECT_EQ(p.stored.size(), 1u);
+    EXPECT_EQ(u.poll().read, 0);
+}
+
 TEST(UnitPoll, ALockedDatabaseIsLoggedAndReadAtTheNextPoll) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
