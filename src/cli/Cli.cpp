@@ -223,6 +223,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerPlayersCommands(app, env);
     registerPublishCommands(app, env);
     registerUnitsCommands(app, env);
+    registerMasterpointsCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {

@@ -188,6 +188,7 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_flag("--strat", r.stratDetail, "Ranks: each team's strat (stratified events)");
     cmd->add_flag("--tie-break", r.swissPoints, "Ranks: tie-break points");
     cmd->add_flag("--wins-draws", r.winsDraws, "Ranks: matches won and drawn");
+    cmd->add_flag("--prizes", r.prizes, "Ranks: each team's prize or qualifying flight");
     cmd->add_flag("--team-name-only", r.teamOnly, "Ranks: team names, no players");
     cmd->add_flag("--team-order", r.teamOrder, "Ranks, check slips: in team-number order");
     cmd->add_flag("--exclude-adjusts", r.excAdjusts, "Ranks: leave the VP adjustments out");

@@ -131,9 +131,7 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
             mp->setToolTip("The masterpoint awards come with the masterpoints");
         }
         if (c.flag == &reports::RanksOptions::assigns) {
-            auto* prizes = option(ranksLeft, "Prizes/Qualifiers", "prizesCheck");
-            prizes->setEnabled(false);
-            prizes->setToolTip("The prizes come with the team properties");
+            option(ranksLeft, "Prizes/Qualifiers", "prizesCheck");
         }
     }
     ranksGrid->addLayout(ranksLeft, 0, 0);
@@ -278,6 +276,7 @@ void frmReports::fill() {
     checks_["resultsOnlyCheck"]->setChecked(c.matchResultsOnly);
     checks_["tableOmitLongTriplesCheck"]->setChecked(c.tableOmitLongTriples);
     checks_["ximpPairsCheck"]->setChecked(c.ranks.ximpPairs && checks_["ximpPairsCheck"]->isEnabled());
+    checks_["prizesCheck"]->setChecked(c.ranks.prizes);
     checks_["lineupTeamsListCheck"]->setChecked(c.lineupTeamsList);
     selectData(round_, c.round);
     selectData(section_, c.section);
@@ -317,6 +316,7 @@ reports::ReportChoices frmReports::choices() {
     c.matchResultsOnly = checks_.at("resultsOnlyCheck")->isChecked();
     c.tableOmitLongTriples = checks_.at("tableOmitLongTriplesCheck")->isChecked();
     c.ranks.ximpPairs = checks_.at("ximpPairsCheck")->isChecked();
+    c.ranks.prizes = checks_.at("prizesCheck")->isChecked();
     c.lineupTeamsList = checks_.at("lineupTeamsListCheck")->isChecked();
     c.round = std::max(0, round_->currentData().toInt());
     c.section = std::max(0, section_->currentData().toInt());

@@ -83,6 +83,46 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     r = se.run({"standings", std::to_string(se.event)});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Place  Team"), std::string::npos) << r.out;
+
+    // Properties set from the command line: team 3's adjustment of 2.345 is kept as 2.35 and counts
+    // in its VPs and in its opponents' tie-breaks; team 2 carries 5 VPs forward, and with 26 shares
+    // first place with team 1, ahead of it for winning their match; team 4's negative carry-forward is
+    // kept but never counted.
+    const std::string slot = std::to_string(se.event);
+    ASSERT_EQ(se.run({"properties", slot, "3", "--adjust", "2.345"}).code, 0);
+    ASSERT_EQ(se.run({"properties", slot, "2", "--carry", "5"}).code, 0);
+    ASSERT_EQ(se.run({"properties", slot, "4", "--carry", "-3", "--category", "l"}).code, 0);
+    r = se.run({"properties", slot, "4", "--adjust", "1,5"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "1,5 is a Non-Numeric Adjust\n");
+    r = se.run({"standings", slot, "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
+              "=1,2,21,5,4,1,0,51.00,2.00,\n"
+              "=1,1,26,0,4,1,0,31.35,4.20,\n"
+              "3,4,25,0,4,2,0,31.35,no loss,\n"
+              "4,3,10.35,0,4,0,0,51.00,0.04,\n");
+    r = se.run({"standings", slot, "--exclude-adjusts", "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("4,3,8,0,4,0,0,51.00,0.04,"), std::string::npos) << r.out;
+    r = se.run({"properties", slot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("-3.00"), std::string::npos) << "the negative carry-forward is stored\n" << r.out;
+
+    // The prizes of the leading place and of category L go to the ranking.
+    ASSERT_EQ(se.run({"prizes", slot, "--set", "L=1", "P=1"}).code, 0);
+    r = se.run({"prizes", slot, "--allot"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("=1     2  P"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("=1     1  P"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 3     4  L"), std::string::npos) << r.out;
+    r = se.run({"report", slot, "ranks", "--prizes", "--format", "csv", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Rank,Team,Caty,Names,VPs,C/F,Total,Adj,Prize,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("=1,2,,,21,5,26,,P,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3,4,l,,25,,25,,L,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4,3,,,10.35,,10.35,2.35,,"), std::string::npos) << r.out;
 }
 
 TEST(ResultsCli, ARefusedEntryLeavesTheCellsAsTheyWere) {

@@ -5,6 +5,8 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "masterpoints/Prizes.h"
+#include "masterpoints/Properties.h"
 #include "reports/ReportParts.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -219,6 +221,17 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     for (int t = 1; t <= n; ++t)
         if (st.CarryForward[t] > 0) anyCarry = true;
 
+    std::string warning;
+    std::map<int, std::string> prizes;
+    if (o.prizes) {
+        auto allotted = masterpoints::SetPrizes(masterpoints::readPrizes(ev), n, st,
+                                                masterpoints::eventCategories(store, slot));
+        if (allotted)
+            prizes = *allotted;
+        else
+            warning = allotted.refusal().message;
+    }
+
     const int missing = events::missingResults(store, slot, at);
     const std::string title =
         (missing == 0 || pair.line1 > 0)
@@ -240,7 +253,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     const Column cVPs = col(pab ? " Points" : "    VPs", 8), cCF = col("    C/F", 8),
                  cTotal = col("   Total", 8);
     const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" SwissPts", 9),
-                 cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5);
+                 cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
+                 cPrize = col(" Prize", 6);
     const Column cAssign = col("  R" + std::to_string(next) + "-Assignment", 24, true);
 
     // Round columns: per session, the current session's rounds, every round, or the latest round.
@@ -311,6 +325,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         headCell(w, cWin);
         headCell(w, cDraw);
     }
+    if (o.prizes) headCell(w, cPrize);
     if (o.nboNumbers) headCell(w, cNumbers);
     if (showAssigns) headCell(w, cAssign);
     const size_t ruleWidth = textWidth(w.headerLine());
@@ -375,6 +390,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
             valueCell(w, cWin, std::to_string(st.MatchWins[t]));
             valueCell(w, cDraw, std::to_string(st.MatchDraws[t]));
         }
+        if (o.prizes)
+            valueCell(w, cPrize, prizes.count(t) ? masterpoints::prizeText(prizes[t]) : "", CellData::Text);
         if (o.nboNumbers) valueCell(w, cNumbers, " " + numbersOf(t));
         if (showAssigns) valueCell(w, cAssign, assigns.count(t) ? assigns[t] : "");
         if (w.isHtml())
@@ -408,7 +425,6 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     else
         w.rule(ruleWidth);
 
-    std::string warning;
     if (header) w.PrintFooter(footerStamp(src.ctx));
     if (clubPrint) {
         if (linePrint(req.destination)) w.ForcedPageBreak();

@@ -58,8 +58,7 @@ std::string extensionOf(Destination d);
 /// The output mode a destination's report is written in.
 OutputMode modeOf(Destination d);
 
-/// The options of the ranking list (the check boxes of the reports screen). Columns whose data is
-/// not held yet (masterpoints, prizes) have no option.
+/// The options of the ranking list (the check boxes of the reports screen).
 struct RanksOptions {
     bool header = true;            ///< event heading, session and section heading, printed footer
     bool boards = false;           ///< "Boards Played"
@@ -73,6 +72,7 @@ struct RanksOptions {
     bool stratDetail = false;      ///< the strat letter of each team (stratified events)
     bool swissPoints = false;      ///< "Tie Break Points"
     bool winsDraws = false;        ///< "Wins/Draws"
+    bool prizes = false;           ///< "Prizes/Qualifiers"
     bool teamOnly = false;         ///< "Team Name Only"
     bool teamOrder = false;        ///< "Team Number Order"
     bool excAdjusts = false;       ///< "Exclude Adjusts"

@@ -1,0 +1,163 @@
+#include "masterpoints/Properties.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/TextUtil.h"
+#include "scoring/Scores.h"
+
+namespace kestrova::masterpoints {
+
+namespace {
+
+/// The stored place of event team `team`, or nullopt when the event has no such team.
+std::optional<players::TeamPlace> placeOf(events::EventStore& store, int eventSlot, int team) {
+    for (const auto& p : players::eventTeamPlaces(store, eventSlot))
+        if (p.team == team) return p;
+    return std::nullopt;
+}
+
+std::string levelOf(const std::string& stored) {
+    const std::string s = app::toUpper(app::trim(stored));
+    return s.empty() ? "A" : s;
+}
+
+}  // namespace
+
+std::vector<TeamProperties> readProperties(events::EventStore& store, int eventSlot) {
+    std::vector<TeamProperties> out;
+    for (const auto& p : players::eventTeamPlaces(store, eventSlot)) {
+        const auto& rec = store.slot(p.slot).event;
+        out.push_back({p.team, rec.TeamAdjustVPs[p.t], rec.CarryForwardVPs[p.t], app::trim(rec.TeamCategory[p.t]),
+                       levelOf(rec.TeamStrat[p.t])});
+    }
+    return out;
+}
+
+app::Expected<float> parseVPs(const std::string& typed, const std::string& what) {
+    const std::string t = app::trim(typed);
+    if (t.empty()) return 0.0f;
+    const auto v = app::parseDouble(t);
+    if (!v) return app::Outcome::refused(app::Reason::Invalid, typed + " is a Non-Numeric " + what);
+    if (*v > 32768 || *v < -32768)
+        return app::Outcome::refused(app::Reason::Invalid,
+                                     typed + " is an Invalid " + what + " (> 32768 or < -32768)");
+    return static_cast<float>(scoring::RoundDecimal(*v, 2));
+}
+
+app::Outcome setTeamProperties(events::EventStore& store, int eventSlot, int team, const PropertyEdit& edit) {
+    const auto place = placeOf(store, eventSlot, team);
+    if (!place)
+        return app::Outcome::refused(app::Reason::NotFound, "Event " + std::to_string(eventSlot) +
+                                                                " has no team " + std::to_string(team));
+    std::optional<float> adjust, carry;
+    if (edit.adjust) {
+        auto v = parseVPs(*edit.adjust, "Adjust");
+        if (!v) return v.refusal();
+        adjust = *v;
+    }
+    if (edit.carry) {
+        auto v = parseVPs(*edit.carry, "Carry Forward");
+        if (!v) return v.refusal();
+        carry = *v;
+    }
+    std::optional<std::string> category, strat;
+    if (edit.category) {
+        category = app::trim(*edit.category);
+        if (category->size() > 4)
+            return app::Outcome::refused(app::Reason::Invalid, "Category - Up to 4 characters.");
+    }
+    if (edit.strat) {
+        strat = app::toUpper(app::trim(*edit.strat));
+        if (strat->empty()) strat = "A";
+        if (strat->size() != 1 || (*strat)[0] < 'A' || (*strat)[0] > 'D')
+            return app::Outcome::refused(app::Reason::Invalid, "Stratification Level A,B,C or D");
+    }
+    auto& rec = store.slot(place->slot).event;
+    if (adjust) rec.TeamAdjustVPs[place->t] = *adjust;
+    if (carry) rec.CarryForwardVPs[place->t] = *carry;
+    if (category) rec.TeamCategory[place->t] = *category;
+    if (strat) rec.TeamStrat[place->t] = *strat;
+    store.save(eventSlot);
+    return app::Outcome::done();
+}
+
+std::string SetStratLevel(players::Names& names, int team) {
+    const auto& ev = names.event();
+    int count[4] = {0, 0, 0, 0};
+    for (int m = 1; m <= 4; ++m) {
+        if (team < 1 || team > ev.teams) return "A";
+        const std::string entry = ev.EventPlayerEntries(m, team);
+        if (entry.empty()) return "A";
+        const auto rec = names.GetNameDetails(entry);
+        if (rec.PID == 0) return "A";
+        const std::string level = app::toUpper(app::trim(rec.StratLevel));
+        if (level.empty()) return "A";
+        if (level[0] >= 'A' && level[0] <= 'D') ++count[level[0] - 'A'];
+    }
+    if (count[0] >= 2) return "A";
+    if (count[0] >= 1 || count[1] >= 2) return "B";
+    if (count[1] >= 1 || count[2] >= 2) return "C";
+    return "D";
+}
+
+app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
+                              bool categoriesToo) {
+    names.CombineNames(store, eventSlot);
+    for (const auto& p : players::eventTeamPlaces(store, eventSlot)) {
+        const std::string level = SetStratLevel(names, p.team);
+        auto& rec = store.slot(p.slot).event;
+        rec.TeamStrat[p.t] = level;
+        if (categoriesToo) {
+            static const char* kFromLevel[] = {"", "B", "BC", "BCD"};
+            rec.TeamCategory[p.t] = kFromLevel[level[0] - 'A'];
+        }
+    }
+    store.slot(eventSlot).event.StratLevelSet = events::kTrue;
+    store.save(eventSlot);
+    return app::Outcome::done(std::string("Stratification Levels ") + (categoriesToo ? "and Categories" : "") +
+                              " have been set");
+}
+
+Exemptions readExemptions(const events::EventRecord& ev) {
+    Exemptions e;
+    if (ev.CompCode <= 0) return e;
+    e.team = ev.CompCode;
+    for (int m : {ev.NGSExempt1, ev.NGSExempt2})
+        if (m >= 1 && m <= 8) e.members.push_back(m);
+    return e;
+}
+
+app::Outcome setExemptions(events::EventStore& store, int eventSlot, int team,
+                           const std::vector<int>& members) {
+    if (members.size() > 2)
+        return app::Outcome::refused(app::Reason::NotAllowed, "No more than two exemptions allowed");
+    if (!members.empty() && !placeOf(store, eventSlot, team))
+        return app::Outcome::refused(app::Reason::NotFound, "Event " + std::to_string(eventSlot) +
+                                                                " has no team " + std::to_string(team));
+    for (int m : members)
+        if (m < 1 || m > 8)
+            return app::Outcome::refused(app::Reason::Invalid, "A squad member is numbered 1 to 8");
+    auto& ev = store.slot(eventSlot).event;
+    ev.CompCode = static_cast<int16_t>(members.empty() ? 0 : team);
+    ev.NGSExempt1 = static_cast<uint8_t>(members.size() > 0 ? members[0] : 0);
+    ev.NGSExempt2 = static_cast<uint8_t>(members.size() > 1 ? members[1] : 0);
+    store.save(eventSlot);
+    return app::Outcome::done();
+}
+
+std::map<int, std::string> eventCategories(events::EventStore& store, int eventSlot) {
+    std::map<int, std::string> out;
+    for (const auto& p : players::eventTeamPlaces(store, eventSlot))
+        out[p.team] = app::toUpper(app::trim(store.slot(p.slot).event.TeamCategory[p.t]));
+    return out;
+}
+
+std::map<int, std::string> eventStrats(events::EventStore& store, int eventSlot) {
+    std::map<int, std::string> out;
+    for (const auto& p : players::eventTeamPlaces(store, eventSlot))
+        out[p.team] = levelOf(store.slot(p.slot).event.TeamStrat[p.t]);
+    return out;
+}
+
+}  // namespace kestrova::masterpoints
