@@ -20,8 +20,8 @@ void showProperties(Env& env, int s) {
     const auto& names = w.names().CombineNames(w.store(), s);
     std::vector<std::vector<std::string>> rows{{"Team", "Name", "Adj", "Cat", "Str", "C/F"}};
     for (const auto& p : masterpoints::readProperties(w.store(), s))
-        rows.push_back({std::to_string(p.team), names.teamName(p.team), vpsText(p.adjust), p.category, p.strat,
-                        vpsText(p.carry)});
+        rows.push_back({std::to_string(p.team), names.teamName(p.team), vpsText(p.adjust), p.category,
+                        p.strat, vpsText(p.carry)});
     printTable(env.out, rows, {true, false, true, false, false, true});
     const auto ex = masterpoints::readExemptions(w.store().slot(s).event);
     if (ex.team > 0) {
@@ -50,7 +50,8 @@ std::map<int, std::string> allot(Env& env, int s, int at) {
 void registerMasterpointsCommands(CLI::App& app, Env& env) {
     {
         auto* cmd = app.add_subcommand(
-            "properties", "Set a team's adjustment, carry-forward, category or strat level, or list them all");
+            "properties",
+            "Set a team's adjustment, carry-forward, category or strat level, or list them all");
         struct Flags {
             std::string slot, team, adjust, carry, category, strat;
             std::vector<std::string> exempt;
@@ -59,14 +60,18 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         auto f = std::make_shared<Flags>();
         cmd->add_option("SLOT", f->slot, "The event")->required();
         cmd->add_option("TEAM", f->team, "Event team number (none: list every team's properties)");
-        auto* adjust = cmd->add_option("--adjust", f->adjust, "VPs added to the team's total (\"\" clears it)");
-        auto* carry = cmd->add_option("--carry", f->carry,
-                                      "VPs carried forward (\"\" clears it; a negative one is kept but not counted)");
-        auto* category = cmd->add_option("--category", f->category, "Category letters, up to 4 (\"\" clears them)");
+        auto* adjust =
+            cmd->add_option("--adjust", f->adjust, "VPs added to the team's total (\"\" clears it)");
+        auto* carry =
+            cmd->add_option("--carry", f->carry,
+                            "VPs carried forward (\"\" clears it; a negative one is kept but not counted)");
+        auto* category =
+            cmd->add_option("--category", f->category, "Category letters, up to 4 (\"\" clears them)");
         auto* strat = cmd->add_option("--strat", f->strat, "Stratification level A, B, C or D");
-        auto* exempt = cmd->add_option("--exempt", f->exempt,
-                                       "Squad positions (1..8, at most two) of the team's players exempt from "
-                                       "grading; none clears the exemption");
+        auto* exempt =
+            cmd->add_option("--exempt", f->exempt,
+                            "Squad positions (1..8, at most two) of the team's players exempt from "
+                            "grading; none clears the exemption");
         cmd->add_flag("--auto-strat", f->autoStrat,
                       "Set every team's strat level from its players' levels in the player database");
         cmd->add_flag("--categories", f->categories,
@@ -74,10 +79,12 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         cmd->callback([&env, f, adjust, carry, category, strat, exempt] {
             const bool editing = adjust->count() + carry->count() + category->count() + strat->count() > 0;
             const bool exempting = exempt->count() > 0;
-            if (f->categories && !f->autoStrat) throw CLI::ValidationError("properties", "--categories goes with --auto-strat");
+            if (f->categories && !f->autoStrat)
+                throw CLI::ValidationError("properties", "--categories goes with --auto-strat");
             if (f->autoStrat && (editing || exempting || !f->team.empty()))
                 throw CLI::ValidationError("properties", "--auto-strat takes no TEAM and no other option");
-            if ((editing || exempting) && f->team.empty()) throw CLI::ValidationError("properties", "TEAM is required");
+            if ((editing || exempting) && f->team.empty())
+                throw CLI::ValidationError("properties", "TEAM is required");
             const int s = slotArg(f->slot);
             env.readOnly = !editing && !exempting && !f->autoStrat;
             auto& e = openEvent(env, s);
@@ -110,7 +117,8 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         });
     }
     {
-        auto* cmd = app.add_subcommand("prizes", "Set an event's prizes, list them, or allot them to the ranking");
+        auto* cmd =
+            app.add_subcommand("prizes", "Set an event's prizes, list them, or allot them to the ranking");
         struct Flags {
             std::string slot, round;
             std::vector<std::string> rows;
@@ -118,19 +126,23 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         };
         auto f = std::make_shared<Flags>();
         cmd->add_option("SLOT", f->slot, "The event")->required();
-        auto* set = cmd->add_option("--set", f->rows,
-                                    "The prize rows in priority order, each LETTER=PLACES: P the leading places, "
-                                    "1 2 3 the qualifiers of flights Q1 to Q3, any other letter a category");
+        auto* set =
+            cmd->add_option("--set", f->rows,
+                            "The prize rows in priority order, each LETTER=PLACES: P the leading places, "
+                            "1 2 3 the qualifiers of flights Q1 to Q3, any other letter a category");
         cmd->add_flag("--show", f->show, "List the prize rows");
         cmd->add_flag("--allot", f->allot, "Each prize-winning team of the ranking and its prize");
         auto* round = cmd->add_option("--round", f->round, "With --allot: the ranking after this round");
-        cmd->footer("P rows are stored first. Qualifiers are counted on from one flight to the next; a category\n"
-                    "prize goes to the best-placed teams of the category below the leading places that have\n"
-                    "no prize yet, all teams of a shared place together.");
+        cmd->footer(
+            "P rows are stored first. Qualifiers are counted on from one flight to the next; a category\n"
+            "prize goes to the best-placed teams of the category below the leading places that have\n"
+            "no prize yet, all teams of a shared place together.");
         cmd->callback([&env, f, set, round] {
             const int actions = (set->count() ? 1 : 0) + (f->show ? 1 : 0) + (f->allot ? 1 : 0);
-            if (actions != 1) throw CLI::ValidationError("prizes", "Give one of --set ROW..., --show or --allot");
-            if (round->count() && !f->allot) throw CLI::ValidationError("prizes", "--round goes with --allot");
+            if (actions != 1)
+                throw CLI::ValidationError("prizes", "Give one of --set ROW..., --show or --allot");
+            if (round->count() && !f->allot)
+                throw CLI::ValidationError("prizes", "--round goes with --allot");
             const int s = slotArg(f->slot);
             env.readOnly = !set->count();
             auto& e = openEvent(env, s);
@@ -151,7 +163,8 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             }
             if (f->show) {
                 std::vector<std::vector<std::string>> rows{{"Category", "Places"}};
-                for (const auto& r : masterpoints::readPrizes(e)) rows.push_back({r.letter, std::to_string(r.places)});
+                for (const auto& r : masterpoints::readPrizes(e))
+                    rows.push_back({r.letter, std::to_string(r.places)});
                 printTable(env.out, rows, {false, true});
                 return;
             }
@@ -167,8 +180,8 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                 auto it = prizes.find(t);
                 if (t < 1 || it == prizes.end()) continue;
                 const int place = st.RankTied[t];
-                rows.push_back({(st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place), std::to_string(t),
-                                masterpoints::prizeText(it->second)});
+                rows.push_back({(st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place),
+                                std::to_string(t), masterpoints::prizeText(it->second)});
             }
             printTable(env.out, rows, {true, true, false});
         });

@@ -24,7 +24,8 @@ app::Outcome storePrizes(events::EventRecord& ev, const std::vector<TypedPrizeRo
         const std::string line = std::to_string(i + 1);
         if (i >= 12) return app::Outcome::refused(app::Reason::Invalid, "At most 12 prize rows");
         const auto n = app::parseDouble(rows[i].places);
-        if (!n) return app::Outcome::refused(app::Reason::Invalid, "NonNumeric Number of Prizes on line " + line);
+        if (!n)
+            return app::Outcome::refused(app::Reason::Invalid, "NonNumeric Number of Prizes on line " + line);
         // The count is kept in one byte: more than 255 places could not be stored as typed.
         if (*n <= 0 || *n > 255 || *n != static_cast<int>(*n))
             return app::Outcome::refused(app::Reason::Invalid, "Invalid Number of Prizes on line " + line);

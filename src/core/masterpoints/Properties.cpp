@@ -28,8 +28,8 @@ std::vector<TeamProperties> readProperties(events::EventStore& store, int eventS
     std::vector<TeamProperties> out;
     for (const auto& p : players::eventTeamPlaces(store, eventSlot)) {
         const auto& rec = store.slot(p.slot).event;
-        out.push_back({p.team, rec.TeamAdjustVPs[p.t], rec.CarryForwardVPs[p.t], app::trim(rec.TeamCategory[p.t]),
-                       levelOf(rec.TeamStrat[p.t])});
+        out.push_back({p.team, rec.TeamAdjustVPs[p.t], rec.CarryForwardVPs[p.t],
+                       app::trim(rec.TeamCategory[p.t]), levelOf(rec.TeamStrat[p.t])});
     }
     return out;
 }
@@ -115,8 +115,8 @@ app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players:
     }
     store.slot(eventSlot).event.StratLevelSet = events::kTrue;
     store.save(eventSlot);
-    return app::Outcome::done(std::string("Stratification Levels ") + (categoriesToo ? "and Categories" : "") +
-                              " have been set");
+    return app::Outcome::done(std::string("Stratification Levels ") +
+                              (categoriesToo ? "and Categories" : "") + " have been set");
 }
 
 Exemptions readExemptions(const events::EventRecord& ev) {

@@ -65,7 +65,8 @@ struct Exemptions {
 Exemptions readExemptions(const events::EventRecord& ev);
 /// Stores the exempt players of `team` (no members clears the exemption). More than two members are
 /// refused with "No more than two exemptions allowed" and nothing is stored.
-app::Outcome setExemptions(events::EventStore& store, int eventSlot, int team, const std::vector<int>& members);
+app::Outcome setExemptions(events::EventStore& store, int eventSlot, int team,
+                           const std::vector<int>& members);
 
 /// Event-wide tables by event team number: the category (upper case, empty when none) and the strat
 /// level ("A" when none) of each team.

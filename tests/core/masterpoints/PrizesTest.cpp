@@ -80,21 +80,13 @@ TEST(Prizes, LeadingPlacesThenTheBestPlacedTeamsOfEachCategory) {
          {{4, 5}},
          {{4, "L"}, {5, "XL"}, {6, "L"}},
          "1P 4L 5L "},
-        {"a shared leading place gives P to every team sharing it",
-         {{"P", 2}},
-         {{2, 3}},
-         {},
-         "1P 2P 3P "},
+        {"a shared leading place gives P to every team sharing it", {{"P", 2}}, {{2, 3}}, {}, "1P 2P 3P "},
         {"a team wins one prize, the first row in priority order",
          {{"P", 1}, {"S", 1}, {"V", 2}},
          {},
          {{2, "SV"}, {3, "V"}, {4, "V"}},
          "1P 2S 3V 4V "},
-        {"no leading places: categories from the top",
-         {{"J", 1}},
-         {},
-         {{1, ""}, {2, "J"}},
-         "2J "},
+        {"no leading places: categories from the top", {{"J", 1}}, {}, {{1, ""}, {2, "J"}}, "2J "},
     };
     for (const auto& c : cases) {
         const auto st = ranking(c.tied);

@@ -95,7 +95,8 @@ struct LevelsWorld : ResultsWorld {
             if (p.team != team) continue;
             for (int m = 1; m <= 4; ++m) {
                 const std::string number = std::to_string(++next);
-                const char level = m <= static_cast<int>(levels.size()) ? levels[static_cast<size_t>(m - 1)] : '-';
+                const char level =
+                    m <= static_cast<int>(levels.size()) ? levels[static_cast<size_t>(m - 1)] : '-';
                 if (level != '-') {
                     auto r = players::InitialiseMember();
                     r.FirstName = "P";
