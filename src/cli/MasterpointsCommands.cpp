@@ -1,12 +1,18 @@
 // properties, prizes: the teams' adjustments, carry-forwards, categories and strat levels, the
 // grading exemptions, and the prizes of an event with their allotment to the ranking.
+// masterpoints, mpscale: the awards of an event and its masterpoint scale.
+// dc-file, certificates: the credit files for the masterpoint office and the players' certificates.
 #include <algorithm>
 #include <memory>
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "masterpoints/Awards.h"
+#include "masterpoints/CreditFiles.h"
 #include "masterpoints/Prizes.h"
 #include "masterpoints/Properties.h"
+#include "masterpoints/Scale.h"
+#include "reports/GridWriters.h"
 #include "standings/Totals.h"
 
 namespace kestrova::cli {
@@ -43,6 +49,16 @@ std::map<int, std::string> allot(Env& env, int s, int at) {
                                           masterpoints::eventCategories(w.store(), s));
     if (!prizes) require(prizes.refusal());
     return *prizes;
+}
+
+/// The text of credit file `name` of the folder; a name that leaves the folder, or no such file, is refused.
+std::string readCreditFile(Env& env, const masterpoints::CreditSettings& s, const std::string& name) {
+    const std::filesystem::path p(name);
+    if (p.has_parent_path() || name == "." || name == "..")
+        throw Refused(name + " is not a file of the Masterpoints folder");
+    std::vector<uint8_t> bytes;
+    if (!env.world().store().io().readWhole(s.folder / p, bytes)) throw Refused("No credit file " + name);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -184,6 +200,262 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                                 std::to_string(t), masterpoints::prizeText(it->second)});
             }
             printTable(env.out, rows, {true, true, false});
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("masterpoints", "Each team's and each player's masterpoint award");
+        struct Flags {
+            std::string slot, round, format = "text";
+        };
+        auto f = std::make_shared<Flags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        auto* round =
+            cmd->add_option("--round", f->round, "The ranking after this round (default: the last assigned)");
+        cmd->add_option("--format", f->format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+        cmd->footer(
+            "GPs: green points. LPs: local points (BPs, blue points, in a blue-pointed event).\n"
+            "Every player of a team earns the team's award.");
+        cmd->callback([&env, f, round] {
+            env.readOnly = true;
+            const int s = slotArg(f->slot);
+            auto& e = openEvent(env, s);
+            if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
+            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            const std::string code = app::trim(e.MPScale);
+            if (code.empty() || app::iequals(code, "No")) throw Refused("Warning - No MP Scale specified");
+            const int at = round->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
+                                               : intArg(f->round, "ROUND", 1, e.NumRounds);
+            World& w = env.world();
+            standings::Totals totals(w.store(), s, w.standings(), &w.names());
+            totals.GetTotals(1, at, false, true);
+            const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
+            totals.GetRanks(1, teams);
+            const auto awards = masterpoints::GetMasterpoints(w.store(), s, totals, 1, teams);
+            for (const auto& m : awards.messages) env.err << m << "\n";
+            if (!awards.computed) throw Refused("No masterpoints awarded");
+            const auto& names = w.names().event();
+            const auto& st = w.standings();
+            const std::string lp = e.BluePointed != 0 ? "BPs" : "LPs";
+            const bool csv = f->format == "csv";
+            std::vector<std::vector<std::string>> rows;
+            if (csv)
+                rows.push_back({"Place", "Team", "Member", "Name", "Number", "GPs", lp});
+            else
+                rows.push_back({"Place", "Team", "Name", "GPs", lp});
+            for (int p = 1; p <= teams; ++p) {
+                const int t = st.CompRanked[p];
+                if (t < 1 || st.RankTotal[t] <= standings::kNotRanked / 2) continue;
+                const double g = awards.greenOf(t);
+                const int l = awards.localOf(t);
+                if (g == 0 && l == 0) continue;
+                const int place = st.RankTied[t];
+                const std::string placeText =
+                    (st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
+                const std::string gText = app::formatFixed(g, 2), lText = std::to_string(l);
+                if (!csv) rows.push_back({placeText, std::to_string(t), names.teamName(t), gText, lText});
+                for (int m = 1; m <= 8; ++m) {
+                    const std::string name = names.playerName(t, m);
+                    if (name.empty()) continue;
+                    const long number = names.EventPlayerNumbers(m, t);
+                    const std::string numberText = number > 0 ? std::to_string(number) : "";
+                    if (csv)
+                        rows.push_back({placeText, std::to_string(t), std::to_string(m), name, numberText,
+                                        gText, lText});
+                    else
+                        rows.push_back({"", "",
+                                        "  " + name + (numberText.empty() ? "" : " (" + numberText + ")"),
+                                        gText, lText});
+                }
+            }
+            if (csv) {
+                for (const auto& r : rows) {
+                    for (size_t i = 0; i < r.size(); ++i)
+                        env.out << (i ? "," : "") << reports::csvField(r[i]);
+                    env.out << "\n";
+                }
+            } else {
+                printTable(env.out, rows, {true, true, false, true, true});
+            }
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("mpscale", "Show or set an event's masterpoint scale");
+        struct Flags {
+            std::string slot;
+            std::vector<std::string> values;
+            bool storeDefaults = false, restoreDefaults = false;
+        };
+        auto f = std::make_shared<Flags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        auto* set =
+            cmd->add_option("--set", f->values, "KEY=VALUE ... (the keys are those listed without --set)");
+        cmd->add_flag("--store-defaults", f->storeDefaults, "Keep the event's scale as the club's defaults");
+        cmd->add_flag("--restore-defaults", f->restoreDefaults, "Set the club's default scale on the event");
+        std::string keys;
+        for (const auto& k : masterpoints::scaleKeys()) keys += (keys.empty() ? "" : " ") + k;
+        cmd->footer("Keys: " + keys +
+                    "\nEBU.x = top,lowest,percent; SP.n = low place,top,decrement.\nScales:\n" + [] {
+                        std::string s;
+                        for (const auto& c : masterpoints::scaleChoices())
+                            s += std::string("  ") + c.description + "\n";
+                        return s;
+                    }());
+        cmd->callback([&env, f, set] {
+            const int s = slotArg(f->slot);
+            const bool writing = set->count() > 0 || f->restoreDefaults;
+            env.readOnly = !writing && !f->storeDefaults;
+            auto& e = openEvent(env, s);
+            if (e.EventKind == events::kKindCreated)
+                throw Refused("Event " + std::to_string(s) + " has no movement yet");
+            World& w = env.world();
+            if (f->restoreDefaults) {
+                events::EventRecord d = e;
+                masterpoints::restoreClubDefaults(w.settings(), d);
+                std::vector<std::string> values;
+                for (const auto& [k, v] : masterpoints::scaleValues(d))
+                    if (k == "Scale" || k == "Stratified" || k == "OriginalTables" || k == "EventType" ||
+                        k == "WinAward")
+                        values.push_back(k + "=" + v);
+                require(masterpoints::setScale(w.store(), s, values));
+            }
+            if (set->count()) require(masterpoints::setScale(w.store(), s, f->values));
+            if (f->storeDefaults) masterpoints::storeClubDefaults(w.settings(), w.store().slot(s).event);
+            if (writing || f->storeDefaults) return;
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& [k, v] : masterpoints::scaleValues(e)) rows.push_back({k, v});
+            printTable(env.out, rows, {false, false});
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("dc-file",
+                                       "Masterpoint direct-credit files: the current file, its events, "
+                                       "finalising, and the files of the folder");
+        cmd->require_subcommand(1);
+        auto settingsOf = [&env] {
+            World& w = env.world();
+            return masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);
+        };
+        {
+            auto* sub = cmd->add_subcommand("create", "Name the current credit file from the serial number");
+            struct Flags {
+                std::string clubNumber, clubName, prefix, serial;
+            };
+            auto f = std::make_shared<Flags>();
+            auto* number =
+                sub->add_option("--club-number", f->clubNumber, "The club's number (kept in the settings)");
+            auto* name =
+                sub->add_option("--club-name", f->clubName, "The club's name (kept in the settings)");
+            auto* prefix =
+                sub->add_option("--prefix", f->prefix, "First letters of the file names (default Zo)");
+            auto* serial = sub->add_option("--serial", f->serial, "Set the serial number first (0 to 9999)");
+            sub->callback([&env, f, number, name, prefix, serial, settingsOf] {
+                World& w = env.world();
+                auto s = settingsOf();
+                if (number->count()) s.clubNumber = app::trim(f->clubNumber);
+                if (name->count()) s.clubName = app::trim(f->clubName);
+                if (prefix->count()) s.prefix = app::trim(f->prefix);
+                if (number->count() || name->count() || prefix->count()) s.save(w.settings());
+                masterpoints::Counters counters(s.folder, w.store().io());
+                if (serial->count()) finish(env, counters.setSerial(f->serial));
+                const std::string file = masterpoints::creditFileName(s, counters.serial());
+                w.store().io().touch(s.folder / file);
+                env.out << (s.folder / file).string() << "\n";
+            });
+        }
+        {
+            auto* sub = cmd->add_subcommand("list", "The credit files of the folder, or the events of one");
+            auto file = std::make_shared<std::string>();
+            sub->add_option("FILE", *file, "A credit file of the folder: list its events");
+            sub->callback([&env, file, settingsOf] {
+                env.readOnly = true;
+                const auto s = settingsOf();
+                if (file->empty()) {
+                    for (const auto& name : masterpoints::ListDCFiles(s)) env.out << name << "\n";
+                    return;
+                }
+                const auto contents = masterpoints::ListDCFileEvents(readCreditFile(env, s, *file));
+                std::vector<std::vector<std::string>> rows{
+                    {"Date", "Event", "Awards", "Sent", "Printed", "Scale"}};
+                for (const auto& e : contents.events)
+                    rows.push_back({e.date, e.name, std::to_string(e.all), std::to_string(e.sent),
+                                    std::to_string(e.printed), e.scale});
+                printTable(env.out, rows, {false, false, true, true, true, false});
+                if (contents.finalised) env.out << "Finalised\n";
+            });
+        }
+        {
+            auto* sub = cmd->add_subcommand("add", "Add an event's awards to the current credit file");
+            auto slot = std::make_shared<std::string>();
+            sub->add_option("SLOT", *slot, "The event (a multi-section or multi-session event)")->required();
+            sub->callback([&env, slot, settingsOf] {
+                const int s = slotArg(*slot);
+                openEvent(env, s);
+                World& w = env.world();
+                finish(env, masterpoints::AddToDCFile(w.store(), s, w.standings(), w.names(), settingsOf(),
+                                                      w.store().io(), w.prompter()));
+            });
+        }
+        {
+            auto* sub = cmd->add_subcommand("finalise",
+                                            "Add the totals to the current credit file and move the "
+                                            "serial number on");
+            sub->callback([&env, settingsOf] {
+                World& w = env.world();
+                finish(env, masterpoints::FinaliseDCFile(settingsOf(), w.store().io(), w.prompter()));
+            });
+        }
+        {
+            auto* sub = cmd->add_subcommand("show", "Print a credit file of the folder");
+            auto file = std::make_shared<std::string>();
+            sub->add_option("FILE", *file, "Its name in the folder")->required();
+            sub->callback([&env, file, settingsOf] {
+                env.readOnly = true;
+                env.out << readCreditFile(env, settingsOf(), *file);
+            });
+        }
+    }
+    {
+        auto* cmd = app.add_subcommand("certificates",
+                                       "Masterpoint certificates for the players of an event's "
+                                       "awarded teams who have no member number");
+        struct Flags {
+            std::string slot, out, start;
+            bool all = false;
+        };
+        auto f = std::make_shared<Flags>();
+        cmd->add_option("SLOT", f->slot, "The event")->required();
+        cmd->add_option("--out", f->out, "Write the certificates to this file (default: print them)");
+        cmd->add_flag("--all", f->all, "Certificates for every player of an awarded team");
+        auto* start =
+            cmd->add_option("--start", f->start, "Set the next certificate number first (0 to 32767)");
+        cmd->callback([&env, f, start] {
+            const int s = slotArg(f->slot);
+            auto& e = openEvent(env, s);
+            if (!e.isControl()) throw Refused("Only Multisection or Multisession Events allowed");
+            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            World& w = env.world();
+            const auto settings = masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);
+            masterpoints::Counters counters(settings.folder, w.store().io());
+            if (start->count()) finish(env, counters.setNextCertificate(f->start));
+            standings::Totals totals(w.store(), s, w.standings(), &w.names());
+            totals.GetTotals(1, 0, false, true);
+            const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
+            totals.GetRanks(1, teams);
+            const auto awards = masterpoints::GetMasterpoints(w.store(), s, totals, 1, teams);
+            for (const auto& m : awards.messages) env.err << m << "\n";
+            if (!awards.computed) throw Refused("No masterpoints awarded");
+            w.names().CombineNames(w.store(), s);
+            const auto players = masterpoints::playerAwards(w.names(), awards, teams);
+            auto text = masterpoints::WriteMasterPoints(e, players, settings, counters, f->all);
+            if (!text) require(text.refusal());
+            if (f->out.empty()) {
+                env.out << *text;
+                return;
+            }
+            w.store().io().replaceWhole(
+                f->out,
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+            env.out << "Certificates written to " << f->out << "\n";
         });
     }
 }

@@ -189,6 +189,7 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_flag("--tie-break", r.swissPoints, "Ranks: tie-break points");
     cmd->add_flag("--wins-draws", r.winsDraws, "Ranks: matches won and drawn");
     cmd->add_flag("--prizes", r.prizes, "Ranks: each team's prize or qualifying flight");
+    cmd->add_flag("--masterpoints", r.masterpoints, "Ranks: each team's masterpoint awards");
     cmd->add_flag("--team-name-only", r.teamOnly, "Ranks: team names, no players");
     cmd->add_flag("--team-order", r.teamOrder, "Ranks, check slips: in team-number order");
     cmd->add_flag("--exclude-adjusts", r.excAdjusts, "Ranks: leave the VP adjustments out");

@@ -126,9 +126,7 @@ frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
         if (c.flag == &reports::RanksOptions::stratDetail) box->setVisible(figures_.stratified);
         if (c.flag == &reports::RanksOptions::matchVPs) {
             // The masterpoint and prize columns sit beside the match scores in the list.
-            auto* mp = option(ranksLeft, q(figures_.masterpointsCaption), "masterpointsCheck");
-            mp->setEnabled(false);
-            mp->setToolTip("The masterpoint awards come with the masterpoints");
+            option(ranksLeft, q(figures_.masterpointsCaption), "masterpointsCheck");
         }
         if (c.flag == &reports::RanksOptions::assigns) {
             option(ranksLeft, "Prizes/Qualifiers", "prizesCheck");
@@ -277,6 +275,7 @@ void frmReports::fill() {
     checks_["tableOmitLongTriplesCheck"]->setChecked(c.tableOmitLongTriples);
     checks_["ximpPairsCheck"]->setChecked(c.ranks.ximpPairs && checks_["ximpPairsCheck"]->isEnabled());
     checks_["prizesCheck"]->setChecked(c.ranks.prizes);
+    checks_["masterpointsCheck"]->setChecked(c.ranks.masterpoints);
     checks_["lineupTeamsListCheck"]->setChecked(c.lineupTeamsList);
     selectData(round_, c.round);
     selectData(section_, c.section);
@@ -317,6 +316,7 @@ reports::ReportChoices frmReports::choices() {
     c.tableOmitLongTriples = checks_.at("tableOmitLongTriplesCheck")->isChecked();
     c.ranks.ximpPairs = checks_.at("ximpPairsCheck")->isChecked();
     c.ranks.prizes = checks_.at("prizesCheck")->isChecked();
+    c.ranks.masterpoints = checks_.at("masterpointsCheck")->isChecked();
     c.lineupTeamsList = checks_.at("lineupTeamsListCheck")->isChecked();
     c.round = std::max(0, round_->currentData().toInt());
     c.section = std::max(0, section_->currentData().toInt());

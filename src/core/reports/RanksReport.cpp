@@ -1,10 +1,12 @@
 // The ranking list: who is where after a round, with the columns the scorer ticks.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "masterpoints/Awards.h"
 #include "masterpoints/Prizes.h"
 #include "masterpoints/Properties.h"
 #include "reports/ReportParts.h"
@@ -222,6 +224,29 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (st.CarryForward[t] > 0) anyCarry = true;
 
     std::string warning;
+    // The awards, and which of their columns hold anything.
+    masterpoints::Awards awards;
+    bool anyGreen = false, anyLocal = false;
+    std::array<bool, 4> anyGreenIn{}, anyLocalIn{}, anyPlaceIn{};
+    if (o.masterpoints) {
+        const std::string code = app::trim(ev.MPScale);
+        if (code.empty() || app::iequals(code, "No")) {
+            warning = "Warning - No MP Scale specified";
+        } else {
+            awards = masterpoints::GetMasterpoints(store, slot, totals, 1, n);
+            if (!awards.messages.empty()) warning = awards.messages.front();
+            for (int t = 1; t <= n; ++t) {
+                if (!printed[static_cast<size_t>(t)]) continue;
+                anyGreen = anyGreen || awards.greenOf(t) != 0;
+                anyLocal = anyLocal || awards.localOf(t) != 0;
+                for (size_t k = 0; k < 4; ++k) {
+                    anyGreenIn[k] = anyGreenIn[k] || awards.greenByStratum[k][static_cast<size_t>(t)] != 0;
+                    anyLocalIn[k] = anyLocalIn[k] || awards.localByStratum[k][static_cast<size_t>(t)] != 0;
+                    anyPlaceIn[k] = anyPlaceIn[k] || awards.stratumPlace[k][static_cast<size_t>(t)] != 0;
+                }
+            }
+        }
+    }
     std::map<int, std::string> prizes;
     if (o.prizes) {
         auto allotted = masterpoints::SetPrizes(masterpoints::readPrizes(ev), n, st,
@@ -255,6 +280,12 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" SwissPts", 9),
                  cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
                  cPrize = col(" Prize", 6);
+    const bool red = app::iequals(app::trim(ev.Country), "Australia") &&
+                     (app::trim(ev.MPScale) == "B4" || app::trim(ev.MPScale) == "B5");
+    const Column cGreen = col(red ? "   Red" : "   GPs", 6),
+                 cLocal = col(ev.BluePointed != 0 ? "  BPs" : "  LPs", 5);
+    const char kStrata[] = {'A', 'B', 'C', 'D'};
+    const bool stratAwards = stratShown && awards.computed;
     const Column cAssign = col("  R" + std::to_string(next) + "-Assignment", 24, true);
 
     // Round columns: per session, the current session's rounds, every round, or the latest round.
@@ -310,6 +341,9 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     headCell(w, cTeam);
     if (anyCategory) headCell(w, cCaty);
     if (stratShown) headCell(w, cStrat);
+    if (stratAwards)
+        for (size_t k = 1; k < 4; ++k)
+            if (anyPlaceIn[k]) headCell(w, col(std::string("  ") + kStrata[k], 3));
     headCell(w, cName);
     headCell(w, cVPs);
     if (anyCarry) {
@@ -325,6 +359,14 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         headCell(w, cWin);
         headCell(w, cDraw);
     }
+    if (anyGreen) headCell(w, cGreen);
+    if (stratAwards)
+        for (size_t k = 0; k < 4; ++k)
+            if (anyGreenIn[k]) headCell(w, col(std::string("   GP") + kStrata[k], 6));
+    if (anyLocal) headCell(w, cLocal);
+    if (stratAwards)
+        for (size_t k = 0; k < 4; ++k)
+            if (anyLocalIn[k]) headCell(w, col(std::string("  LP") + kStrata[k], 5));
     if (o.prizes) headCell(w, cPrize);
     if (o.nboNumbers) headCell(w, cNumbers);
     if (showAssigns) headCell(w, cAssign);
@@ -357,6 +399,12 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         valueCell(w, cTeam, std::to_string(t));
         if (anyCategory) valueCell(w, cCaty, " " + category[t]);
         if (stratShown) valueCell(w, cStrat, strat[t]);
+        if (stratAwards)
+            for (size_t k = 1; k < 4; ++k) {
+                if (!anyPlaceIn[k]) continue;
+                const int sp = awards.stratumPlace[k][static_cast<size_t>(t)];
+                valueCell(w, col(std::string("  ") + kStrata[k], 3), sp > 0 ? std::to_string(sp) : "");
+            }
         const std::string name = teamNames ? names.teamName(t) : playerNames(names, t, 1, 4, nameSep);
         valueCell(w, cName, " " + cutTo(name, 70));
         // The total is formed as the ranking forms it: from the single-precision figures.
@@ -390,6 +438,20 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
             valueCell(w, cWin, std::to_string(st.MatchWins[t]));
             valueCell(w, cDraw, std::to_string(st.MatchDraws[t]));
         }
+        auto greenText = [](double g) { return g != 0 ? app::formatFixed(g, 2) : std::string(); };
+        auto localText = [](int l) { return l != 0 ? std::to_string(l) : std::string(); };
+        if (anyGreen) valueCell(w, cGreen, greenText(awards.greenOf(t)));
+        if (stratAwards)
+            for (size_t k = 0; k < 4; ++k)
+                if (anyGreenIn[k])
+                    valueCell(w, col(std::string("   GP") + kStrata[k], 6),
+                              greenText(awards.greenByStratum[k][static_cast<size_t>(t)]));
+        if (anyLocal) valueCell(w, cLocal, localText(awards.localOf(t)));
+        if (stratAwards)
+            for (size_t k = 0; k < 4; ++k)
+                if (anyLocalIn[k])
+                    valueCell(w, col(std::string("  LP") + kStrata[k], 5),
+                              localText(awards.localByStratum[k][static_cast<size_t>(t)]));
         if (o.prizes)
             valueCell(w, cPrize, prizes.count(t) ? masterpoints::prizeText(prizes[t]) : "", CellData::Text);
         if (o.nboNumbers) valueCell(w, cNumbers, " " + numbersOf(t));

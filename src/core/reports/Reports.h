@@ -73,6 +73,7 @@ struct RanksOptions {
     bool swissPoints = false;      ///< "Tie Break Points"
     bool winsDraws = false;        ///< "Wins/Draws"
     bool prizes = false;           ///< "Prizes/Qualifiers"
+    bool masterpoints = false;     ///< "Masterpoints": each team's green and local awards
     bool teamOnly = false;         ///< "Team Name Only"
     bool teamOrder = false;        ///< "Team Number Order"
     bool excAdjusts = false;       ///< "Exclude Adjusts"

@@ -1,0 +1,92 @@
+#pragma once
+// Masterpoint awards: what each ranked team earns under the rules of the club's national bridge
+// organisation, by place and by matches won and drawn, with shares for tied places and, in a
+// stratified event, the awards within each stratum. Every player of a team earns the team's award.
+//
+// Green points carry two decimals; local points (blue points in a blue-pointed event) are whole.
+// Award lists by place are indexed by place (element 0 unused).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/Outcome.h"
+#include "events/EventStore.h"
+#include "standings/Standings.h"
+#include "standings/Totals.h"
+
+namespace kestrova::masterpoints {
+
+/// The smallest multiple of `step` not below x, and the largest not above, as the scales count them:
+/// a quotient within a hair of a whole number counts as that number (4.34 / 0.01 is 434).
+double roundUpTo(double x, double step);
+double roundDownTo(double x, double step);
+
+/// Shares the awards of tied places: each place p with an award above 0 that starts a group of
+/// `equal[p]` > 1 teams gets the sum of the awards of places p .. p + size - 1 (to two decimals),
+/// divided by the size, rounded up to a multiple of `step` and raised to `minAward`. Places beyond
+/// `numPlaces` add nothing. `lastPairShare`: a tie that starts at the last awarded place shares that
+/// place's award between two.
+void AdjustForTies(std::vector<double>& awards, int numPlaces, double minAward, double step,
+                   const std::vector<int>& equal, bool lastPairShare = false);
+
+/// The green curve of `n` places from `top` to `bottom` (places 1 .. n).
+std::vector<double> SetAwardsEBs(int n, double top, double bottom);
+
+/// The local list: place i of `numPlaces` gets top - (i - 1) x top / numPlaces rounded up to a whole
+/// number, at least `min`, with ties shared in whole points. More places than teams is refused with
+/// "Invalid Masterpoint Scale - NumPlaces too large".
+app::Expected<std::vector<double>> SetAwardsLocal(int numTeams, double top, double min, int numPlaces,
+                                                  const std::vector<int>& equal);
+
+/// The special scale: blocks of places, each from its top down by its decrement; a block whose top is
+/// 0 ends the scale. Ties are shared to multiples of 0.25 (`roundQuarter`) or 0.001, never below the
+/// last place's award.
+app::Expected<std::vector<double>> SetAwardsSP(const events::EventRecord& ev, int numTeams,
+                                               const std::vector<int>& equal);
+
+/// The scale factor of a masterpoint scale code at `boards` boards; 0 for the codes without one, and
+/// -1 for a code that is no scale.
+double scaleFactor(const std::string& code, int boards);
+
+/// Boards, tables and teams of the awards, and whether the event earns any.
+struct Eligibility {
+    int boards = 0, tables = 0, teams = 0;
+    bool ok = false;
+    std::string message;  ///< why no awards are given
+};
+/// `MPOriginalTables` when set, else the teams less the missing ones; at least 12 boards; at least 3
+/// teams (4 in Cyprus) unless the scale is "SP".
+Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::Standings& st);
+
+/// The awards of one computation, by event team number.
+struct Awards {
+    bool computed = false;
+    std::vector<std::string> messages;  ///< warnings and refusals met on the way
+    std::vector<double> green;          ///< [team], two decimals
+    std::vector<int> local;             ///< [team], whole local (or blue) points
+    /// Stratified events: the awards within strata A..D, and the places in strata B..D.
+    std::array<std::vector<double>, 4> greenByStratum;
+    std::array<std::vector<int>, 4> localByStratum;
+    std::array<std::vector<int>, 4> stratumPlace;
+
+    double greenOf(int team) const;
+    int localOf(int team) const;
+};
+
+/// Works out the awards of teams `lowP` .. `highP` of the event `eventSlot` from the ranking in the
+/// standings of `totals` (GetRanks must have run): eligibility, then the Irish rules in Ireland, else
+/// the EBU rules (stratified when the event is). The standings are left ranked as they came.
+Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
+                       int highP);
+
+/// The title of masterpoint rank position `index` for the NBO of the settings ("EBU" when none).
+std::string MasterPointLevel(const app::SettingsStore& settings, int index);
+
+/// The codes of the masterpoint scale list with their descriptions, "None" first (code "No").
+struct ScaleChoice {
+    const char* code;
+    const char* description;
+};
+const std::vector<ScaleChoice>& scaleChoices();
+
+}  // namespace kestrova::masterpoints

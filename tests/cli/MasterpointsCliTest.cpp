@@ -1,0 +1,126 @@
+// Masterpoints from the command line: the scale set by name, each team's and player's award, a
+// credit file built, finalised and shown, and certificates for the players without a number.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/CliRun.h"
+#include "support/ResultsWorld.h"
+
+using namespace kestrova;
+using kestrova::test::CliResult;
+using kestrova::test::ResultsWorld;
+
+namespace {
+
+/// Four teams, two rounds of six boards: team 1 beats teams 2 and 3, team 4 beats team 2, teams 3
+/// and 4 draw. Team 1's squad: one player found in no database with a number, two typed names.
+struct MpEvent : ResultsWorld {
+    std::filesystem::path home;
+    MpEvent() {
+        home = dir.path() / "data";
+        build(4, 2, 6);
+        assign(1, {{1, 2}, {3, 4}});
+        assign(2, {{1, 3}, {2, 4}});
+        auto table = [&](int round, int t, int a, int b) {
+            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
+                score(1, t, board, a);
+                score(2, t, board, b);
+            }
+        };
+        table(1, 1, 420, -50);
+        table(1, 2, 420, 420);
+        table(2, 1, 420, -50);
+        table(2, 2, -50, 420);
+        for (const auto& p : players::eventTeamPlaces(store(), event)) {
+            if (p.team != 1) continue;
+            auto& n = store().slot(p.slot).names;
+            n.PlayerName(p.t, 1) = "4321";
+            n.PlayerName(p.t, 2) = "Ann Lee";
+            n.PlayerName(p.t, 3) = "Bob Hart";
+        }
+        std::vector<int> slots{event};
+        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
+        store().saveSlots(slots);
+    }
+    CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(MasterpointsCli, ScaleAwardsCreditFileAndCertificates) {
+    MpEvent me;
+    const std::string slot = std::to_string(me.event);
+    auto r = me.run({"mpscale", slot, "--set", "Scale=A", "DeductGreen=N"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = me.run({"mpscale", slot, "--set", "EBU.A=1,2,50"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Error - Top Award less than Low Award?\n");
+    r = me.run({"mpscale", slot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Scale             A"), std::string::npos) << r.out;
+
+    // The club scale at 12 boards and 4 tables: one place of 10 local points.
+    r = me.run({"masterpoints", slot, "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Place,Team,Member,Name,Number,GPs,LPs\n"
+              "1,1,1,4321,4321,0.00,10\n"
+              "1,1,2,Ann Lee,,0.00,10\n"
+              "1,1,3,Bob Hart,,0.00,10\n");
+
+    r = me.run({"dc-file", "create", "--club-number", "77", "--club-name", "Riverside BC"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Zo000077-0001ARiverside.csv"), std::string::npos) << r.out;
+    r = me.run({"--yes", "dc-file", "add", slot});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Direct Credit File updated with 1 new awards and 2 awards to be printed\n");
+    EXPECT_EQ(me.run({"--yes", "dc-file", "add", slot}).err,
+              "Direct Credit File already includes an Event with this Date and Name?\n");
+    r = me.run({"--yes", "dc-file", "finalise"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = me.run({"dc-file", "list"});
+    EXPECT_EQ(r.out, "Zo000077-0001ARiverside.csv\n");
+    r = me.run({"dc-file", "show", "Zo000077-0001ARiverside.csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\nA,01/06/2024,Test Swiss,77,4321,,4321, 10 , 0 ,0,0,0,2024\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nT, 3 , 1 , 2 \n"), std::string::npos) << r.out;
+    EXPECT_EQ(me.run({"dc-file", "show", "../kestrova.lock"}).code, 1) << "only files of the folder";
+
+    const auto out = me.dir.path() / "certs.txt";
+    r = me.run({"certificates", slot, "--start", "100", "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string certs = slurp(out);
+    EXPECT_NE(certs.find("No. 000100"), std::string::npos) << certs;
+    EXPECT_NE(certs.find("No. 000101"), std::string::npos) << certs;
+    EXPECT_EQ(certs.find("No. 000102"), std::string::npos) << "the player with a number gets none";
+    EXPECT_NE(certs.find("Player: Bob Hart"), std::string::npos) << certs;
+}
+
+TEST(MasterpointsCli, TheRanksReportCarriesTheAwards) {
+    MpEvent me;
+    const std::string slot = std::to_string(me.event);
+    ASSERT_EQ(me.run({"mpscale", slot, "--set", "Scale=CG", "DeductGreen=N"}).code, 0);
+    // County one-day green scale, 6 boards a match: RoundUp(6 / 29) = 0.21 a win, RoundUp(0.105) = 0.11
+    // a draw; places Int(9 / 6) = 1 of RoundUp(4 / 24 + 0.5, 0.5) = 1.00.
+    auto r = me.run({"report", slot, "ranks", "--masterpoints", "--format", "csv", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Rank,Team,Names,VPs,GPs,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1,1,4321;Ann Lee;Bob Hart,40,1.42,\n"), std::string::npos) << "1.00 + 2 x 0.21\n"
+                                                                                       << r.out;
+    EXPECT_NE(r.out.find("\n2,4,,30,0.32,\n"), std::string::npos) << "a win and a draw\n" << r.out;
+    EXPECT_NE(r.out.find("\n4,2,,0,,\n"), std::string::npos) << "nothing: blank\n" << r.out;
+    EXPECT_EQ(r.out.find("LPs"), std::string::npos) << "no local awards, no column";
+
+    ASSERT_EQ(me.run({"mpscale", slot, "--set", "Scale=No"}).code, 0);
+    r = me.run({"report", slot, "ranks", "--masterpoints", "--format", "csv", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Warning - No MP Scale specified"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("GPs"), std::string::npos);
+}

@@ -1,0 +1,243 @@
+// Masterpoint awards worked by hand: the lists by place, shared places, and whole small events under
+// the EBU and the Irish rules, stratified and not.
+#include <gtest/gtest.h>
+
+#include "masterpoints/Awards.h"
+#include "masterpoints/Properties.h"
+#include "support/ResultsWorld.h"
+
+using namespace kestrova;
+using namespace kestrova::masterpoints;
+using kestrova::test::ResultsWorld;
+
+TEST(Awards, SharedPlacesSplitTheirAwardsRoundedUpToTheStep) {
+    struct Case {
+        const char* name;
+        std::vector<double> awards;  // by place, [0] unused
+        std::vector<int> equal;
+        double min, step;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"second and third on 10 and 6 local points", {0, 20, 10, 6}, {1, 1, 2, 0}, 6, 1, {0, 20, 8, 6}},
+        {"a share of 4.333 green points", {0, 6.5, 3.5, 3}, {1, 3, 0, 0}, 0.25, 0.01, {0, 4.34, 3.5, 3}},
+        {"a tie across the last award: half of 10 is raised to 6",
+         {0, 20, 10, 0},
+         {1, 1, 2, 0},
+         6,
+         1,
+         {0, 20, 6, 0}},
+        {"a place without an award stays without", {0, 20, 0, 0}, {1, 1, 2, 0}, 6, 1, {0, 20, 0, 0}},
+    };
+    for (auto c : cases) {
+        AdjustForTies(c.awards, static_cast<int>(c.awards.size()) - 1, c.min, c.step, c.equal);
+        EXPECT_EQ(c.awards, c.expected) << c.name;
+    }
+    // Australia: a tie starting at the last awarded place shares that place's award between two.
+    std::vector<double> a{0, 20, 10};
+    AdjustForTies(a, 2, 0, 1, {1, 1, 3}, true);
+    EXPECT_EQ(a, (std::vector<double>{0, 20, 5}));
+}
+
+TEST(Awards, GreenCurveAndLocalList) {
+    const auto three = SetAwardsEBs(3, 3.0, 1.0);
+    EXPECT_EQ(three, (std::vector<double>{0, 3.0, 1.36, 1.0}))
+        << "s = 1.2247, L = 1.8876, M = 0.4041: place 2 is 1 + M / (3 - L)";
+    EXPECT_EQ(SetAwardsEBs(2, 5, 1), (std::vector<double>{0, 5, 1}));
+    const auto six = SetAwardsEBs(6, 6.0, 0.25);
+    for (int i = 1; i < 6; ++i) EXPECT_GT(six[static_cast<size_t>(i)], six[static_cast<size_t>(i + 1)]) << i;
+    EXPECT_DOUBLE_EQ(six[6], 0.25);
+
+    auto local = SetAwardsLocal(10, 50, 12, 4, std::vector<int>(12, 1));
+    ASSERT_TRUE(local);
+    EXPECT_EQ(*local, (std::vector<double>{0, 50, 38, 25, 13, 0}));
+    auto tooMany = SetAwardsLocal(3, 50, 12, 4, {});
+    ASSERT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.refusal().message, "Invalid Masterpoint Scale - NumPlaces too large");
+}
+
+TEST(Awards, SpecialScaleBlocks) {
+    events::EventRecord ev;
+    ev.SPScale[0] = {2, 3.0f, 1.0f};   // places 1-2: 3.00, 2.00
+    ev.SPScale[1] = {4, 1.5f, 0.25f};  // places 3-4: 1.50, 1.25
+    ev.SPScale[2] = {9, 0.0f, 0.0f};   // ends the scale
+    auto sp = SetAwardsSP(ev, 6, {1, 1, 1, 2, 0, 1, 1});
+    ASSERT_TRUE(sp);
+    EXPECT_DOUBLE_EQ((*sp)[1], 3.0);
+    EXPECT_DOUBLE_EQ((*sp)[2], 2.0);
+    EXPECT_DOUBLE_EQ((*sp)[3], 1.375) << "third and fourth share 2.75 to the thousandth";
+    ev.RoundUpQuarter = events::kTrue;
+    EXPECT_DOUBLE_EQ((*SetAwardsSP(ev, 6, {1, 1, 1, 2, 0, 1, 1}))[3], 1.5);
+    EXPECT_EQ(SetAwardsSP(ev, 3, {}).refusal().message, "Invalid Masterpoint Scale - NumPlaces too large");
+    ev.SPScale[1] = {4, 0.5f, 1.0f};
+    EXPECT_EQ(SetAwardsSP(ev, 6, {}).refusal().message, "Invalid Masterpoint Scale - GP award less than 0?");
+}
+
+namespace {
+
+/// Eight teams, `rounds` rounds of `boards` boards, results laid straight into the standings.
+struct AwardWorld : ResultsWorld {
+    AwardWorld(int rounds, int boards, const std::string& scale) {
+        build(8, rounds, boards);
+        ev().CurrentRound = static_cast<uint8_t>(rounds);
+        ev().MPScale = scale;
+        ev().Country = "England";
+    }
+    standings::Standings& st() { return w().standings(); }
+    /// The teams' VPs round by round (EBU scale: above 10 a win, 10 a draw).
+    void results(const std::vector<std::vector<float>>& vps) {
+        st().reset();
+        for (size_t t = 0; t < vps.size(); ++t) {
+            float total = 0;
+            for (size_t r = 0; r < vps[t].size(); ++r) {
+                st().RoundVPs(static_cast<int>(r + 1), static_cast<int>(t + 1)) = vps[t][r];
+                total += vps[t][r];
+            }
+            st().RankVPs[static_cast<int>(t + 1)] = total;
+        }
+    }
+    Awards awards() {
+        standings::Totals totals(store(), event, st(), &w().names());
+        totals.GetRanks(1, 8);
+        return GetMasterpoints(store(), event, totals, 1, 8);
+    }
+};
+
+}  // namespace
+
+// Club scale, 16 boards, 8 tables: two places, 10 local points a place step, nothing for matches.
+// First 20, second 10; teams 2 and 3 share second place, so 10 + 0 between two is 5, raised to 6.
+TEST(Awards, ClubEventBelow36BoardsWorkedByHand) {
+    AwardWorld aw(2, 8, "A");
+    aw.results({{15, 15}, {12, 12}, {14, 10}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    auto a = aw.awards();
+    ASSERT_TRUE(a.computed);
+    EXPECT_EQ(a.localOf(1), 20);
+    EXPECT_EQ(a.localOf(2), 6);
+    EXPECT_EQ(a.localOf(3), 6);
+    EXPECT_EQ(a.localOf(4), 0);
+    EXPECT_DOUBLE_EQ(a.greenOf(1), 0);
+
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    a = aw.awards();
+    EXPECT_EQ(a.localOf(1), 20);
+    EXPECT_EQ(a.localOf(2), 10);
+}
+
+// District scale over 36 boards is scored as its QualiFinal scale (factor 1.5): places Int(11 / 4) = 2,
+// step 18 x 1.5 = 27, so 54 and 27; a won match of 12 boards earns RoundUp(12 x 1.5 x 1.5) = 27 and
+// a drawn one Int(28 / 2) = 14.
+TEST(Awards, DistrictEventOf36BoardsWithMatchAwardsWorkedByHand) {
+    AwardWorld aw(3, 12, "B");
+    aw.results(
+        {{15, 15, 15}, {15, 15, 5}, {15, 10, 5}, {10, 9, 9}, {9, 9, 9}, {5, 5, 5}, {4, 4, 4}, {3, 3, 3}});
+    auto a = aw.awards();
+    ASSERT_TRUE(a.computed);
+    EXPECT_EQ(a.localOf(1), 54 + 3 * 27);
+    EXPECT_EQ(a.localOf(2), 27 + 2 * 27);
+    EXPECT_EQ(a.localOf(3), 27 + 14) << "one win, one draw, no place";
+    EXPECT_EQ(a.localOf(4), 14) << "a draw alone earns 14, above the least award of 9";
+    EXPECT_EQ(a.localOf(5), 0);
+
+    // Deducting green points and the county one-day green scale: 0.42 a win, 0.21 a draw, places
+    // Int(13 / 6) = 2 from RoundUp(8 / 24 + 0.5, 0.5) = 1.00 down to 0.25.
+    aw.ev().MPScale = "CG";
+    a = aw.awards();
+    EXPECT_DOUBLE_EQ(a.greenOf(1), 1.0 + 3 * 0.42);
+    EXPECT_DOUBLE_EQ(a.greenOf(2), 0.25 + 2 * 0.42);
+    EXPECT_DOUBLE_EQ(a.greenOf(3), 0.42 + 0.21);
+    EXPECT_EQ(a.localOf(1), 0);
+}
+
+TEST(Awards, TooFewBoardsOrTablesGiveNothingAndSayWhy) {
+    AwardWorld aw(2, 5, "A");
+    aw.results({{15, 15}, {12, 12}, {14, 10}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    auto a = aw.awards();
+    EXPECT_FALSE(a.computed);
+    EXPECT_EQ(a.localOf(1), 0);
+    ASSERT_EQ(a.messages.size(), 1u);
+    EXPECT_EQ(a.messages[0], "Competitors must play at least 12 boards for Masterpoints");
+
+    AwardWorld small(2, 8, "A");
+    small.ev().MPOriginalTables = 2;
+    small.results({{15, 15}, {12, 12}, {14, 10}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    a = small.awards();
+    EXPECT_FALSE(a.computed);
+    EXPECT_EQ(a.messages.at(0),
+              "Masterpoint awards only on Special Scale for Teams events with less than 3 complete tables");
+}
+
+// Irish rules, club factor 5, 8 tables: top 5 x 7 = 35, places RoundUp(16 / 4) = 4, step
+// RoundDown(35 / 4) = 8: 35, 27, 19, 11. Teams 3 and 4 share third: (19 + 11) / 2 = 15; teams 5 and 6
+// share fifth, beyond the awards.
+TEST(Awards, IrishClubEventWorkedByHand) {
+    AwardWorld aw(2, 8, "A");
+    aw.ev().Country = "Ireland";
+    aw.ev().ClubFactor = 9;  // outside 4 to 6: 5
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {13, 11}, {8, 8}, {9, 7}, {5, 5}, {4, 4}});
+    auto a = aw.awards();
+    ASSERT_TRUE(a.computed);
+    const int expected[] = {0, 35, 27, 15, 15, 0, 0, 0, 0};
+    for (int t = 1; t <= 8; ++t) EXPECT_EQ(a.localOf(t), expected[t]) << t;
+
+    // A tie across the last award shares it with the place beyond: 11 / 2 rounded up is 6.
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {11, 11}, {13, 9}, {9, 7}, {5, 5}, {4, 4}});
+    a = aw.awards();
+    EXPECT_EQ(a.localOf(4), 6);
+    EXPECT_EQ(a.localOf(5), 6);
+}
+
+// Stratified club event, 16 boards: the whole field in stratum A (step 9: 18, 9), then the five B
+// teams alone (5 tables: places Int(8 / 4) = 2, step 7: 14, 7). Team 4, second overall and first of
+// the B teams, takes the larger of its two awards.
+TEST(Awards, StratifiedEventWorkedByHand) {
+    AwardWorld aw(2, 8, "A");
+    aw.ev().Stratified = events::kTrue;
+    for (int t = 4; t <= 8; ++t) {
+        PropertyEdit e;
+        e.strat = "B";
+        ASSERT_TRUE(setTeamProperties(aw.store(), aw.event, t, e));
+    }
+    aw.results({{15, 15}, {12, 12}, {11, 11}, {14, 14}, {10, 10}, {8, 8}, {6, 6}, {4, 4}});
+    auto a = aw.awards();
+    ASSERT_TRUE(a.computed);
+    EXPECT_EQ(a.localByStratum[0][1], 18);
+    EXPECT_EQ(a.localByStratum[0][4], 9);
+    EXPECT_EQ(a.localByStratum[1][4], 14);
+    EXPECT_EQ(a.localByStratum[1][5], 7);
+    EXPECT_EQ(a.localByStratum[1][1], 0) << "the A teams are left out of the B awards";
+    EXPECT_EQ(a.stratumPlace[1][5], 2);
+    EXPECT_EQ(a.localOf(1), 18);
+    EXPECT_EQ(a.localOf(4), 14);
+    EXPECT_EQ(a.localOf(5), 7);
+    EXPECT_EQ(a.localOf(2), 0);
+    EXPECT_EQ(aw.st().RankTied[5], 5) << "the field is ranked whole again afterwards";
+}
+
+// The EBU green scale from the event's own table, with local rank awards deducted by the green
+// points: 150 local points less 100 x 1.00 green leaves 50.
+TEST(Awards, EbuGreenScaleWithLocalAwardsLessTheGreen) {
+    AwardWorld aw(2, 8, "EB");
+    aw.ev().EBUScale[0] = {0.5f, 25.0f, 1.0f};  // lowest, percent of field, top: 2 places
+    aw.ev().TopLocalAward = 150;
+    aw.ev().LowestLocalAward = 100;
+    aw.ev().NumberOfAwards = 2;
+    aw.ev().DeductGreen = events::kFalse;  // new events deduct
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    auto a = aw.awards();
+    ASSERT_TRUE(a.computed);
+    EXPECT_DOUBLE_EQ(a.greenOf(1), 1.0);
+    EXPECT_DOUBLE_EQ(a.greenOf(2), 0.5);
+    EXPECT_EQ(a.localOf(1), 150);
+    EXPECT_EQ(a.localOf(2), 100) << "75 raised to the lowest local award";
+    aw.ev().DeductGreen = events::kTrue;
+    a = aw.awards();
+    EXPECT_EQ(a.localOf(1), 50);
+    EXPECT_EQ(a.localOf(2), 50);
+
+    aw.ev().EBUScale[0] = {};
+    a = aw.awards();
+    EXPECT_NE(std::find(a.messages.begin(), a.messages.end(), "Warning: No GP Rank Awards set for EBU scale"),
+              a.messages.end());
+    EXPECT_DOUBLE_EQ(a.greenOf(1), 0);
+}
