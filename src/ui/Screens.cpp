@@ -12,11 +12,15 @@
 #include "frmImportEvent.h"
 #include "frmInternet.h"
 #include "frmLineup.h"
+#include "frmMPScale.h"
 #include "frmMainMenu.h"
+#include "frmMasterpoints.h"
 #include "frmMatchResults.h"
 #include "frmMembers.h"
 #include "frmNames.h"
 #include "frmPrinterSettings.h"
+#include "frmPrizes.h"
+#include "frmProperties.h"
 #include "frmReports.h"
 #include "frmScores.h"
 #include "frmSendMail.h"
@@ -49,6 +53,10 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"SendMail", make<frmSendMail>()},
         {"Units", make<frmBridgemate>()},
         {"UnitSettings", make<frmBMSettings>()},
+        {"Properties", make<frmProperties>()},
+        {"Prizes", make<frmPrizes>()},
+        {"MPScale", make<frmMPScale>()},
+        {"Masterpoints", make<frmMasterpoints>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

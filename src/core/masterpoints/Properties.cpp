@@ -17,6 +17,14 @@ std::optional<players::TeamPlace> placeOf(events::EventStore& store, int eventSl
     return std::nullopt;
 }
 
+struct CheckedEdit {
+    players::TeamPlace place;
+    std::optional<float> adjust, carry;
+    std::optional<std::string> category, strat;
+};
+app::Expected<CheckedEdit> checkEdit(events::EventStore& store, int eventSlot, int team,
+                                     const PropertyEdit& edit);
+
 std::string levelOf(const std::string& stored) {
     const std::string s = app::toUpper(app::trim(stored));
     return s.empty() ? "A" : s;
@@ -46,6 +54,32 @@ app::Expected<float> parseVPs(const std::string& typed, const std::string& what)
 }
 
 app::Outcome setTeamProperties(events::EventStore& store, int eventSlot, int team, const PropertyEdit& edit) {
+    return setProperties(store, eventSlot, {{team, edit}});
+}
+
+app::Outcome setProperties(events::EventStore& store, int eventSlot,
+                           const std::vector<std::pair<int, PropertyEdit>>& edits) {
+    std::vector<CheckedEdit> checked;
+    for (const auto& [team, edit] : edits) {
+        auto one = checkEdit(store, eventSlot, team, edit);
+        if (!one) return one.refusal();
+        checked.push_back(*one);
+    }
+    for (const auto& c : checked) {
+        auto& rec = store.slot(c.place.slot).event;
+        if (c.adjust) rec.TeamAdjustVPs[c.place.t] = *c.adjust;
+        if (c.carry) rec.CarryForwardVPs[c.place.t] = *c.carry;
+        if (c.category) rec.TeamCategory[c.place.t] = *c.category;
+        if (c.strat) rec.TeamStrat[c.place.t] = *c.strat;
+    }
+    store.save(eventSlot);
+    return app::Outcome::done();
+}
+
+namespace {
+
+app::Expected<CheckedEdit> checkEdit(events::EventStore& store, int eventSlot, int team,
+                                     const PropertyEdit& edit) {
     const auto place = placeOf(store, eventSlot, team);
     if (!place)
         return app::Outcome::refused(app::Reason::NotFound, "Event " + std::to_string(eventSlot) +
@@ -73,14 +107,10 @@ app::Outcome setTeamProperties(events::EventStore& store, int eventSlot, int tea
         if (strat->size() != 1 || (*strat)[0] < 'A' || (*strat)[0] > 'D')
             return app::Outcome::refused(app::Reason::Invalid, "Stratification Level A,B,C or D");
     }
-    auto& rec = store.slot(place->slot).event;
-    if (adjust) rec.TeamAdjustVPs[place->t] = *adjust;
-    if (carry) rec.CarryForwardVPs[place->t] = *carry;
-    if (category) rec.TeamCategory[place->t] = *category;
-    if (strat) rec.TeamStrat[place->t] = *strat;
-    store.save(eventSlot);
-    return app::Outcome::done();
+    return CheckedEdit{*place, adjust, carry, category, strat};
 }
+
+}  // namespace
 
 std::string SetStratLevel(players::Names& names, int team) {
     const auto& ev = names.event();

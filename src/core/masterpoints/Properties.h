@@ -43,6 +43,9 @@ struct PropertyEdit {
 /// Checks every typed field of `edit` and stores them all on event team `team` of the open event
 /// `eventSlot`, then saves the event; a refused field stores nothing.
 app::Outcome setTeamProperties(events::EventStore& store, int eventSlot, int team, const PropertyEdit& edit);
+/// The same for several teams at once, in one save: a refused field of any team stores nothing.
+app::Outcome setProperties(events::EventStore& store, int eventSlot,
+                           const std::vector<std::pair<int, PropertyEdit>>& edits);
 
 /// The strat level of an event team from its players' levels: squad members 1 to 4 looked up in the
 /// player database; when all four are found with a level, "A" with two or more A players, else "B"

@@ -1,0 +1,58 @@
+#pragma once
+// clang-format off
+#include "masterpoints/CreditFiles.h"
+// clang-format on
+
+#include "Screen.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace kestrova::ui {
+
+/// "Electronic Masterpoints": the direct-credit files that carry the awards of events to the
+/// masterpoint office, their serial number, and the certificates for players without a member number.
+class frmMasterpoints : public Screen {
+    Q_OBJECT
+  public:
+    explicit frmMasterpoints(MainWindow& shell);
+    QString caption() const override { return "Electronic Masterpoints"; }
+
+    QListWidget* files() const { return files_; }
+    QListWidget* fileEvents() const { return fileEvents_; }
+    QListWidget* currentEvents() const { return events_; }
+    QLabel* fileName() const { return fileName_; }
+
+    /// "Set DC FileName": the current file from the serial number; the file commands come alive.
+    void setFileName();
+    void addToFile();
+    void finalise();
+    void deleteFromFile();
+    void emailFile();
+    void printCertificates();
+    /// Enter in the serial or certificate number box.
+    void changeSerial();
+    void changeStartNo();
+
+  private:
+    void listFiles();
+    void listFileEvents();
+    masterpoints::CreditSettings creditSettings();
+    void enableFileCommands(bool on);
+
+    QLineEdit* clubName_ = nullptr;
+    QLineEdit* clubNumber_ = nullptr;
+    QLineEdit* serial_ = nullptr;
+    QLineEdit* prefix_ = nullptr;
+    QLineEdit* startNo_ = nullptr;
+    QCheckBox* nonNbo_ = nullptr;
+    QListWidget* files_ = nullptr;
+    QListWidget* fileEvents_ = nullptr;
+    QListWidget* events_ = nullptr;
+    QLabel* fileName_ = nullptr;
+    std::vector<QPushButton*> fileCommands_;
+};
+
+}  // namespace kestrova::ui

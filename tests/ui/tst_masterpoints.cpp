@@ -1,0 +1,212 @@
+// The properties, prizes, masterpoint scale and electronic masterpoints screens offscreen: a typed
+// adjustment kept to two decimals and a refused one cleared, prize rows stored leading places first,
+// a scale stored or refused with its message, and a credit file named from the serial number.
+
+// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
+// clang-format off
+#include "events/EventList.h"
+#include "masterpoints/Prizes.h"
+#include "masterpoints/Properties.h"
+// clang-format on
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "UiTestSupport.h"
+#include "frmEventDetails.h"
+#include "frmEventMenu.h"
+#include "frmMPScale.h"
+#include "frmMainMenu.h"
+#include "frmMasterpoints.h"
+#include "frmPrizes.h"
+#include "frmProperties.h"
+#include "support/TestEvent.h"
+
+using namespace kestrova;
+
+namespace {
+
+void setCell(QTableWidget* t, int row, int column, const QString& text) {
+    if (!t->item(row, column)) t->setItem(row, column, new QTableWidgetItem);
+    t->item(row, column)->setText(text);
+}
+
+}  // namespace
+
+class MasterpointScreensTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void propertiesAreTypedIntoTheGridAndStored() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1100, 620);
+        win.showEventMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        QVERIFY(menu);
+        QVERIFY(menu->button("propertiesButton")->isEnabled());
+        menu->button("propertiesButton")->click();
+        auto* screen = qobject_cast<ui::frmProperties*>(win.current());
+        QVERIFY(screen);
+        auto* grid = screen->grid();
+        QCOMPARE(grid->rowCount(), 6);
+        QCOMPARE(grid->item(2, ui::frmProperties::kStr)->text(), QString("A"));
+
+        setCell(grid, 0, ui::frmProperties::kAdj, "2.345");
+        QCOMPARE(grid->item(0, ui::frmProperties::kAdj)->text(), QString("2.35"));
+        setCell(grid, 1, ui::frmProperties::kCarry, "abc");
+        QCOMPARE(tw.prompter.messages.back(), std::string("abc is a Non-Numeric Carry Forward"));
+        QCOMPARE(grid->item(1, ui::frmProperties::kCarry)->text(), QString());
+        setCell(grid, 1, ui::frmProperties::kCarry, "-4");
+        setCell(grid, 3, ui::frmProperties::kCat, "lx");
+        setCell(grid, 3, ui::frmProperties::kStr, "c");
+        screen->competitor()->setCurrentIndex(4);  // team 4
+        QCOMPARE(screen->members()->count(), 8);
+        for (int i : {0, 2, 5}) screen->members()->item(i)->setCheckState(Qt::Checked);
+        uitest::savePng(&win, "properties");
+
+        screen->findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("No more than two exemptions allowed"));
+        QCOMPARE(win.current(), screen);
+        screen->members()->item(5)->setCheckState(Qt::Unchecked);
+        screen->findChild<QPushButton*>("okButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+
+        w.store().clearMemory();
+        w.store().load(slot);
+        for (int k = 1; k <= w.store().slot(slot).event.NumComponents; ++k)
+            w.store().load(w.store().slot(slot).event.Components[k]);
+        const auto props = masterpoints::readProperties(w.store(), slot);
+        QCOMPARE(props[0].adjust, 2.35f);
+        QCOMPARE(props[1].carry, -4.0f);
+        QCOMPARE(props[3].category, std::string("lx"));
+        QCOMPARE(props[3].strat, std::string("C"));
+        const auto ex = masterpoints::readExemptions(w.store().slot(slot).event);
+        QCOMPARE(ex.team, 4);
+        QCOMPARE(ex.members, (std::vector<int>{1, 3}));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void prizeRowsAreStoredLeadingPlacesFirst() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1000, 620);
+        win.show();
+        QVERIFY(win.openScreen("EventDetails"));
+        auto* details = qobject_cast<ui::frmEventDetails*>(win.current());
+        QVERIFY(details);
+        auto* set = details->findChild<QPushButton*>("setPrizesButton");
+        QVERIFY(set && set->isEnabled());
+        set->click();
+        auto* screen = qobject_cast<ui::frmPrizes*>(win.current());
+        QVERIFY(screen);
+        auto* grid = screen->grid();
+        setCell(grid, 0, 0, "m");
+        setCell(grid, 0, 1, "2");
+        setCell(grid, 1, 0, "P");
+        setCell(grid, 1, 1, "x");
+        screen->findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("NonNumeric Number of Prizes on line 2"));
+        QCOMPARE(win.current(), screen);
+        setCell(grid, 1, 1, "3");
+        setCell(grid, 2, 0, "L");
+        setCell(grid, 2, 1, "1");
+        uitest::savePng(&win, "prizes");
+        screen->findChild<QPushButton*>("okButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventDetails*>(win.current()));
+        const auto rows = masterpoints::readPrizes(w.store().readSlot(slot).event);
+        QCOMPARE(static_cast<int>(rows.size()), 3);
+        QCOMPARE(rows[0].letter + rows[1].letter + rows[2].letter, std::string("PML"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void theScaleIsStoredOrRefusedWithItsMessage() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
+        events::SetEventHeaders(w.openEvent(), slot);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1000, 620);
+        win.show();
+        QVERIFY(win.openScreen("EventDetails"));
+        auto* details = qobject_cast<ui::frmEventDetails*>(win.current());
+        auto* mp = details->findChild<QPushButton*>("masterpointsButton");
+        QVERIFY(mp && mp->isEnabled());
+        mp->click();
+        auto* screen = qobject_cast<ui::frmMPScale*>(win.current());
+        QVERIFY(screen);
+        screen->scale()->setCurrentIndex(screen->scale()->findData("EB"));
+        setCell(screen->ebuGrid(), 0, 0, "3");
+        setCell(screen->ebuGrid(), 0, 1, "1");
+        setCell(screen->ebuGrid(), 0, 2, "120");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        screen->findChild<QPushButton*>("okButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Percent must be between 0 and 100"));
+        QCOMPARE(tw.prompter.questions.back(), std::string("Do you want to correct the invalid Scale?"));
+        QCOMPARE(win.current(), screen);
+        setCell(screen->ebuGrid(), 0, 2, "25");
+        uitest::savePng(&win, "mpscale");
+        screen->findChild<QPushButton*>("okButton")->click();
+        QVERIFY(qobject_cast<ui::frmEventDetails*>(win.current()));
+        const auto stored = w.store().readSlot(slot).event;
+        QCOMPARE(stored.MPScale, std::string("EB"));
+        QCOMPARE(stored.EBUScale[0].PercentOfField, 25.0f);
+        QCOMPARE(stored.EBUScale[0].TopAward, 3.0f);
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void theCreditFileIsNamedFromTheSerialNumber() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        kestrova::test::makeTestEvent(w, 6, 4, 4);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1100, 620);
+        win.showMainMenu();
+        win.show();
+        auto* menu = qobject_cast<ui::frmMainMenu*>(win.current());
+        QVERIFY(menu);
+        auto* button = menu->findChild<QPushButton*>("masterpointsButton");
+        QVERIFY(button->isEnabled());
+        button->click();
+        auto* screen = qobject_cast<ui::frmMasterpoints*>(win.current());
+        QVERIFY(screen);
+        QCOMPARE(screen->currentEvents()->count(), 1);
+        QVERIFY(!screen->findChild<QPushButton*>("addButton")->isEnabled());
+        screen->findChild<QLineEdit*>("clubNameEdit")->setText("Hometown Bridge Club");
+        screen->findChild<QLineEdit*>("clubNumberEdit")->setText("1234");
+        screen->findChild<QPushButton*>("setFileNameButton")->click();
+        QCOMPARE(screen->fileName()->text(), QString("Zo001234-0001AHometown.csv"));
+        QVERIFY(screen->findChild<QPushButton*>("addButton")->isEnabled());
+
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        auto* serial = screen->findChild<QLineEdit*>("serialEdit");
+        serial->setText("12345");
+        QTest::keyClick(serial, Qt::Key_Return);
+        QCOMPARE(tw.prompter.messages.back(),
+                 std::string("Requested Serial Number is Non-Numeric or not in range 0 - 9999!"));
+        QCOMPARE(serial->text(), QString("1"));
+        screen->findChild<QPushButton*>("addButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Please select an Event"));
+        uitest::savePng(&win, "masterpoints");
+        QVERIFY(!tw.prompter.unscripted);
+    }
+};
+
+QTEST_MAIN(MasterpointScreensTest)
+#include "tst_masterpoints.moc"
