@@ -34,7 +34,10 @@ std::string levelOf(const std::string& stored) {
 
 std::vector<TeamProperties> readProperties(events::EventStore& store, int eventSlot) {
     std::vector<TeamProperties> out;
+    // The tables of the sections may hold more places than the event has teams.
+    const int teams = store.slot(eventSlot).event.NumTeams;
     for (const auto& p : players::eventTeamPlaces(store, eventSlot)) {
+        if (teams > 0 && p.team > teams) break;
         const auto& rec = store.slot(p.slot).event;
         out.push_back({p.team, rec.TeamAdjustVPs[p.t], rec.CarryForwardVPs[p.t],
                        app::trim(rec.TeamCategory[p.t]), levelOf(rec.TeamStrat[p.t])});

@@ -25,7 +25,7 @@ struct TeamProperties {
     std::string strat;     ///< "A" .. "D" (blank read as "A")
 };
 
-/// Every event team's properties, in team order.
+/// Every event team's properties, in team order (teams 1 to the event's number of teams).
 std::vector<TeamProperties> readProperties(events::EventStore& store, int eventSlot);
 
 /// A typed adjustment or carry-forward: empty is 0; otherwise a number within ±32768, rounded to two
