@@ -348,6 +348,8 @@ QWidget* frmBridgemate::adminTab() {
     ticks->addWidget(webUpdate_);
     ticks->addWidget(bridgeWebs_);
     uploadLive_ = button(ticks, "Test Upload", "testUploadButton");
+    // The live-ranks upload is joined to the publishing work later; until then its button stays off.
+    uploadLive_->setEnabled(false);
     auto* clear = button(ticks, "Clear Log", "clearLogButton");
     g->addLayout(ticks);
     uploadLog_ = new QPlainTextEdit;

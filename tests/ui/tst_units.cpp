@@ -84,6 +84,7 @@ class UnitsTest : public QObject {
         QVERIFY(!screen->findChild<QPushButton*>("launchButton")->isEnabled());
         auto* tabs = screen->findChild<QTabWidget*>("tabs");
         QCOMPARE(tabs->tabText(3), QString("Bridgemate Database"));
+        QVERIFY(!screen->findChild<QPushButton*>("testUploadButton")->isEnabled());
         uitest::savePng(&win, "units-start");
 
         screen->findChild<QPushButton*>("createDatabaseButton")->click();
