@@ -8,12 +8,18 @@
 #include "players/Exchange.h"
 #include "players/NboList.h"
 #include "players/PlayerDatabase.h"
+#include "units/UnitPlayerFiles.h"
 
 namespace kestrova::cli {
 
 namespace {
 
 using players::MemberRecord;
+
+/// The units' player files' messages; a file that could not be set is a warning, the download stands.
+void printUnitFiles(Env& env, const std::vector<app::Outcome>& outcomes) {
+    for (const auto& o : outcomes) (o.ok ? env.out : env.err) << o.message << "\n";
+}
 
 int pidArg(const std::string& text) { return intArg(text, "PID", 1, players::kMaxPlayerId); }
 
@@ -310,6 +316,22 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         require(players::DownloadNBOList(w.ctx(), w.ctx().nbo, w.ctx().nboListFile));
         w.names().invalidate();
         env.out << w.ctx().nbo << " Members File downloaded to " << w.ctx().nboListFile.string() << "\n";
+        env.out << w.ctx().nbo
+                << " Members File downloaded. Setting up for Bridgemate (and BridgeTab if Names file "
+                   "exists)...\n";
+        printUnitFiles(env, units::setUnitPlayerFiles(w.ctx(), w.members()));
+    });
+}
+{
+    auto* files = players->add_subcommand(
+        "unit-files",
+        "Write the units' player files (national player database, tablet names) from the "
+        "member list downloaded");
+    files->callback([&env] {
+        World& w = env.world();
+        if (!std::filesystem::exists(w.ctx().nboListFile))
+            throw Refused("Please download the latest National " + w.ctx().nbo + " Member Database first");
+        printUnitFiles(env, units::setUnitPlayerFiles(w.ctx(), w.members()));
     });
 }
 {

@@ -3,6 +3,8 @@
 #include "players/Exchange.h"
 #include "players/NboList.h"
 #include "players/PlayerDatabase.h"
+#include "units/UnitNames.h"
+#include "units/UnitPlayerFiles.h"
 // clang-format on
 
 #include "frmMembers.h"
@@ -320,13 +322,8 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     add("Export PD to Pianola", "exportXmlButton", [this] { exportXml(); });
     add("Print Player List", "printListButton", [this] { printList(); });
     add("Set Handicap File", "handicapFileButton", [this] { setHandicapFile(); });
-    // The scoring units' databases are not part of the program yet: these wait for them.
-    auto* bcs = add(
-        "Copy a BCS Player Names Table to Scorer Database", "copyBcsButton", [] {}, false);
-    bcs->setToolTip("Needs the scoring units' database, which this version does not have yet");
-    auto* copy = add(
-        "", "copyNboDatabaseButton", [] {}, false);
-    copy->setToolTip("Needs the scoring units' database, which this version does not have yet");
+    add("Copy a BCS Player Names Table to Scorer Database", "copyBcsButton", [this] { copyUnitNames(); });
+    add("", "copyNboDatabaseButton", [this] { copyNationalDatabase(); });
     add("Return", "returnButton", [this] { returnClicked(); });
     pv->addLayout(commands);
     tabs->addTab(playersTab, "Players");
@@ -861,7 +858,55 @@ void frmMembers::downloadList() {
     app::Outcome o = players::DownloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
     if (!o) return show(o);
     world().names().invalidate();
-    shell().prompter().message(ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string());
+    shell().prompter().message(ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string() + "\n" +
+                               ctx.nbo +
+                               " Members File downloaded. Setting up for Bridgemate (and BridgeTab if "
+                               "Names file exists)...");
+    for (const app::Outcome& u : units::setUnitPlayerFiles(ctx, world().members())) show(u);
+    listWarning_->hide();
+}
+
+void frmMembers::copyUnitNames() {
+    auto& ctx = world().ctx();
+    auto& p = shell().prompter();
+    const fs::path kept = units::keptMembersCopy(ctx);
+    if (!p.yes("Import Player Names from a BCS Database into Scorer's Player Database?\r\nThe Scorer Player "
+               "Database will be preserved in \r\n" +
+               kept.string()))
+        return;
+    auto file = p.chooseFile("Copy a BCS Player Names Table to Scorer Database",
+                             "BWS Files (*.bws)|*.bws|Unit Databases (*.sqlite)|*.sqlite|All Files (*.*)|*.*",
+                             ctx.programFolder.string());
+    if (!file) return;
+    if (!fs::exists(*file)) return p.message(*file + " does not exist?");
+    show(units::importUnitNames(ctx, world().members(), *file, "PlayerNames", kept));
+    afterCopy();
+}
+
+void frmMembers::copyNationalDatabase() {
+    auto& ctx = world().ctx();
+    auto& p = shell().prompter();
+    const fs::path source = units::nationalPlayerDatabaseToRead(ctx.settings);
+    if (!p.yes("Import " + ctx.nbo + " Database from " + source.string() +
+               " into Scorer's Player Database?\r\nThe current Scorer Player Database  will be preserved in "
+               "\r\n" +
+               units::keptMembersCopy(ctx).string()))
+        return;
+    if (!fs::exists(source))
+        return p.message(source.string() +
+                         " does not exist?\r\nIt is automatically created by the BCS program "
+                         "installation.");
+    show(units::importUnitNames(ctx, world().members(), source, "PlayerNameDatabase",
+                                ctx.programFolder / "OldWexMembers.dat"));
+    afterCopy();
+}
+
+void frmMembers::afterCopy() {
+    world().names().invalidate();
+    if (world().members().recordCount() > 40000) letter_ = "A";
+    fillList();
+    refreshCounts();
+    setDetails(players::InitialiseMember());
 }
 
 void frmMembers::changeDatabase() {

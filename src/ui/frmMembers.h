@@ -69,6 +69,10 @@ class frmMembers : public Screen {
     void setAllDetails();
     void downloadList();
     void changeDatabase();
+    void copyUnitNames();
+    void copyNationalDatabase();
+    /// The list, counts and details after the player database was replaced by a copy.
+    void afterCopy();
     void assignPids();
     void importCsv();
     void exportCsv();

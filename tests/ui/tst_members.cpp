@@ -26,6 +26,8 @@
 #include "frmNames.h"
 #include "support/LocalServer.h"
 #include "support/TestEvent.h"
+#include "units/UnitDatabase.h"
+#include "units/UnitSchema.h"
 
 using namespace kestrova;
 
@@ -72,7 +74,7 @@ class MembersScreenTest : public QObject {
         QVERIFY(screen);
         QCOMPARE(listed(screen), (QStringList{"Ann Able", "Bob Baker", "Cat Cole"}));
         QCOMPARE(screen->button("setNboDetailsButton")->text(), QString("Set EBU Details"));
-        QVERIFY(!screen->button("copyBcsButton")->isEnabled());
+        QVERIFY(screen->button("copyBcsButton")->isEnabled());
         uitest::savePng(&win, "members_open");
 
         // Add: the first free id, nothing written until saved.
@@ -230,6 +232,37 @@ class MembersScreenTest : public QObject {
         screen = qobject_cast<ui::frmMembers*>(win.current());
         QTest::qWait(500);
         QVERIFY(!screen->findChild<QLabel*>("listWarningLabel")->isVisible());
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void copiesTheNamesOfAUnitDatabase() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const std::string unitDb = tw.dir.filePath("Event1.sqlite").toStdString();
+        auto db = units::sqliteDatabase(unitDb);
+        db->create(units::unitTables(false));
+        db->open()->insert("PlayerNames", units::Row{{"ID", units::Value{101LL}},
+                                                     {"Name", units::Value{std::string("Ann Smith")}}});
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1300, 760);
+        win.showMainMenu();
+        win.show();
+        qobject_cast<ui::frmMainMenu*>(win.current())
+            ->findChild<QPushButton*>("playerDatabaseButton")
+            ->click();
+        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        QVERIFY(screen);
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        tw.prompter.paths.push_back(unitDb);
+        screen->button("copyBcsButton")->click();
+        QCOMPARE(listed(screen), (QStringList{"Ann Smith"}));
+        QCOMPARE(screen->list()->item(0, 4)->text(), QString("101"));
+
+        // The national database of the control program: a message when it is not there.
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        screen->button("copyNboDatabaseButton")->click();
+        QVERIFY(QString::fromStdString(tw.prompter.messages.back()).contains("does not exist?"));
         QVERIFY(!tw.prompter.unscripted);
     }
 
