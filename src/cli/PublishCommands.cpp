@@ -14,6 +14,7 @@
 #include "publish/BridgeWebs.h"
 #include "publish/BridgeWebsFile.h"
 #include "publish/Internet.h"
+#include "publish/LiveRanks.h"
 #include "publish/Mail.h"
 #include "publish/ScrollPage.h"
 #include "publish/Usebio.h"
@@ -215,18 +216,12 @@ void registerPublishCommands(CLI::App& app, Env& env) {
             const auto& e = w.store().slot(s).event;
             const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
             if (!account.complete()) throw Refused(publish::kSetClubAndPassword);
-            reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
-            reports::ReportRequest req;
-            req.kind = reports::ReportKind::Ranks;
-            req.destination = reports::Destination::WebTable;
-            req.target = w.ctx().reportsFolder / "LiveRanks.html";
-            const auto page = reports::produceReport(src, req);
-            if (!page.ok)
-                throw Refused(page.message.empty() ? "The ranking could not be made" : page.message);
+            const auto page = publish::liveRanksPage({w.ctx(), w.store(), w.standings(), w.names(), s});
+            if (!page) throw Refused(page.refusal().message);
             const net::Client client(publish::serviceOptions(w.settings()));
-            const auto r = publish::uploadLiveRanks(client, w.settings(), account, page.text);
+            const auto r = publish::uploadLiveRanks(client, w.settings(), account, page->text);
             if (!r.ok) throw Refused(r.message);
-            env.out << "Sent " << page.path.string() << " to "
+            env.out << "Sent " << page->path.string() << " to "
                     << net::shownAddress(publish::clubAddress(w.settings(), account.club)) << "\n"
                     << r.message << "\n";
         });

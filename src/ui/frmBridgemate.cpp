@@ -1,3 +1,7 @@
+// clang-format off
+#include "publish/LiveRanks.h"
+// clang-format on
+
 #include "frmBridgemate.h"
 
 #include <QCheckBox>
@@ -348,8 +352,6 @@ QWidget* frmBridgemate::adminTab() {
     ticks->addWidget(webUpdate_);
     ticks->addWidget(bridgeWebs_);
     uploadLive_ = button(ticks, "Test Upload", "testUploadButton");
-    // The live-ranks upload is joined to the publishing work later; until then its button stays off.
-    uploadLive_->setEnabled(false);
     auto* clear = button(ticks, "Clear Log", "clearLogButton");
     g->addLayout(ticks);
     uploadLog_ = new QPlainTextEdit;
@@ -816,6 +818,8 @@ void frmBridgemate::showRanks() {
         out << reports::gridText(reports::standingsGrid(lines, e), reports::TextOptions{2, false});
         out.close();
         showTextFile(shell(), q(file.string()), reports::PrintFont{"Courier New", 10, true}, "Ranks");
+        // With an update ticked the ranking goes to the web as well.
+        if (webUpdate_->isChecked() || bridgeWebs_->isChecked()) uploadLiveRanks();
     }
     if (s) scores_.start(s);
     if (n) numbers_.start(n);
@@ -855,8 +859,30 @@ void frmBridgemate::testUpload() {
     if (!webUpdate_->isChecked() && !bridgeWebs_->isChecked())
         return shell().prompter().message("Please select Web Update or Bridgewebs Update",
                                           app::Icon::Information);
-    // The live-ranks upload comes with the publishing work; until then the log says so.
-    uploadLog_->appendPlainText("Live ranks upload is not available yet");
+    uploadLiveRanks();
+}
+
+void frmBridgemate::uploadLiveRanks() {
+    auto& w = world();
+    const int slot = w.openEvent().slot();
+    const auto page = publish::liveRanksPage({w.ctx(), w.store(), w.standings(), w.names(), slot});
+    publish::UploadResult r;
+    if (!page) {
+        r.message = page.refusal().message;
+    } else if (bridgeWebs_->isChecked()) {
+        const auto& e = w.openEvent().event();
+        const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+        r = publish::uploadLiveRanks(net::Client(publish::serviceOptions(w.settings())), w.settings(),
+                                     account, page->text);
+    } else {
+        r = publish::uploadRanksToWebPage(
+            w.settings(),
+            {hostEdit_->text().toStdString(), userEdit_->text().toStdString(),
+             pageEdit_->text().toStdString(), passwordEdit_->text().toStdString()},
+            page->path);
+    }
+    if (r.ok && webUpdate_->isChecked()) uploadLog_->appendPlainText("Connected");
+    for (const auto& piece : publish::logPieces(r.message)) uploadLog_->appendPlainText(q(piece));
 }
 
 void frmBridgemate::refreshResults() {

@@ -46,6 +46,9 @@ class frmBridgemate : public Screen {
     void printOddResults();
     void printTable();
     void testUpload();
+    /// Sends the ranking to the results pages ("BridgeWebs Update") or by FTP to the web page of the
+    /// "Web Update" boxes, and logs what happened.
+    void uploadLiveRanks();
     /// One read of new results and their storing (what the results timer does).
     void receiveResults();
     /// One read of new player numbers (what the numbers timer does).

@@ -12,17 +12,22 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fstream>
+#include <sstream>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "frmBMSettings.h"
 #include "frmBridgemate.h"
 #include "frmEventMenu.h"
+#include "support/LocalServer.h"
+#include "support/LocalServices.h"
 #include "support/TestEvent.h"
 #include "units/Simulator.h"
 #include "units/UnitDatabase.h"
@@ -84,7 +89,7 @@ class UnitsTest : public QObject {
         QVERIFY(!screen->findChild<QPushButton*>("launchButton")->isEnabled());
         auto* tabs = screen->findChild<QTabWidget*>("tabs");
         QCOMPARE(tabs->tabText(3), QString("Bridgemate Database"));
-        QVERIFY(!screen->findChild<QPushButton*>("testUploadButton")->isEnabled());
+        QVERIFY(screen->findChild<QPushButton*>("testUploadButton")->isEnabled());
         uitest::savePng(&win, "units-start");
 
         screen->findChild<QPushButton*>("createDatabaseButton")->click();
@@ -160,6 +165,65 @@ class UnitsTest : public QObject {
 
         win.current()->findChild<QPushButton*>("returnButton")->click();
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void liveRanksGoToTheWebPageAndTheResultsPages() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        makeEvent(w);
+        const std::filesystem::path dir = tw.dir.path().toStdString();
+        kestrova::test::TestCertificate cert(dir / "cert");
+        QVERIFY(!cert.cert.empty());
+        kestrova::test::FtpServer ftp(dir / "ftp", "club", "ftp-secret", "elradfmw", cert.both);
+        QVERIFY(ftp.port() > 0);
+        kestrova::test::LocalServer pages(dir / "pages");
+        QVERIFY(pages.port() > 0);
+        std::ofstream(dir / "pages" / "answer.txt") << "Successful";
+        w.settings().save("Vortell", "Internet", "CAFile", cert.cert);
+        w.settings().save("Wex", "BridgeWebs", "Address", pages.url("cgi-bin/bwx/bw.cgi"));
+        auto& e = w.openEvent().event();
+        e.BWClub = "testclub";
+        e.BWPassword = "bw-secret";
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 760);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
+        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        QVERIFY(screen);
+        screen->findChild<QTabWidget*>("tabs")->setCurrentIndex(1);
+        auto* log = screen->findChild<QPlainTextEdit*>("uploadLog");
+        auto type = [&](const char* name, const QString& text) {
+            screen->findChild<QLineEdit*>(name)->setText(text);
+        };
+        type("hostEdit", QString("127.0.0.1:%1").arg(ftp.port()));
+        type("userEdit", "club");
+        type("pageEdit", "live/ranks.htm");
+
+        // A wrong password: the server's refusal in the log, never the password.
+        type("passwordEdit", "wrong-secret");
+        screen->findChild<QCheckBox*>("chkWebUpdate")->setChecked(true);
+        screen->findChild<QPushButton*>("testUploadButton")->click();
+        QVERIFY2(!log->toPlainText().contains("Uploaded"), qPrintable(log->toPlainText()));
+        QVERIFY(!log->toPlainText().contains("wrong-secret"));
+
+        type("passwordEdit", "ftp-secret");
+        screen->findChild<QPushButton*>("testUploadButton")->click();
+        QVERIFY2(log->toPlainText().contains("Uploaded to Web Page in "), qPrintable(log->toPlainText()));
+        QVERIFY(std::filesystem::exists(dir / "ftp" / "live" / "ranks.htm"));
+
+        screen->findChild<QCheckBox*>("chkBridgeWebs")->setChecked(true);
+        QVERIFY(!screen->findChild<QCheckBox*>("chkWebUpdate")->isChecked());
+        screen->findChild<QPushButton*>("testUploadButton")->click();
+        QVERIFY2(log->toPlainText().contains("Uploaded to Bridgewebs in "), qPrintable(log->toPlainText()));
+        std::ifstream posted(dir / "pages" / "posted.txt");
+        std::stringstream body;
+        body << posted.rdbuf();
+        QVERIFY(body.str().find("testclub") != std::string::npos);
+        uitest::savePng(&win, "units-live-ranks");
         QVERIFY(!tw.prompter.unscripted);
     }
 };
