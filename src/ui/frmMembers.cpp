@@ -3,6 +3,7 @@
 #include "players/Exchange.h"
 #include "players/NboList.h"
 #include "players/PlayerDatabase.h"
+#include "publish/BridgeWebs.h"
 #include "units/UnitNames.h"
 #include "units/UnitPlayerFiles.h"
 // clang-format on
@@ -320,6 +321,8 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     add("Export PD to CSV File", "exportCsvButton", [this] { exportCsv(); });
     add("Import PD from Pianola", "importXmlButton", [this] { importXml(); });
     add("Export PD to Pianola", "exportXmlButton", [this] { exportXml(); });
+    add("Export PD to BridgeWebs", "exportBridgeWebsButton", [this] { exchangeBridgeWebs(true); });
+    add("Import PD from BridgeWebs", "importBridgeWebsButton", [this] { exchangeBridgeWebs(false); });
     add("Print Player List", "printListButton", [this] { printList(); });
     add("Set Handicap File", "handicapFileButton", [this] { setHandicapFile(); });
     add("Copy a BCS Player Names Table to Scorer Database", "copyBcsButton", [this] { copyUnitNames(); });
@@ -370,6 +373,21 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     cg->addWidget(new QLabel("Password"));
     cg->addWidget(clubPassword_);
     sv->addWidget(club);
+    // The results pages' club code is kept with the club's details; the password is kept for this run
+    // only.
+    auto* webs = new QGroupBox("BridgeWebs");
+    auto* wg = new QHBoxLayout(webs);
+    bridgeWebsClub_ =
+        new QLineEdit(q(ctx.settings.get(ctx.programApp(), "Event Details", "BridgeWebsClub", "")));
+    bridgeWebsClub_->setObjectName("bridgeWebsClubEdit");
+    bridgeWebsPassword_ = new QLineEdit;
+    bridgeWebsPassword_->setObjectName("bridgeWebsPasswordEdit");
+    bridgeWebsPassword_->setEchoMode(QLineEdit::Password);
+    wg->addWidget(new QLabel("Club Code"));
+    wg->addWidget(bridgeWebsClub_);
+    wg->addWidget(new QLabel("Password"));
+    wg->addWidget(bridgeWebsPassword_);
+    sv->addWidget(webs);
     auto check = [&](const char* text, const char* name, bool on) {
         auto* c = new QCheckBox(text);
         c->setObjectName(name);
@@ -864,6 +882,24 @@ void frmMembers::downloadList() {
                                "Names file exists)...");
     for (const app::Outcome& u : units::setUnitPlayerFiles(ctx, world().members())) show(u);
     listWarning_->hide();
+}
+
+void frmMembers::exchangeBridgeWebs(bool upload) {
+    auto& ctx = world().ctx();
+    const publish::BridgeWebsAccount account{app::trim(s(bridgeWebsClub_->text())),
+                                             app::trim(s(bridgeWebsPassword_->text()))};
+    if (!account.complete()) return shell().prompter().message(publish::kSetClubAndPassword);
+    ctx.settings.save(ctx.programApp(), "Event Details", "BridgeWebsClub", account.club);
+    const net::Client client(publish::serviceOptions(ctx.settings));
+    if (upload) {
+        const auto r =
+            publish::uploadMembers(ctx, world().members(), client, account, false,
+                                   ctx.settings.get(ctx.programApp(), "Event Details", "ClubEBUNumber", ""),
+                                   ctx.settings.get(ctx.programApp(), "Event Details", "ClubName", ""));
+        return shell().prompter().message(r.message, r.ok ? app::Icon::Information : app::Icon::Warning);
+    }
+    show(publish::downloadMembers(ctx, world().members(), client, account));
+    afterCopy();
 }
 
 void frmMembers::copyUnitNames() {

@@ -70,6 +70,9 @@ class frmMembers : public Screen {
     void downloadList();
     void changeDatabase();
     void copyUnitNames();
+    /// "Export PD to BridgeWebs" (`upload`) or "Import PD from BridgeWebs" with the club code and
+    /// password of the Settings tab.
+    void exchangeBridgeWebs(bool upload);
     void copyNationalDatabase();
     /// The list, counts and details after the player database was replaced by a copy.
     void afterCopy();
@@ -117,6 +120,8 @@ class frmMembers : public Screen {
     QCheckBox* pidCheck_ = nullptr;
     QLineEdit* clubNumber_ = nullptr;
     QLineEdit* clubPassword_ = nullptr;
+    QLineEdit* bridgeWebsClub_ = nullptr;
+    QLineEdit* bridgeWebsPassword_ = nullptr;
     QLabel* listWarning_ = nullptr;
     QPointer<QThread> listCheck_;
     QTableWidget* events_ = nullptr;

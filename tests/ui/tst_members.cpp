@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <fstream>
+#include <sstream>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
@@ -263,6 +264,47 @@ class MembersScreenTest : public QObject {
         tw.prompter.answers.push_back(app::Answer::Yes);
         screen->button("copyNboDatabaseButton")->click();
         QVERIFY(QString::fromStdString(tw.prompter.messages.back()).contains("does not exist?"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void sendsThePlayerDatabaseToTheResultsPages() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        players::MemberRecord r = players::InitialiseMember();
+        r.FirstName = "Ann";
+        r.Surname = "Able";
+        w.members().addMember(r);
+        const std::filesystem::path site = std::filesystem::path(tw.dir.path().toStdString()) / "pages";
+        kestrova::test::LocalServer server(site);
+        QVERIFY(server.port() != 0);
+        std::ofstream(site / "answer.txt") << "Successful";
+        w.settings().save("Wex", "BridgeWebs", "Address", server.url("cgi-bin/bwx/bw.cgi"));
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1300, 760);
+        win.showMainMenu();
+        win.show();
+        qobject_cast<ui::frmMainMenu*>(win.current())
+            ->findChild<QPushButton*>("playerDatabaseButton")
+            ->click();
+        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        QVERIFY(screen);
+        screen->button("exportBridgeWebsButton")->click();
+        QCOMPARE(QString::fromStdString(tw.prompter.messages.back()),
+                 QString("Pls set Bridgewebs Club & Password"));
+        screen->findChild<QLineEdit*>("bridgeWebsClubEdit")->setText("testclub");
+        screen->findChild<QLineEdit*>("bridgeWebsPasswordEdit")->setText("bw-secret");
+        screen->button("exportBridgeWebsButton")->click();
+        std::ifstream in(site / "posted.txt");
+        std::stringstream posted;
+        posted << in.rdbuf();
+        QVERIFY(posted.str().find("testclub") != std::string::npos);
+        QVERIFY(posted.str().find("Able") != std::string::npos);
+        QVERIFY2(QString::fromStdString(tw.prompter.messages.back()).contains("Successful"),
+                 tw.prompter.messages.back().c_str());
+        QCOMPARE(w.settings().get(w.ctx().programApp(), "Event Details", "BridgeWebsClub", ""),
+                 std::string("testclub"));
         QVERIFY(!tw.prompter.unscripted);
     }
 
