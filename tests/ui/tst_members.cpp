@@ -45,6 +45,16 @@ QStringList listed(ui::frmMembers* screen) {
     return out;
 }
 
+/// Shows the main menu and opens the Player Database screen from it.
+ui::frmMembers* openFromTheMainMenu(ui::MainWindow& win) {
+    win.confirmOnClose = false;
+    win.resize(1300, 760);
+    win.showMainMenu();
+    win.show();
+    qobject_cast<ui::frmMainMenu*>(win.current())->findChild<QPushButton*>("playerDatabaseButton")->click();
+    return qobject_cast<ui::frmMembers*>(win.current());
+}
+
 }  // namespace
 
 class MembersScreenTest : public QObject {
@@ -148,14 +158,7 @@ class MembersScreenTest : public QObject {
         w.openEvent().close();
 
         ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1300, 760);
-        win.showMainMenu();
-        win.show();
-        qobject_cast<ui::frmMainMenu*>(win.current())
-            ->findChild<QPushButton*>("playerDatabaseButton")
-            ->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         auto* tabs = screen->findChild<QTabWidget*>("membersTabs");
         tabs->setCurrentIndex(2);
@@ -206,14 +209,7 @@ class MembersScreenTest : public QObject {
         w.settings().save(app::kVortell, "Members", "EBUTime", "2012-01-01");
 
         ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1300, 760);
-        win.showMainMenu();
-        win.show();
-        qobject_cast<ui::frmMainMenu*>(win.current())
-            ->findChild<QPushButton*>("playerDatabaseButton")
-            ->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         auto* warning = screen->findChild<QLabel*>("listWarningLabel");
         QTRY_VERIFY(warning->isVisible());
@@ -245,14 +241,7 @@ class MembersScreenTest : public QObject {
         db->open()->insert("PlayerNames", units::Row{{"ID", units::Value{101LL}},
                                                      {"Name", units::Value{std::string("Ann Smith")}}});
         ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1300, 760);
-        win.showMainMenu();
-        win.show();
-        qobject_cast<ui::frmMainMenu*>(win.current())
-            ->findChild<QPushButton*>("playerDatabaseButton")
-            ->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         tw.prompter.answers.push_back(app::Answer::Yes);
         tw.prompter.paths.push_back(unitDb);
@@ -281,14 +270,7 @@ class MembersScreenTest : public QObject {
         w.settings().save("Wex", "BridgeWebs", "Address", server.url("cgi-bin/bwx/bw.cgi"));
 
         ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1300, 760);
-        win.showMainMenu();
-        win.show();
-        qobject_cast<ui::frmMainMenu*>(win.current())
-            ->findChild<QPushButton*>("playerDatabaseButton")
-            ->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         screen->button("exportBridgeWebsButton")->click();
         QCOMPARE(QString::fromStdString(tw.prompter.messages.back()),
