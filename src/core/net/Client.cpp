@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/TextUtil.h"
+#include "net/Curl.h"
 
 namespace kestrova::net {
 
@@ -34,10 +35,10 @@ std::string shownAddress(const std::string& address) {
 
 namespace {
 
-void initialiseLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+using detail::initialiseLibrary;
+using detail::kindOf;
+using detail::onProgress;
+using detail::ProgressState;
 
 /// Where the body of an answer goes; false stops the transfer.
 using Sink = std::function<bool(const char* data, size_t size)>;
@@ -45,67 +46,6 @@ using Sink = std::function<bool(const char* data, size_t size)>;
 size_t writeToSink(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     return (*static_cast<Sink*>(user))(data, n) ? n : 0;
-}
-
-struct ProgressState {
-    const Options* options = nullptr;
-    steady_clock::time_point start;
-    bool cancelled = false;
-};
-
-int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
-    auto* state = static_cast<ProgressState*>(user);
-    const Options& o = *state->options;
-    if (o.cancel && o.cancel->load()) {
-        state->cancelled = true;
-        return 1;
-    }
-    if (o.progress) {
-        Progress p;
-        const bool upload = upTotal > 0 || upNow > 0;
-        p.done = upload ? upNow : downNow;
-        p.total = upload ? upTotal : downTotal;
-        p.elapsed = std::chrono::duration_cast<milliseconds>(steady_clock::now() - state->start);
-        if (!o.progress(p)) {
-            state->cancelled = true;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-FailureKind kindOf(CURLcode code) {
-    switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT:
-            return FailureKind::BadAddress;
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-            return FailureKind::Connect;
-        case CURLE_OPERATION_TIMEDOUT:
-            return FailureKind::Timeout;
-        case CURLE_HTTP_RETURNED_ERROR:
-            return FailureKind::HttpStatus;
-        case CURLE_ABORTED_BY_CALLBACK:
-            return FailureKind::Cancelled;
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_SSL_CRL_BADFILE:
-        case CURLE_SSL_SHUTDOWN_FAILED:
-            return FailureKind::Security;
-        default:
-            return FailureKind::Transfer;
-    }
 }
 
 /// What a POST sends: the body and its content type.

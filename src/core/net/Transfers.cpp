@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/TextUtil.h"
+#include "net/Curl.h"
 
 namespace kestrova::net {
 
@@ -19,68 +20,10 @@ using std::chrono::steady_clock;
 
 namespace {
 
-struct ProgressState {
-    const Options* options = nullptr;
-    steady_clock::time_point start;
-    bool cancelled = false;
-};
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
-    auto* state = static_cast<ProgressState*>(user);
-    const Options& o = *state->options;
-    if (o.cancel && o.cancel->load()) {
-        state->cancelled = true;
-        return 1;
-    }
-    if (o.progress) {
-        Progress p;
-        p.done = upNow;
-        p.total = upTotal;
-        p.elapsed = std::chrono::duration_cast<milliseconds>(steady_clock::now() - state->start);
-        if (!o.progress(p)) {
-            state->cancelled = true;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-FailureKind kindOf(CURLcode code) {
-    switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT:
-            return FailureKind::BadAddress;
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-            return FailureKind::Connect;
-        case CURLE_OPERATION_TIMEDOUT:
-            return FailureKind::Timeout;
-        case CURLE_ABORTED_BY_CALLBACK:
-            return FailureKind::Cancelled;
-        case CURLE_LOGIN_DENIED:
-        case CURLE_REMOTE_ACCESS_DENIED:
-        case CURLE_UPLOAD_FAILED:
-        case CURLE_FTP_COULDNT_USE_REST:
-        case CURLE_QUOTE_ERROR:
-        case CURLE_SEND_FAIL_REWIND:
-        case CURLE_REMOTE_DISK_FULL:
-        case CURLE_REMOTE_FILE_NOT_FOUND:
-        case CURLE_AUTH_ERROR:
-            return FailureKind::Refused;
-        case CURLE_USE_SSL_FAILED:
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-            return FailureKind::Security;
-        default:
-            return FailureKind::Transfer;
-    }
-}
+using detail::initialiseLibrary;
+using detail::kindOf;
+using detail::onProgress;
+using detail::ProgressState;
 
 /// What a transfer reads from: a file or a string, in order.
 struct Source {
@@ -116,8 +59,7 @@ class Exchange {
     Exchange(const Options& o, const std::string& address, const char* protocols)
         : o_(o), url_(app::trim(address)), shown_(shownAddress(url_)), handle_(nullptr, &curl_easy_cleanup) {
         if (url_.empty()) throw TransferError(FailureKind::BadAddress, shown_, "no address");
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        initialiseLibrary();
         handle_.reset(curl_easy_init());
         if (!handle_)
             throw TransferError(FailureKind::Transfer, shown_, "the network library could not start");
