@@ -1,5 +1,6 @@
 // clang-format off
 #include "publish/LiveRanks.h"
+#include "publish/UnitDisplays.h"
 // clang-format on
 
 #include "frmBridgemate.h"
@@ -28,6 +29,7 @@
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
 #include "events/EventRounds.h"
+#include "frmScroll.h"
 #include "reports/GridWriters.h"
 #include "reports/StandingsReport.h"
 #include "standings/Totals.h"
@@ -108,6 +110,7 @@ frmBridgemate::frmBridgemate(MainWindow& shell) : Screen(shell, "frmBridgemate")
     });
     connect(&scores_, &QTimer::timeout, this, [this] { receiveResults(); });
     connect(&numbers_, &QTimer::timeout, this, [this] { receiveNumbers(); });
+    scroll_.setSingleShot(true);
 
     auto& st = world().settings();
     unitType_->setCurrentText(q(units::unitType(st)));
@@ -118,6 +121,7 @@ frmBridgemate::frmBridgemate(MainWindow& shell) : Screen(shell, "frmBridgemate")
     hostEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "HostName", "")));
     userEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "UserName", "")));
     pageEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "WebPage", "")));
+    cycle_->setCurrentIndex(static_cast<int>(publish::loadUnitDisplay(st)));
 
     const auto& ev = world().openEvent().event();
     session_->clear();
@@ -404,10 +408,37 @@ QWidget* frmBridgemate::reportsTab() {
     cycle_->addItems({"Notepad", "Web Table", "Scroll"});
     ranks->addWidget(cycle_);
     auto* showRanksButton = button(ranks, "Show Current Ranks", "showRanksButton");
+    auto* scrollAssigns = button(ranks, "Scroll Assignments", "scrollAssignmentsButton");
+    auto* travellers = button(ranks, "Show Travellers", "showTravellersButton");
+    auto* matchScores = button(ranks, "Show Match Scores", "showMatchScoresButton");
+    displayButtons_ = {showRanksButton, scrollAssigns, travellers, matchScores};
     ranks->addStretch();
     v->addLayout(ranks);
+    auto* rankingOptions = new QGroupBox("Ranking Options");
+    auto* ro = new QHBoxLayout(rankingOptions);
+    for (auto [label, box, name] :
+         {std::tuple<const char*, QCheckBox**, const char*>{"Next Round Assigns", &optAssigns_, "chkAssigns"},
+          {"Team Number Order", &optTeamOrder_, "chkTeamOrder"},
+          {"Team Names Only", &optTeamOnly_, "chkTeamOnly"},
+          {"Exclude Adjustments", &optExcAdjusts_, "chkExcAdjusts"},
+          {"Omit Unfinished Matches", &optOmitInPlay_, "chkOmitInPlay"}}) {
+        *box = new QCheckBox(label);
+        (*box)->setObjectName(name);
+        ro->addWidget(*box);
+    }
+    ro->addStretch();
+    v->addWidget(rankingOptions);
     connect(showRanksButton, &QPushButton::clicked, this,
             [this] { guarded("cmdShowRanks_Click", [this] { showRanks(); }); });
+    connect(scrollAssigns, &QPushButton::clicked, this, [this] {
+        guarded("cmdScrollAssigns_Click", [this] { showReport(publish::UnitReport::Assignments); });
+    });
+    connect(travellers, &QPushButton::clicked, this, [this] {
+        guarded("cmdShowTravellers_Click", [this] { showReport(publish::UnitReport::Travellers); });
+    });
+    connect(matchScores, &QPushButton::clicked, this, [this] {
+        guarded("cmdShowMatchScores_Click", [this] { showReport(publish::UnitReport::MatchScores); });
+    });
 
     suspicious_ = list({"Section", "Board", "Suspicious Score", "SecRec", "NS", "EW"}, "suspiciousList");
     suspicious_->setColumnWidth(2, 360);
@@ -746,9 +777,7 @@ void frmBridgemate::returnToMenu() {
     st.save(app::kVortell, "Bridgemate", "HostName", hostEdit_->text().toStdString());
     st.save(app::kVortell, "Bridgemate", "UserName", userEdit_->text().toStdString());
     st.save(app::kVortell, "Bridgemate", "WebPage", pageEdit_->text().toStdString());
-    st.save(app::kVortell, "Bridgemate", "optNotepad", cycle_->currentIndex() == 0 ? "1" : "0");
-    st.save(app::kVortell, "Bridgemate", "optHTM", cycle_->currentIndex() == 1 ? "1" : "0");
-    st.save(app::kVortell, "Bridgemate", "optScroll", cycle_->currentIndex() == 2 ? "1" : "0");
+    publish::saveUnitDisplay(st, static_cast<publish::UnitDisplay>(std::max(0, cycle_->currentIndex())));
     w.store().saveSlots({w.openEvent().slot()});
     scores_.stop();
     numbers_.stop();
@@ -795,34 +824,54 @@ void frmBridgemate::showNames() {
     showTextFile(shell(), q(file.string()), reports::PrintFont{"Courier New", 10, true}, "Names");
 }
 
-void frmBridgemate::showRanks() {
-    // The ranks display pauses the timers while it is built.
+void frmBridgemate::showRanks() { showReport(publish::UnitReport::Ranks); }
+
+void frmBridgemate::showReport(publish::UnitReport report) {
+    // A display pauses the timers (and its buttons) while it is built.
     const int s = scores_.isActive() ? scores_.interval() : 0,
               n = numbers_.isActive() ? numbers_.interval() : 0;
     scores_.stop();
     numbers_.stop();
+    for (auto* b : displayButtons_) b->setEnabled(false);
+    struct Restore {
+        frmBridgemate* self;
+        int s, n;
+        ~Restore() {
+            for (auto* b : self->displayButtons_) b->setEnabled(true);
+            if (s) self->scores_.start(s);
+            if (n) self->numbers_.start(n);
+        }
+    } restore{this, s, n};
     auto& w = world();
-    const int slot = w.openEvent().slot();
-    const auto& e = w.openEvent().event();
-    int round = 0;
-    for (int r = 1; r <= e.NumRounds; ++r)
-        if (events::RoundStarted(w.store(), slot, r)) round = r;
-    if (round > 0) {
-        standings::Totals totals(w.store(), slot, w.standings(), &w.names());
-        totals.GetTotals(1, round, false, true);
-        const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
-        totals.GetRanks(1, teams);
-        auto lines = reports::standingsLines(w.standings(), w.names().event(), teams, round);
-        auto file = w.ctx().reportsFolder / ("Ranks" + std::to_string(slot) + ".txt");
-        std::ofstream out(file);
-        out << reports::gridText(reports::standingsGrid(lines, e), reports::TextOptions{2, false});
-        out.close();
-        showTextFile(shell(), q(file.string()), reports::PrintFont{"Courier New", 10, true}, "Ranks");
-        // With an update ticked the ranking goes to the web as well.
-        if (webUpdate_->isChecked() || bridgeWebs_->isChecked()) uploadLiveRanks();
+    const publish::UnitRanksOptions options{optAssigns_->isChecked(), optTeamOrder_->isChecked(),
+                                            optTeamOnly_->isChecked(), optExcAdjusts_->isChecked(),
+                                            optOmitInPlay_->isChecked()};
+    const auto out =
+        publish::makeUnitDisplay({w.ctx(), w.store(), w.standings(), w.names(), w.openEvent().slot()}, report,
+                                 static_cast<publish::UnitDisplay>(cycle_->currentIndex()), options);
+    if (!out.message.empty()) shell().prompter().message(out.message, app::Icon::Warning);
+    if (!out.ok) return;
+    const QString path = q(out.path.string());
+    switch (out.display) {
+        case publish::UnitDisplay::Notepad: {
+            const auto settings = reports::loadReportSettings(w.settings());
+            showTextFile(shell(), path,
+                         reports::PrintFont{settings.notePadFont, settings.notePadFontSize, true},
+                         QFileInfo(path).fileName());
+            break;
+        }
+        case publish::UnitDisplay::WebTable:
+            openBrowser(shell(), path);
+            break;
+        case publish::UnitDisplay::Scroll:
+            openScroll(shell(), path);
+            // The page is left to scroll this long before the timers' next display.
+            scroll_.start(out.scrollMs);
+            break;
     }
-    if (s) scores_.start(s);
-    if (n) numbers_.start(n);
+    // With an update ticked the ranking goes to the web as well.
+    if (report == publish::UnitReport::Ranks && (webUpdate_->isChecked() || bridgeWebs_->isChecked()))
+        uploadLiveRanks();
 }
 
 void frmBridgemate::printOddResults() {

@@ -23,6 +23,10 @@ class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 
+namespace kestrova::publish {
+enum class UnitReport;
+}
+
 namespace kestrova::ui {
 
 class frmBridgemate : public Screen {
@@ -43,6 +47,11 @@ class frmBridgemate : public Screen {
     void writeNames();
     void showNames();
     void showRanks();
+    /// Shows a report by the display chosen in "Cycle" (the ranking also goes to the web with an
+    /// update ticked); the timers pause meanwhile, and a scrolling page holds the scroll timer.
+    void showReport(publish::UnitReport report);
+    /// Runs while a scrolling display is left to scroll.
+    const QTimer& scrollTimer() const { return scroll_; }
     void printOddResults();
     void printTable();
     void testUpload();
@@ -92,7 +101,10 @@ class frmBridgemate : public Screen {
     QTreeWidget *results_ = nullptr, *boards_ = nullptr, *suspicious_ = nullptr;
     QPlainTextEdit *names_ = nullptr, *uploadLog_ = nullptr;
     QTableWidget* grid_ = nullptr;
-    QTimer scores_, numbers_;
+    QCheckBox *optAssigns_ = nullptr, *optTeamOrder_ = nullptr, *optTeamOnly_ = nullptr,
+              *optExcAdjusts_ = nullptr, *optOmitInPlay_ = nullptr;
+    std::vector<QPushButton*> displayButtons_;
+    QTimer scores_, numbers_, scroll_;
     std::unique_ptr<units::ResultPoller> poller_;
     std::vector<std::string> namesList_;
     std::atomic<bool> stopSimulator_{false};

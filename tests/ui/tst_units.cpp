@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include <fstream>
@@ -25,7 +28,10 @@
 #include "UiTestSupport.h"
 #include "frmBMSettings.h"
 #include "frmBridgemate.h"
+#include "frmBrowser.h"
 #include "frmEventMenu.h"
+#include "frmRTFEdit.h"
+#include "frmScroll.h"
 #include "support/LocalServer.h"
 #include "support/LocalServices.h"
 #include "support/TestEvent.h"
@@ -224,6 +230,90 @@ class UnitsTest : public QObject {
         body << posted.rdbuf();
         QVERIFY(body.str().find("testclub") != std::string::npos);
         uitest::savePng(&win, "units-live-ranks");
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    void displaysFollowTheCycleChoice() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = makeEvent(w);
+        // Round 1 played: the North-South team of each table of line A wins by 300 a board.
+        for (int line : {1, 2})
+            for (int t = 1; t <= 4; ++t)
+                for (int b = 1; b <= 4; ++b)
+                    w.store().slot(w.store().slot(slot).event.Components[line]).contracts.at(b, t).NSScore =
+                        static_cast<int16_t>(line == 1 ? 300 : -300);
+        w.settings().saveInt(app::kVortell, "Printer", "ScrollTimeS", 3);
+        w.settings().save("Vortell", "Bridgemate", "optHTM", "1");  // the Web Table kept from before
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 760);
+        win.showEventMenu();
+        win.show();
+        auto open = [&] {
+            qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
+            return qobject_cast<ui::frmBridgemate*>(win.current());
+        };
+        auto* screen = open();
+        QVERIFY(screen);
+        screen->findChild<QTabWidget*>("tabs")->setCurrentIndex(2);
+        auto* cycle = screen->findChild<QComboBox*>("cboCycle");
+        QCOMPARE(cycle->currentText(), QString("Web Table"));
+        auto click = [&](const char* name) { screen->findChild<QPushButton*>(name)->click(); };
+        const QString ev = QString::number(slot);
+
+        // Web Table: the ranking's web table in the program's browser window.
+        click("showRanksButton");
+        auto* browser = qobject_cast<ui::frmBrowser*>(win.browserWindow.data());
+        QVERIFY(browser);
+        QVERIFY(browser->fileName().endsWith("Ranks" + ev + ".htm"));
+        QVERIFY(browser->view()->toPlainText().contains("RANKINGS after Round 1"));
+        uitest::savePng(browser, "units-ranks-web-table");
+        // The match scores the same way.
+        click("showMatchScoresButton");
+        QVERIFY(browser->fileName().endsWith("MatchScores" + ev + ".htm"));
+        browser->close();
+
+        // Notepad: the text in a viewer, with the ranking options ticked.
+        cycle->setCurrentText("Notepad");
+        screen->findChild<QCheckBox*>("chkTeamOrder")->setChecked(true);
+        click("showRanksButton");
+        auto* text = win.findChildren<ui::frmRTFEdit*>().last();
+        QCOMPARE(text->windowTitle(), "Ranks" + ev + ".txt");
+        const QString ranking = text->editor()->toPlainText();
+        QVERIFY(ranking.contains("RANKINGS after Round 1"));
+        // Team 3 won and team 2 lost, yet team 2 comes first in team number order.
+        auto row = [&](int team) {
+            return ranking.indexOf(QRegularExpression(QString("\\n\\s*=?\\d+\\s+%1\\s").arg(team)));
+        };
+        QVERIFY(row(2) > 0 && row(3) > row(2));
+        uitest::savePng(text, "units-ranks-notepad");
+        text->close();
+
+        // Scroll: the page scrolls in the scroll window and holds the scroll timer for its time.
+        cycle->setCurrentText("Scroll");
+        click("showTravellersButton");
+        auto* scroll = qobject_cast<ui::frmScroll*>(win.scrollWindow.data());
+        QVERIFY(scroll);
+        QVERIFY(scroll->windowTitle().endsWith("Travellers" + ev + ".htm"));
+        click("scrollAssignmentsButton");
+        QVERIFY(scroll->windowTitle().endsWith("Assigns" + ev + ".htm"));
+        click("showRanksButton");
+        QVERIFY(scroll->windowTitle().endsWith("Ranks" + ev + ".htm"));
+        QVERIFY(scroll->view()->toPlainText().contains("RANKINGS after Round 1"));
+        QVERIFY(screen->scrollTimer().isActive());
+        QCOMPARE(screen->scrollTimer().interval(), 3000);
+        QVERIFY(screen->findChild<QPushButton*>("showRanksButton")->isEnabled());
+        uitest::savePng(scroll, "units-ranks-scroll");
+        scroll->close();
+
+        // The choice is kept when the screen is left and found again.
+        click("returnButton");
+        QCOMPARE(w.settings().get("Vortell", "Bridgemate", "optScroll", ""), std::string("1"));
+        QCOMPARE(w.settings().get("Vortell", "Bridgemate", "optHTM", ""), std::string("0"));
+        screen = open();
+        QCOMPARE(screen->findChild<QComboBox*>("cboCycle")->currentText(), QString("Scroll"));
         QVERIFY(!tw.prompter.unscripted);
     }
 };
