@@ -66,34 +66,42 @@ std::string csvValue(std::string v) {
     return out;
 }
 
-/// A key of the duplicate tests: trimmed, in capitals.
-std::string upperKey(std::string_view s) {
+/// A key of the duplicate tests, trimmed and in capitals, built into `out` (whose room is reused: an
+/// import builds three keys per line).
+void upperKey(std::string_view s, std::string& out) {
     while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
-    std::string out(s);
+    out.assign(s);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
-/// A set of keys for the duplicate tests of an import: open addressing over one array, so that a
-/// hundred thousand lines cost a few allocations rather than one per key.
+/// The key of a player's name: first name, a space, surname, in capitals.
+void nameKey(const std::string& first, const std::string& surname, std::string& out, std::string& room) {
+    room.assign(first).append(" ").append(surname);
+    upperKey(room, out);
+}
+
+/// A set of keys for the duplicate tests of an import: open addressing over one array, the keys'
+/// characters side by side in one more, so that a hundred thousand lines cost a few allocations
+/// rather than one or two per key.
 class KeySet {
   public:
     void reserve(size_t n) {
-        keys_.reserve(n);
+        spans_.reserve(n);
+        chars_.reserve(n * 16);
         size_t want = 16;
         while (want < n * 2) want *= 2;
         if (want > slots_.size()) rehash(want);
     }
-    bool contains(std::string_view key) const { return find(key, hashOf(key)) != nullptr; }
     /// Adds `key`; false when it was there already.
-    bool insert(std::string key) {
+    bool insert(std::string_view key) {
         const size_t h = hashOf(key);
-        if (find(key, h)) return false;
-        if ((keys_.size() + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
-        keys_.push_back(std::move(key));
-        place(h, keys_.size());
+        if (found(key, h)) return false;
+        if ((spans_.size() + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
+        spans_.push_back({chars_.size(), key.size()});
+        chars_.append(key);
+        place(h, spans_.size());
         return true;
     }
 
@@ -103,14 +111,21 @@ class KeySet {
         uint32_t index = 0;
         uint32_t hash = 0;
     };
+    struct Span {
+        size_t at, size;
+    };
     static size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
-    const std::string* find(std::string_view key, size_t h) const {
-        if (slots_.empty()) return nullptr;
+    std::string_view key(size_t index) const {
+        const Span& k = spans_[index - 1];
+        return std::string_view(chars_).substr(k.at, k.size);
+    }
+    bool found(std::string_view key, size_t h) const {
+        if (slots_.empty()) return false;
         const auto tag = static_cast<uint32_t>(h >> 32);
         for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             const Slot& s = slots_[i];
-            if (s.index == 0) return nullptr;
-            if (s.hash == tag && keys_[s.index - 1] == key) return &keys_[s.index - 1];
+            if (s.index == 0) return false;
+            if (s.hash == tag && this->key(s.index) == key) return true;
         }
     }
     void place(size_t h, size_t index) {
@@ -122,9 +137,10 @@ class KeySet {
     }
     void rehash(size_t size) {
         slots_.assign(size, Slot{});
-        for (size_t k = 1; k <= keys_.size(); ++k) place(hashOf(keys_[k - 1]), k);
+        for (size_t k = 1; k <= spans_.size(); ++k) place(hashOf(key(k)), k);
     }
-    std::vector<std::string> keys_;
+    std::vector<Span> spans_;
+    std::string chars_;
     std::vector<Slot> slots_;
 };
 
@@ -429,11 +445,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     const bool useIds = pidColumn >= 0 && replace;
     std::vector<uint8_t> bytes;
     KeySet names, numbers, tags;
-    auto remember = [&](std::string name, std::string number, std::string tag) {
-        names.insert(std::move(name));
-        if (!noNumber(number)) numbers.insert(std::move(number));
-        if (!tag.empty()) tags.insert(std::move(tag));
-    };
+    std::string nameKeyText, numberKey, tagKey, room;
     if (useIds) {
         long largest = 0;
         for (size_t n = headerAt + 1; n < lines.size(); ++n) {
@@ -463,9 +475,14 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         bytes = bytesOf(existing);
         for (auto* set : {&names, &numbers, &tags}) set->reserve(existing.size() + lines.size());
         for (const auto& r : existing)
-            if (r.inUse())
-                remember(upperKey(r.FirstName + " " + r.Surname), upperKey(Clean(r.NBONumber)),
-                         upperKey(r.Tag));
+            if (r.inUse()) {
+                nameKey(r.FirstName, r.Surname, nameKeyText, room);
+                names.insert(nameKeyText);
+                upperKey(Clean(r.NBONumber), numberKey);
+                if (!noNumber(numberKey)) numbers.insert(numberKey);
+                upperKey(r.Tag, tagKey);
+                if (!tagKey.empty()) tags.insert(tagKey);
+            }
     }
     for (auto* set : {&names, &numbers, &tags}) set->reserve(lines.size());
     if (!useIds) bytes.reserve(bytes.size() + lines.size() * layout::kMemberRecordLength);
@@ -495,20 +512,20 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
                 logLine(r, {"Not Added. Line ", std::to_string(n), " has no FirstName or Surname"}));
             continue;
         }
-        std::string nameKey = upperKey(r.FirstName + " " + r.Surname);
-        std::string numberKey = upperKey(r.NBONumber);
-        std::string tagKey = upperKey(r.Tag);
-        if (!noNumber(numberKey) && numbers.contains(numberKey)) {
+        nameKey(r.FirstName, r.Surname, nameKeyText, room);
+        upperKey(r.NBONumber, numberKey);
+        upperKey(r.Tag, tagKey);
+        // A number already taken refuses the line; a new one is taken by it at once.
+        if (!noNumber(numberKey) && !numbers.insert(numberKey)) {
             rep.log.push_back(logLine(r, {"Not Added. NBO No ", r.NBONumber, " duplicated"}));
             continue;
         }
         // A line that is added enters the duplicate tables; a name or tag already there is logged.
-        if (!names.insert(std::move(nameKey)))
+        if (!names.insert(nameKeyText))
             rep.log.push_back(logLine(
                 r, {"Warning. '", r.FirstName, " ", r.Surname, "' already exists in the Player Database"}));
-        if (!tagKey.empty() && !tags.insert(std::move(tagKey)))
+        if (!tagKey.empty() && !tags.insert(tagKey))
             rep.log.push_back(logLine(r, {"Warning. Tag ", r.Tag, " duplicated"}));
-        if (!noNumber(numberKey)) numbers.insert(std::move(numberKey));
         size_t at;
         if (useIds) {
             r.PID = static_cast<int32_t>(id);
@@ -520,8 +537,8 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
             r.PID = static_cast<int32_t>(at / layout::kMemberRecordLength + 1);
             bytes.resize(at + layout::kMemberRecordLength);
         }
-        const MemberBytes b = encodeMember(r);
-        std::copy(b.begin(), b.end(), bytes.begin() + static_cast<long>(at));
+        encodeMemberInto(r, std::span<uint8_t, layout::kMemberRecordLength>(bytes.data() + at,
+                                                                            layout::kMemberRecordLength));
         ++rep.added;
         if (rep.added % 5000 == 0) ctx.prompter.progress("Import", static_cast<int>(n - headerAt), total);
     }

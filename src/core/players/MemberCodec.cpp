@@ -49,6 +49,8 @@ struct Decoder {
 };
 
 struct Encoder {
+    // The C locale's white space, without a call per character: a large import encodes every field.
+    static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     uint8_t* p;
     template <class T>
     void num(size_t off, const T& f, const char*) {
@@ -56,8 +58,8 @@ struct Encoder {
     }
     void text(size_t off, size_t width, const std::string& f, const char*) {
         std::string_view t = f;
-        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+        while (!t.empty() && space(t.front())) t.remove_prefix(1);
+        while (!t.empty() && space(t.back())) t.remove_suffix(1);
         bool ascii = true;
         for (char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         std::string converted;
@@ -97,10 +99,14 @@ struct Coverage {
 }  // namespace
 
 MemberBytes encodeMember(const MemberRecord& r) {
-    MemberBytes b{};
-    Encoder e{b.data()};
-    layout::describeMember(e, r);
+    MemberBytes b;
+    encodeMemberInto(r, b);
     return b;
+}
+
+void encodeMemberInto(const MemberRecord& r, std::span<uint8_t, layout::kMemberRecordLength> out) {
+    Encoder e{out.data()};
+    layout::describeMember(e, r);
 }
 
 MemberRecord decodeMember(std::span<const uint8_t> bytes) {

@@ -15,6 +15,8 @@ using MemberBytes = std::array<uint8_t, layout::kMemberRecordLength>;
 
 /// The record's bytes: texts encoded to Windows-1252, cut to their width and padded with spaces.
 MemberBytes encodeMember(const MemberRecord& r);
+/// The same bytes written straight into `out`, every byte of it (a file built in memory needs no copy).
+void encodeMemberInto(const MemberRecord& r, std::span<uint8_t, layout::kMemberRecordLength> out);
 /// The record of 263 bytes (throws std::invalid_argument for another length); texts trimmed.
 MemberRecord decodeMember(std::span<const uint8_t> bytes);
 /// Checks that the layout covers the record exactly once, field after field; the problems found.
