@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "support/AccessFile.h"
 #include "support/CliRun.h"
 #include "units/ResultPoller.h"
 #include "units/Simulator.h"
@@ -244,4 +245,33 @@ TEST(UnitsCli, PlayersFromAUnitDatabaseReplaceThePlayerDatabase) {
     auto list = h.ok(h.units, {"players", "list"}).out;
     EXPECT_TRUE(hasRow(list, {"1", "Mary", "O'Neil", "4711", "N"})) << list;
     EXPECT_EQ(runCli(h.units, {"--yes", "players", "from-units", (h.dir / "none.sqlite").string()}).code, 1);
+}
+
+TEST(UnitsCli, PlayersFromAnAccessUnitDatabaseOrNationalDatabase) {
+    TwoHomes h;
+    const auto bws = h.dir / "Event1.bws", national = h.dir / "BMPlayerDB.mdb";
+    test::writeJetFile(
+        bws,
+        {test::unitJetTable("PlayerNames", {{{"ID", 4711LL}, {"Name", std::string("Zoë Ørsted")}},
+                                            {{"ID", test::JetCell{}}, {"Name", std::string("No Number")}}})});
+    test::JetTable names{
+        "PlayerNameDatabase", {{"id", "Long"}, {"Name", "Text", 18}, {"StrId", "Text", 18}}, {}};
+    for (long long i = 1; i <= 300; ++i)
+        names.rows.push_back({1000 + i, "Player" + std::to_string(i) + " Groß", std::to_string(1000 + i)});
+    test::writeJetFile(national, {names});
+
+    h.ok(h.units, {"--yes", "players", "from-units", bws.string()});
+    auto list = h.ok(h.units, {"players", "list"}).out;
+    EXPECT_TRUE(hasRow(list, {"1", "Zoë", "Ørsted", "4711", "N"})) << list;
+    EXPECT_EQ(list.find("No Number"), std::string::npos) << "a name without a number is left out";
+
+    h.ok(h.units, {"--yes", "players", "from-units", "--national", national.string()});
+    list = h.ok(h.units, {"players", "list"}).out;
+    EXPECT_TRUE(hasRow(list, {"1", "Player1", "Groß", "1001", "N"})) << list;
+    EXPECT_TRUE(hasRow(list, {"300", "Player300", "Groß", "1300", "N"})) << list;
+    EXPECT_EQ(list.find("Ørsted"), std::string::npos) << "the import replaces the player database";
+    // The national database is no unit database: it has no PlayerNames table.
+    auto r = runCli(h.units, {"--yes", "players", "from-units", national.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No table PlayerNames"), std::string::npos) << r.err << r.out;
 }

@@ -34,6 +34,20 @@ FieldType typeOf(int colType) {
 
 bool sameName(const std::string& a, const std::string& b) { return app::toUpper(a) == app::toUpper(b); }
 
+/// Which fields of the row that mdb_fetch_row has just read are Null, from the row's null mask: the
+/// bound values give a Null and empty text alike. The row is the one before the table's cursor, on
+/// the page in the handle's buffer. Empty when the row cannot be found again.
+std::vector<bool> nullFields(MdbHandle* mdb, MdbTableDef* t, std::vector<MdbField>& cells) {
+    constexpr int kOffsetMask = 0x1fff;  // a row's offset without its deleted and lookup flags
+    int start = 0;
+    size_t size = 0;
+    if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0) return {};
+    if (mdb_crack_row(t, start & kOffsetMask, size, cells.data()) < 0) return {};
+    std::vector<bool> out(t->num_cols);
+    for (size_t i = 0; i < t->num_cols; ++i) out[i] = cells[i].is_null != 0;
+    return out;
+}
+
 /// A value read as text, typed by its field: numbers and ticks as numbers, the rest as text.
 Value typed(const FieldDef& f, const std::string& text, bool null) {
     if (null) return {};
@@ -98,7 +112,7 @@ class MdbConnection : public UnitConnection {
             FieldDef f;
             f.name = col->name;
             f.type = typeOf(col->col_type);
-            if (f.type == FieldType::Text) f.length = col->col_size / 2;
+            if (col->col_type == MDB_TEXT) f.length = col->col_size / 2;  // two bytes a character
             f.autoIncrement = col->is_long_auto != 0;
             f.allowZeroLength = true;
             out.push_back(f);
@@ -122,13 +136,18 @@ class MdbConnection : public UnitConnection {
         std::vector<int> lengths(n, 0);
         for (size_t i = 0; i < n; ++i)
             mdb_bind_column(t, static_cast<int>(i + 1), bound[i].data(), &lengths[i]);
+        std::vector<MdbField> cells(n);
         std::vector<Row> rows;
         while (mdb_fetch_row(t)) {
+            const std::vector<bool> nulls = nullFields(mdb_, t, cells);
             Row r;
             for (size_t i = 0; i < n && i < defs.size(); ++i) {
                 std::string text(bound[i].data(), static_cast<size_t>(std::max(0, lengths[i])));
-                r.append(defs[i].name,
-                         typed(defs[i], text, lengths[i] == 0 && defs[i].type != FieldType::Text));
+                // A Yes/No keeps its value in the null mask: it is never Null.
+                const bool null =
+                    defs[i].type != FieldType::Boolean &&
+                    (nulls.empty() ? lengths[i] == 0 && defs[i].type != FieldType::Text : nulls[i]);
+                r.append(defs[i].name, typed(defs[i], text, null));
             }
             bool ok = true;
             for (const auto& c : q.where) ok = ok && meets(r.get(c.field), c);

@@ -275,9 +275,12 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
         if (!all) range.push_back({"Round", "<=", Value{static_cast<long long>(upToRound)}});
         db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, range);
     } catch (const UnitDbError& e) {
-        // The results are saved and the ledger knows the rows: the next poll only marks them.
+        // The results are saved and the ledger knows the rows: the next poll only marks them, or, on a
+        // file this program only reads, passes over them.
         out.locked = e.locked();
-        app::unitLog(ctx_, std::string("Database locked - rows marked at the next poll: ") + e.what());
+        app::unitLog(ctx_, std::string(e.locked() ? "Database locked - rows marked at the next poll: "
+                                                  : "Rows not marked as read: ") +
+                               e.what());
     }
     return out;
 }

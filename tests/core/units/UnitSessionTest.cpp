@@ -9,6 +9,7 @@
 #include "events/EventRounds.h"
 #include "players/Lineups.h"
 #include "scoring/Scores.h"
+#include "support/AccessFile.h"
 #include "support/ResultsWorld.h"
 #include "units/PlayerNumbers.h"
 #include "units/ResultPoller.h"
@@ -472,4 +473,86 @@ TEST(UnitsScreen, SuspiciousScoresAndTheControlProgramsCommandLine) {
         EXPECT_EQ(
             launchCommandLine(c.type, "bcs.exe", "E.sqlite", launchSwitches(c.reset, c.concurrent, c.deals)),
             c.line);
+}
+
+TEST(UnitPoll, AnAccessUnitDatabaseIsPolledAndItsPlayersReadWithoutWritingIt) {
+    UnitWorld u;
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    const auto bws = u.dir.path() / "Units.bws";
+    const long long ns = u.comp(1).event.TableAssign(1, 1, 1), ew = u.comp(1).event.TableAssign(1, 1, 2);
+    using Cells = std::map<std::string, test::JetCell>;
+    auto result = [&](long long id, long long board, const char* contract, const char* made,
+                      const char* side) {
+        return Cells{{"ID", id},
+                     {"Section", 1LL},
+                     {"Table", 1LL},
+                     {"Round", 1LL},
+                     {"Board", board},
+                     {"PairNS", ns},
+                     {"PairEW", ew},
+                     {"NS/EW", std::string(side)},
+                     {"Contract", std::string(contract)},
+                     {"Result", std::string(made)},
+                     {"LeadCard", std::string("H5")},
+                     {"Remarks", std::string()},
+                     {"DateLog", std::string("2024-06-01")},
+                     {"TimeLog", std::string("2024-06-01 19:3") + std::to_string(id) + ":00"},
+                     {"Processed", false},
+                     {"Erased", false}};
+    };
+    auto seat = [](const char* dir, test::JetCell number, test::JetCell name) {
+        return Cells{{"Section", 1LL},    {"Table", 1LL}, {"Direction", std::string(dir)},
+                     {"Number", number},  {"Name", name}, {"Round", 1LL},
+                     {"Processed", false}};
+    };
+    std::vector<test::JetTable> tables;
+    for (const auto& t : unitTables(false)) {
+        if (t.name == "ReceivedData")
+            tables.push_back(test::unitJetTable(
+                t.name, {result(1, 1, "4 H", "+1", "N"), result(2, 2, "3 NT x", "-2", "E")}));
+        else if (t.name == "PlayerNumbers")
+            tables.push_back(test::unitJetTable(
+                t.name, {seat("N", std::string(""), std::string("Renée North")),
+                         seat("E", std::string(""), std::string("Jürgen Øst")), seat("W", {}, {})}));
+        else
+            tables.push_back(test::unitJetTable(t.name));
+    }
+    test::writeJetFile(bws, tables);
+    std::ifstream in(bws, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+
+    ResultPoller p(u.ctx(), u.open(), u.w().standings(), bws);
+    auto r = p.poll(15, false);
+    EXPECT_EQ(r.error, "");
+    EXPECT_FALSE(r.locked) << "a file that is only read is not a lock to wait out";
+    EXPECT_EQ(r.stored.size(), 2u);
+    EXPECT_TRUE(r.anomalies.empty());
+    EXPECT_EQ(u.cell(1, 1, 1), 450);
+    EXPECT_EQ(u.cell(1, 2, 1), 300);
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Declarer, 'E');
+    EXPECT_EQ(r.latest, "Latest Result at 2024-06-01 19:32:00");
+    // The rows cannot be marked in the file: the ledger keeps them from being stored twice.
+    auto again = p.poll(15, false);
+    EXPECT_TRUE(again.stored.empty());
+    EXPECT_EQ(again.alreadyHandled, 2);
+
+    auto players = readPlayerNumbers(u.ctx(), u.open(), u.w().names(), bws, true, false);
+    EXPECT_EQ(players.error, "");
+    EXPECT_EQ(players.taken, 2) << "the seat with neither number nor name is passed over";
+    auto entry = [&](int team, int member) {
+        for (const auto& pl : players::eventTeamPlaces(u.store(), u.event))
+            if (pl.team == team) return app::trim(u.store().slot(pl.slot).names.PlayerName(pl.t, member));
+        return std::string("?");
+    };
+    EXPECT_EQ(entry(static_cast<int>(ns), 1), "Renée North");
+    EXPECT_EQ(entry(static_cast<int>(ew), 3), "Jürgen Øst");
+
+    std::ifstream after(bws, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+    std::ifstream log(u.ctx().unitLogFile);
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("Rows not marked as read: Access databases are read here, never written"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("locked"), std::string::npos) << text;
 }
