@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 /// A finished demonstration event of nine teams (a triple every round) with a club number; gives its
 /// slot.
-std::string demo(const fs::path& home) {
+std::string demo(const fs::path& home, const std::string& boards = "2") {
     EXPECT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", "ClubEBUNumber", "4321"}).code,
               0);
-    const auto r = runCli(home, {"demo", "--teams", "9", "--rounds", "3", "--boards", "2"});
+    const auto r = runCli(home, {"demo", "--teams", "9", "--rounds", "3", "--boards", boards});
     EXPECT_EQ(r.code, 0) << r.err;
     std::smatch m;
     EXPECT_TRUE(std::regex_search(r.out, m, std::regex("Event (\\d+):")));
@@ -104,6 +104,55 @@ TEST(PublishCli, TheNationalFileGoesToTheXmlFolderWithItsReport) {
     // Refusals: no such event, and a version that does not exist.
     EXPECT_EQ(runCli(home, {"publish", "usebio", "77"}).code, 1);
     EXPECT_NE(runCli(home, {"publish", "usebio", slot, "--version", "2.0"}).code, 0);
+}
+
+// Twelve boards earn masterpoints: the file carries each team's award as the masterpoints command
+// shows it, green points in hundredths and local points as the rank award.
+TEST(PublishCli, TheNationalFileCarriesEachTeamsMasterpoints) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    const std::string slot = demo(home, "4");
+    for (const char* scale : {"CG", "A"}) {
+        ASSERT_EQ(runCli(home, {"mpscale", slot, "--set", std::string("Scale=") + scale}).code, 0);
+        std::map<std::string, std::pair<std::string, std::string>> fromCommand, fromFile;
+        const std::regex row(R"(^\s*=?\d+\s+(\d+)\s+(\d+)\.(\d\d)\s+(\d+)\s*$)");
+        for (const auto& line : app::split(runCli(home, {"masterpoints", slot}).out, '\n')) {
+            std::smatch m;
+            if (!std::regex_match(line, m, row)) continue;
+            const int green = std::stoi(m[2].str() + m[3].str());
+            fromCommand[m[1]] = {green > 0 ? std::to_string(green) : "", m[4] != "0" ? m[4].str() : ""};
+        }
+        const fs::path file = dir / (std::string(scale) + ".xml");
+        auto r = runCli(home, {"publish", "usebio", slot, "--out", file.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(file.c_str()));
+        const auto event = doc.child("USEBIO").child("EVENT");
+        EXPECT_STREQ(event.child_value("MPS_AWARDED_FLAG"), "Y");
+        // The command lists the teams with an award; the file gives the others none.
+        for (auto team : event.child("SESSION").child("PARTICIPANTS").children("TEAM")) {
+            std::pair<std::string, std::string> awards;
+            for (auto mp : team.children("MASTER_POINTS"))
+                (std::string(mp.child_value("MASTER_POINT_TYPE")) == "GREEN" ? awards.first : awards.second) =
+                    mp.child_value("MASTER_POINTS_AWARDED");
+            if (!awards.first.empty() || !awards.second.empty())
+                fromFile[team.attribute("TEAM_ID").value()] = awards;
+        }
+        EXPECT_EQ(fromFile, fromCommand) << scale;
+        EXPECT_GE(fromCommand.size(), 3u) << scale;
+        EXPECT_EQ(runCli(home, {"publish", "nbo", slot}).out.find("No Masterpoints Awarded"),
+                  std::string::npos);
+    }
+    // Without a scale nothing is awarded and the file says so.
+    ASSERT_EQ(runCli(home, {"mpscale", slot, "--set", "Scale=No"}).code, 0);
+    const fs::path file = dir / "none.xml";
+    auto r = runCli(home, {"publish", "usebio", slot, "--out", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.c_str()));
+    EXPECT_STREQ(doc.child("USEBIO").child("EVENT").child_value("MPS_AWARDED_FLAG"), "N");
+    EXPECT_TRUE(doc.select_node("//MASTER_POINTS").node().empty());
+    EXPECT_NE(runCli(home, {"publish", "nbo", slot}).out.find("No Masterpoints Awarded"), std::string::npos);
 }
 
 // The results file and the live ranks sent to a local server standing in for the results pages service.

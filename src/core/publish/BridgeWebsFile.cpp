@@ -9,7 +9,9 @@
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
+#include "events/EventCodes.h"
 #include "events/EventRounds.h"
+#include "masterpoints/Awards.h"
 #include "players/Names.h"
 #include "publish/BridgeWebs.h"
 #include "publish/Usebio.h"
@@ -57,6 +59,15 @@ int tricksOf(const events::ContractCell& c, uint8_t resultFlag) {
     if (!r.empty() && r != "=")
         if (auto n = app::parseInt(r[0] == '+' ? r.substr(1) : r)) result = static_cast<int>(*n);
     return text[0] - '0' + 6 + result;
+}
+
+/// Red points: an Australian event whose charge code is "B4" or "B5"; green points otherwise.
+bool redPoints(const events::EventRecord& ev) {
+    if (!app::iequals(app::trim(ev.Country), "Australia")) return false;
+    events::EventRecord copy = ev;
+    const std::string code =
+        events::resolveChargeCode(events::builtInEventCodeTables(), copy, "Australia").code;
+    return code == "B4" || code == "B5";
 }
 
 /// One result of a board for the travellers part.
@@ -143,12 +154,17 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     if (ev.BluePointed) lines.push_back("#master_point_type;blue");
     if (!app::trim(req.note).empty()) lines.push_back("#Description;" + app::trim(req.note));
     lines.push_back("#Scores");
-    // The masterpoint columns come with the awards; without them the file is laid out as for an
-    // event without masterpoints.
+    // The awards are shown unless the event has no scale or the user leaves them out.
+    const std::string scale = app::trim(ev.MPScale);
+    const bool showAwards = !req.excludeMasterpoints && !scale.empty() && !app::iequals(scale, "No");
     std::string head =
         "Position;Team;TeamName;Name1;Name2;Name3;Name4;Name5;Name6;Name7;Name8;Cat;Adjust;VPs;Matches";
+    if (showAwards) head += std::string(";MPTS;") + (redPoints(ev) ? "Red" : "Green");
     if (stratified) head += ";Strat";
+    if (stratified && showAwards) head += ";Mptsa;Mptsb;Mptsc;Mptsd";
     lines.push_back(head);
+    masterpoints::Awards awards;
+    if (showAwards) awards = masterpoints::GetMasterpoints(store, src.slot, totals, 1, teams);
 
     std::map<int, std::pair<std::string, std::string>> props;  // category, strat letter
     for (const auto& p : players::eventTeamPlaces(store, src.slot)) {
@@ -167,7 +183,14 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
         line += ";" + figure(st.RankVPs[t] - st.AdjustVPs[t]);
         for (int r = 1; r <= ev.NumRounds && r <= events::kMaxRounds; ++r)
             line += ";" + figure(st.RoundVPs(r, t));
+        if (showAwards) line += ";" + std::to_string(place) + ";" + app::formatFixed(awards.greenOf(t), 2);
         if (stratified) line += ";" + props[t].second;
+        if (stratified && showAwards)
+            for (const auto& byStratum : awards.greenByStratum)
+                line +=
+                    ";" +
+                    app::formatFixed(
+                        t < static_cast<int>(byStratum.size()) ? byStratum[static_cast<size_t>(t)] : 0.0, 2);
         lines.push_back(line);
     }
 

@@ -1,6 +1,7 @@
 #include "publish/Usebio.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -12,6 +13,9 @@
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "masterpoints/Awards.h"
+#include "masterpoints/Prizes.h"
+#include "masterpoints/Properties.h"
 #include "players/Lineups.h"
 #include "players/Ranks.h"
 #include "reports/ReportParts.h"
@@ -127,8 +131,11 @@ class Writer {
   private:
     void header(pugi::xml_node usebio);
     void session(pugi::xml_node event, const SessionSpan& span, bool allSession);
-    void participants(pugi::xml_node session, const std::map<int, TeamFigures>& figures, bool laterSession);
-    void team(pugi::xml_node participants, int team, const TeamFigures& f, bool laterSession);
+    void participants(pugi::xml_node session, const std::map<int, TeamFigures>& figures, bool laterSession,
+                      bool withAwards);
+    void team(pugi::xml_node participants, int team, const TeamFigures& f, bool laterSession,
+              bool withAwards);
+    void prizesAndAwards(UsebioResult& result);
     void player(pugi::xml_node parent, int team, int member);
     void matches(pugi::xml_node session, const SessionSpan& span);
     void travellerLine(pugi::xml_node board, const events::SlotRecords& rec, int component, int table, int j,
@@ -159,7 +166,36 @@ class Writer {
     std::string chargeLabel_, chargeValue_;
     bool scottish_ = false;
     std::string scottishCode_, scottishDescription_;
+    /// The awards of the whole event's ranking (none for one session or the Pianola file).
+    masterpoints::Awards awards_;
+    bool awardsShown_ = false;
+    /// The prize letter of each team by the final ranking (version 1.2).
+    std::map<int, std::string> prizes_;
 };
+
+void Writer::prizesAndAwards(UsebioResult& result) {
+    auto& st = src_.standings;
+    const int teams = std::clamp<int>(ev_.NumTeams, 0, events::kMaxTeams);
+    const int lastAssigned =
+        std::clamp<int>(ev_.CurrentRound, 0, std::min<int>(ev_.NumRounds, events::kMaxRounds));
+    const bool awards = !noMasterpoints(ev_) && req_.session == 0 && !req_.pianola;
+    if (!req_.version12 && !awards) return;
+    standings::Totals totals(src_.store, src_.slot, st, &src_.names);
+    totals.GetTotals(1, lastAssigned, false, true);
+    totals.GetRanks(1, teams);
+    if (req_.version12) {
+        auto allotted = masterpoints::SetPrizes(masterpoints::readPrizes(ev_), teams, st,
+                                                masterpoints::eventCategories(src_.store, src_.slot));
+        if (allotted)
+            prizes_ = *allotted;
+        else
+            result.warning += (result.warning.empty() ? "" : "\n") + allotted.refusal().message;
+    }
+    if (awards) {
+        awards_ = masterpoints::GetMasterpoints(src_.store, src_.slot, totals, 1, teams);
+        awardsShown_ = awards_.computed;
+    }
+}
 
 std::map<int, TeamFigures> Writer::figuresAfter(int atRound, int carryRound) {
     auto& st = src_.standings;
@@ -227,11 +263,19 @@ void Writer::player(pugi::xml_node parent, int team, int member) {
         }
         line += p.exempt ? " NGS Exempt " : std::string(12, ' ');
         line += reports::rightIn(p.county + " ", 20);
-        reportLines_.push_back(app::trimRight(line));
+        std::string award;
+        if (awardsShown_) {
+            if (awards_.greenOf(team) > 0)
+                award += " GP " + reports::leftIn(fixed2(awards_.greenOf(team)), 5);
+            if (const int local = awards_.localOf(team); local > 0)
+                award += ev_.BluePointed ? " BP " + std::to_string(local) + "     "
+                                         : " LP " + std::to_string(local);
+        }
+        reportLines_.push_back(award.empty() ? app::trimRight(line) : line + award);
     }
 }
 
-void Writer::team(pugi::xml_node parts, int t, const TeamFigures& f, bool laterSession) {
+void Writer::team(pugi::xml_node parts, int t, const TeamFigures& f, bool laterSession, bool withAwards) {
     const auto& names = src_.names.event();
     auto node = parts.append_child("TEAM");
     node.append_attribute("TEAM_ID") = std::to_string(t).c_str();
@@ -245,12 +289,30 @@ void Writer::team(pugi::xml_node parts, int t, const TeamFigures& f, bool laterS
                 value(label, "VALUE", xmlClean(cat));
             }
         }
+        // A qualifying place is a flight number ("1Q"); any other prize is its letter.
+        if (auto it = prizes_.find(t); it != prizes_.end() && !it->second.empty()) {
+            const bool qualifier = std::isdigit(static_cast<unsigned char>(it->second[0])) != 0;
+            value(node, qualifier ? "QUALIFY" : "PRIZE", masterpoints::prizeText(it->second));
+        }
     }
     if (f.adjustment != 0) value(node, "ADJUSTMENT", figure(f.adjustment));
     value(node, "TOTAL_SCORE", figure(f.total));
     if (laterSession) value(node, "CARRY_FORWARD", figure(f.carry));
     value(node, "WINS_OR_DRAWS", std::to_string(f.winsDraws));
     value(node, "PLACE", f.place);
+    if (withAwards) {
+        // The rank award in local (or blue) points, then the green points in hundredths.
+        if (const int local = awards_.localOf(t); local > 0) {
+            auto mp = node.append_child("MASTER_POINTS");
+            value(mp, "MASTER_POINTS_AWARDED", std::to_string(local));
+            value(mp, "MASTER_POINT_TYPE", ev_.BluePointed ? "BLUE" : "BLACK");
+        }
+        if (const double green = awards_.greenOf(t); green > 0) {
+            auto mp = node.append_child("MASTER_POINTS");
+            value(mp, "MASTER_POINTS_AWARDED", std::to_string(std::lround(green * 100)));
+            value(mp, "MASTER_POINT_TYPE", "GREEN");
+        }
+    }
     if (pairing_ && !pairs_.empty()) {
         for (int m = 1; m <= events::kMaxPlayers; ++m)
             for (int p = m + 1; p <= events::kMaxPlayers; ++p) {
@@ -271,9 +333,9 @@ void Writer::team(pugi::xml_node parts, int t, const TeamFigures& f, bool laterS
 }
 
 void Writer::participants(pugi::xml_node session, const std::map<int, TeamFigures>& figures,
-                          bool laterSession) {
+                          bool laterSession, bool withAwards) {
     auto parts = session.append_child("PARTICIPANTS");
-    for (const auto& [t, f] : figures) team(parts, t, f, laterSession);
+    for (const auto& [t, f] : figures) team(parts, t, f, laterSession, withAwards);
 }
 
 std::string Writer::pairNumber(int component, int table, int board, bool ns) const {
@@ -433,7 +495,10 @@ void Writer::session(pugi::xml_node event, const SessionSpan& span, bool allSess
     const auto figures = figuresAfter(at, later ? from - 1 : 0);
     auto node = event.append_child("SESSION");
     node.append_attribute("SESSION_ID") = allSession ? "All" : std::to_string(span.session).c_str();
-    participants(node, figures, later);
+    // The awards go with the final ranking: the "All" session when the file has one, else the event's
+    // only session.
+    const bool hasAllSession = req_.pianola || (req_.session == 0 && multiSession_);
+    participants(node, figures, later, awardsShown_ && (allSession || !hasAllSession));
     if (!allSession) matches(node, {span.session, span.firstRound, at});
 }
 
@@ -521,8 +586,7 @@ std::string Writer::reportText(const fs::path& path) const {
                     std::to_string(usebioSessionCount(ev_.NumRounds, ev_.BoardsPerRound, ev_.NumSessions,
                                                       multiSession_ && req_.session == 0 && !req_.pianola,
                                                       req_.session > 0 && !req_.pianola)));
-    // The awards are not part of this file: no masterpoints are shown.
-    lines.push_back("No Masterpoints Awarded");
+    if (!awardsShown_) lines.push_back("No Masterpoints Awarded");
     for (const auto& l : reportLines_) lines.push_back(l);
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
@@ -591,6 +655,7 @@ app::Expected<UsebioResult> Writer::run() {
         if (!known) result.warning = kUsebioLineupWarning;
         pairing_ = known && !req_.pianola;
     }
+    prizesAndAwards(result);
 
     // The event's code: the charge code in England, the event identifier where the event list has one.
     const std::string country = app::trim(ev_.Country);

@@ -3,6 +3,7 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "masterpoints/Properties.h"
 #include "publish/BridgeWebsFile.h"
 #include "scoring/Scores.h"
 #include "support/ResultsWorld.h"
@@ -47,8 +48,9 @@ struct FileWorld : test::ResultsWorld {
         for (int line = 1; line <= 2; ++line)
             for (int t = 2; t <= 3; ++t)
                 for (int j = 1; j <= 2; ++j) score(line, t, j, line == 1 ? 100 : -100);
-        // Team 6 is missing from the event.
+        // Team 6 is missing from the event; the event has no masterpoint scale.
         ev().MissingTeams[1] = 6;
+        ev().MPScale = "No";
     }
     reports::ReportSources src() { return {ctx(), store(), w().standings(), w().names(), event}; }
 };
@@ -110,4 +112,129 @@ TEST(ResultsFile, NoNameOrDateWritesNothing) {
         EXPECT_FALSE(
             fs::exists(w.ctx().bridgeWebsFolder / ("WexJun01-2024-" + std::to_string(w.event) + ".csv")));
     }
+}
+
+namespace {
+
+/// Four teams, two rounds of six boards on the county one-day green scale: team 1 beats teams 2 and 3,
+/// team 4 beats team 2 and draws with team 3. Green points: 0.21 a won match (six boards), 0.11 a
+/// drawn one, and one place of RoundUp(4 / 24 + 0.5, 0.5) = 1.00.
+struct AwardsWorld : test::ResultsWorld {
+    AwardsWorld() {
+        build(4, 2, 6);
+        assign(1, {{1, 2}, {3, 4}});
+        assign(2, {{1, 3}, {2, 4}});
+        auto table = [&](int round, int t, int a, int b) {
+            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
+                score(1, t, board, a);
+                score(2, t, board, b);
+            }
+        };
+        table(1, 1, 420, -50);
+        table(1, 2, 420, 420);
+        table(2, 1, 420, -50);
+        table(2, 2, -50, 420);
+        ev().MPScale = "CG";
+        ev().Country = "England";
+    }
+    reports::ReportSources src() { return {ctx(), store(), w().standings(), w().names(), event}; }
+    /// The score lines by team number, split at ";", and the column line.
+    std::map<std::string, std::vector<std::string>> scores(const ResultsFileRequest& req, std::string& head) {
+        std::map<std::string, std::vector<std::string>> out;
+        bool in = false;
+        for (const auto& l : app::split(app::replaceAll(resultsFileText(src(), req), "\r\n", "\n"), '\n')) {
+            if (l == "#Scores") {
+                in = true;
+            } else if (l.rfind("Position;", 0) == 0) {
+                head = l;
+            } else if (in && !l.empty() && l[0] != '#') {
+                const auto f = app::split(l, ';');
+                out[f.at(1)] = f;
+            } else if (l.rfind("#Boardformat", 0) == 0) {
+                in = false;
+            }
+        }
+        return out;
+    }
+};
+
+const std::string kColumns =
+    "Position;Team;TeamName;Name1;Name2;Name3;Name4;Name5;Name6;Name7;Name8;Cat;Adjust;VPs;Matches";
+
+}  // namespace
+
+TEST(ResultsFile, MasterpointColumnsCarryEachTeamsAward) {
+    AwardsWorld w;
+    std::string head;
+    auto rows = w.scores({}, head);
+    EXPECT_EQ(head, kColumns + ";MPTS;Green");
+    ASSERT_EQ(rows.size(), 4u);
+    // Team 1: the place award and two wins; team 4 a win and a draw; team 3 a draw; team 2 nothing.
+    const std::map<std::string, std::pair<std::string, std::string>> expected{
+        {"1", {"1", "1.42"}}, {"4", {"2", "0.32"}}, {"3", {"3", "0.11"}}, {"2", {"4", "0.00"}}};
+    for (const auto& [team, award] : expected) {
+        const auto& f = rows.at(team);
+        ASSERT_EQ(f.size(), 18u) << team;  // a VPs field for each of the two rounds
+        EXPECT_EQ(f[0], award.first) << team;
+        EXPECT_EQ(f[16], award.first) << team;
+        EXPECT_EQ(f[17], award.second) << team;
+    }
+
+    // Red points in Australia only with the charge codes B4 and B5.
+    struct Case {
+        const char* country;
+        const char* code;
+        const char* kind;
+    };
+    for (const auto& c : std::vector<Case>{{"Australia", "B4", "Red"},
+                                           {"Australia", "B5", "Red"},
+                                           {"Australia", "0E", "Green"},
+                                           {"England", "B4", "Green"}}) {
+        w.ev().Country = c.country;
+        w.ev().P2PEventCode = c.code;
+        w.scores({}, head);
+        EXPECT_EQ(head, kColumns + ";MPTS;" + c.kind) << c.country << " " << c.code;
+    }
+
+    // Left out, or no scale: the columns of an event without masterpoints.
+    ResultsFileRequest exclude;
+    exclude.excludeMasterpoints = true;
+    rows = w.scores(exclude, head);
+    EXPECT_EQ(head, kColumns);
+    EXPECT_EQ(rows.at("1").size(), 16u);
+    w.ev().MPScale = "No";
+    rows = w.scores({}, head);
+    EXPECT_EQ(head, kColumns);
+    EXPECT_EQ(rows.at("1").size(), 16u);
+}
+
+// Stratified: teams 2 to 4 also make up stratum B and are awarded among themselves, team 4 first of
+// them (1.00 for the place, 0.21 + 0.11 for its matches).
+TEST(ResultsFile, StratifiedColumnsCarryTheAwardOfEachStratum) {
+    AwardsWorld w;
+    w.ev().Stratified = events::kTrue;
+    for (int t = 2; t <= 4; ++t) {
+        masterpoints::PropertyEdit e;
+        e.strat = "B";
+        ASSERT_TRUE(masterpoints::setTeamProperties(w.store(), w.event, t, e));
+    }
+    std::string head;
+    auto rows = w.scores({}, head);
+    EXPECT_EQ(head, kColumns + ";MPTS;Green;Strat;Mptsa;Mptsb;Mptsc;Mptsd");
+    const std::map<std::string, std::vector<std::string>> expected{
+        {"1", {"1.42", "A", "1.42", "0.00", "0.00", "0.00"}},
+        {"4", {"1.32", "B", "0.32", "1.32", "0.00", "0.00"}},
+        {"3", {"0.11", "B", "0.11", "0.11", "0.00", "0.00"}},
+        {"2", {"0.00", "B", "0.00", "0.00", "0.00", "0.00"}}};
+    for (const auto& [team, tail] : expected) {
+        const auto& f = rows.at(team);
+        ASSERT_EQ(f.size(), 23u) << team;
+        EXPECT_EQ(std::vector<std::string>(f.begin() + 17, f.end()), tail) << team;
+    }
+
+    ResultsFileRequest exclude;
+    exclude.excludeMasterpoints = true;
+    rows = w.scores(exclude, head);
+    EXPECT_EQ(head, kColumns + ";Strat");
+    EXPECT_EQ(rows.at("4").back(), "B");
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "app/TextUtil.h"
+#include "masterpoints/Prizes.h"
+#include "masterpoints/Properties.h"
 #include "players/Lineups.h"
 #include "publish/Usebio.h"
 #include "scoring/Scores.h"
@@ -207,4 +210,44 @@ TEST(Usebio, NoClubNumberWritesNothing) {
     EXPECT_EQ(r.refusal().message, kUsebioClubNumberMissing);
     EXPECT_FALSE(fs::exists(w.ctx().xmlFolder)) << "nothing written";
     EXPECT_EQ(w.ev().P2PSent, 0);
+}
+
+// Version 1.2 names each team's prize by the final ranking: a qualifying place as its flight, any other
+// prize as its letter; version 1.1 has neither.
+TEST(Usebio, PrizesAndQualifiersOfTheFinalRanking) {
+    UsebioWorld w;
+    ASSERT_TRUE(masterpoints::storePrizes(w.ev(), {{"1", "1"}, {"P", "2"}, {"L", "1"}}));
+    for (int t = 1; t <= 4; ++t) {
+        masterpoints::PropertyEdit e;
+        e.category = "L";
+        ASSERT_TRUE(masterpoints::setTeamProperties(w.store(), w.event, t, e));
+    }
+    auto r = w.write({});
+    ASSERT_TRUE(r) << r.refusal().message;
+    std::map<std::string, std::string> byPlace;
+    const auto doc = parse(r->path);
+    for (auto team :
+         doc.child("USEBIO").child("EVENT").child("SESSION").child("PARTICIPANTS").children("TEAM")) {
+        std::string prize;
+        if (!team.child("QUALIFY").empty()) prize += std::string("QUALIFY ") + team.child_value("QUALIFY");
+        if (!team.child("PRIZE").empty()) prize += std::string("PRIZE ") + team.child_value("PRIZE");
+        byPlace[team.child_value("PLACE")] = prize;
+        // The prize follows the category label and comes before the figures.
+        if (!prize.empty()) {
+            EXPECT_STREQ(team.first_child().next_sibling().name(), prize.substr(0, prize.find(' ')).c_str());
+        }
+    }
+    const std::map<std::string, std::string> expected{
+        {"1", "QUALIFY 1Q"}, {"2", "PRIZE P"}, {"3", "PRIZE L"}, {"4", ""}};
+    EXPECT_EQ(byPlace, expected);
+
+    UsebioRequest v11;
+    v11.version12 = false;
+    r = w.write(v11);
+    ASSERT_TRUE(r) << r.refusal().message;
+    std::ifstream in(r->path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find("<PRIZE>"), std::string::npos);
+    EXPECT_EQ(bytes.str().find("<QUALIFY>"), std::string::npos);
 }
