@@ -116,6 +116,15 @@ void runMail(Env& env, const MailFlags& f) {
         if (f.to.empty())
             throw Refused("--to is needed: the event's data files have no recipient of their own");
         draft.to = f.to;
+    } else if (f.what == "mempad") {
+        const std::string nbo = w.ctx().nbo.empty() ? "EBU" : w.ctx().nbo;
+        if (nbo != "SBU") throw Refused("The MEMPAD file is the SBU's: the NBO setting is " + nbo);
+        auto d = publish::mempadMail(w.ctx(), w.eventCodes(), e, s);
+        if (!d) throw Refused(d.refusal().message);
+        draft = *d;
+        if (!f.to.empty()) draft = publish::draftFor({f.to}, draft.subject, draft.attachments);
+        if (draft.to.empty())
+            throw Refused("Please set the NBO's masterpoint mailbox (Vortell/Email/MPMailbox)");
     } else {
         if (f.file.empty() || !std::filesystem::is_regular_file(f.file))
             throw Refused("--file must name the credit file to send");
@@ -289,13 +298,14 @@ void registerPublishCommands(CLI::App& app, Env& env) {
     {
         auto* cmd = publish->add_subcommand(
             "mail",
-            "Mail the results to the players, the event's data files or a masterpoint credit file "
+            "Mail the results to the players, the event's data files, a masterpoint credit file or the "
+            "SBU's MEMPAD file (written by 'publish nbo') "
             "(the mail settings Vortell/Email; the server's password in $KESTROVA_SMTP_PASSWORD)");
         auto f = std::make_shared<MailFlags>();
         cmd->add_option("SLOT", f->slot, "The event")->required();
-        cmd->add_option("WHAT", f->what, "results, data or dc-file")
+        cmd->add_option("WHAT", f->what, "results, data, dc-file or mempad")
             ->required()
-            ->check(CLI::IsMember({"results", "data", "dc-file"}));
+            ->check(CLI::IsMember({"results", "data", "dc-file", "mempad"}));
         cmd->add_option("--to", f->to, "The recipient (in place of the players or the NBO's mailbox)");
         cmd->add_option("--file", f->file, "dc-file: the credit file to send");
         cmd->callback([&env, f] { runMail(env, *f); });

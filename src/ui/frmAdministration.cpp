@@ -12,7 +12,10 @@
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "World.h"
+#include "frmBridgemate.h"
+#include "frmSendMail.h"
 #include "platform/Platform.h"
+#include "publish/Mail.h"
 
 namespace fs = std::filesystem;
 
@@ -66,10 +69,8 @@ frmAdministration::frmAdministration(MainWindow& shell) : Screen(shell, "frmAdmi
     mapi_ = new QCheckBox("Send e-mail through the PC's default mail program");
     mapi_->setObjectName("chkMAPI");
     mapi_->setChecked(choices.mailProgram);
-    connect(mapi_, &QCheckBox::clicked, this, [this](bool on) {
-        events::saveMailProgram(world().ctx(), on);
-        updateMailButton();
-    });
+    connect(mapi_, &QCheckBox::clicked, this,
+            [this](bool on) { events::saveMailProgram(world().ctx(), on); });
     options->addWidget(pcBrowser_, 0, 0, 1, 2);
     options->addWidget(mapi_, 1, 0, 1, 2);
     auto* recipientLabel = new QLabel(q("Recipient (default: " + events::defaultFaultRecipient() + ")"));
@@ -101,17 +102,6 @@ frmAdministration::frmAdministration(MainWindow& shell) : Screen(shell, "frmAdmi
     layout->addLayout(row3);
 
     showFiles(events::currentDataFiles(world().ctx()));
-    updateMailButton();
-}
-
-void frmAdministration::updateMailButton() {
-    // The fault report goes to the PC's mail program; the program's own send-mail screen is not built,
-    // so without that choice the report cannot be sent.
-    bool on = mapi_->isChecked();
-    faultReport_->setEnabled(on);
-    faultReport_->setToolTip(on ? QString()
-                                : "Tick 'Send e-mail through the PC's default mail program' to send the "
-                                  "fault report with the PC's mail program");
 }
 
 events::DataFiles frmAdministration::shownFiles() const {
@@ -224,11 +214,12 @@ void frmAdministration::checkForUpdates() {
 }
 
 void frmAdministration::emailFaultReport() {
-    auto mail = events::faultReport(world().ctx(), recipient_->text().toStdString());
+    auto mail =
+        events::faultReport(world().ctx(), recipient_->text().toStdString(), frmBridgemate::database());
     if (!mail) return mail.refusal().show(shell().prompter());
     for (const auto& w : mail->warnings) shell().prompter().message(w, app::Icon::Warning);
-    if (!platform::composeMail(mail->recipient, mail->subject, mail->attachments))
-        shell().prompter().message("The PC's mail program could not be started", app::Icon::Warning);
+    emailSend(shell(), publish::draftFor({mail->recipient}, mail->subject, mail->attachments),
+              "Administration");
 }
 
 void frmAdministration::resetDefaults() {

@@ -38,7 +38,6 @@ class frmAdministration : public Screen {
   private:
     void showFiles(const events::DataFiles& files);
     void showText(const std::filesystem::path& file, const QString& title);
-    void updateMailButton();
 
     std::array<QLineEdit*, 4> files_{};
     QLineEdit *prefix_ = nullptr, *recipient_ = nullptr;

@@ -101,6 +101,10 @@ frmInternet::frmInternet(MainWindow& shell) : Screen(shell, "frmInternet") {
                   [this] { createNboFile(); });
     commandButton(nboButtons, "Change Folder for writing XML Files", "xmlFolderButton",
                   [this] { changeXmlFolder(); });
+    // Only the SBU takes its masterpoint file by mail.
+    auto* mempad =
+        commandButton(nboButtons, "Email MEMPAD File", "emailMempadButton", [this] { emailMempadFile(); });
+    if (nbo != "SBU") mempad->hide();
     nboGrid->addLayout(nboButtons, 0, 0, 1, 2);
     session_ = new QComboBox;
     session_->setObjectName("sessionCombo");
@@ -288,21 +292,18 @@ void frmInternet::checkConnection() {
 
 void frmInternet::sendMail(const std::vector<std::string>& recipients, const std::string& subject,
                            const std::vector<fs::path>& attachments) {
+    emailSend(shell(), publish::draftFor(recipients, subject, attachments), "Internet");
+}
+
+void frmInternet::emailMempadFile() {
     auto& w = world();
-    const auto draft = publish::draftFor(recipients, subject, attachments);
-    if (w.settings().get(app::kVortell, "Admin", "chkMAPI", "0") == "1") {
-        std::string who = draft.to;
-        if (!draft.bcc.empty()) who += (who.empty() ? "" : ";") + draft.bcc;
-        if (!platform::composeMail(who, subject, attachments))
-            shell().prompter().message(
-                "Note If you have set MAPI on the Administration screen, you must have a MAPI compliant "
-                "EMail "
-                "program installed and set as your default Email",
-                app::Icon::Critical);
+    const int slot = w.openEvent().slot();
+    auto d = publish::mempadMail(w.ctx(), w.eventCodes(), w.store().slot(slot).event, slot);
+    if (!d) {
+        d.refusal().show(shell().prompter());
         return;
     }
-    if (!shell().openScreen("SendMail")) return;
-    if (auto* mail = qobject_cast<frmSendMail*>(shell().current())) mail->setDraft(draft);
+    emailSend(shell(), *d, "Internet");
 }
 
 void frmInternet::emailResults() {

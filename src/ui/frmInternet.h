@@ -33,6 +33,8 @@ class frmInternet : public Screen {
     void checkConnection();
     void emailResults();
     void emailEventData();
+    /// "Email MEMPAD File" (SBU only): the Scottish masterpoint file to the SBU's masterpoint mailbox.
+    void emailMempadFile();
     void changeXmlFolder();
     void returnToReports();
 

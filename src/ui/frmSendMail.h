@@ -41,4 +41,8 @@ class frmSendMail : public Screen {
     QCheckBox *remote_, *authorisation_, *ssl_;
 };
 
+/// `EmailSend`: the draft handed to the PC's mail program when the administration setting "chkMAPI" is
+/// 1, else shown on the send-mail screen, which goes back to the screen `returnTo`.
+void emailSend(MainWindow& shell, const publish::MailDraft& draft, const std::string& returnTo);
+
 }  // namespace kestrova::ui

@@ -232,10 +232,10 @@ TEST(PublishCli, FtpAndMailSayWhatWasSentAndWhere) {
     test::SmtpServer smtp(dir / "box", cert, "club", "smtp-secret");
     ASSERT_GT(ftp.port(), 0) << "python3-pyftpdlib must be installed";
     ASSERT_GT(smtp.port(), 0) << "python3-aiosmtpd must be installed";
-    const std::string slot = demo(home);
     auto set = [&](const std::string& section, const std::string& key, const std::string& value) {
         ASSERT_EQ(runCli(home, {"settings", "set", "Vortell", section, key, value}).code, 0);
     };
+    const std::string slot = demo(home);
     set("Internet", "CAFile", cert.cert);
     set("FTP", "Server", "127.0.0.1:" + std::to_string(ftp.port()));
     set("FTP", "User", "club");
@@ -300,6 +300,38 @@ TEST(PublishCli, FtpAndMailSayWhatWasSentAndWhere) {
     mail1Text << mail1.rdbuf();
     EXPECT_NE(mail1Text.str().find("RCPT ann@club.example"), std::string::npos);
     EXPECT_NE(mail1Text.str().find("Subject: Demonstration Swiss Results "), std::string::npos);
+
+    // The SBU's MEMPAD file of a Scottish event: only for the SBU, once written, to the masterpoint
+    // mailbox.
+    r = runCli(home, {"events", "create", "--country", "Scotland", "--teams", "8", "--rounds", "3"});
+    std::smatch created;
+    ASSERT_TRUE(std::regex_search(r.out, created, std::regex("Multi Event (\\d+)"))) << r.out << r.err;
+    const std::string scottish = created[1];
+    r = runCli(home, {"publish", "mail", scottish, "mempad"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "The MEMPAD file is the SBU's: the NBO setting is EBU\n");
+    set("Members", "NBO", "SBU");
+    set("Email", "MPMailbox", "mempad@sbu.example");
+    r = runCli(home, {"publish", "mail", scottish, "mempad"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Masterpoint File does not exist?\n");
+    r = runCli(home, {"publish", "nbo", scottish});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::smatch written;
+    ASSERT_TRUE(std::regex_search(r.out, written, std::regex("Wrote (.*WexXML-[^\n]*\\.xml)\n"))) << r.out;
+    r = runCli(home, {"publish", "mail", scottish, "mempad"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(" MEMPAD File\" to mempad@sbu.example through smtp://127.0.0.1:"), std::string::npos)
+        << r.out;
+    std::ifstream mail2(dir / "box" / "mail2.eml", std::ios::binary);
+    std::stringstream mail2Text;
+    mail2Text << mail2.rdbuf();
+    EXPECT_NE(mail2Text.str().find("RCPT mempad@sbu.example"), std::string::npos);
+    EXPECT_NE(mail2Text.str().find("Subject: Wex"), std::string::npos);
+    EXPECT_NE(mail2Text.str().find("filename=\"" + fs::path(written[1].str()).filename().string() + "\""),
+              std::string::npos)
+        << mail2Text.str().substr(0, 2000);
+
     setenv("KESTROVA_SMTP_PASSWORD", "wrong-secret", 1);
     r = runCli(home, {"publish", "mail", slot, "data", "--to", "county@club.example"});
     EXPECT_EQ(r.code, 1);

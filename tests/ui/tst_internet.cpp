@@ -104,6 +104,7 @@ class InternetScreenTest : public QObject {
         auto* screen = qobject_cast<ui::frmInternet*>(win.current());
         QVERIFY(screen);
         QCOMPARE(screen->findChild<QPushButton*>("nboFileButton")->text(), QString("Create EBU UMS File"));
+        QVERIFY2(screen->findChild<QPushButton*>("emailMempadButton")->isHidden(), "the SBU's only");
         QCOMPARE(screen->findChild<QLineEdit*>("passwordEdit")->echoMode(), QLineEdit::Password);
 
         // The results file, attached to the calendar entry chosen.
@@ -164,10 +165,31 @@ class InternetScreenTest : public QObject {
         QVERIFY(got.find("WexNames" + std::to_string(slot) + ".dat") != std::string::npos);
         uitest::savePng(&win, "sendmail");
 
+        // A Scottish club: its masterpoint file once written goes to the SBU's mailbox.
+        w.ctx().nbo = "SBU";
+        set.save(app::kVortell, "Email", "MPMailbox", "mempad@sbu.example");
         mail->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmInternet*>(win.current()));
+        screen = qobject_cast<ui::frmInternet*>(win.current());
+        QVERIFY(screen);
         QCOMPARE(set.get(app::kVortell, "Email", "Port", ""), std::to_string(smtp.port()));
         QCOMPARE(set.get(app::kVortell, "Email", "Password", "none"), std::string("none"));
+        QCOMPARE(screen->findChild<QPushButton*>("nboFileButton")->text(), QString("Create SBU MEMPAD File"));
+        auto* mempad = screen->findChild<QPushButton*>("emailMempadButton");
+        QVERIFY(!mempad->isHidden());
+        mempad->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("Masterpoint File does not exist?"));
+        w.store().slot(slot).event.Country = "Scotland";
+        screen->findChild<QPushButton*>("nboFileButton")->click();
+        mempad->click();
+        mail = qobject_cast<ui::frmSendMail*>(win.current());
+        QVERIFY(mail);
+        QCOMPARE(mail->findChild<QLineEdit*>("toEdit")->text(), QString("mempad@sbu.example"));
+        QVERIFY(mail->findChild<QLineEdit*>("subjectEdit")->text().endsWith(" MEMPAD File"));
+        const auto* files = mail->findChild<QListWidget*>("attachmentsList");
+        QCOMPARE(files->count(), 1);
+        QVERIFY(files->item(0)->text().contains("WexXML-123-"));
+        mail->findChild<QPushButton*>("returnButton")->click();
+        QVERIFY(qobject_cast<ui::frmInternet*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -250,7 +250,8 @@ bool validEmailAddress(const std::string& address) {
     return address.find('@') != std::string::npos && address.find('.') != std::string::npos;
 }
 
-app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::string& address) {
+app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::string& address,
+                                       const fs::path& unitDatabase) {
     std::string to = app::trim(address);
     if (!validEmailAddress(to))
         return Outcome::refused(Reason::Invalid,
@@ -259,7 +260,7 @@ app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::strin
     mail.recipient = to;
     mail.subject = std::string(app::kWex) + ctx.versionString + " Fault Report";
     for (const auto& f : {ctx.membersFileName, ctx.eventsFileName, ctx.boardsFileName, ctx.contractsFileName,
-                          ctx.namesFileName, ctx.unitLogFile})
+                          ctx.namesFileName, ctx.unitLogFile, unitDatabase})
         if (isFile(f)) mail.attachments.push_back(f);
     if (auto log = controlLogFile(ctx); log && isFile(*log)) {
         std::error_code ec;

@@ -99,11 +99,12 @@ struct MailMessage {
 };
 /// An address is taken when it holds "@" and ".".
 bool validEmailAddress(const std::string& address);
-/// The fault report to `address`: the player database, the four event files and the unit log that
-/// exist, and the control software's log unless it is 1,500,000 bytes or more (then a warning).
-/// Refused "Please set a valid Email Address for sending the Fault Report" for an address without
-/// "@" and ".".
-app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::string& address);
+/// The fault report to `address`: the player database, the four event files, the unit log and the unit
+/// database in use (`unitDatabase`, empty when none) that exist, and the control software's log unless
+/// it is 1,500,000 bytes or more (then a warning). Refused "Please set a valid Email Address for
+/// sending the Fault Report" for an address without "@" and ".".
+app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::string& address,
+                                       const std::filesystem::path& unitDatabase = {});
 
 /// The screen's choices ("PC Browser", "chkMAPI", the recipient) in the settings.
 struct AdminChoices {

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <set>
 
+#include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/RecordCodec.h"
+#include "publish/Usebio.h"
 
 namespace kestrova::publish {
 
@@ -166,6 +168,18 @@ MailDraft dcFileMail(const app::SettingsStore& settings, const fs::path& file, c
     const std::string box = masterpointMailbox(settings);
     return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},
                     "Electronic MP Submission from " + app::trim(clubName), {file});
+}
+
+app::Expected<MailDraft> mempadMail(const app::Context& ctx, const events::EventCodeTables& codes,
+                                    const events::EventRecord& ev, int slot) {
+    const fs::path file = scottishUsebioPath(ctx, codes, ev, slot);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return app::Outcome::refused(app::Reason::NotFound, kMempadFileMissing);
+    const std::string box = masterpointMailbox(ctx.settings);
+    const std::string version = ctx.versionString.empty() ? app::programVersion() : ctx.versionString;
+    return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},
+                    std::string(app::kWex) + version + " MEMPAD File", {file});
 }
 
 }  // namespace kestrova::publish

@@ -8,6 +8,7 @@
 
 #include "app/Context.h"
 #include "app/Outcome.h"
+#include "events/EventCodes.h"
 #include "events/EventStore.h"
 #include "net/Transfers.h"
 #include "players/Names.h"
@@ -84,5 +85,13 @@ std::string masterpointMailbox(const app::SettingsStore& settings);
 /// from " + club name.
 MailDraft dcFileMail(const app::SettingsStore& settings, const std::filesystem::path& file,
                      const std::string& clubName);
+
+inline constexpr const char* kMempadFileMissing = "Masterpoint File does not exist?";
+
+/// "Email MEMPAD File": the Scottish masterpoint file of the event (the interchange file of the whole
+/// event under its Scottish name in the XML folder) to the NBO's masterpoint mailbox, subject "Wex" +
+/// the program's version + " MEMPAD File". Refused with kMempadFileMissing when it has not been written.
+app::Expected<MailDraft> mempadMail(const app::Context& ctx, const events::EventCodeTables& codes,
+                                    const events::EventRecord& ev, int slot);
 
 }  // namespace kestrova::publish

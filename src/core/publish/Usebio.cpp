@@ -767,6 +767,17 @@ std::string usebioFileName(const events::EventRecord& ev, int slot, int session,
     return name + ".xml";
 }
 
+fs::path scottishUsebioPath(const app::Context& ctx, const events::EventCodeTables& codes,
+                            const events::EventRecord& ev, int slot) {
+    events::EventRecord copy = ev;
+    const auto choice = events::resolveChargeCode(codes, copy, "Scotland");
+    std::string description;
+    if (const auto* t = codes.forCountry("Scotland");
+        t && choice.position < static_cast<int>(t->texts.size()))
+        description = app::trim(t->texts[static_cast<size_t>(choice.position)]);
+    return ctx.xmlFolder / usebioFileName(ev, slot, 0, true, choice.code, description);
+}
+
 app::Expected<UsebioResult> writeUsebio(const reports::ReportSources& src,
                                         const events::EventCodeTables& codes, const UsebioRequest& request) {
     Writer w(src, codes, request);

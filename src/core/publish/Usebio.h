@@ -69,6 +69,11 @@ int usebioSessionCount(int rounds, int boardsPerRound, int numSessions, bool ove
 std::string usebioFileName(const events::EventRecord& ev, int slot, int session, bool scottish,
                            const std::string& eventCode, const std::string& eventDescription);
 
+/// Where the file of the whole of a Scottish event is written: the XML folder and the Scottish name,
+/// from the event's code in the Scottish event list.
+std::filesystem::path scottishUsebioPath(const app::Context& ctx, const events::EventCodeTables& codes,
+                                         const events::EventRecord& ev, int slot);
+
 /// Writes the file of the open event `src.slot` (a control event or a plain component). Refused with
 /// kUsebioClubNumberMissing before anything is written when the club number is empty; a failure to
 /// write leaves no file behind. Sets P2PSent on the event and its components and saves them.

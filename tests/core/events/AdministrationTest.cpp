@@ -2,6 +2,7 @@
 // version check against a local server, and the fault report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -215,6 +216,14 @@ TEST(Administration, TheFaultReportGathersTheFilesThatExist) {
                                      " too large (> 1.5Mb) to be attached");
     write(logs / "bmprolog.log", "short");
     EXPECT_EQ(events::faultReport(ctx, "club@example.org")->attachments.back(), logs / "bmprolog.log");
+    // The unit database in use goes before the control software's log; one not made yet is left out.
+    const fs::path unitDb = t.dir / "Databases" / "Event1-Jun01-2024.bws";
+    auto withDb = events::faultReport(ctx, "club@example.org", unitDb);
+    EXPECT_EQ(std::count(withDb->attachments.begin(), withDb->attachments.end(), unitDb), 0);
+    write(unitDb, "db");
+    withDb = events::faultReport(ctx, "club@example.org", unitDb);
+    ASSERT_GE(withDb->attachments.size(), 2u);
+    EXPECT_EQ(withDb->attachments[withDb->attachments.size() - 2], unitDb);
 
     EXPECT_EQ(events::unitLog(ctx).refusal().message, "Log File does not exist?");
     write(ctx.unitLogFile, "log");
