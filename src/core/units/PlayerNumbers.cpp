@@ -81,6 +81,7 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
     auto& store = open.store();
     const bool homeTable = ctx.settings.getInt(app::kWex, "Settings", "HomeTableEntry", 0) != 0;
+    const HomeTables homes(open);
     const auto places = players::eventTeamPlaces(store, open.slot());
     players::Lineups lineups(store, open.slot());
     std::vector<PlayerEntry> done;
@@ -95,8 +96,23 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         const auto& c = store.slot(comps[static_cast<size_t>(e.section - 1)]).event;
         const int round = e.round > 0 ? e.round : std::max<int>(c.FirstRound, 1);
         if (round > events::kMaxRounds) continue;
-        const auto m = events::tableMatch(c, e.table, round);
-        const int team = homeTable || seat < 2 ? m.ns : m.ew;
+        int team = 0;
+        if (homes.australian()) {
+            // The tables after the home tables repeat players seen at their home tables.
+            if (e.table > homes.homeTableCount()) {
+                done.push_back(e);
+                continue;
+            }
+            // North and South are the home table's own team, East and West its visitors that round.
+            if (homeTable || seat < 2) {
+                team = homes.teamAt(e.table);
+            } else {
+                team = homes.visitorAt(e.table, round);
+            }
+        } else {
+            const auto m = events::tableMatch(c, e.table, round);
+            team = homeTable || seat < 2 ? m.ns : m.ew;
+        }
         auto place =
             std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.team == team; });
         if (team <= 0 || place == places.end()) {
@@ -171,6 +187,7 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
     auto& store = open.store();
     const auto comps = open.sessionComponents();
     const auto places = players::eventTeamPlaces(store, open.slot());
+    const HomeTables homes(open);
     std::vector<Row> rows;
     for (size_t i = 0; i < comps.size(); ++i) {
         const auto& c = store.slot(comps[i]).event;
@@ -178,6 +195,13 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
         bool started = false;
         for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
             const auto m = events::tableMatch(c, t, round);
+            long long section = static_cast<long long>(i + 1), table = t;
+            if (homes.australian()) {
+                // Each team's names go to its home table; a line-2 triple's teams are there already.
+                if (m.ns <= 0 || (i % 2 == 1 && events::isTripleTable(c, t, round))) break;
+                section = 1;
+                table = homes.homeOf(m.ns);
+            }
             if (m.ns > 0 || m.ew > 0) started = true;
             if (!started) continue;
             for (int seat = 0; seat < 4; ++seat) {
@@ -195,8 +219,8 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
                             number = entry;
                     }
                 }
-                rows.push_back(Row{{"Section", Value{static_cast<long long>(i + 1)}},
-                                   {"Table", Value{static_cast<long long>(t)}},
+                rows.push_back(Row{{"Section", Value{section}},
+                                   {"Table", Value{table}},
                                    {"Direction", Value{std::string(1, "NSEW"[seat])}},
                                    {"Number", Value{number.substr(0, 16)}},
                                    {"Round", Value{0LL}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
@@ -112,24 +113,38 @@ std::string ResultPoller::describe(const ReceivedResult& r) const {
 ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<std::array<int, 3>>& matches,
                                          std::vector<int>& slots) {
     using namespace scoring;
-    if (r.section < 1 || r.section > static_cast<int>(comps_.size())) return {false, "No such section"};
-    const int slot = comps_[static_cast<size_t>(r.section - 1)];
+    // The component and table of the row, and the teams it names.
+    int pos = r.section, table = r.table, pairNS = r.pairNS, pairEW = r.pairEW;
+    if (homes_ && homes_->australian()) {
+        // The units name the teams by their home tables: the match is where they meet.
+        if (r.section != 1) return {false, "No such section"};
+        if (r.round < 1 || r.round > events::kMaxRounds || r.round > open_.event().CurrentRound)
+            return {false, "The table has no match in that round"};
+        std::tie(pos, table) = homes_->matchAt(r.pairNS, r.pairEW, r.round);
+        // The teams the other way round meet at the other team's table: a row from a table that is
+        // not the match's own was entered at the wrong table.
+        if (pos == 0 || homes_->unitTable(pos, table, r.round) != r.table)
+            return {false, "The teams do not match the movement"};
+        pairNS = homes_->teamAt(r.pairNS);
+        pairEW = homes_->teamAt(r.pairEW);
+    }
+    if (pos < 1 || pos > static_cast<int>(comps_.size())) return {false, "No such section"};
+    const int slot = comps_[static_cast<size_t>(pos - 1)];
     auto& rec = open_.store().slot(slot);
     const auto& c = rec.event;
-    if (r.table < 1 || r.table > std::min<int>(c.NumTables, events::kMaxTables))
-        return {false, "No such table"};
+    if (table < 1 || table > std::min<int>(c.NumTables, events::kMaxTables)) return {false, "No such table"};
     if (r.round < 1 || r.round > events::kMaxRounds || r.round > open_.event().CurrentRound ||
-        events::tableMatch(c, r.table, r.round).firstBoard <= 0)
+        events::tableMatch(c, table, r.round).firstBoard <= 0)
         return {false, "The table has no match in that round"};
-    const int cell = events::storedBoardNumber(c, r.table, r.round, r.board);
+    const int cell = events::storedBoardNumber(c, table, r.round, r.board);
     if (cell <= 0) return {false, "The board is not played at that table in that round"};
-    const auto& bc = rec.boards.at(cell, r.table);
-    if (bc.NSTeam != r.pairNS || bc.EWTeam != r.pairEW) return {false, "The teams do not match the movement"};
+    const auto& bc = rec.boards.at(cell, table);
+    if (bc.NSTeam != pairNS || bc.EWTeam != pairEW) return {false, "The teams do not match the movement"};
 
     const std::string contract = app::trim(r.contract);
     if (startsWith(r.remarks, "NOT PLAYED") || contract == "N P" || contract == "L P") return {true, ""};
-    auto& cc = rec.contracts.at(cell, r.table);
-    auto& flag = rec.boards.at(cell, r.table).ResultFlag;
+    auto& cc = rec.contracts.at(cell, table);
+    auto& flag = rec.boards.at(cell, table).ResultFlag;
     const char declarer = r.side.empty() ? ' ' : r.side[0];
     int score = Unscored;
     int contractCode = 0, leadCode = 0, resultCode = 0;
@@ -156,12 +171,12 @@ ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<st
     cc.Declarer = r.erased ? ' ' : declarer;
     cc.Lead = static_cast<uint8_t>(leadCode);
     flag = static_cast<uint8_t>(resultCode);
-    SplitScoreDelete(rec.event, cell, r.table);
+    SplitScoreDelete(rec.event, cell, table);
 
     // The match of the table is computed again, and the section (both lines) saved.
-    matches.push_back({r.section, r.table, r.round});
+    matches.push_back({pos, table, r.round});
     slots.push_back(slot);
-    const int partner = r.section % 2 == 1 ? r.section + 1 : r.section - 1;
+    const int partner = pos % 2 == 1 ? pos + 1 : pos - 1;
     if (partner >= 1 && partner <= static_cast<int>(comps_.size()))
         slots.push_back(comps_[static_cast<size_t>(partner - 1)]);
     return {true, ""};
@@ -196,6 +211,8 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
 PollResult ResultPoller::poll(int upToRound, bool all) {
     PollResult out;
     std::vector<ReceivedResult> rows;
+    // The home tables of the session's first round (the Australian movements).
+    homes_ = std::make_unique<HomeTables>(open_);
     try {
         auto db = unitDatabase(database_)->open(true);
         Query q{"ReceivedData", {}, {"ID"}, kMaxRead};
@@ -309,12 +326,31 @@ std::vector<ReceivedCount> ResultPoller::receivedCounts() {
             out.push_back(rc);
         }
     }
+    // The Australian movements are one section of home tables: every line counts in the first.
+    if (HomeTables(open_).australian() && !out.empty()) {
+        std::vector<ReceivedCount> first;
+        for (const auto& rc : out) {
+            auto it =
+                std::find_if(first.begin(), first.end(), [&](const auto& f) { return f.round == rc.round; });
+            if (it == first.end()) {
+                first.push_back(rc);
+                first.back().section = out.front().section;
+            } else {
+                it->expected += rc.expected;
+                it->received += rc.received;
+            }
+        }
+        out = std::move(first);
+    }
     return out;
 }
 
 std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allRoundData) {
     std::vector<BoardsInPlay> out;
+    const HomeTables homes(open_);
+    int pos = 0;
     for (int slot : comps_) {
+        ++pos;
         const auto& rec = open_.store().slot(slot);
         const auto& c = rec.event;
         for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds); ++r)
@@ -324,7 +360,8 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
                 if (blk.count == 0) continue;
                 BoardsInPlay b;
                 b.session = c.SessionNo;
-                std::string num = std::to_string(t);
+                // The Australian movements show the units' table: the North-South team's home.
+                std::string num = std::to_string(homes.australian() ? homes.unitTable(pos, t, r) : t);
                 b.table = app::trim(c.SectionName) + " " +
                           std::string(num.size() < 3 ? 3 - num.size() : 0, ' ') + num +
                           (blk.triple ? (blk.shortMatch ? " Sh" : " Lg") : "");
@@ -340,6 +377,9 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
                 if (!b.boards.empty()) out.push_back(b);
             }
     }
+    if (homes.australian())
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto& a, const auto& b) { return a.table < b.table; });
     if (roundInPlay && !out.empty()) {
         int first = std::min_element(out.begin(), out.end(), [](auto& a, auto& b) {
                         return a.round < b.round;

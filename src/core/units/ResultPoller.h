@@ -7,6 +7,7 @@
 // stores nothing twice when it starts again.
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "events/OpenEvent.h"
 #include "standings/Standings.h"
 #include "units/UnitDatabase.h"
+#include "units/UnitSetup.h"
 
 namespace kestrova::units {
 
@@ -101,6 +103,7 @@ class ResultPoller {
     standings::Standings& standings_;
     std::filesystem::path database_;
     std::vector<int> comps_;
+    std::unique_ptr<HomeTables> homes_;
 };
 
 }  // namespace kestrova::units

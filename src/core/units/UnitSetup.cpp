@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
@@ -103,14 +104,18 @@ struct Filler {
     void sections() {
         auto letters = sectionLetters(ctx, open);
         const auto& ev = open.event();
+        const HomeTables homes(open);
         std::vector<Row> rows;
-        for (size_t i = 1; i <= comps.size(); ++i) {
+        // The Australian movements are one section of home tables for the units.
+        const size_t sections = homes.australian() ? std::min<size_t>(1, comps.size()) : comps.size();
+        for (size_t i = 1; i <= sections; ++i) {
             const auto& c = comp(i);
             std::string desc = app::trim(ev.EventName) + " " + ev.EventDate + " " + " Session " +
                                std::to_string(c.SessionNo) + " Section " + c.SectionName;
             rows.push_back(Row{{"ID", Value{static_cast<long long>(i)}},
                                {"Letter", Value{letters[i - 1]}},
-                               {"Tables", Value{static_cast<long long>(c.NumTables)}},
+                               {"Tables", Value{static_cast<long long>(homes.australian() ? homes.tableCount()
+                                                                                          : c.NumTables)}},
                                {"Description", Value{desc}},
                                {"MissingPair", Value{0LL}},
                                {"EWMoveBeforePlay", Value{0LL}},
@@ -121,14 +126,38 @@ struct Filler {
         addRows(db, "Section", rows);
     }
 
+    static Row roundRow(long long section, long long table, int round, long long ns, long long ew,
+                        long long low, long long high) {
+        return Row{{"Section", Value{section}},
+                   {"Table", Value{table}},
+                   {"Round", Value{static_cast<long long>(round)}},
+                   {"NSPair", Value{ns}},
+                   {"EWPair", Value{ew}},
+                   {"LowBoard", Value{low}},
+                   {"HighBoard", Value{high}},
+                   {"CustomBoards", Value{std::string()}}};
+    }
+
     void roundData() {
         const int current = std::min<int>(open.event().CurrentRound, events::kMaxRounds);
+        const HomeTables homes(open);
         std::vector<Row> rows;
+        std::set<std::pair<int, int>> written;  // (table, round), Australian movements
         for (size_t i = 1; i <= comps.size(); ++i) {
             const auto& c = comp(i);
             for (int j = 1; j <= std::min<int>(c.NumTables, events::kMaxTables); ++j)
                 for (int k = 1; k <= current; ++k) {
                     const auto m = events::tableMatch(c, j, k);
+                    long long section = static_cast<long long>(i), table = j, ns = m.ns, ew = m.ew;
+                    if (homes.australian()) {
+                        // The units know a team by its home table, where it plays North-South.
+                        if (m.ns == 0) continue;
+                        section = 1;
+                        table = homes.unitTable(static_cast<int>(i), j, k);
+                        ns = homes.homeOf(m.ns);
+                        ew = homes.homeOf(m.ew);
+                        written.insert({static_cast<int>(table), k});
+                    }
                     const auto blk = events::boardBlock(c, j, k);
                     long long low = 0, high = 0;
                     if (m.firstBoard >= 1 && blk.count > 0) {
@@ -136,16 +165,14 @@ struct Filler {
                         low = events::shownBoardNumber(c, j, k, blk.first);
                         high = low + blk.count - 1;
                     }
-                    rows.push_back(Row{{"Section", Value{static_cast<long long>(i)}},
-                                       {"Table", Value{static_cast<long long>(j)}},
-                                       {"Round", Value{static_cast<long long>(k)}},
-                                       {"NSPair", Value{static_cast<long long>(m.ns)}},
-                                       {"EWPair", Value{static_cast<long long>(m.ew)}},
-                                       {"LowBoard", Value{low}},
-                                       {"HighBoard", Value{high}},
-                                       {"CustomBoards", Value{std::string()}}});
+                    rows.push_back(roundRow(section, table, k, ns, ew, low, high));
                 }
         }
+        // Every other table and round of the Australian movements is there, empty.
+        if (homes.australian())
+            for (int t = 1; t <= homes.tableCount(); ++t)
+                for (int k = 1; k <= current; ++k)
+                    if (!written.count({t, k})) rows.push_back(roundRow(1, t, k, 0, 0, 0, 0));
         db.transaction([&] {
             db.deleteAll("RoundData");
             for (const auto& r : rows) db.insert("RoundData", r);
@@ -155,6 +182,8 @@ struct Filler {
     void tables(bool update) {
         const int r = std::clamp(req.fromRound, 1, events::kMaxRounds);
         // The two lines of a section share a group for each match of round r.
+        // In the Australian movements the home tables of the two teams share it.
+        const HomeTables homes(open);
         std::map<std::pair<int, int>, int> group;  // (section, table) -> group
         int g = 1;
         for (size_t j = 1; j <= comps.size(); j += 2) {
@@ -162,12 +191,21 @@ struct Filler {
             for (int k = 1; k <= std::min<int>(c.NumTables, events::kMaxTables); ++k) {
                 const auto m = events::tableMatch(c, k, r);
                 if (m.ns > 0 && m.ew > 0 && g < 128) {
-                    group[{static_cast<int>(j), k}] = g;
-                    group[{static_cast<int>(j) + 1, k}] = g;
+                    if (homes.australian()) {
+                        group[{1, homes.homeOf(m.ns)}] = g;
+                        group[{1, homes.homeOf(m.ew)}] = g;
+                    } else {
+                        group[{static_cast<int>(j), k}] = g;
+                        group[{static_cast<int>(j) + 1, k}] = g;
+                    }
                     ++g;
                 }
             }
         }
+        auto groupOf = [&](long long section, long long table) {
+            auto it = group.find({static_cast<int>(section), static_cast<int>(table)});
+            return static_cast<long long>(it != group.end() && it->second >= 1 ? it->second : kUnusedGroup);
+        };
         long long code = 0;
         if (app::toUpper(unitType(ctx.settings)) == "BRIDGEMATE") {
             if (!update)
@@ -176,7 +214,16 @@ struct Filler {
                 code = comps.empty() || r >= comp(1).LastRound ? r : r + 256;
         }
         if (update) {
-            db.update("Tables", Row{{"UpdateFromRound", Value{code}}}, {});
+            db.transaction([&] {
+                db.update("Tables", Row{{"UpdateFromRound", Value{code}}}, {});
+                // The matches of the new round group other home tables.
+                if (homes.australian())
+                    for (const auto& row : db.select(Query{"Tables", {}, {}, 0})) {
+                        const long long sec = asInt(row.get("Section")), t = asInt(row.get("Table"));
+                        db.update("Tables", Row{{"Group", Value{groupOf(sec, t)}}},
+                                  {{"Section", "=", Value{sec}}, {"Table", "=", Value{t}}});
+                    }
+            });
             open.event().UnitsRound = static_cast<uint8_t>(r);
             return;
         }
@@ -194,17 +241,13 @@ struct Filler {
                     const int c = req.section;
                     bool mine = c == 0 || static_cast<int>(k) == 2 * c - 1 || static_cast<int>(k) == 2 * c;
                     long long logOn = n < oldLog.size() && oldLog[n] >= 1 ? oldLog[n] : 2;
-                    auto it = group.find({static_cast<int>(k), static_cast<int>(l)});
-                    db.insert("Tables",
-                              Row{{"Section", Value{static_cast<long long>(k)}},
-                                  {"Table", Value{l}},
-                                  {"ComputerID", Value{mine ? clientId : 0LL}},
-                                  {"Status", Value{1LL}},
-                                  {"LogOnOff", Value{logOn}},
-                                  {"UpdateFromRound", Value{code}},
-                                  {"Group",
-                                   Value{static_cast<long long>(
-                                       it != group.end() && it->second >= 1 ? it->second : kUnusedGroup)}}});
+                    db.insert("Tables", Row{{"Section", Value{static_cast<long long>(k)}},
+                                            {"Table", Value{l}},
+                                            {"ComputerID", Value{mine ? clientId : 0LL}},
+                                            {"Status", Value{1LL}},
+                                            {"LogOnOff", Value{logOn}},
+                                            {"UpdateFromRound", Value{code}},
+                                            {"Group", Value{groupOf(static_cast<long long>(k), l)}}});
                 }
             }
         });
@@ -260,7 +303,8 @@ struct Filler {
         static const char* suits[] = {"Spades", "Hearts", "Diamonds", "Clubs"};
         static const char* hands[] = {"North", "East", "South", "West"};
         std::vector<Row> rows;
-        for (size_t j = 1; j <= comps.size(); ++j)
+        const size_t sections = HomeTables(open).australian() ? 1 : comps.size();
+        for (size_t j = 1; j <= sections; ++j)
             for (int b = set.firstBoard; b >= 1 && b <= set.lastBoard; ++b) {
                 if (!set.present(b)) continue;
                 Row r{{"Section", Value{static_cast<long long>(j)}},
@@ -278,6 +322,84 @@ struct Filler {
 };
 
 }  // namespace
+
+HomeTables::HomeTables(events::OpenEvent& open) : open_(open), comps_(open.sessionComponents()) {
+    const auto& ev = open.event();
+    australian_ = ev.Australian != 0;
+    if (!australian_) return;
+    teams_ = std::clamp<int>(ev.NumTeams, 0, events::kMaxTeams);
+    tableCount_ = teams_ + 3 * static_cast<int>((comps_.size() + 1) / 2);
+    if (ev.AustMulti == 0 || comps_.empty()) return;
+    const int session = open.store().slot(comps_.front()).event.SessionNo;
+    if (session <= 1) return;
+    mapped_ = true;
+    int h = 1;
+    for (size_t i = 0; i < comps_.size(); i += 2) {
+        const auto& c = open.store().slot(comps_[i]).event;
+        if (c.SessionNo != session) continue;
+        const int first = std::clamp<int>(c.FirstRound, 1, events::kMaxRounds);
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+            const auto m = events::tableMatch(c, t, first);
+            for (int team : {m.ns, m.ew})
+                if (team > 0 && !homeOf_.count(team)) {
+                    homeOf_[team] = h;
+                    teamAt_[h] = team;
+                    ++h;
+                }
+        }
+    }
+}
+
+int HomeTables::homeOf(int team) const {
+    if (team <= 0) return 0;
+    if (!mapped_) return team;
+    auto it = homeOf_.find(team);
+    return it == homeOf_.end() ? 0 : it->second;
+}
+
+int HomeTables::teamAt(int table) const {
+    if (table <= 0) return 0;
+    if (!mapped_) return table;
+    auto it = teamAt_.find(table);
+    return it == teamAt_.end() ? 0 : it->second;
+}
+
+int HomeTables::unitTable(int position, int t, int r) const {
+    if (position < 1 || position > static_cast<int>(comps_.size())) return 0;
+    const auto& c = open_.store().slot(comps_[static_cast<size_t>(position - 1)]).event;
+    const auto m = events::tableMatch(c, t, r);
+    if (m.ns <= 0) return 0;
+    if (position % 2 == 0 && events::isTripleTable(c, t, r))
+        return teams_ + 3 * position / 2 - 2 + (t - c.TripleTable[r]);
+    return homeOf(m.ns);
+}
+
+std::pair<int, int> HomeTables::matchAt(int nsTable, int ewTable, int r) const {
+    const int ns = teamAt(nsTable), ew = teamAt(ewTable);
+    if (ns <= 0 || ew <= 0 || r < 1 || r > events::kMaxRounds) return {0, 0};
+    for (size_t i = 0; i < comps_.size(); ++i) {
+        const auto& c = open_.store().slot(comps_[i]).event;
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+            const auto m = events::tableMatch(c, t, r);
+            if (m.ns == ns && m.ew == ew) return {static_cast<int>(i) + 1, t};
+        }
+    }
+    return {0, 0};
+}
+
+int HomeTables::visitorAt(int table, int r) const {
+    const int team = teamAt(table);
+    if (team <= 0 || r < 1 || r > events::kMaxRounds) return 0;
+    for (size_t i = 0; i < comps_.size(); ++i) {
+        const auto& c = open_.store().slot(comps_[i]).event;
+        for (int t = 1; t <= std::min<int>(c.NumTables, events::kMaxTables); ++t) {
+            const auto m = events::tableMatch(c, t, r);
+            // A line-2 triple table is not the North-South team's home.
+            if (m.ns == team && !(i % 2 == 1 && events::isTripleTable(c, t, r))) return m.ew;
+        }
+    }
+    return 0;
+}
 
 std::string unitType(const app::SettingsStore& settings) {
     std::string t = settings.get(app::kVortell, "Bridgemate", "BridgeUnit", "Bridgemate");
@@ -393,12 +515,6 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
             return res;
         }
         open.setSession(req.session);
-    }
-    // The home-table numbering of the Australian movements is not written to unit databases yet: refused
-    // rather than a movement the units would play wrongly.
-    if (ev.Australian != 0) {
-        res.message = "Scoring units are not available for Australian movements";
-        return res;
     }
     if (componentsInForce(open).size() > 40) {
         res.message = "Error - Too many sections...> 40";

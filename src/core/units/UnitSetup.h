@@ -5,8 +5,10 @@
 // Also the two signals to the units through the Tables table (reset all units, reload the options)
 // and the test whether the control program runs.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Context.h"
@@ -38,6 +40,45 @@ std::filesystem::path unitBackupPath(const app::Context& ctx, const std::filesys
 /// The section letters of the components in force: their own names when "BMLetters" is set and every
 /// name is one of A..Z, AA..ZZ, AAA..ZZZ, else those letters in order.
 std::vector<std::string> sectionLetters(const app::Context& ctx, events::OpenEvent& open);
+
+/// The home tables of the Australian movements. Every team plays its North-South matches at a table
+/// of its own, and the units know each team by that table: the team's own number, except in the
+/// later sessions of the multi-section movement, where the teams take the tables 1, 2, ... in the
+/// order they sit (North-South, then East-West, table by table, the odd lines only) in the session's
+/// first round. The line-2 triple tables, where a triple's North-South teams play a second time, are
+/// numbered after every home table: three to a section.
+class HomeTables {
+  public:
+    /// The maps of the components in force of `open` (one session).
+    explicit HomeTables(events::OpenEvent& open);
+
+    bool australian() const { return australian_; }
+    /// The home table of `team` (0 for none).
+    int homeOf(int team) const;
+    /// The team at home table `table` (0 for none).
+    int teamAt(int table) const;
+    /// The tables the units have: every home table and the line-2 triple tables.
+    int tableCount() const { return tableCount_; }
+    /// The last home table: the tables after it are the line-2 triple tables.
+    int homeTableCount() const { return teams_; }
+    /// The units' table of table `t` of component `position` (1-based in the session) in round `r`:
+    /// the home table of the North-South team, or for a triple table of a line-2 component its own
+    /// number after the home tables. 0 when no team sits there.
+    int unitTable(int position, int t, int r) const;
+    /// The component (1-based in the session) and table where the teams at home tables `nsTable`
+    /// and `ewTable` meet in round `r`, the North-South team at home; {0, 0} when they do not.
+    std::pair<int, int> matchAt(int nsTable, int ewTable, int r) const;
+    /// The team that plays East-West at home table `table` in round `r` (0 for none).
+    int visitorAt(int table, int r) const;
+
+  private:
+    events::OpenEvent& open_;
+    std::vector<int> comps_;
+    bool australian_ = false;
+    bool mapped_ = false;  ///< a later session of the multi-section movement
+    std::map<int, int> homeOf_, teamAt_;
+    int teams_ = 0, tableCount_ = 0;
+};
 
 /// What the create and update commands work with.
 struct UnitRequest {

@@ -138,9 +138,6 @@ TEST(UnitSetup, CreateIsRefusedWithoutADrawnRoundOrDate) {
     u.ev().CurrentRound = 1;
     u.ev().EventDate = "  ";
     EXPECT_EQ(u.create().message, "Pls set valid event date on Event Details screen");
-    u.ev().EventDate = "01/06/2024";
-    u.ev().Australian = 1;
-    EXPECT_EQ(u.create().message, "Scoring units are not available for Australian movements");
     EXPECT_FALSE(unitDatabase(u.path())->exists());
 }
 
