@@ -116,7 +116,11 @@ frmBMSettings::frmBMSettings(MainWindow& shell) : Screen(shell, "frmBMSettings")
                   [this] { guarded("cmdSwiss_Click", [this] { restoreSwissDefaults(); }); });
     layout->addLayout(row);
     tabs_->setCurrentIndex(0);
-    show(units::loadOptions(w.settings(), w.ctx().nbo));
+    // Options stored in a form the screen cannot show are deleted: the screen opens with the defaults.
+    units::OptionValues values;
+    if (!guarded("Form_Load", [&] { values = units::readStoredOptions(w.settings(), w.ctx().nbo); }))
+        values = units::loadOptions(w.settings(), w.ctx().nbo);
+    show(values);
 }
 
 QString frmBMSettings::caption() const { return q(world().openEvent().caption()); }
@@ -218,7 +222,7 @@ void frmBMSettings::storeClubDefaults() {
 
 void frmBMSettings::restoreClubDefaults() {
     if (!shell().prompter().yes("Confirm you wish to restore Club Defaults?")) return;
-    show(units::loadOptions(world().settings(), world().ctx().nbo, "ClubSettings"));
+    show(units::readStoredOptions(world().settings(), world().ctx().nbo, "ClubSettings"));
 }
 
 void frmBMSettings::restoreSwissDefaults() {

@@ -233,6 +233,43 @@ class UnitsTest : public QObject {
         QVERIFY(!tw.prompter.unscripted);
     }
 
+    void optionsThatCannotBeReadAreDeleted() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        makeEvent(w);
+        auto& st = w.settings();
+        st.save("Wex", "Settings", "AutopoweroffTime", "soon");
+        st.save("Wex", "Settings", "LeadCard", "1");
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 760);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
+        win.current()->findChild<QPushButton*>("optionsButton")->click();
+        auto* options = qobject_cast<ui::frmBMSettings*>(win.current());
+        QVERIFY(options);
+        // The error is told, the stored options are gone and the screen shows the defaults.
+        QVERIFY(!tw.prompter.messages.empty());
+        QVERIFY2(QString::fromStdString(tw.prompter.messages.back()).contains("AutopoweroffTime"),
+                 tw.prompter.messages.back().c_str());
+        QCOMPARE(st.get("Wex", "Settings", "LeadCard", "gone"), std::string("gone"));
+        QCOMPARE(options->findChild<QComboBox*>("AutopoweroffTime")->currentText(), QString("25"));
+        uitest::savePng(&win, "units-options-unreadable");
+
+        // Club defaults that cannot be read: told, deleted, and the screen left as it was.
+        options->findChild<QComboBox*>("AutopoweroffTime")->setCurrentText("30");
+        st.save("Wex", "ClubSettings", "MaximumResults", "many");
+        st.save("Wex", "ClubSettings", "AutopoweroffTime", "30");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        const size_t told = tw.prompter.messages.size();
+        options->findChild<QPushButton*>("restoreClubButton")->click();
+        QCOMPARE(tw.prompter.messages.size(), told + 1);
+        QCOMPARE(st.get("Wex", "ClubSettings", "AutopoweroffTime", "gone"), std::string("gone"));
+        QCOMPARE(options->findChild<QComboBox*>("AutopoweroffTime")->currentText(), QString("30"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
     void displaysFollowTheCycleChoice() {
         uitest::TestWorld tw;
         World& w = *tw.world;

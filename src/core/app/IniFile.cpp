@@ -102,6 +102,14 @@ bool IniFile::removeKey(const std::string& section, const std::string& key) {
     return true;
 }
 
+bool IniFile::removeSection(const std::string& section) {
+    auto it = std::remove_if(sections_.begin(), sections_.end(),
+                             [&](const Section& s) { return iequals(s.name, section); });
+    if (it == sections_.end()) return false;
+    sections_.erase(it, sections_.end());
+    return true;
+}
+
 std::string IniFile::text() const {
     std::string out;
     for (auto& s : sections_) {

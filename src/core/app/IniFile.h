@@ -20,6 +20,8 @@ class IniFile {
     std::optional<std::string> get(const std::string& section, const std::string& key) const;
     void set(const std::string& section, const std::string& key, const std::string& value);
     bool removeKey(const std::string& section, const std::string& key);
+    /// Removes a whole section; false when there was none.
+    bool removeSection(const std::string& section);
     bool empty() const { return sections_.empty(); }
 
     std::string text() const;

@@ -192,6 +192,11 @@ void IniSettingsStore::deleteApplication(const std::string& app) {
     fs::remove(fileFor(app), ec);
 }
 
+void IniSettingsStore::deleteSection(const std::string& app, const std::string& section) {
+    IniFile ini = IniFile::load(readFileFor(app));
+    if (ini.removeSection(section)) ini.save(fileFor(app));
+}
+
 std::string MemorySettingsStore::fullKey(const std::string& app, const std::string& section,
                                          const std::string& key) {
     return toLower(app) + "\x1f" + toLower(section) + "\x1f" + toLower(key);
@@ -206,6 +211,12 @@ std::string MemorySettingsStore::get(const std::string& app, const std::string& 
 void MemorySettingsStore::save(const std::string& app, const std::string& section, const std::string& key,
                                const std::string& value) {
     values_[fullKey(app, section, key)] = value;
+}
+
+void MemorySettingsStore::deleteSection(const std::string& app, const std::string& section) {
+    const std::string prefix = toLower(app) + "\x1f" + toLower(section) + "\x1f";
+    for (auto it = values_.begin(); it != values_.end();)
+        it = it->first.rfind(prefix, 0) == 0 ? values_.erase(it) : std::next(it);
 }
 
 void MemorySettingsStore::deleteApplication(const std::string& app) {

@@ -21,6 +21,8 @@ class SettingsStore {
                       const std::string& value) = 0;
     /// Removes every setting of `app`.
     virtual void deleteApplication(const std::string& app) = 0;
+    /// Removes every setting of one section of `app`.
+    virtual void deleteSection(const std::string& app, const std::string& section) = 0;
 
     // Typed conveniences over the text forms. getInt reads "True"/"False" as -1/0 and a number to the
     // nearest whole one; a missing value, or one that is no number an int holds, gives the default.
@@ -50,6 +52,7 @@ class IniSettingsStore : public SettingsStore {
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void deleteApplication(const std::string& app) override;
+    void deleteSection(const std::string& app, const std::string& section) override;
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path fileFor(const std::string& app) const;
@@ -74,6 +77,7 @@ class MemorySettingsStore : public SettingsStore {
     void save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
     void deleteApplication(const std::string& app) override;
+    void deleteSection(const std::string& app, const std::string& section) override;
 
   private:
     std::map<std::string, std::string> values_;

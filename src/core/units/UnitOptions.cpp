@@ -181,6 +181,37 @@ OptionValues loadOptions(const app::SettingsStore& st, const std::string& nbo, c
     return v;
 }
 
+OptionValues readStoredOptions(app::SettingsStore& settings, const std::string& nbo,
+                               const std::string& section) {
+    const auto options = unitOptions(nbo);
+    for (const auto& o : options) {
+        const std::string sec = o.saved ? section : "Settings";
+        if (!app::iequals(sec, section)) continue;
+        const std::string stored = settings.get(app::kWex, sec, o.key, o.defaultValue);
+        const std::string v = app::trim(stored);
+        bool reads = true;
+        switch (o.kind) {
+            case OptionKind::Tick:
+            case OptionKind::Pair:
+                reads =
+                    v == "0" || v == "1" || v == "-1" || app::iequals(v, "True") || app::iequals(v, "False");
+                break;
+            case OptionKind::List: {
+                auto n = app::parseInt(v);
+                reads = n && *n >= 0 && *n < static_cast<long long>(o.entries.size());
+                break;
+            }
+            case OptionKind::Text:
+                break;
+        }
+        if (!reads) {
+            settings.deleteSection(app::kWex, section);
+            throw UnreadableOption("Invalid value \"" + stored + "\" for " + o.key + " in " + section);
+        }
+    }
+    return loadOptions(settings, nbo, section);
+}
+
 void restoreSwissDefaults(OptionValues& values, const std::string& nbo) {
     for (const auto& o : unitOptions(nbo))
         if (o.swiss) values[o.key] = *o.swiss;

@@ -4,6 +4,7 @@
 // entry, the PIN as its text. The unit database's Settings table is filled from them.
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ using OptionValues = std::map<std::string, std::string>;
 /// default, External Update Report from "Settings"). The always-off boxes read unticked on opening.
 OptionValues loadOptions(const app::SettingsStore& settings, const std::string& nbo,
                          const std::string& section = "Settings");
+/// An option stored in a form its control cannot take.
+class UnreadableOption : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The options of Wex/`section` as loadOptions gives them, each stored value checked: a tick or a
+/// choice of two reads 0 or 1 (also -1, True and False), a list the number of one of its entries.
+/// A value that does not read deletes the whole section, so that every option has its default next
+/// time, and throws UnreadableOption naming it.
+OptionValues readStoredOptions(app::SettingsStore& settings, const std::string& nbo,
+                               const std::string& section = "Settings");
+
 /// Puts the Swiss Teams values on `values`; options without one are left as they are.
 void restoreSwissDefaults(OptionValues& values, const std::string& nbo);
 /// The refusal of `value` for option `key` ("" when it may be stored): a tick or pair takes 0 or 1, a

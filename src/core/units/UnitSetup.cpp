@@ -482,6 +482,7 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
             return std::string();
         });
         if (failed.empty()) failed = r;
+        return r.empty();
     };
     if (!update) run("BMSetSectionTable", [](Filler& f) { f.sections(); });
     run("BMSetRoundDataTable", [](Filler& f) { f.roundData(); });
@@ -493,7 +494,9 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
             (ctx.settings.getInt(app::kWex, "Settings", "BM2NameSource", 3) >= 1 ||
              ctx.settings.get(kControlApp, "Settings", "ACBLscore_LoadPlayerDB", "No") == "yes");
         if (!acblNames) run("BMSetPlayerNamesTable", [](Filler& f) { f.playerNames(); });
-        run("BMSetSettingsTable", [](Filler& f) { f.settings(); });
+        // Options that cannot be written are dropped, so that every option has its default next time.
+        if (!run("BMSetSettingsTable", [](Filler& f) { f.settings(); }))
+            ctx.settings.deleteSection(app::kWex, "Settings");
         run("BMSetHandRecordsTable", [](Filler& f) { f.handRecords(); });
     }
     return failed;
@@ -637,11 +640,17 @@ void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& databa
 }
 
 void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database) {
-    auto c = unitDatabase(database)->open();
-    c->transaction([&] {
-        c->deleteAll("Settings");
-        c->insert("Settings", settingsRow(ctx.settings));
-    });
+    try {
+        auto c = unitDatabase(database)->open();
+        c->transaction([&] {
+            c->deleteAll("Settings");
+            c->insert("Settings", settingsRow(ctx.settings));
+        });
+    } catch (const std::exception&) {
+        // As when the database is filled: the options go, and take their defaults next time.
+        ctx.settings.deleteSection(app::kWex, "Settings");
+        throw;
+    }
 }
 
 std::string controlProgramPath(const app::Context& ctx) {

@@ -107,7 +107,8 @@ struct CreateResult {
 CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req);
 
 /// Fills (`update` false) or updates (`update` true) the tables of the database at `path`; the
-/// message of a step that failed ("" when all went well).
+/// message of a step that failed ("" when all went well). When the Settings table cannot be filled the
+/// stored options (Wex/"Settings") are deleted, so that every option has its default next time.
 std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std::filesystem::path& path,
                           bool update, const UnitRequest& req);
 
@@ -122,7 +123,8 @@ app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const Un
 app::Outcome resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning);
 /// Tells a running control program to reload the options (code 997).
 void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& database);
-/// Rewrites the Settings table of the database from the stored options.
+/// Rewrites the Settings table of the database from the stored options. When that fails the stored
+/// options are deleted (every option takes its default next time) and the error is thrown on.
 void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database);
 
 /// The control program's path (Vortell/"Bridgemate"/"BMFile", default under the program-files folder).

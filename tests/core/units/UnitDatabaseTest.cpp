@@ -137,6 +137,43 @@ TEST(UnitOptions, DefaultsSwissTeamsValuesAndTheirChecks) {
     EXPECT_EQ(loadOptions(st, "EBU", "ClubSettings")["AutopoweroffTime"], "25");
 }
 
+TEST(UnitOptions, AStoredValueThatCannotBeReadDeletesItsWholeSection) {
+    test::TempDir dir;
+    app::MemorySettingsStore memory;
+    app::IniSettingsStore ini(dir / "settings");
+    for (app::SettingsStore* st : std::vector<app::SettingsStore*>{&memory, &ini}) {
+        // Ticks kept as True/False and -1 by earlier versions read.
+        st->save(app::kWex, "Settings", "LeadCard", "True");
+        st->save(app::kWex, "Settings", "ShowResults", "-1");
+        st->save(app::kWex, "Settings", "AutopoweroffTime", "25");
+        EXPECT_EQ(readStoredOptions(*st, "EBU")["AutopoweroffTime"], "25");
+
+        struct Case {
+            const char* section;
+            const char* key;
+            const char* value;
+        };
+        for (const auto& c : std::vector<Case>{{"Settings", "AutopoweroffTime", "x"},
+                                               {"Settings", "MaximumResults", "128"},
+                                               {"Settings", "LeadCard", "yes"},
+                                               {"ClubSettings", "BM2NameSource", "-1"}}) {
+            st->save(app::kWex, c.section, "AutopoweroffTime", "25");
+            st->save(app::kWex, c.section, c.key, c.value);
+            st->save(app::kWex, "Names", "chkNBOInput", "1");  // another section of the same application
+            const std::string other = std::string(c.section) == "Settings" ? "ClubSettings" : "Settings";
+            st->save(app::kWex, other, "AutopoweroffTime", "30");
+            EXPECT_THROW(readStoredOptions(*st, "EBU", c.section), UnreadableOption)
+                << c.key << "=" << c.value;
+            // Every option of the section takes its default; the rest stays.
+            EXPECT_EQ(st->get(app::kWex, c.section, "AutopoweroffTime", "gone"), "gone") << c.key;
+            EXPECT_EQ(loadOptions(*st, "EBU", c.section)["MaximumResults"], "0");
+            EXPECT_EQ(st->get(app::kWex, other, "AutopoweroffTime"), "30");
+            EXPECT_EQ(st->get(app::kWex, "Names", "chkNBOInput"), "1");
+            EXPECT_NO_THROW(readStoredOptions(*st, "EBU", c.section));
+        }
+    }
+}
+
 TEST(UnitOptions, TheSettingsRowTakesEachFieldsOwnDefault) {
     app::MemorySettingsStore st;
     Row r = settingsRow(st);

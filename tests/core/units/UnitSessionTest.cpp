@@ -141,6 +141,27 @@ TEST(UnitSetup, CreateIsRefusedWithoutADrawnRoundOrDate) {
     EXPECT_FALSE(unitDatabase(u.path())->exists());
 }
 
+TEST(UnitSetup, ASettingsTableThatCannotBeFilledDropsTheStoredOptions) {
+    UnitWorld u;
+    auto& st = u.ctx().settings;
+    st.save(app::kWex, "Settings", "AutopoweroffTime", "25");
+    st.save(app::kWex, "ClubSettings", "AutopoweroffTime", "30");
+    // A database without its Settings table: that step fails, the others go on.
+    auto tables = unitTables(false);
+    std::erase_if(tables, [](const TableDef& t) { return t.name == "Settings"; });
+    std::filesystem::create_directories(u.path().parent_path());
+    unitDatabase(u.path())->create(tables);
+    const std::string m = addNewRecords(u.ctx(), u.open(), u.path(), false, UnitRequest{});
+    EXPECT_NE(m.find("in procedure BMSetSettingsTable"), std::string::npos) << m;
+    EXPECT_EQ(st.get(app::kWex, "Settings", "AutopoweroffTime", "gone"), "gone");
+    EXPECT_EQ(st.get(app::kWex, "ClubSettings", "AutopoweroffTime"), "30");
+    EXPECT_GT(u.db()->count("RoundData"), 0);
+    // Writing the table again after the options are saved fails the same way.
+    st.save(app::kWex, "Settings", "AutopoweroffTime", "25");
+    EXPECT_ANY_THROW(writeSettingsTable(u.ctx(), u.path()));
+    EXPECT_EQ(st.get(app::kWex, "Settings", "AutopoweroffTime", "gone"), "gone");
+}
+
 TEST(UnitSetup, UpdateFromARoundWritesItsCodeForBridgemateUnitsOnly) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
