@@ -11,6 +11,7 @@
 #include "masterpoints/Prizes.h"
 #include "masterpoints/Properties.h"
 #include "players/Lineups.h"
+#include "players/Names.h"
 #include "publish/Usebio.h"
 #include "scoring/Scores.h"
 #include "support/ResultsWorld.h"
@@ -250,4 +251,44 @@ TEST(Usebio, PrizesAndQualifiersOfTheFinalRanking) {
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str().find("<PRIZE>"), std::string::npos);
     EXPECT_EQ(bytes.str().find("<QUALIFY>"), std::string::npos);
+}
+
+// The report lists each player's award: green points when above 0, and local points, or blue points
+// in a blue-pointed event. Four teams, two rounds of six boards; team 1 wins both of its matches and
+// the others draw.
+TEST(Usebio, TheReportGivesEachPlayersAward) {
+    test::ResultsWorld w;
+    w.build(4, 2, 6);
+    w.assign(1, {{1, 2}, {3, 4}});
+    w.assign(2, {{1, 3}, {2, 4}});
+    for (int round = 1; round <= 2; ++round)
+        for (int t = 1; t <= 2; ++t)
+            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
+                w.score(1, t, board, 420);
+                w.score(2, t, board, t == 1 ? -50 : 420);  // the other matches drawn
+            }
+    for (auto* e : w.all()) e->ClubNumber = "123";
+    for (const auto& p : players::eventTeamPlaces(w.store(), w.event))
+        if (p.team == 1) w.store().slot(p.slot).names.PlayerName(p.t, 1) = "Ann Lee";
+    w.ev().Country = "England";
+    struct Case {
+        const char* scale;
+        bool blue;
+        const char* award;
+    };
+    // The county one-day scale: 1.00 for the place and 0.21 for each won match; the club scale: one
+    // place of 10 local points.
+    for (const auto& c :
+         std::vector<Case>{{"CG", false, " GP 1.42 "}, {"A", false, " LP 10"}, {"A", true, " BP 10     "}}) {
+        w.ev().MPScale = c.scale;
+        w.ev().BluePointed = c.blue;
+        reports::ReportSources src{w.ctx(), w.store(), w.w().standings(), w.w().names(), w.event};
+        auto r = writeUsebio(src, w.w().eventCodes(), {});
+        ASSERT_TRUE(r) << r.refusal().message;
+        EXPECT_EQ(r->report.find("No Masterpoints Awarded"), std::string::npos) << c.scale;
+        const auto at = r->report.find(" Ann Lee");
+        ASSERT_NE(at, std::string::npos) << r->report;
+        const std::string line = r->report.substr(at, r->report.find("\r\n", at) - at);
+        EXPECT_EQ(line.substr(68), c.award) << c.scale << "|" << line << "|";
+    }
 }
