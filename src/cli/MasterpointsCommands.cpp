@@ -69,7 +69,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             "properties",
             "Set a team's adjustment, carry-forward, category or strat level, or list them all");
         struct Flags {
-            std::string slot, team, adjust, carry, category, strat;
+            std::string slot, team, adjust, carry, category, strat, carryFrom;
             std::vector<std::string> exempt;
             bool autoStrat = false, categories = false;
         };
@@ -88,13 +88,20 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             cmd->add_option("--exempt", f->exempt,
                             "Squad positions (1..8, at most two) of the team's players exempt from "
                             "grading; none clears the exemption");
+        auto* carryFrom = cmd->add_option(
+            "--carry-from", f->carryFrom,
+            "Put the total scores of an XML result file into the teams' adjustments (the \"Adj\" column, "
+            "as the properties screen's \"Set Carry-Forward (from XML File)\" does)");
         cmd->add_flag("--auto-strat", f->autoStrat,
                       "Set every team's strat level from its players' levels in the player database");
         cmd->add_flag("--categories", f->categories,
                       "With --auto-strat: set the categories from the levels too (B: B, C: BC, D: BCD)");
-        cmd->callback([&env, f, adjust, carry, category, strat, exempt] {
+        cmd->callback([&env, f, adjust, carry, category, strat, exempt, carryFrom] {
             const bool editing = adjust->count() + carry->count() + category->count() + strat->count() > 0;
             const bool exempting = exempt->count() > 0;
+            const bool fromFile = carryFrom->count() > 0;
+            if (fromFile && (editing || exempting || f->autoStrat || !f->team.empty()))
+                throw CLI::ValidationError("properties", "--carry-from takes no TEAM and no other option");
             if (f->categories && !f->autoStrat)
                 throw CLI::ValidationError("properties", "--categories goes with --auto-strat");
             if (f->autoStrat && (editing || exempting || !f->team.empty()))
@@ -102,11 +109,16 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             if ((editing || exempting) && f->team.empty())
                 throw CLI::ValidationError("properties", "TEAM is required");
             const int s = slotArg(f->slot);
-            env.readOnly = !editing && !exempting && !f->autoStrat;
+            env.readOnly = !editing && !exempting && !f->autoStrat && !fromFile;
             auto& e = openEvent(env, s);
             if (e.EventKind == events::kKindCreated)
                 throw Refused("Event " + std::to_string(s) + " has no movement yet");
             World& w = env.world();
+            if (fromFile) {
+                require(masterpoints::setAdjustsFromFile(w.store(), s, f->carryFrom));
+                showProperties(env, s);
+                return;
+            }
             if (f->autoStrat) {
                 finish(env, masterpoints::SetDefaultStrats(w.store(), s, w.names(), f->categories));
                 return;
@@ -419,7 +431,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                                        "Masterpoint certificates for the players of an event's "
                                        "awarded teams who have no member number");
         struct Flags {
-            std::string slot, out, start;
+            std::string slot, out, start, rejects;
             bool all = false;
         };
         auto f = std::make_shared<Flags>();
@@ -428,15 +440,39 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--all", f->all, "Certificates for every player of an awarded team");
         auto* start =
             cmd->add_option("--start", f->start, "Set the next certificate number first (0 to 32767)");
+        cmd->add_option("--rejects", f->rejects,
+                        "Certificates for the awards of a rejects file sent back by the masterpoint office "
+                        "(the event gives only the NBO heading)");
         cmd->callback([&env, f, start] {
             const int s = slotArg(f->slot);
             auto& e = openEvent(env, s);
-            if (!e.isControl()) throw Refused("Only Multisection or Multisession Events allowed");
-            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            if (f->rejects.empty()) {
+                if (!e.isControl()) throw Refused("Only Multisection or Multisession Events allowed");
+                if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            }
             World& w = env.world();
             const auto settings = masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);
             masterpoints::Counters counters(settings.folder, w.store().io());
             if (start->count()) finish(env, counters.setNextCertificate(f->start));
+            const auto deliver = [&](const app::Expected<std::string>& text) {
+                if (!text) require(text.refusal());
+                if (f->out.empty()) {
+                    env.out << *text;
+                    return;
+                }
+                w.store().io().replaceWhole(
+                    f->out,
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
+                env.out << "Certificates written to " << f->out << "\n";
+            };
+            if (!f->rejects.empty()) {
+                std::vector<uint8_t> bytes;
+                if (!w.store().io().readWhole(f->rejects, bytes)) throw Refused("Cannot read " + f->rejects);
+                const auto certs = masterpoints::rejectCertificates(std::string(bytes.begin(), bytes.end()));
+                if (certs.empty()) throw Refused("The rejects file holds no awards");
+                deliver(masterpoints::WriteCertificates(certs, e.Country, settings, counters));
+                return;
+            }
             standings::Totals totals(w.store(), s, w.standings(), &w.names());
             totals.GetTotals(1, 0, false, true);
             const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
@@ -446,16 +482,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             if (!awards.computed) throw Refused("No masterpoints awarded");
             w.names().CombineNames(w.store(), s);
             const auto players = masterpoints::playerAwards(w.names(), awards, teams);
-            auto text = masterpoints::WriteMasterPoints(e, players, settings, counters, f->all);
-            if (!text) require(text.refusal());
-            if (f->out.empty()) {
-                env.out << *text;
-                return;
-            }
-            w.store().io().replaceWhole(
-                f->out,
-                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
-            env.out << "Certificates written to " << f->out << "\n";
+            deliver(masterpoints::WriteMasterPoints(e, players, settings, counters, f->all));
         });
     }
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "frmBrowser.h"
 #include "frmRTFEdit.h"
 #include "publish/ScrollPage.h"
+#include "reports/GridWriters.h"
 
 namespace kestrova::ui {
 
@@ -182,6 +184,34 @@ frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::
     viewer->show();
     viewer->raise();
     return viewer;
+}
+
+bool outputText(MainWindow& shell, const std::filesystem::path& path, const std::string& text,
+                const reports::PrintFont& font, const QString& caption, TextOutput to,
+                const std::function<bool(QPrinter&)>& choose) {
+    reports::writeReportFile(path, events::utf8ToCp1252(text));
+    const QString file = QString::fromStdString(path.string());
+    if (to == TextOutput::Screen) {
+        showTextFile(shell, file, font, caption);
+        return true;
+    }
+    if (to == TextOutput::Preview) {
+        showTextFile(shell, file, font,
+                     "Printer Preview (Dotted Lines = User Page Breaks) - " +
+                         QString::fromStdString(path.filename().string()));
+        return true;
+    }
+    QPrinter printer;
+    applyOrientation(printer, font);
+    if (choose) {
+        if (!choose(printer)) return false;
+    } else {
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted) return false;  // a cancelled dialog is not reported
+    }
+    printText(printer, QString::fromStdString(text), font,
+              reports::loadReportSettings(shell.world().settings()).leftMargin);
+    return true;
 }
 
 }  // namespace kestrova::ui

@@ -4,6 +4,9 @@
 // system gives spreadsheets and PDF files.
 #include <QFont>
 #include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "reports/Grid.h"
 #include "reports/PrinterSettings.h"
@@ -49,5 +52,15 @@ void openWithProgram(MainWindow& shell, const QString& path);
 /// Shows a text file in a new text viewer window in the given font, captioned `caption`.
 frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
                          const QString& caption);
+
+/// Where a screen sends a printed list or certificates.
+enum class TextOutput { Screen, Preview, Printer };
+
+/// Writes `text` (UTF-8) as the report file `path`, then shows it in a text viewer captioned `caption`
+/// (Screen), as a printer preview (Preview), or prints it in `font` on the printer that `choose` sets
+/// up (Printer; `choose` false cancels quietly). Gives false when nothing was shown or printed.
+bool outputText(MainWindow& shell, const std::filesystem::path& path, const std::string& text,
+                const reports::PrintFont& font, const QString& caption, TextOutput to,
+                const std::function<bool(QPrinter&)>& choose);
 
 }  // namespace kestrova::ui

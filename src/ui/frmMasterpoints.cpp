@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -66,6 +67,11 @@ frmMasterpoints::frmMasterpoints(MainWindow& shell) : Screen(shell, "frmMasterpo
     layout->addLayout(row);
 
     auto* certs = new QHBoxLayout;
+    certs->addWidget(new QLabel("Output To"));
+    outputTo_ = new QComboBox;
+    outputTo_->setObjectName("outputToCombo");
+    outputTo_->addItems({"Screen", "Printer"});
+    certs->addWidget(outputTo_);
     nonNbo_ = new QCheckBox("Non EBU ");
     nonNbo_->setObjectName("nonNboCheck");
     certs->addWidget(nonNbo_);
@@ -95,6 +101,7 @@ frmMasterpoints::frmMasterpoints(MainWindow& shell) : Screen(shell, "frmMasterpo
     fileCommands_.push_back(
         commandButton(buttons, "Email DC File to EBU", "emailButton", [this] { emailFile(); }));
     commandButton(buttons, "Print MP Certificates", "certificatesButton", [this] { printCertificates(); });
+    commandButton(buttons, "Process Rejects File", "rejectsButton", [this] { processRejects(); });
     commandButton(buttons, "Return", "returnButton", [this] { this->shell().showMainMenu(); });
     layout->addLayout(buttons);
     enableFileCommands(false);
@@ -278,10 +285,48 @@ void frmMasterpoints::printCertificates() {
             return;
         }
         startNo_->setText(QString::number(counters.nextCertificate()));
-        const auto path = w.ctx().reportsFolder / "MPCertificates.txt";
-        w.store().io().replaceWhole(
-            path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
-        showTextFile(shell(), q(path.string()), reports::PrintFont{}, "MP Certificates");
+        outputCertificates(*text);
+    });
+}
+
+void frmMasterpoints::outputCertificates(const std::string& text) {
+    const bool printer = outputTo_->currentText() == "Printer";
+    outputText(shell(), world().ctx().reportsFolder / "MPCertificates.txt", text, reports::PrintFont{},
+               "MP Certificates", printer ? TextOutput::Printer : TextOutput::Screen, choosePrinter);
+}
+
+void frmMasterpoints::processRejects() {
+    auto& p = world().prompter();
+    guarded("cmdRejects_Click", [&] {
+        auto& w = world();
+        const std::string start = w.settings().get(app::kWex, "Masterpoints", "InitDir", "");
+        const auto file =
+            p.chooseFile("Process Rejects File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start);
+        if (!file) return;  // a cancelled chooser is silent
+        w.settings().save(app::kWex, "Masterpoints", "InitDir",
+                          std::filesystem::path(*file).parent_path().string());
+        std::vector<uint8_t> bytes;
+        if (!w.store().io().readWhole(*file, bytes)) {
+            p.message("Cannot read " + *file, app::Icon::Warning);
+            return;
+        }
+        const auto certificates = masterpoints::rejectCertificates(std::string(bytes.begin(), bytes.end()));
+        if (certificates.empty()) {
+            p.message("The rejects file holds no awards", app::Icon::Information);
+            return;
+        }
+        const auto s = creditSettings();
+        s.save(w.settings());
+        masterpoints::Counters counters(s.folder, w.store().io());
+        // The heading follows the country of the open event (England when none is open).
+        const std::string country = w.openEvent().slot() > 0 ? w.openEvent().event().Country : "";
+        const auto text = masterpoints::WriteCertificates(certificates, country, s, counters);
+        if (!text) {
+            text.refusal().show(p);
+            return;
+        }
+        startNo_->setText(QString::number(counters.nextCertificate()));
+        outputCertificates(*text);
     });
 }
 

@@ -3,9 +3,13 @@
 #include "masterpoints/CreditFiles.h"
 // clang-format on
 
+#include <functional>
+
 #include "Screen.h"
 
 class QCheckBox;
+class QComboBox;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +36,13 @@ class frmMasterpoints : public Screen {
     void deleteFromFile();
     void emailFile();
     void printCertificates();
+    /// "Process Rejects File": certificates for the awards of a file the masterpoint office sent back.
+    void processRejects();
+    /// "Output To" of the certificates: "Screen" or "Printer".
+    QComboBox* outputTo() const { return outputTo_; }
+    /// Sets up the printer for certificates sent to the printer; false cancels quietly. The screen shows
+    /// the printer dialog; tests print into a PDF file instead.
+    std::function<bool(QPrinter&)> choosePrinter;
     /// Enter in the serial or certificate number box.
     void changeSerial();
     void changeStartNo();
@@ -41,6 +52,8 @@ class frmMasterpoints : public Screen {
     void listFileEvents();
     masterpoints::CreditSettings creditSettings();
     void enableFileCommands(bool on);
+    /// Sends certificate text where "Output To" says.
+    void outputCertificates(const std::string& text);
 
     QLineEdit* clubName_ = nullptr;
     QLineEdit* clubNumber_ = nullptr;
@@ -48,6 +61,7 @@ class frmMasterpoints : public Screen {
     QLineEdit* prefix_ = nullptr;
     QLineEdit* startNo_ = nullptr;
     QCheckBox* nonNbo_ = nullptr;
+    QComboBox* outputTo_ = nullptr;
     QListWidget* files_ = nullptr;
     QListWidget* fileEvents_ = nullptr;
     QListWidget* events_ = nullptr;

@@ -81,6 +81,8 @@ frmProperties::frmProperties(MainWindow& shell) : Screen(shell, "frmProperties")
     commandButton(buttons, "Cancel", "cancelButton", [this] { cancel(); });
     commandButton(buttons, "Set Default Strat Levels", "defaultStratsButton", [this] { defaultStrats(); });
     commandButton(buttons, "Print Properties", "printPropertiesButton", [this] { printProperties(); });
+    commandButton(buttons, "Set Carry-Forward (from XML File)", "carryFromXmlButton",
+                  [this] { carryFromXml(); });
     layout->addLayout(buttons);
 
     fill();
@@ -218,6 +220,34 @@ void frmProperties::defaultStrats() {
                                                       world().names(), cats);
         fill();
         o.show(p);
+    });
+}
+
+void frmProperties::carryFromXml() {
+    auto& p = world().prompter();
+    if (!p.yes("Use Total Scores from an XML file as Carry Forward values?")) return;
+    guarded("cmdCarryXML_Click", [&] {
+        auto& set = world().settings();
+        const std::string start = set.get(app::kVortell, "Properties", "InitDirX", "");
+        const auto file = p.chooseFile("Set Carry-Forward (from XML File)",
+                                       "XML Files (*.xml)|*.xml|All Files (*.*)|*.*", start);
+        if (!file) return;  // a cancelled chooser is silent
+        set.save(app::kVortell, "Properties", "InitDirX",
+                 std::filesystem::path(*file).parent_path().string());
+        // The whole file is read before any cell changes, so a refused file leaves the grid as it was.
+        const auto scores = masterpoints::readTotalScores(*file, grid_->rowCount());
+        if (!scores) {
+            scores.refusal().show(p);
+            return;
+        }
+        for (const auto& [team, total] : *scores) {
+            auto* item = grid_->item(team - 1, kAdj);
+            if (!item) {
+                item = new QTableWidgetItem;
+                grid_->setItem(team - 1, kAdj, item);
+            }
+            item->setText(q(app::formatFixed(total, 2)));
+        }
     });
 }
 

@@ -31,6 +31,8 @@ class frmProperties : public Screen {
     void defaultStrats();
     /// "Print Properties": the table of the properties in the grid viewer.
     void printProperties();
+    /// "Set Carry-Forward (from XML File)": the total scores of a result file into the "Adj" cells.
+    void carryFromXml();
 
   private:
     void fill();

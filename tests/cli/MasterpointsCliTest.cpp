@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
+#include "masterpoints/CreditFiles.h"
 #include "support/CliRun.h"
 #include "support/ResultsWorld.h"
 
@@ -98,9 +100,57 @@ TEST(MasterpointsCli, ScaleAwardsCreditFileAndCertificates) {
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string certs = slurp(out);
     EXPECT_NE(certs.find("No. 000100"), std::string::npos) << certs;
-    EXPECT_NE(certs.find("No. 000101"), std::string::npos) << certs;
-    EXPECT_EQ(certs.find("No. 000102"), std::string::npos) << "the player with a number gets none";
-    EXPECT_NE(certs.find("Player: Bob Hart"), std::string::npos) << certs;
+    EXPECT_NE(certs.find("Player: Ann Lee\nPlayer: Bob Hart\n"), std::string::npos)
+        << "the two players without a number share one certificate\n"
+        << certs;
+    EXPECT_EQ(certs.find("No. 000101"), std::string::npos) << "the player with a number gets none";
+
+    // A rejects file sent back by the office: neighbouring records of one event and award share a
+    // certificate; other records are passed over.
+    const auto rejects = me.dir.path() / "rejects.csv";
+    std::ofstream(rejects) << std::string(masterpoints::kAwardHeading) + "\n"
+                           << "A,01/06/2024,Test Swiss,77,4321,Cy,Dee, 10 , 0 ,0,0,0,2024\n"
+                              "A,01/06/2024,Test Swiss,77,4322,Eve,Fox, 10 , 0 ,0,0,0,2024\n"
+                              "A,01/06/2024,Test Swiss,77,4323,Gil,Hay, 0 , 7 ,125,0,0,2024\n"
+                              "T, 3 , 3 , 0 \n";
+    r = me.run({"certificates", slot, "--rejects", rejects.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("No. 000101\n\nEvent:  Test Swiss  01/06/2024\nPlayer: Cy Dee\nPlayer: Eve Fox\n\n"
+                         "Local Points 10\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("No. 000102\n\nEvent:  Test Swiss  01/06/2024\nPlayer: Gil Hay\n\n"
+                         "Green Points 1.25\nBlue Points 7\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n" + std::string(80, '.') + "\n"), std::string::npos) << "a page each";
+    EXPECT_EQ(r.out.find("No. 000103"), std::string::npos);
+}
+
+TEST(MasterpointsCli, TotalScoresOfAResultFileBecomeTheAdjustments) {
+    MpEvent me;
+    const std::string slot = std::to_string(me.event);
+    const auto file = me.dir.path() / "results.xml";
+    std::vector<int> slots{me.event};
+    for (auto* e : me.all()) e->ClubNumber = "77";
+    for (int k = 1; k <= me.ev().NumComponents; ++k) slots.push_back(me.ev().Components[k]);
+    me.store().saveSlots(slots);
+    auto r = me.run({"publish", "usebio", slot, "--out", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = me.run({"properties", slot, "--carry-from", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The totals of the file (40, 0, 10 and 30 VPs) land in the "Adj" column; 0 shows blank.
+    for (const char* row : {"1 +40.00 +A", "2 +A", "3 +10.00 +A", "4 +30.00 +A"})
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("\n +") + row + "\n"))) << row << "\n"
+                                                                                            << r.out;
+    EXPECT_EQ(me.run({"properties", slot, "1", "--carry-from", file.string()}).code, 2) << "no TEAM with it";
+
+    std::string text = slurp(file);
+    text.replace(text.find("TEAM_ID=\"4\""), 11, "TEAM_ID=\"9\"");
+    std::ofstream(file) << text;
+    r = me.run({"properties", slot, "--carry-from", file.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Team Number 9 too large\n");
 }
 
 TEST(MasterpointsCli, TheRanksReportCarriesTheAwards) {

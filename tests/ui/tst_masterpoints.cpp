@@ -10,9 +10,11 @@
 // clang-format on
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -27,6 +29,7 @@
 #include "frmPrizes.h"
 #include "frmProperties.h"
 #include "support/TestEvent.h"
+#include "support/Tools.h"
 
 using namespace kestrova;
 
@@ -70,6 +73,33 @@ class MasterpointScreensTest : public QObject {
         setCell(grid, 1, ui::frmProperties::kCarry, "-4");
         setCell(grid, 3, ui::frmProperties::kCat, "lx");
         setCell(grid, 3, ui::frmProperties::kStr, "c");
+        // Total scores of a result file go into "Adj"; a file with a team beyond the grid changes nothing.
+        auto xml = [&](const char* name, const char* teams) {
+            const QString path = tw.dir.filePath(name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><USEBIO><EVENT><SESSION>"
+                               "<PARTICIPANTS>") +
+                    teams + "</PARTICIPANTS></SESSION></EVENT></USEBIO>");
+            return path.toStdString();
+        };
+        auto* fromXml = screen->findChild<QPushButton*>("carryFromXmlButton");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        tw.prompter.paths.push_back(xml("bad.xml",
+                                        "<TEAM TEAM_ID=\"3\"><TOTAL_SCORE>5</TOTAL_SCORE></TEAM>"
+                                        "<TEAM TEAM_ID=\"7\"><TOTAL_SCORE>5</TOTAL_SCORE></TEAM>"));
+        fromXml->click();
+        QCOMPARE(tw.prompter.questions.back(),
+                 std::string("Use Total Scores from an XML file as Carry Forward values?"));
+        QCOMPARE(tw.prompter.messages.back(), std::string("Team Number 7 too large"));
+        QCOMPARE(grid->item(2, ui::frmProperties::kAdj)->text(), QString());
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        tw.prompter.paths.push_back(
+            xml("good.xml", "<TEAM TEAM_ID=\"3\"><TOTAL_SCORE>12.5</TOTAL_SCORE></TEAM>"));
+        fromXml->click();
+        QCOMPARE(grid->item(2, ui::frmProperties::kAdj)->text(), QString("12.50"));
+        QCOMPARE(w.settings().get(app::kVortell, "Properties", "InitDirX", ""), tw.dir.path().toStdString());
+
         screen->competitor()->setCurrentIndex(4);  // team 4
         QCOMPARE(screen->members()->count(), 8);
         for (int i : {0, 2, 5}) screen->members()->item(i)->setCheckState(Qt::Checked);
@@ -89,6 +119,7 @@ class MasterpointScreensTest : public QObject {
         const auto props = masterpoints::readProperties(w.store(), slot);
         QCOMPARE(props[0].adjust, 2.35f);
         QCOMPARE(props[1].carry, -4.0f);
+        QCOMPARE(props[2].adjust, 12.5f);
         QCOMPARE(props[3].category, std::string("lx"));
         QCOMPARE(props[3].strat, std::string("C"));
         const auto ex = masterpoints::readExemptions(w.store().slot(slot).event);
@@ -204,6 +235,41 @@ class MasterpointScreensTest : public QObject {
         screen->findChild<QPushButton*>("addButton")->click();
         QCOMPARE(tw.prompter.messages.back(), std::string("Please select an Event"));
         uitest::savePng(&win, "masterpoints");
+
+        // A rejects file to the printer: one page for each certificate, numbered from the start number.
+        const QString rejects = tw.dir.filePath("rejects.csv");
+        {
+            QFile f(rejects);
+            f.open(QIODevice::WriteOnly);
+            f.write(
+                "A,01/06/2024,Test Swiss,77,4321,Cy,Dee, 10 , 0 ,0,0,0,2024\n"
+                "A,01/06/2024,Test Swiss,77,4322,Eve,Fox, 10 , 0 ,0,0,0,2024\n"
+                "A,01/06/2024,Test Swiss,77,4323,Gil,Hay, 6 , 0 ,0,0,0,2024\n");
+        }
+        auto* startNo = screen->findChild<QLineEdit*>("startNoEdit");
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        startNo->setText("7");
+        QTest::keyClick(startNo, Qt::Key_Return);
+        screen->outputTo()->setCurrentText("Printer");
+        const QString pdf = tw.dir.filePath("certificates.pdf");
+        screen->choosePrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        tw.prompter.paths.push_back(rejects.toStdString());
+        screen->findChild<QPushButton*>("rejectsButton")->click();
+        QCOMPARE(startNo->text(), QString("9"));
+        QCOMPARE(w.settings().get(app::kWex, "Masterpoints", "InitDir", ""), tw.dir.path().toStdString());
+        const auto info = test::runTool("pdfinfo " + test::quoted(pdf.toStdString()));
+        const auto pages = info.out.find("Pages:");
+        QVERIFY2(pages != std::string::npos, info.out.c_str());
+        QCOMPARE(std::stoi(info.out.substr(pages + 6)), 2);
+        const auto printed = test::runTool("pdftotext -layout " + test::quoted(pdf.toStdString()) + " -").out;
+        QVERIFY2(printed.find("No. 000007") != std::string::npos, printed.c_str());
+        QVERIFY2(printed.find("Player: Eve Fox") != std::string::npos, printed.c_str());
+        QVERIFY2(printed.find("No. 000008") != std::string::npos, printed.c_str());
+        QVERIFY(printed.find("......") == std::string::npos);
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -374,42 +374,103 @@ app::Outcome DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, app::
     return app::Outcome::done();
 }
 
-app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
-                                             const std::vector<PlayerAward>& players, const CreditSettings& s,
-                                             Counters& counters, bool allPlayers) {
-    std::vector<const PlayerAward*> chosen;
-    for (const auto& p : players)
-        if (allPlayers || p.number.empty()) chosen.push_back(&p);
-    if (chosen.empty()) return std::string();
-    auto first = counters.takeCertificates(static_cast<int>(chosen.size()));
+namespace {
+
+/// Adds `c` to `out`, or its player to the last certificate when that holds one player of the same
+/// team, event and award.
+void addPaired(std::vector<Certificate>& out, Certificate c) {
+    if (!out.empty()) {
+        auto& last = out.back();
+        if (last.players.size() == 1 && last.team == c.team && last.event == c.event && last.date == c.date &&
+            last.green == c.green && last.local == c.local && last.blue == c.blue) {
+            last.players.push_back(c.players.front());
+            return;
+        }
+    }
+    out.push_back(std::move(c));
+}
+
+}  // namespace
+
+std::vector<Certificate> eventCertificates(const events::EventRecord& ev,
+                                           const std::vector<PlayerAward>& players, bool allPlayers) {
+    std::vector<Certificate> out;
+    for (const auto& p : players) {
+        if (!allPlayers && !p.number.empty()) continue;
+        Certificate c;
+        c.event = app::trim(ev.EventName);
+        c.date = app::trim(ev.EventDate);
+        c.players = {app::trim(p.forename + " " + p.surname)};
+        c.green = p.green;
+        c.local = p.local;
+        c.blue = ev.BluePointed != 0;
+        c.team = p.team;
+        addPaired(out, std::move(c));
+    }
+    return out;
+}
+
+std::vector<Certificate> rejectCertificates(const std::string& rejectsText) {
+    std::vector<Certificate> out;
+    for (const auto& raw : app::split(rejectsText, '\n')) {
+        const auto f = splitRecord(app::trimRight(raw));
+        if (f.size() < 10 || app::trim(f[0]) != "A") continue;
+        Certificate c;
+        c.date = app::trim(f[1]);
+        c.event = app::trim(f[2]);
+        c.players = {app::trim(app::trim(f[5]) + " " + app::trim(f[6]))};
+        const long local = app::parseInt(app::trim(f[7])).value_or(0);
+        const long blue = app::parseInt(app::trim(f[8])).value_or(0);
+        c.blue = local == 0 && blue > 0;
+        c.local = static_cast<int>(std::clamp<long>(c.blue ? blue : local, 0, 32767));
+        c.green = static_cast<double>(std::max(app::parseInt(app::trim(f[9])).value_or(0), 0L)) / 100.0;
+        if (c.local == 0 && c.green <= 0) continue;
+        addPaired(out, std::move(c));
+    }
+    return out;
+}
+
+app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& certificates,
+                                             const std::string& country, const CreditSettings& s,
+                                             Counters& counters) {
+    if (certificates.empty()) return std::string();
+    auto first = counters.takeCertificates(static_cast<int>(certificates.size()));
     if (!first) return first.refusal();
-    const std::string country = app::toLower(app::trim(ev.Country));
+    const std::string where = app::toLower(app::trim(country));
     std::string nbo = "ENGLISH BRIDGE UNION";
-    if (country == "wales") nbo = "WELSH BRIDGE UNION";
-    if (country == "scotland") nbo = "SCOTTISH BRIDGE UNION";
-    if (country == "ireland") nbo = "IRISH BRIDGE UNION";
-    const bool blue = ev.BluePointed != 0;
+    if (where == "wales") nbo = "WELSH BRIDGE UNION";
+    if (where == "scotland") nbo = "SCOTTISH BRIDGE UNION";
+    if (where == "ireland") nbo = "IRISH BRIDGE UNION";
     std::string out;
     int number = *first;
-    for (const auto* p : chosen) {
+    for (const auto& c : certificates) {
+        // A line of 80 dots is where the printer starts a new page.
+        if (!out.empty()) out += std::string(80, '.') + "\n";
         const std::string rule(66, '-');
         out += rule + "\n";
         out +=
             nbo + " MPs" + std::string(20, ' ') + "No. " + s.certificatePrefix + digits(number++, 6) + "\n\n";
-        out += "Event:  " + app::trim(ev.EventName) + "  " + app::trim(ev.EventDate) + "\n";
-        out += "Player: " + app::trim(p->forename + " " + p->surname) + "  (team " + std::to_string(p->team) +
-               ")\n\n";
-        if (p->green > 0) out += "Green Points " + app::formatFixed(p->green, 2) + "\n";
-        if (p->local > 0)
-            out += std::string(blue ? "Blue Points " : "Local Points ") + std::to_string(p->local) + "\n";
+        out += "Event:  " + c.event + "  " + c.date + "\n";
+        for (const auto& player : c.players) out += "Player: " + player + "\n";
+        out += "\n";
+        if (c.green > 0) out += "Green Points " + app::formatFixed(c.green, 2) + "\n";
+        if (c.local > 0)
+            out += std::string(c.blue ? "Blue Points " : "Local Points ") + std::to_string(c.local) + "\n";
         out += "\nValid for THREE years only\n";
         out += "This certificate is valid for 3 years from the date of issue.\n";
         out += "It should be submitted for registration within that period to\n";
         for (const auto& line : app::split(s.officeAddress, '|')) out += "    " + app::trim(line) + "\n";
         out += "Provided you are an individual member of the " + s.nbo + ",these points will\n";
         out += "be entered on your record and you may attain ranks of Master Player.\n";
+        out += rule + "\n";
     }
     return out;
+}
+
+app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
+                                             const std::vector<PlayerAward>& players, const CreditSettings& s,
+                                             Counters& counters, bool allPlayers) {
+    return WriteCertificates(eventCertificates(ev, players, allPlayers), ev.Country, s, counters);
 }
 
 }  // namespace kestrova::masterpoints

@@ -148,9 +148,35 @@ app::Outcome FinaliseDCFile(const CreditSettings& s, events::FileIo& io, app::Pr
 app::Outcome DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, app::Prompter& prompter,
                               const std::string& date, const std::string& name);
 
-/// The certificates of the players of an awarded team without a member number (every player with
-/// `allPlayers`), numbered from the certificate counter, which is moved on before they are written.
+/// One certificate: the players of a team it is for (one or two), the event and the award.
+struct Certificate {
+    std::string event, date;
+    std::vector<std::string> players;  ///< "forename surname"
+    double green = 0;
+    int local = 0;
+    bool blue = false;  ///< the local points are blue points
+    int team = 0;       ///< the event team, 0 when not known
+};
+
+/// The certificates of an event: the players of an awarded team without a member number (every player
+/// with `allPlayers`) taken two at a time in squad order, one certificate for each pair (the last
+/// player of an odd count alone).
+std::vector<Certificate> eventCertificates(const events::EventRecord& ev,
+                                           const std::vector<PlayerAward>& players, bool allPlayers);
+
+/// The certificates of a rejects file, the awards the masterpoint office sent back: its award records
+/// (laid out as the credit file writes them), two players to a certificate where neighbouring records
+/// are for the same event and the same award. Other records are passed over.
+std::vector<Certificate> rejectCertificates(const std::string& rejectsText);
+
+/// The text of `certificates`, numbered from the certificate counter, which is moved on before they are
+/// written; a page marker (a line of 80 dots) parts them so that each prints on a page of its own.
 /// `country` chooses the NBO heading.
+app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& certificates,
+                                             const std::string& country, const CreditSettings& s,
+                                             Counters& counters);
+
+/// The certificates of an event's players (eventCertificates), written (WriteCertificates).
 app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers);

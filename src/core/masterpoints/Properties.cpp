@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pugixml.hpp>
 
 #include "app/TextUtil.h"
 #include "scoring/Scores.h"
@@ -150,6 +151,43 @@ app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players:
     store.save(eventSlot);
     return app::Outcome::done(std::string("Stratification Levels ") +
                               (categoriesToo ? "and Categories" : "") + " have been set");
+}
+
+app::Expected<std::vector<std::pair<int, double>>> readTotalScores(const std::filesystem::path& file,
+                                                                   int numTeams) {
+    const auto refuse = [](const std::string& m) { return app::Outcome::refused(app::Reason::Invalid, m); };
+    pugi::xml_document doc;
+    if (!doc.load_file(file.c_str())) return refuse("XML File Load failed");
+    const pugi::xml_node parts = doc.select_node("//PARTICIPANTS").node();
+    if (!parts || !parts.first_child())
+        return refuse("Unexpected XML format - PARTICIPANTS has no child nodes");
+    std::vector<std::pair<int, double>> out;
+    for (const auto team : parts.children("TEAM")) {
+        const std::string id = app::trim(team.first_attribute().value());
+        const auto number = app::parseInt(id);
+        if (!number || *number < 1) return refuse("Unexpected XML format - TEAM without a team number");
+        if (*number > numTeams) return refuse("Team Number " + std::to_string(*number) + " too large");
+        double total = 0;
+        for (const auto score : team.children("TOTAL_SCORE")) {
+            const auto v = app::parseDouble(app::trim(score.text().get()));
+            if (v) total += *v;
+        }
+        out.emplace_back(static_cast<int>(*number), total);
+    }
+    return out;
+}
+
+app::Outcome setAdjustsFromFile(events::EventStore& store, int eventSlot, const std::filesystem::path& file) {
+    const int teams = static_cast<int>(readProperties(store, eventSlot).size());
+    const auto scores = readTotalScores(file, teams);
+    if (!scores) return scores.refusal();
+    std::vector<std::pair<int, PropertyEdit>> edits;
+    for (const auto& [team, total] : *scores) {
+        PropertyEdit e;
+        e.adjust = app::formatFixed(total, 2);
+        edits.emplace_back(team, e);
+    }
+    return setProperties(store, eventSlot, edits);
 }
 
 Exemptions readExemptions(const events::EventRecord& ev) {

@@ -5,6 +5,7 @@
 //
 // The properties live on the components that hold the names (session 1 of a multi-session event);
 // team j of such a component is the event team its place gives (players::eventTeamPlaces).
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,19 @@ std::string SetStratLevel(players::Names& names, int team);
 /// the levels were set).
 app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
                               bool categoriesToo);
+
+/// The total scores of a result file written for the results services (as this program writes them):
+/// the teams under the first PARTICIPANTS, each numbered by its first attribute, with the sum of its
+/// TOTAL_SCORE values, in file order. Refused, with nothing given, by "XML File Load failed",
+/// "Unexpected XML format - PARTICIPANTS has no child nodes", or "Team Number n too large" for a team
+/// beyond `numTeams`.
+app::Expected<std::vector<std::pair<int, double>>> readTotalScores(const std::filesystem::path& file,
+                                                                   int numTeams);
+
+/// "Set Carry-Forward (from XML File)" without the screen: the total scores of `file` become the teams'
+/// adjustments (the column the screen writes them into), checked and stored as typed adjustments are,
+/// then the event is saved. A refused file or value stores nothing.
+app::Outcome setAdjustsFromFile(events::EventStore& store, int eventSlot, const std::filesystem::path& file);
 
 /// The team whose players are exempt from grading and their squad positions (1..8).
 struct Exemptions {

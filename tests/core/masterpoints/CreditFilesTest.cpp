@@ -222,13 +222,15 @@ TEST(CreditFiles, CertificatesNeverReuseANumber) {
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("WELSH BRIDGE UNION MPs"), std::string::npos);
     EXPECT_NE(text->find("No. K000041"), std::string::npos);
-    EXPECT_NE(text->find("No. K000042"), std::string::npos);
+    EXPECT_NE(text->find("Player: Fred Bloggs\nPlayer: Mary Jones\n"), std::string::npos)
+        << "the team's two players without a number share a certificate";
+    EXPECT_EQ(text->find("No. K000042"), std::string::npos);
     EXPECT_EQ(text->find("Ann Lee"), std::string::npos) << "a player with a number gets no certificate";
     EXPECT_NE(text->find("Green Points 1.50\nLocal Points 12\n"), std::string::npos);
     EXPECT_NE(text->find("    1 High Street\n"), std::string::npos);
     EXPECT_NE(text->find("Provided you are an individual member of the EBU,these points will\n"),
               std::string::npos);
-    EXPECT_EQ(counters.nextCertificate(), 43);
+    EXPECT_EQ(counters.nextCertificate(), 42);
 
     // Killed while storing the counter: the counter reads as before or after, and the next run goes on
     // from there.
@@ -243,10 +245,19 @@ TEST(CreditFiles, CertificatesNeverReuseANumber) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(counters.nextCertificate(), 43);
+    EXPECT_EQ(counters.nextCertificate(), 42);
     text = WriteMasterPoints(ev, players, cw.settings, counters, true);
     ASSERT_TRUE(text);
-    EXPECT_NE(text->find("No. K000045"), std::string::npos) << "every player, from 43";
-    EXPECT_EQ(text->find("No. K000042"), std::string::npos);
-    EXPECT_EQ(counters.nextCertificate(), 46);
+    EXPECT_NE(text->find("No. K000042\n\nEvent:  Test Swiss  \nPlayer: Fred Bloggs\nPlayer: Ann Lee\n"),
+              std::string::npos)
+        << "every player, two to a certificate from 42\n"
+        << *text;
+    EXPECT_NE(text->find("No. K000043\n\nEvent:  Test Swiss  \nPlayer: Mary Jones\n\n"), std::string::npos);
+    EXPECT_EQ(text->find("No. K000041"), std::string::npos);
+    EXPECT_EQ(counters.nextCertificate(), 44);
+
+    // Players of different teams or awards never share a certificate.
+    const std::vector<PlayerAward> mixed = {
+        {3, 1, "", "A", "One", 1.5, 12}, {4, 1, "", "B", "Two", 1.5, 12}, {4, 2, "", "C", "Three", 1.0, 12}};
+    EXPECT_EQ(eventCertificates(ev, mixed, false).size(), 3u);
 }

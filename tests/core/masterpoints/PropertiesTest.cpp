@@ -2,6 +2,8 @@
 // levels worked out from the players' levels, and the grading exemptions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "masterpoints/Properties.h"
 #include "support/ResultsWorld.h"
 
@@ -170,4 +172,49 @@ TEST(Properties, AtMostTwoPlayersOfOneTeamAreExempt) {
     ASSERT_TRUE(setExemptions(rw.store(), rw.event, 3, {}));
     EXPECT_EQ(readExemptions(rw.ev()).team, 0);
     EXPECT_EQ(rw.ev().NGSExempt1, 0);
+}
+
+TEST(Properties, TotalScoresOfAResultFileBecomeAdjustmentsOrNothingChanges) {
+    ResultsWorld rw;
+    rw.build(6, 3, 4);
+    const auto file = rw.dir.path() / "results.xml";
+    auto write = [&](const std::string& participants) {
+        std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                               "<!DOCTYPE USEBIO SYSTEM \"usebio_v1_1.dtd\">\n<USEBIO Version=\"1.1\"><EVENT>"
+                               "<SESSION SESSION_ID=\"1\">"
+                            << participants << "</SESSION></EVENT></USEBIO>\n";
+    };
+    // The team number is the first attribute; a team's TOTAL_SCORE values are added up.
+    write(
+        "<PARTICIPANTS><TEAM TEAM_ID=\"2\" TEAM_NAME=\"B\"><TOTAL_SCORE>31.5</TOTAL_SCORE>"
+        "<TOTAL_SCORE>2.25</TOTAL_SCORE><PLACE>1</PLACE></TEAM>"
+        "<TEAM TEAM_ID=\"5\"><TOTAL_SCORE>-4.125</TOTAL_SCORE></TEAM></PARTICIPANTS>");
+    ASSERT_TRUE(setAdjustsFromFile(rw.store(), rw.event, file));
+    auto props = readProperties(rw.store(), rw.event);
+    EXPECT_FLOAT_EQ(props[1].adjust, 33.75f);
+    EXPECT_FLOAT_EQ(props[4].adjust, -4.13f) << "rounded as a typed adjustment";
+    EXPECT_FLOAT_EQ(props[0].adjust, 0) << "a team not in the file keeps its adjustment";
+    EXPECT_FLOAT_EQ(props[1].carry, 0);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"<PARTICIPANTS><TEAM TEAM_ID=\"1\"><TOTAL_SCORE>9</TOTAL_SCORE></TEAM>"
+         "<TEAM TEAM_ID=\"7\"><TOTAL_SCORE>3</TOTAL_SCORE></TEAM></PARTICIPANTS>",
+         "Team Number 7 too large"},
+        {"<PARTICIPANTS/>", "Unexpected XML format - PARTICIPANTS has no child nodes"},
+        {"<TEAM TEAM_ID=\"1\"/>", "Unexpected XML format - PARTICIPANTS has no child nodes"},
+        {"<PARTICIPANTS><TEAM><TOTAL_SCORE>9</TOTAL_SCORE></TEAM></PARTICIPANTS>",
+         "Unexpected XML format - TEAM without a team number"},
+        {"<PARTICIPANTS><TEAM", "XML File Load failed"},
+    };
+    for (const auto& [xml, message] : refused) {
+        write(xml);
+        const auto o = setAdjustsFromFile(rw.store(), rw.event, file);
+        EXPECT_FALSE(o) << xml;
+        EXPECT_EQ(o.message, message);
+        props = readProperties(rw.store(), rw.event);
+        EXPECT_FLOAT_EQ(props[0].adjust, 0) << "nothing stored from a refused file: " << xml;
+        EXPECT_FLOAT_EQ(props[1].adjust, 33.75f);
+    }
+    EXPECT_EQ(setAdjustsFromFile(rw.store(), rw.event, rw.dir.path() / "none.xml").message,
+              "XML File Load failed");
 }
