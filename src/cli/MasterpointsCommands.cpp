@@ -13,6 +13,7 @@
 #include "masterpoints/Properties.h"
 #include "masterpoints/Scale.h"
 #include "reports/GridWriters.h"
+#include "reports/MPScaleReport.h"
 #include "standings/Totals.h"
 
 namespace kestrova::cli {
@@ -293,7 +294,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
     {
         auto* cmd = app.add_subcommand("mpscale", "Show or set an event's masterpoint scale");
         struct Flags {
-            std::string slot;
+            std::string slot, print;
             std::vector<std::string> values;
             bool storeDefaults = false, restoreDefaults = false;
         };
@@ -302,6 +303,10 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         auto* set =
             cmd->add_option("--set", f->values, "KEY=VALUE ... (the keys are those listed without --set)");
         cmd->add_flag("--store-defaults", f->storeDefaults, "Keep the event's scale as the club's defaults");
+        cmd->add_option("--print", f->print,
+                        "Print the award list by place of the EBU scale (EB), the special scale (SP) or the "
+                        "county one-day Swiss scale (CG)")
+            ->check(CLI::IsMember({"EB", "SP", "CG"}, CLI::ignore_case));
         cmd->add_flag("--restore-defaults", f->restoreDefaults, "Set the club's default scale on the event");
         std::string keys;
         for (const auto& k : masterpoints::scaleKeys()) keys += (keys.empty() ? "" : " ") + k;
@@ -332,6 +337,12 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             }
             if (set->count()) require(masterpoints::setScale(w.store(), s, f->values));
             if (f->storeDefaults) masterpoints::storeClubDefaults(w.settings(), w.store().slot(s).event);
+            if (!f->print.empty()) {
+                const auto text = reports::PrintMPScale(w.store().slot(s).event, app::toUpper(f->print));
+                if (!text) require(text.refusal());
+                env.out << *text;
+                return;
+            }
             if (writing || f->storeDefaults) return;
             std::vector<std::vector<std::string>> rows;
             for (const auto& [k, v] : masterpoints::scaleValues(e)) rows.push_back({k, v});

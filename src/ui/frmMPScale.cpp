@@ -6,6 +6,7 @@
 #include "events/EventList.h"
 #include "masterpoints/Awards.h"
 #include "masterpoints/Scale.h"
+#include "reports/MPScaleReport.h"
 // clang-format on
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "MainWindow.h"
+#include "ReportViewers.h"
 
 namespace kestrova::ui {
 
@@ -80,6 +82,10 @@ frmMPScale::frmMPScale(MainWindow& shell) : Screen(shell, "frmMPScale") {
     tables_->setObjectName("originalTablesSpin");
     tables_->setRange(0, 32767);
     form->addRow("Total Original Tables", tables_);
+    boards_ = new QComboBox;
+    boards_->setObjectName("boardsPlayedCombo");
+    for (const auto& b : masterpoints::boardsPlayedChoices()) boards_->addItem(q(b));
+    form->addRow("Total Boards Played (Override)", boards_);
     winAward_ = new QComboBox;
     winAward_->setObjectName("winAwardCombo");
     winAward_->addItems({"Unused More than 1/2 qualified", "x 1.5     More than 1/4 qualified",
@@ -90,6 +96,9 @@ frmMPScale::frmMPScale(MainWindow& shell) : Screen(shell, "frmMPScale") {
     clubFactor_->setObjectName("clubFactorCombo");
     clubFactor_->addItems({"4", "5", "6"});
     form->addRow("CBAI Club Factor", clubFactor_);
+    smallStep_ = new QCheckBox("Smaller Local Award Step per Place");
+    smallStep_->setObjectName("smallStepCheck");
+    form->addRow(smallStep_);
     tabs->addTab(info, "EBU Masterpoints Information");
 
     auto* scales = new QWidget;
@@ -130,6 +139,17 @@ frmMPScale::frmMPScale(MainWindow& shell) : Screen(shell, "frmMPScale") {
     commandButton(buttons, "Restore Club Defaults", "restoreDefaultsButton", [this] { restoreDefaults(); });
     commandButton(buttons, "Clear All Grid Entries", "clearGridsButton", [this] { clearGrids(); });
     layout->addLayout(buttons);
+    auto* printing = new QHBoxLayout;
+    printing->addWidget(new QLabel("Output To"));
+    outputTo_ = new QComboBox;
+    outputTo_->setObjectName("outputToCombo");
+    outputTo_->addItems({"Screen", "Printer Preview", "Printer"});
+    printing->addWidget(outputTo_);
+    commandButton(printing, "Print EBU Scale", "printEBButton", [this] { printScale("EB"); });
+    commandButton(printing, "Print SP Scale", "printSPButton", [this] { printScale("SP"); });
+    commandButton(printing, "Print County Swiss Scale", "printCGButton", [this] { printScale("CG"); });
+    printing->addStretch();
+    layout->addLayout(printing);
 
     fill(world().openEvent().event());
 }
@@ -146,6 +166,8 @@ void frmMPScale::fill(const events::EventRecord& ev) {
     quarter_->setChecked(ev.RoundUpQuarter != 0);
     deduct_->setChecked(ev.DeductGreen != 0);
     tables_->setValue(ev.MPOriginalTables);
+    boards_->setCurrentIndex(std::clamp<int>(ev.MPNumBoards, 0, 4));
+    smallStep_->setChecked(ev.MPSmallStep != 0);
     for (int s = 0; s < 4; ++s) {
         const auto& r = ev.EBUScale[s];
         ebu_->item(s, 0)->setText(number(r.TopAward, 2));
@@ -182,6 +204,8 @@ std::vector<std::string> frmMPScale::values() const {
         "OriginalTables=" + std::to_string(tables_->value()),
         "WinAward=" + std::to_string(winAward_->currentIndex()),
         "ClubFactor=" + clubFactor_->currentText().toStdString(),
+        "BoardsPlayed=" + std::to_string(boards_->currentIndex()),
+        "SmallStep=" + yn(smallStep_),
     };
     for (size_t i = 0; i < local_.size(); ++i)
         v.push_back(std::string(kLocalKeys[i]) + "=" + app::trim(local_[i]->text().toStdString()));
@@ -231,6 +255,37 @@ void frmMPScale::restoreDefaults() {
     events::EventRecord ev = world().openEvent().event();
     masterpoints::restoreClubDefaults(world().settings(), ev);
     fill(ev);
+}
+
+void frmMPScale::printScale(const std::string& code) {
+    guarded("cmdPrint_Click", [&] {
+        auto& p = world().prompter();
+        events::EventRecord ev = world().openEvent().event();
+        for (const auto& kv : values()) {
+            const auto eq = kv.find('=');
+            if (auto o = masterpoints::setScaleValue(ev, kv.substr(0, eq), kv.substr(eq + 1)); !o) {
+                o.show(p);
+                return;
+            }
+        }
+        if (auto o = masterpoints::checkScale(ev); !o) {
+            o.show(p);
+            return;
+        }
+        const auto text = reports::PrintMPScale(ev, code);
+        if (!text) {
+            text.refusal().show(p);
+            return;
+        }
+        const auto settings = reports::loadReportSettings(world().settings());
+        const int to = outputTo_->currentIndex();
+        outputText(shell(), world().ctx().reportsFolder / ("MPScale" + code + ".txt"), *text,
+                   reports::PrintFont{settings.notePadFont, settings.notePadFontSize, true}, "MP Scale",
+                   to == 2   ? TextOutput::Printer
+                   : to == 1 ? TextOutput::Preview
+                             : TextOutput::Screen,
+                   choosePrinter);
+    });
 }
 
 void frmMPScale::clearGrids() {

@@ -3,6 +3,7 @@
 #include "events/EventRecord.h"
 // clang-format on
 
+#include <functional>
 #include <vector>
 
 #include "Screen.h"
@@ -10,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPrinter;
 class QSpinBox;
 class QTableWidget;
 
@@ -35,6 +37,15 @@ class frmMPScale : public Screen {
     void restoreDefaults();
     /// "Clear All Grid Entries".
     void clearGrids();
+    /// The printing commands: the award list by place of the scale `code` ("EB", "SP" or "CG") for the
+    /// values on the screen, sent where "Output To" says.
+    void printScale(const std::string& code);
+
+    QComboBox* boardsPlayed() const { return boards_; }
+    QComboBox* outputTo() const { return outputTo_; }
+    /// Sets up the printer when "Output To" is "Printer"; false cancels quietly. The screen shows the
+    /// printer dialog; tests print into a PDF file instead.
+    std::function<bool(QPrinter&)> choosePrinter;
 
   private:
     void fill(const events::EventRecord& ev);
@@ -45,6 +56,9 @@ class frmMPScale : public Screen {
     QComboBox* eventType_ = nullptr;
     QComboBox* winAward_ = nullptr;
     QComboBox* clubFactor_ = nullptr;
+    QComboBox* boards_ = nullptr;
+    QComboBox* outputTo_ = nullptr;
+    QCheckBox* smallStep_ = nullptr;
     QCheckBox* blue_ = nullptr;
     QCheckBox* stratified_ = nullptr;
     QCheckBox* quarter_ = nullptr;

@@ -168,9 +168,65 @@ TEST(MasterpointsCli, TheRanksReportCarriesTheAwards) {
     EXPECT_NE(r.out.find("\n4,2,,0,,\n"), std::string::npos) << "nothing: blank\n" << r.out;
     EXPECT_EQ(r.out.find("LPs"), std::string::npos) << "no local awards, no column";
 
+    // In Australia a red-points event (charge code B4 or B5) heads the green awards "Red".
+    me.store().clearMemory();
+    me.store().load(me.event);
+    for (int k = 1; k <= me.ev().NumComponents; ++k) me.store().load(me.ev().Components[k]);
+    for (auto* e : me.all()) {
+        e->Country = "Australia";
+        e->P2PEventCode = "B4";
+    }
+    std::vector<int> slots{me.event};
+    for (int k = 1; k <= me.ev().NumComponents; ++k) slots.push_back(me.ev().Components[k]);
+    me.store().saveSlots(slots);
+    r = me.run({"report", slot, "ranks", "--masterpoints", "--format", "csv", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Rank,Team,Names,VPs,Red,"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n1,1,4321;Ann Lee;Bob Hart,40,1.42,\n"), std::string::npos) << r.out;
+
     ASSERT_EQ(me.run({"mpscale", slot, "--set", "Scale=No"}).code, 0);
     r = me.run({"report", slot, "ranks", "--masterpoints", "--format", "csv", "--out", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Warning - No MP Scale specified"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("GPs"), std::string::npos);
+}
+
+TEST(MasterpointsCli, TheScaleListsByPlace) {
+    MpEvent me;
+    const std::string slot = std::to_string(me.event);
+    // Four tables. EBU scale: RoundUp(4 x 75%) = 3 green places from 3.00 to 1.00 (1.36 between), and
+    // 4 local places from 50: 50 - (i - 1) x 12.5 rounded up, at least 12.
+    auto r = me.run({"mpscale", slot, "--set", "Scale=EB", "EBU.A=3,1,75", "TopLocalAward=50",
+                     "LowestLocalAward=12", "NumberOfAwards=4", "SP.1=2,3,1", "SP.2=4,1.5,0.25"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string head =
+        "===========================\n"
+        "Place  Green Pts  Local Pts\n"
+        "===========================\n";
+    struct Case {
+        const char* code;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {"EB",
+         "    1       3.00         50\n    2       1.36         38\n    3       1.00         25\n"
+         "    4                    13\n"},
+        {"sp",
+         "    1       3.00         50\n    2       2.00         38\n    3       1.50         25\n"
+         "    4       1.25         13\n"},
+        // County one-day Swiss: Int(9 / 6) = 1 place of RoundUp(4 / 24 + 0.5, 0.5) = 1.00; 6 boards a
+        // match: RoundUp(6 / 29) = 0.21 a win, 0.11 a draw.
+        {"CG", "    1       1.00           \n\nGreen Pts per Match Won 0.21, per Match Drawn 0.11\n"},
+    };
+    for (const auto& c : cases) {
+        r = me.run({"mpscale", slot, "--print", c.code});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(" - 4 Tables\n\n" + head + c.rows), std::string::npos) << c.code << "\n"
+                                                                                    << r.out;
+    }
+    ASSERT_EQ(me.run({"mpscale", slot, "--set", "NumberOfAwards=5", "TopLocalAward=50"}).code, 0);
+    r = me.run({"mpscale", slot, "--print", "EB"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Invalid Masterpoint Scale - NumPlaces too large\n");
+    EXPECT_NE(me.run({"mpscale", slot, "--print", "XX"}).code, 0);
 }

@@ -9,6 +9,7 @@
 #include "masterpoints/Properties.h"
 // clang-format on
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <regex>
 
 #include "MainWindow.h"
 #include "UiTestSupport.h"
@@ -191,13 +193,34 @@ class MasterpointScreensTest : public QObject {
         QCOMPARE(tw.prompter.questions.back(), std::string("Do you want to correct the invalid Scale?"));
         QCOMPARE(win.current(), screen);
         setCell(screen->ebuGrid(), 0, 2, "25");
+        screen->boardsPlayed()->setCurrentText("18-35");
+        screen->findChild<QCheckBox*>("smallStepCheck")->setChecked(true);
         uitest::savePng(&win, "mpscale");
+
+        // The EBU list by place from the values on the screen, to the printer: 6 tables, RoundUp(6 x 25%)
+        // = 2 places, 3.00 and 1.00.
+        screen->outputTo()->setCurrentText("Printer");
+        const QString pdf = tw.dir.filePath("scale.pdf");
+        screen->choosePrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        screen->findChild<QPushButton*>("printEBButton")->click();
+        const auto printed = test::runTool("pdftotext -layout " + test::quoted(pdf.toStdString()) + " -").out;
+        QVERIFY2(
+            std::regex_search(printed, std::regex("Place +Green Pts +Local Pts\n=+\n +1 +3.00\n +2 +1.00\n")),
+            printed.c_str());
+        screen->findChild<QPushButton*>("printSPButton")->click();
+        QCOMPARE(tw.prompter.messages.back(), std::string("SP Scale - No entries"));
         screen->findChild<QPushButton*>("okButton")->click();
         QVERIFY(qobject_cast<ui::frmEventDetails*>(win.current()));
         const auto stored = w.store().readSlot(slot).event;
         QCOMPARE(stored.MPScale, std::string("EB"));
         QCOMPARE(stored.EBUScale[0].PercentOfField, 25.0f);
         QCOMPARE(stored.EBUScale[0].TopAward, 3.0f);
+        QCOMPARE(stored.MPNumBoards, uint8_t(3));
+        QVERIFY(stored.MPSmallStep != 0);
         QVERIFY(!tw.prompter.unscripted);
     }
 

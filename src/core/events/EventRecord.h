@@ -176,7 +176,7 @@ struct EventRecord {
     int16_t LongTriple = 0;
     uint8_t MPEventType = 0;
     int16_t MPOriginalTables = 0;
-    uint8_t Reserved32595 = 0;
+    uint8_t MPNumBoards = 0;  ///< "Total Boards Played (Override)": 0 unused, 1 "1-11" .. 4 "36+"
     uint8_t VPScale = 0;
     uint8_t EventCode = 0;
     int16_t Australian = 0;
@@ -191,7 +191,8 @@ struct EventRecord {
     uint8_t MaxPlayers = 0;
     uint8_t LinePart = 0;
     std::string P2PEventCode;  // Text 6
-    std::array<uint8_t, 8> Reserved32676{};
+    int16_t MPSmallStep = 0;   ///< the smaller local step per place, True -1
+    std::array<uint8_t, 6> Reserved32678{};
     int16_t RoundUpQuarter = 0;
     int16_t BWUploaded = 0;
     int16_t Reserved32688 = 0;

@@ -175,7 +175,7 @@ void describeEvent(V& v, R& r) {
     v.num(32590, r.LongTriple, KV_NAME("LongTriple"));
     v.num(32592, r.MPEventType, KV_NAME("MPEventType"));
     v.num(32593, r.MPOriginalTables, KV_NAME("MPOriginalTables"));
-    v.num(32595, r.Reserved32595, KV_NAME("Reserved32595"));
+    v.num(32595, r.MPNumBoards, KV_NAME("MPNumBoards"));
     v.num(32596, r.VPScale, KV_NAME("VPScale"));
     v.num(32597, r.EventCode, KV_NAME("EventCode"));
     v.num(32598, r.Australian, KV_NAME("Australian"));
@@ -190,7 +190,8 @@ void describeEvent(V& v, R& r) {
     v.num(32668, r.MaxPlayers, KV_NAME("MaxPlayers"));
     v.num(32669, r.LinePart, KV_NAME("LinePart"));
     v.text(32670, 6, r.P2PEventCode, KV_NAME("P2PEventCode"));
-    v.raw(32676, r.Reserved32676, KV_NAME("Reserved32676"));
+    v.num(32676, r.MPSmallStep, KV_NAME("MPSmallStep"));
+    v.raw(32678, r.Reserved32678, KV_NAME("Reserved32678"));
     v.num(32684, r.RoundUpQuarter, KV_NAME("RoundUpQuarter"));
     v.num(32686, r.BWUploaded, KV_NAME("BWUploaded"));
     v.num(32688, r.Reserved32688, KV_NAME("Reserved32688"));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
 
 #include "app/Settings.h"
 #include "app/TextUtil.h"
@@ -92,8 +94,10 @@ Pass SetMPsEBU(Context& cx, int stratum) {
         double step = 0, w = 0, v = 0;
         static const double kPlainStrat[] = {10, 9, 7, 5, 3};
         static const double kQualStrat[] = {18, 15, 12, 9, 6};
+        // The smaller step, when the scale asks for it, replaces the step of an award outside strata.
+        const bool small = ev.MPSmallStep != 0 && stratum == 0;
         if (plain) {
-            step = kPlainStrat[stratum] * f;
+            step = small ? 3 * f : kPlainStrat[stratum] * f;
             if (boards <= 17) {
                 places = (tables + 3) / 4;
                 w = 75;
@@ -108,7 +112,7 @@ Pass SetMPsEBU(Context& cx, int stratum) {
                 v = qualifier ? 36 : 60;
             }
         } else if (special) {
-            step = 40 * f;
+            step = (small ? 12 : 40) * f;
             places = (tables + 7) / 8;
             w = qualifier ? 180 : 300;
             v = qualifier ? 36 : 60;
@@ -117,7 +121,7 @@ Pass SetMPsEBU(Context& cx, int stratum) {
                 w *= 1.5;
             }
         } else {
-            step = kQualStrat[stratum] * f;
+            step = small ? 5.5 * f : kQualStrat[stratum] * f;
             places = (tables + 3) / 4;
             if (tables / 4.0 > ev.NumTeams && ev.NumTeams > 0) {
                 step = places * step / ev.NumTeams;
@@ -296,7 +300,133 @@ void SetMPsIrish(Context& cx, Pass& pass) {
     }
 }
 
+/// The Cyprus rules: the local awards of the top places by tables, times the multiplier of the event
+/// code, and the code's green awards; shared places within the first 3 places (7 for code 7, none for
+/// codes 0, 2, 4 and 13 up); the first 15 in the ranking are awarded; a won match adds 4 local points
+/// for codes 3, 5, 6, 7, 9 and 11. An event outside the known rows gets a message and no awards.
+void SetMPsCBF(Context& cx, Pass& pass, const CyprusScale& scale) {
+    const auto& ev = cx.ev;
+    auto& st = cx.st;
+    const Eligibility el = SetMasterPointVals(ev, st);
+    if (!el.ok) {
+        warn(cx.out, el.message);
+        pass.ok = false;
+        return;
+    }
+    if (!scale.fault.empty()) {
+        warn(cx.out, scale.fault);
+        pass.ok = false;
+        return;
+    }
+    const auto rank = scale.ranks.find(el.tables);
+    if (el.tables < 4 || el.tables > 32 || rank == scale.ranks.end()) {
+        warn(cx.out, "No Cyprus masterpoint scale for " + std::to_string(el.tables) + " tables");
+        pass.ok = false;
+        return;
+    }
+    const int code = ev.EventCode;
+    const auto row = scale.events.find(code);
+    if (row == scale.events.end()) {
+        warn(cx.out, "No Cyprus masterpoint scale for event code " + std::to_string(code));
+        pass.ok = false;
+        return;
+    }
+    const int n = cx.highP;
+    std::vector<double> local(static_cast<size_t>(n) + 2, 0.0), green(static_cast<size_t>(n) + 2, 0.0);
+    const auto& ranks = rank->second;
+    const auto& greens = row->second.green;
+    for (size_t i = 0; i < ranks.size() && i + 1 < local.size(); ++i) local[i + 1] = ranks[i];
+    for (size_t i = 0; i < greens.size() && i + 1 < green.size(); ++i) green[i + 1] = greens[i];
+    const int tiePlaces = code == 7 ? 7 : (code == 0 || code == 2 || code == 4 || code >= 13) ? 0 : 3;
+    if (tiePlaces > 0) {
+        const auto equal = equalOf(st, n);
+        AdjustForTies(local, tiePlaces, 0, 1, equal);
+        AdjustForTies(green, tiePlaces, 0, 0.01, equal);
+    }
+    const bool winPoints = code == 3 || code == 5 || code == 6 || code == 7 || code == 9 || code == 11;
+    for (int pos = 1; pos <= n; ++pos) {
+        const int t = st.CompRanked[pos];
+        if (t < cx.lowP || t > n) continue;
+        const int place = placeOf(st, t);
+        if (place < 1) continue;
+        double lp = 0, gp = 0;
+        if (pos <= 15 && place < static_cast<int>(local.size())) {
+            lp = local[static_cast<size_t>(place)] * row->second.multiplier;
+            gp = green[static_cast<size_t>(place)];
+        }
+        if (winPoints) lp += 4.0 * st.MatchWins[t];
+        pass.local[static_cast<size_t>(t)] = static_cast<int>(std::clamp<long>(std::lround(lp), 0, 32767));
+        pass.green[static_cast<size_t>(t)] = round2(gp);
+    }
+}
+
 }  // namespace
+
+CyprusScale cyprusScale(const std::filesystem::path& dataFolder) {
+    CyprusScale s;
+    // The rows the program knows; the rest come from the NBO's published scale through the file.
+    s.ranks = {{4, {12, 8}},      {5, {15, 10}},          {6, {18, 12}},         {7, {21, 14, 10}},
+               {8, {24, 16, 11}}, {10, {30, 20, 14, 10}}, {12, {36, 24, 16, 11}}};
+    std::ifstream in(dataFolder / kCyprusScaleFile);
+    if (!in) return s;
+    std::string line;
+    int number = 0;
+    auto numbers = [](const std::string& text, std::vector<double>& out) {
+        for (const auto& part : app::split(text, ',')) {
+            const std::string t = app::trim(part);
+            if (t.empty()) continue;
+            const auto v = app::parseDouble(t);
+            if (!v || *v < 0) return false;
+            out.push_back(*v);
+        }
+        return true;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string t = app::trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        const auto bad = [&] {
+            s.fault = std::string(kCyprusScaleFile) + ": line " + std::to_string(number) +
+                      " is not a row of the scale";
+        };
+        const auto colon = t.find(':');
+        const auto space = t.find(' ');
+        if (colon == std::string::npos || space == std::string::npos || space > colon) {
+            bad();
+            return s;
+        }
+        const std::string kind = app::toLower(t.substr(0, space));
+        const auto key = app::parseInt(app::trim(t.substr(space, colon - space)));
+        const std::string rest = t.substr(colon + 1);
+        std::vector<double> values;
+        if (!key || *key < 0) {
+            bad();
+            return s;
+        }
+        if (kind == "tables") {
+            if (!numbers(rest, values) || values.empty()) {
+                bad();
+                return s;
+            }
+            std::vector<int> awards;
+            for (double v : values) awards.push_back(static_cast<int>(std::lround(v)));
+            s.ranks[static_cast<int>(*key)] = awards;
+        } else if (kind == "event") {
+            const auto semi = rest.find(';');
+            const auto multiplier = app::parseDouble(app::trim(rest.substr(0, semi)));
+            if (!multiplier || *multiplier < 0 ||
+                (semi != std::string::npos && !numbers(rest.substr(semi + 1), values))) {
+                bad();
+                return s;
+            }
+            s.events[static_cast<int>(*key)] = CyprusEventRow{*multiplier, values};
+        } else {
+            bad();
+            return s;
+        }
+    }
+    return s;
+}
 
 double roundUpTo(double x, double step) {
     if (!(step > 0)) return x;
@@ -407,6 +537,83 @@ double scaleFactor(const std::string& code, int boards) {
     return -1;
 }
 
+const std::vector<std::string>& boardsPlayedChoices() {
+    static const std::vector<std::string> list = {"Unused", "1-11", "12-17", "18-35", "36+"};
+    return list;
+}
+
+int boardsPlayed(const events::EventRecord& ev, int boards) {
+    static const int kLow[] = {0, 1, 12, 18, 36};
+    static const int kHigh[] = {0, 11, 17, 35, std::numeric_limits<int>::max()};
+    const int band = ev.MPNumBoards;
+    if (band < 1 || band > 4) return boards;
+    return std::clamp(boards, kLow[band], kHigh[band]);
+}
+
+namespace {
+
+/// The tables a printed list is for: the original tables when set, else the teams less the missing ones.
+int listTables(const events::EventRecord& ev) {
+    if (ev.MPOriginalTables > 0) return ev.MPOriginalTables;
+    int missing = 0;
+    for (int i = 1; i <= events::kMaxMissingTeams; ++i) {
+        if (ev.MissingTeams[i] == 0) break;
+        ++missing;
+    }
+    return std::max(0, ev.NumTeams - missing);
+}
+
+}  // namespace
+
+app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord& ev, const std::string& code,
+                                                      int stratum) {
+    const auto refuse = [](const std::string& m) { return app::Outcome::refused(app::Reason::Invalid, m); };
+    const int tables = listTables(ev);
+    const std::vector<int> equal(static_cast<size_t>(std::max(tables, 0)) + 2, 1);
+    std::vector<double> green(1, 0.0), local(1, 0.0);
+    const std::string c = app::toUpper(app::trim(code));
+    if (c == "EB" || c == "SP") {
+        if (c == "EB") {
+            if (ev.EBUScale[0].PercentOfField <= 0)
+                return refuse("Warning: No GP Rank Awards set for EBU scale");
+            const auto& row = ev.EBUScale[std::clamp(stratum, 0, 3)];
+            if (row.PercentOfField > 0) {
+                const int places =
+                    std::min(static_cast<int>(roundUpTo(tables * row.PercentOfField / 100.0, 1)), tables);
+                green = SetAwardsEBs(places, row.TopAward, row.LowestAward);
+            }
+        } else {
+            auto sp = SetAwardsSP(ev, tables, equal);
+            if (!sp) return sp.refusal();
+            green = *sp;
+            while (green.size() > 1 && green.back() == 0) green.pop_back();
+            if (green.size() < 2) return refuse("SP Scale - No entries");
+        }
+        if (ev.NumberOfAwards > 0) {
+            auto loc =
+                SetAwardsLocal(tables, ev.TopLocalAward, ev.LowestLocalAward, ev.NumberOfAwards, equal);
+            if (!loc) return loc.refusal();
+            local = *loc;
+            while (local.size() > 1 && local.back() == 0) local.pop_back();
+        }
+    } else if (c == "CG") {
+        const int places = (tables + 5) / 6;
+        green = SetAwardsEBs(places, roundUpTo(tables / 24.0 + 0.5, 0.5), 0.25);
+    } else {
+        return refuse("Warning - No Masterpoint Scale specified");
+    }
+    std::vector<PlaceAward> out;
+    const size_t n = std::max(green.size(), local.size());
+    for (size_t i = 1; i < n; ++i) {
+        PlaceAward a;
+        a.place = static_cast<int>(i);
+        a.green = i < green.size() ? green[i] : 0;
+        a.local = i < local.size() ? static_cast<int>(std::lround(local[i])) : 0;
+        out.push_back(a);
+    }
+    return out;
+}
+
 Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::Standings& st) {
     Eligibility el;
     int missing = 0;
@@ -414,7 +621,7 @@ Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::S
     for (int t = 1; t <= n; ++t)
         if (st.TeamMissing[t]) ++missing;
     el.teams = el.tables = ev.MPOriginalTables > 0 ? ev.MPOriginalTables : n - missing;
-    el.boards = ev.NumRounds * ev.BoardsPerRound;
+    el.boards = boardsPlayed(ev, ev.NumRounds * ev.BoardsPerRound);
     if (el.boards < 12) {
         el.message = "Competitors must play at least 12 boards for Masterpoints";
         return el;
@@ -462,6 +669,16 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
         pass.local.assign(size, 0);
         SetMPsIrish(cx, pass);
         out.computed = pass.ok;
+        out.local = pass.local;
+        return out;
+    }
+    if (app::iequals(app::trim(ev.Country), "Cyprus")) {
+        Pass pass;
+        pass.green.assign(size, 0.0);
+        pass.local.assign(size, 0);
+        SetMPsCBF(cx, pass, cyprusScale(store.paths().events.parent_path()));
+        out.computed = pass.ok;
+        out.green = pass.green;
         out.local = pass.local;
         return out;
     }

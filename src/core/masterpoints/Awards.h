@@ -6,6 +6,8 @@
 // Green points carry two decimals; local points (blue points in a blue-pointed event) are whole.
 // Award lists by place are indexed by place (element 0 unused).
 #include <array>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,13 +50,39 @@ app::Expected<std::vector<double>> SetAwardsSP(const events::EventRecord& ev, in
 /// -1 for a code that is no scale.
 double scaleFactor(const std::string& code, int boards);
 
+/// The "Total Boards Played (Override)" choices, "Unused" first; an entry other than "Unused" puts the
+/// board count into its band (a count inside the band is kept, one outside becomes the band's nearest
+/// end), and the scales read that count.
+const std::vector<std::string>& boardsPlayedChoices();
+int boardsPlayed(const events::EventRecord& ev, int boards);
+
+/// The two tables of the Cyprus rules: the local awards of the top places by the number of tables, and
+/// by event code the green awards by place and the multiplier of the local awards. The program holds
+/// the rows it knows (4, 5, 6, 7, 8, 10 and 12 tables; no event codes); a club adds the other rows of
+/// its NBO's published scale in the file "CyprusMPScale.txt" of the data folder, one row a line:
+///     tables 9: 27, 18, 12
+///     event 3: 1.5; 2.00, 1.50, 1.00      (multiplier; green awards by place, none after the ";")
+/// Blank lines and lines starting "#" are passed over; a row of the file replaces the held one.
+struct CyprusEventRow {
+    double multiplier = 1;
+    std::vector<double> green;  ///< by place from place 1
+};
+struct CyprusScale {
+    std::map<int, std::vector<int>> ranks;  ///< tables -> local awards by place from place 1
+    std::map<int, CyprusEventRow> events;   ///< event code -> its row
+    std::string fault;                      ///< why the file was refused ("" when read or absent)
+};
+CyprusScale cyprusScale(const std::filesystem::path& dataFolder);
+inline constexpr const char* kCyprusScaleFile = "CyprusMPScale.txt";
+
 /// Boards, tables and teams of the awards, and whether the event earns any.
 struct Eligibility {
     int boards = 0, tables = 0, teams = 0;
     bool ok = false;
     std::string message;  ///< why no awards are given
 };
-/// `MPOriginalTables` when set, else the teams less the missing ones; at least 12 boards; at least 3
+/// `MPOriginalTables` when set, else the teams less the missing ones; the boards played (rounds x boards
+/// a round, put into the band of the boards override when one is chosen), at least 12; at least 3
 /// teams (4 in Cyprus) unless the scale is "SP".
 Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::Standings& st);
 
@@ -74,10 +102,26 @@ struct Awards {
 };
 
 /// Works out the awards of teams `lowP` .. `highP` of the event `eventSlot` from the ranking in the
-/// standings of `totals` (GetRanks must have run): eligibility, then the Irish rules in Ireland, else
+/// standings of `totals` (GetRanks must have run): eligibility, then the Irish rules in Ireland, the
+/// Cyprus rules in Cyprus (with the tables of cyprusScale for the data folder of the events file), else
 /// the EBU rules (stratified when the event is). The standings are left ranked as they came.
 Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
                        int highP);
+
+/// One place of a printed award list.
+struct PlaceAward {
+    int place = 0;
+    double green = 0;
+    int local = 0;
+};
+/// The award lists by place that the scale screen prints, for the event's tables (the original tables
+/// when set, else the teams less the missing ones) and no ties: "EB" the EBU scale (the green curve of
+/// the row of `stratum` 0..3, A..D, and the local rank awards), "SP" the special scale (its blocks and
+/// the local rank awards), "CG" the county one-day Swiss scale (its green curve). Refused with the
+/// scale's messages ("Warning: No GP Rank Awards set for EBU scale", "SP Scale - No entries",
+/// "Invalid Masterpoint Scale - ...").
+app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord& ev, const std::string& code,
+                                                      int stratum = 0);
 
 /// The title of masterpoint rank position `index` for the NBO of the settings ("EBU" when none).
 std::string MasterPointLevel(const app::SettingsStore& settings, int index);

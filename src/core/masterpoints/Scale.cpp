@@ -45,7 +45,7 @@ const std::vector<std::string>& scaleKeys() {
             "Scale",         "Stratified",      "BluePointed",    "EventType",        "OriginalTables",
             "WinAward",      "ClubFactor",      "RoundUpQuarter", "MatchWonGreen",    "MatchDrawnGreen",
             "MatchWonLocal", "MatchDrawnLocal", "TopLocalAward",  "LowestLocalAward", "NumberOfAwards",
-            "DeductGreen",   "GreenAfterMatch"};
+            "DeductGreen",   "GreenAfterMatch", "BoardsPlayed",   "SmallStep"};
         for (char s : {'A', 'B', 'C', 'D'}) k.push_back(std::string("EBU.") + s);
         for (int b = 1; b <= 20; ++b) k.push_back("SP." + std::to_string(b));
         return k;
@@ -76,15 +76,16 @@ app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, cons
     if (k == "BLUEPOINTED") return flag(ev.BluePointed);
     if (k == "ROUNDUPQUARTER") return flag(ev.RoundUpQuarter);
     if (k == "DEDUCTGREEN") return flag(ev.DeductGreen);
+    if (k == "SMALLSTEP") return flag(ev.MPSmallStep);
     struct Whole {
         const char* key;
         long lo, hi;
     };
-    static const Whole kWhole[] = {{"EVENTTYPE", 0, 1},          {"ORIGINALTABLES", 0, 32767},
-                                   {"WINAWARD", 0, 4},           {"CLUBFACTOR", 4, 6},
-                                   {"MATCHWONLOCAL", 0, 32767},  {"MATCHDRAWNLOCAL", 0, 32767},
-                                   {"TOPLOCALAWARD", 0, 32767},  {"LOWESTLOCALAWARD", 0, 32767},
-                                   {"NUMBEROFAWARDS", 0, 32767}, {"GREENAFTERMATCH", 0, 15}};
+    static const Whole kWhole[] = {
+        {"EVENTTYPE", 0, 1},         {"ORIGINALTABLES", 0, 32767},   {"WINAWARD", 0, 4},
+        {"CLUBFACTOR", 4, 6},        {"MATCHWONLOCAL", 0, 32767},    {"MATCHDRAWNLOCAL", 0, 32767},
+        {"TOPLOCALAWARD", 0, 32767}, {"LOWESTLOCALAWARD", 0, 32767}, {"NUMBEROFAWARDS", 0, 32767},
+        {"GREENAFTERMATCH", 0, 15},  {"BOARDSPLAYED", 0, 4}};
     for (const auto& w : kWhole) {
         if (k != w.key) continue;
         const auto n = whole(v.empty() ? "0" : v, w.lo, w.hi);
@@ -102,6 +103,7 @@ app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, cons
         if (k == "LOWESTLOCALAWARD") ev.LowestLocalAward = static_cast<int16_t>(*n);
         if (k == "NUMBEROFAWARDS") ev.NumberOfAwards = static_cast<int16_t>(*n);
         if (k == "GREENAFTERMATCH") ev.GreenAfterMatch = static_cast<uint8_t>(*n);
+        if (k == "BOARDSPLAYED") ev.MPNumBoards = static_cast<uint8_t>(*n);
         return app::Outcome::done();
     }
     if (k == "MATCHWONGREEN" || k == "MATCHDRAWNGREEN") {
@@ -204,6 +206,8 @@ std::vector<std::pair<std::string, std::string>> scaleValues(const events::Event
         {"NumberOfAwards", std::to_string(ev.NumberOfAwards)},
         {"DeductGreen", yn(ev.DeductGreen)},
         {"GreenAfterMatch", std::to_string(ev.GreenAfterMatch)},
+        {"BoardsPlayed", std::to_string(ev.MPNumBoards)},
+        {"SmallStep", yn(ev.MPSmallStep)},
     };
     for (int s = 0; s < 4; ++s) {
         const auto& r = ev.EBUScale[s];

@@ -18,6 +18,8 @@ const std::vector<std::string>& scaleKeys();
 /// none), Stratified, BluePointed, DeductGreen, RoundUpQuarter (Y/N), EventType (0 or 1 for a
 /// qualifier), OriginalTables, WinAward (0..4), ClubFactor (4..6), MatchWonGreen, MatchDrawnGreen,
 /// MatchWonLocal, MatchDrawnLocal, TopLocalAward, LowestLocalAward, NumberOfAwards, GreenAfterMatch,
+/// BoardsPlayed (the "Total Boards Played (Override)" entry: 0 unused, 1 "1-11", 2 "12-17", 3 "18-35",
+/// 4 "36+"), SmallStep (Y/N: the smaller local step per place of the letter scales),
 /// EBU.A .. EBU.D ("top,lowest,percent") and SP.1 .. SP.20 ("low place,top,decrement"). Refuses a
 /// key it does not know and a value that is not of its kind.
 app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, const std::string& value);

@@ -2,6 +2,8 @@
 // the EBU and the Irish rules, stratified and not.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "masterpoints/Awards.h"
 #include "masterpoints/Properties.h"
 #include "support/ResultsWorld.h"
@@ -240,4 +242,148 @@ TEST(Awards, EbuGreenScaleWithLocalAwardsLessTheGreen) {
     EXPECT_NE(std::find(a.messages.begin(), a.messages.end(), "Warning: No GP Rank Awards set for EBU scale"),
               a.messages.end());
     EXPECT_DOUBLE_EQ(a.greenOf(1), 0);
+}
+
+// Club scale, 16 boards, 8 tables, every total different; teams 1 to 3 win both matches, team 4 draws
+// both. The boards override puts the 16 boards into its band:
+//   "12-17" keeps them: places Int(11 / 4) = 2, step 10: 20, 10;
+//   "18-35" counts 18: places Int(10 / 3) = 3: 30, 20, 10;
+//   "36+" counts 36, scored as QA (factor 1): places 2, step 18: 36, 18, and a won match of 8 boards
+//   earns RoundUp(8 x 1.5) = 12, a drawn one Int(13 / 2) = 6;
+//   "1-11" counts 11: no awards.
+TEST(Awards, TheBoardsOverrideChoosesTheBandOfTheScale) {
+    AwardWorld aw(2, 8, "A");
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    struct Case {
+        int band;
+        std::vector<int> local;  // teams 1..4
+    };
+    const Case cases[] = {
+        {0, {20, 10, 0, 0}}, {2, {20, 10, 0, 0}}, {3, {30, 20, 10, 0}}, {4, {36 + 24, 18 + 24, 24, 12}}};
+    for (const auto& c : cases) {
+        aw.ev().MPNumBoards = static_cast<uint8_t>(c.band);
+        const auto a = aw.awards();
+        ASSERT_TRUE(a.computed) << c.band;
+        for (int t = 1; t <= 4; ++t) EXPECT_EQ(a.localOf(t), c.local[static_cast<size_t>(t - 1)]) << c.band;
+    }
+    aw.ev().MPNumBoards = 1;
+    const auto a = aw.awards();
+    EXPECT_FALSE(a.computed);
+    EXPECT_EQ(a.messages.at(0), "Competitors must play at least 12 boards for Masterpoints");
+    EXPECT_EQ(boardsPlayed(aw.ev(), 40), 11);
+    aw.ev().MPNumBoards = 4;
+    EXPECT_EQ(boardsPlayed(aw.ev(), 80), 80) << "a count inside the band is kept";
+}
+
+// National scale (factor 4), 16 boards, 8 tables: places 2 with a step of 10 x 4 = 40 (80, 40), or
+// with the smaller step 3 x 4 = 12 (24, 12, the second raised to the least award of 24).
+TEST(Awards, TheSmallerStepPerPlaceWhenTheScaleAsksForIt) {
+    AwardWorld aw(2, 8, "E");
+    aw.results({{15, 15}, {14, 14}, {12, 12}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    auto a = aw.awards();
+    EXPECT_EQ(a.localOf(1), 80);
+    EXPECT_EQ(a.localOf(2), 40);
+    aw.ev().MPSmallStep = events::kTrue;
+    a = aw.awards();
+    EXPECT_EQ(a.localOf(1), 24);
+    EXPECT_EQ(a.localOf(2), 24);
+    EXPECT_EQ(a.localOf(3), 0);
+}
+
+namespace {
+
+/// The AwardWorld in Cyprus, with the rows of `file` in the data folder's scale file.
+struct CyprusWorld : AwardWorld {
+    explicit CyprusWorld(const std::string& file) : AwardWorld(2, 8, "A") {
+        ev().Country = "Cyprus";
+        std::ofstream(store().paths().events.parent_path() / kCyprusScaleFile) << file;
+    }
+};
+
+}  // namespace
+
+// Cyprus rules. Teams 2 and 3 tie for second; teams 1 to 3 win both matches, team 4 draws both.
+//   4 tables, code 0 (no shared places, no match points), multiplier 1: 12, 8; green 0.50 for first.
+//   7 tables, code 6 (shared within 3 places, 4 points a won match), multiplier 2: 21, 14, 10; second
+//   and third share (14 + 10) / 2 = 12, x 2 = 24; green (0.60 + 0.30) / 2 = 0.45.
+//   10 tables, code 4 (no shared places), multiplier 1.5: 30, 20, 14, 10 give 45, 30, 21, 15; the tied
+//   teams both take second place's 30, team 4 fourth place's 15.
+TEST(Awards, CyprusEventsWorkedByHand) {
+    CyprusWorld cw(
+        "# from the published scale\n"
+        "event 0: 1; 0.50\n"
+        "event 6: 2; 1.00, 0.60, 0.30\n"
+        "event 4: 1.5\n");
+    cw.results({{15, 15}, {14, 14}, {14, 14}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    struct Case {
+        int tables, code;
+        std::vector<int> local;     // teams 1..5
+        std::vector<double> green;  // teams 1..3
+    };
+    const Case cases[] = {
+        {4, 0, {12, 8, 8, 0, 0}, {0.5, 0, 0}},
+        {7, 6, {42 + 8, 24 + 8, 24 + 8, 0, 0}, {1.0, 0.45, 0.45}},
+        {10, 4, {45, 30, 30, 15, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        cw.ev().MPOriginalTables = static_cast<int16_t>(c.tables);
+        cw.ev().EventCode = static_cast<uint8_t>(c.code);
+        const auto a = cw.awards();
+        ASSERT_TRUE(a.computed) << c.tables << (a.messages.empty() ? "" : a.messages[0]);
+        for (int t = 1; t <= 5; ++t)
+            EXPECT_EQ(a.localOf(t), c.local[static_cast<size_t>(t - 1)]) << c.tables << " team " << t;
+        for (int t = 1; t <= 3; ++t)
+            EXPECT_DOUBLE_EQ(a.greenOf(t), c.green[static_cast<size_t>(t - 1)]) << c.tables << " team " << t;
+    }
+
+    // Won matches earn 4 local points under codes 3, 5, 6, 7, 9 and 11 only: team 4 drew, team 5 lost.
+    cw.ev().MPOriginalTables = 4;
+    for (int code : {3, 5, 7, 9, 11, 1, 8}) {
+        std::ofstream(cw.store().paths().events.parent_path() / kCyprusScaleFile)
+            << "event " << code << ": 1\n";
+        cw.ev().EventCode = static_cast<uint8_t>(code);
+        const auto a = cw.awards();
+        ASSERT_TRUE(a.computed) << code;
+        const bool wins = code != 1 && code != 8;
+        EXPECT_EQ(a.localOf(1), 12 + (wins ? 8 : 0)) << code;
+        EXPECT_EQ(a.localOf(6), 0) << code;
+    }
+}
+
+TEST(Awards, ACyprusEventOutsideTheKnownRowsGetsNothingAndSaysWhy) {
+    CyprusWorld cw("event 3: 1\n");
+    cw.results({{15, 15}, {14, 14}, {12, 12}, {10, 10}, {8, 8}, {6, 6}, {5, 5}, {4, 4}});
+    cw.ev().EventCode = 3;
+    struct Case {
+        int tables, code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {9, 3, "No Cyprus masterpoint scale for 9 tables"},
+        {11, 3, "No Cyprus masterpoint scale for 11 tables"},
+        {40, 3, "No Cyprus masterpoint scale for 40 tables"},
+        {8, 12, "No Cyprus masterpoint scale for event code 12"},
+        {3, 3, "Masterpoint awards only on Special Scale for Teams events with less than 4 complete tables"},
+    };
+    for (const auto& c : cases) {
+        cw.ev().MPOriginalTables = static_cast<int16_t>(c.tables);
+        cw.ev().EventCode = static_cast<uint8_t>(c.code);
+        const auto a = cw.awards();
+        EXPECT_FALSE(a.computed) << c.tables;
+        EXPECT_EQ(a.messages.at(0), c.message);
+        EXPECT_EQ(a.localOf(1), 0) << c.tables;
+    }
+
+    // The club's file adds a row of the published scale; a line it cannot read refuses the awards.
+    std::ofstream(cw.store().paths().events.parent_path() / kCyprusScaleFile)
+        << "event 3: 1\ntables 9: 27, 18\n";
+    cw.ev().MPOriginalTables = 9;
+    cw.ev().EventCode = 3;
+    auto a = cw.awards();
+    ASSERT_TRUE(a.computed);
+    EXPECT_EQ(a.localOf(1), 27 + 8);
+    std::ofstream(cw.store().paths().events.parent_path() / kCyprusScaleFile) << "event 3: 1\ntables 9 27\n";
+    a = cw.awards();
+    EXPECT_FALSE(a.computed);
+    EXPECT_EQ(a.messages.at(0), "CyprusMPScale.txt: line 2 is not a row of the scale");
 }
