@@ -80,7 +80,10 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
 
     app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
     auto& store = open.store();
-    const bool homeTable = ctx.settings.getInt(app::kWex, "Settings", "HomeTableEntry", 0) != 0;
+    // With entry at the home table the players of a team key in at its own table before play; an entry
+    // with a round is a player keyed in at the seat of a later round, and from there on the batch is
+    // read seat by seat.
+    bool homeTable = ctx.settings.getInt(app::kWex, "Settings", "HomeTableEntry", 0) != 0;
     const HomeTables homes(open);
     const auto places = players::eventTeamPlaces(store, open.slot());
     players::Lineups lineups(store, open.slot());
@@ -94,6 +97,7 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
             continue;
         }
         const auto& c = store.slot(comps[static_cast<size_t>(e.section - 1)]).event;
+        if (e.round > 0) homeTable = false;
         const int round = e.round > 0 ? e.round : std::max<int>(c.FirstRound, 1);
         if (round > events::kMaxRounds) continue;
         int team = 0;

@@ -34,7 +34,10 @@ struct PlayerNumbersResult {
 
 /// Reads the player numbers (only those not yet processed with `unprocessedOnly`, as the timer does;
 /// every row for "Read Names"), registers each player in the team sitting in that seat and sets the
-/// team's lineup, saves the event, then marks the rows read. `addVisitors`: a player found only in
+/// team's lineup, saves the event, then marks the rows read. With entry at the home table
+/// (Wex/"Settings"/"HomeTableEntry") every player of a table belongs to the team at home there (the
+/// North-South team outside the Australian movements) until the first entry that gives a round: from
+/// that entry on the batch goes by the seat. `addVisitors`: a player found only in
 /// the NBO's list is added to the player database. A ninth player for a team asks (OK/Cancel);
 /// Cancel leaves the rest of the batch.
 PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,

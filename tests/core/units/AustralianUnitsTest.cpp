@@ -271,4 +271,17 @@ TEST(AustralianUnits, PlayerNumbersBelongToTheHomeTableAndItsVisitors) {
     EXPECT_EQ(entry(8, 1), "");
     players::Lineups lu(w.store(), w.event);
     EXPECT_EQ(lu.seats(1, 1)[3], 4);
+
+    // With entry at the home table a West player without a round is team 5's, at its home; the East
+    // player who gives a round is read after and is the visitor there, team 3 at team 6's table.
+    w.ctx().settings.saveInt(app::kWex, "Settings", "HomeTableEntry", 1);
+    seat(5, "W", "Wes Five");
+    seat(6, "E", "Eli Three");
+    unitDatabase(db)->open()->update(
+        "PlayerNumbers", Row{{"Round", Value{0LL}}},
+        {{"Table", "=", Value{5LL}}, {"Direction", "=", Value{std::string("W")}}});
+    r = readPlayerNumbers(w.ctx(), w.open(), w.world->names(), db, true, false);
+    EXPECT_EQ(r.taken, 2);
+    EXPECT_EQ(entry(5, 4), "Wes Five");
+    EXPECT_EQ(entry(3, 3), "Eli Three");
 }

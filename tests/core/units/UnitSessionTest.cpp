@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
@@ -433,6 +434,48 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
     r = read();
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0], "Carl Ninth cannot be registered. 8 players already registered for team 1");
+}
+
+TEST(UnitPlayers, EntryAtTheHomeTableHoldsUntilAnEntryGivesARound) {
+    // Round 1 of line A: team 1 is at home against 2 at table 1, team 3 against 4 at table 2. An East
+    // player keys in at each table, table 1's read first; a round given marks an entry at its seat.
+    struct Case {
+        bool homeEntry;
+        int round1, round2;  ///< the rounds given at tables 1 and 2 (0: none)
+        int team1, team2;    ///< the teams the two players join
+    };
+    for (const auto& c : std::vector<Case>{{false, 0, 0, 2, 4},
+                                           {true, 0, 0, 1, 3},
+                                           {true, 1, 0, 2, 4},  // a round first: the whole batch by seat
+                                           {true, 0, 1, 1, 4}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "home entry " << c.homeEntry << ", rounds " << c.round1 << " " << c.round2);
+        UnitWorld u;
+        u.ctx().settings.saveInt(app::kWex, "Settings", "HomeTableEntry", c.homeEntry ? 1 : 0);
+        ASSERT_EQ(u.create().message, "");
+        for (auto [table, name, round] :
+             {std::tuple{1LL, "Eve One", c.round1}, std::tuple{2LL, "Eli Two", c.round2}})
+            u.db()->update("PlayerNumbers",
+                           Row{{"Number", Value{std::string()}},
+                               {"Name", Value{std::string(name)}},
+                               {"Round", Value{static_cast<long long>(round)}},
+                               {"Processed", Value{0LL}}},
+                           {{"Section", "=", Value{1LL}},
+                            {"Table", "=", Value{table}},
+                            {"Direction", "=", Value{std::string("E")}}});
+        auto r = readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false);
+        ASSERT_EQ(r.taken, 2);
+        EXPECT_TRUE(r.refused.empty());
+        auto member = [&](int team) {
+            for (const auto& p : players::eventTeamPlaces(u.store(), u.event))
+                if (p.team == team) return app::trim(u.store().slot(p.slot).names.PlayerName(p.t, 3));
+            return std::string("?");
+        };
+        EXPECT_EQ(member(c.team1), "Eve One");
+        EXPECT_EQ(member(c.team2), "Eli Two");
+        players::Lineups lu(u.store(), u.event);
+        EXPECT_EQ(lu.seats(c.team1, 1)[2], 3) << "the player sits East for the team joined";
+    }
 }
 
 TEST(UnitPlayers, WriteNamesSendsTheFirstFourOfEachTeamOrWarns) {
