@@ -246,8 +246,8 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
             for (const auto& b : poller.boardsInPlay(!*allRounds)) {
                 std::string list;
                 for (int n : b.boards) list += (list.empty() ? "" : ",") + std::to_string(n);
-                rows.push_back({std::to_string(b.session), b.table, std::to_string(b.round),
-                                std::to_string(b.ns), std::to_string(b.ew), list});
+                rows.push_back({std::to_string(b.session), b.table, std::to_string(b.round), b.nsShown,
+                                b.ewShown, list});
             }
             printTable(env.out, rows, {true, false, true, true, true, false});
         });

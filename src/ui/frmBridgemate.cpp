@@ -957,7 +957,7 @@ void frmBridgemate::refreshBoards() {
         for (int n : b.boards) boards << QString::number(n);
         boards_->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QString::number(b.session), q(b.table), QString::number(b.round),
-                                            QString::number(b.ns), QString::number(b.ew), boards.join(",")}));
+                                            q(b.nsShown), q(b.ewShown), boards.join(",")}));
     }
 }
 

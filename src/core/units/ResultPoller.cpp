@@ -368,6 +368,12 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
                 b.round = r + (blk.triple && !blk.shortMatch && c.LinePart == 2 ? 1 : 0);
                 b.ns = m.ns;
                 b.ew = m.ew;
+                auto shown = [&](int team) {
+                    return std::to_string(team) +
+                           (homes.renumbered() ? "  [" + std::to_string(homes.homeOf(team)) + "]" : "");
+                };
+                b.nsShown = shown(m.ns);
+                b.ewShown = shown(m.ew);
                 for (int j = blk.first; j < blk.first + blk.count; ++j) {
                     const auto& bc = rec.boards.at(j, t);
                     if (bc.NSTeam <= 0 || bc.EWTeam <= 0) continue;

@@ -62,6 +62,9 @@ struct BoardsInPlay {
     std::string table;  ///< section name, the table right-aligned in three, " Lg"/" Sh" at a triple
     int round = 0;
     int ns = 0, ew = 0;
+    /// The NS and EW columns: the team numbers, each followed by "  [" + its home table + "]" in the
+    /// later sessions of the Australian multi-section movement, where the units know the teams by them.
+    std::string nsShown, ewShown;
     std::vector<int> boards;  ///< as numbered at the table
 };
 

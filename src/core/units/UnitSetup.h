@@ -53,6 +53,8 @@ class HomeTables {
     explicit HomeTables(events::OpenEvent& open);
 
     bool australian() const { return australian_; }
+    /// A later session of the multi-section movement: the home tables are not the team numbers.
+    bool renumbered() const { return mapped_; }
     /// The home table of `team` (0 for none).
     int homeOf(int team) const;
     /// The team at home table `table` (0 for none).

@@ -212,6 +212,27 @@ TEST(AustralianUnits, ALaterSessionOfTheMultiSectionMovementNumbersItsHomeTables
     ASSERT_GE(r3.size(), 3u);
     EXPECT_EQ(asInt(r3[0].get("EWPair")), 2) << "team 5 sits at table 2";
     EXPECT_EQ(asInt(r3[2].get("EWPair")), 4) << "team 2 (table 3) meets team 9 (table 4)";
+    // The boards list names each team's home table after its number; in the first session they are
+    // one and the same, and nothing follows the numbers.
+    std::map<int, int> homeOf;
+    for (auto [table, team] : teamAt) homeOf[team] = table;
+    auto boards = ResultPoller(w.ctx(), w.open(), w.world->standings(), db).boardsInPlay(true);
+    ASSERT_FALSE(boards.empty());
+    EXPECT_EQ(boards[0].nsShown, "1  [1]");
+    EXPECT_EQ(boards[0].ewShown, "5  [2]");
+    for (const auto& b : boards) {
+        EXPECT_EQ(b.nsShown, std::to_string(b.ns) + "  [" + std::to_string(homeOf[b.ns]) + "]");
+        EXPECT_EQ(b.ewShown, std::to_string(b.ew) + "  [" + std::to_string(homeOf[b.ew]) + "]");
+    }
+    w.open().setSession(1);
+    boards = ResultPoller(w.ctx(), w.open(), w.world->standings(), db).boardsInPlay(false, true);
+    ASSERT_FALSE(boards.empty());
+    for (const auto& b : boards) {
+        EXPECT_EQ(b.nsShown, std::to_string(b.ns));
+        EXPECT_EQ(b.ewShown, std::to_string(b.ew));
+    }
+    w.open().setSession(2);
+
     const auto comps = w.open().sessionComponents();
     w.playAndPoll(db, [&](int table, int round) -> std::pair<int, int> {
         for (size_t pos = 1; pos <= comps.size(); ++pos)
