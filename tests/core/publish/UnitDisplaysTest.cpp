@@ -23,6 +23,15 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+// A report without the time it was printed: the same ranking written a second later is the same report.
+std::string unstamped(std::string text) {
+    for (size_t at = text.find("(printed "); at != std::string::npos; at = text.find("(printed ", at)) {
+        const size_t end = text.find(')', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return text;
+}
+
 /// Eight teams, rounds 1 and 2 assigned, the boards of round 1 scored (team 2 wins its match).
 struct DisplayWorld : test::ResultsWorld {
     DisplayWorld() {
@@ -91,14 +100,14 @@ TEST(UnitDisplays, EachDisplayWritesItsFile) {
     ASSERT_TRUE(note.ok) << note.message;
     EXPECT_EQ(note.path, text);
     EXPECT_EQ(note.scrollMs, 0);
-    const std::string ranking = readFile(text);
+    const std::string ranking = unstamped(readFile(text));
     EXPECT_NE(ranking.find("Test Club"), std::string::npos) << ranking;
 
     auto web = makeUnitDisplay(w.src(), UnitReport::Ranks, UnitDisplay::WebTable);
     ASSERT_TRUE(web.ok) << web.message;
     EXPECT_EQ(web.path, w.ctx().reportsFolder / ("Ranks" + ev + ".htm"));
     EXPECT_NE(app::toLower(readFile(web.path)).find("<table"), std::string::npos) << readFile(web.path);
-    EXPECT_EQ(readFile(text), ranking);  // the text is written for the upload as well
+    EXPECT_EQ(unstamped(readFile(text)), ranking);  // the text is written for the upload as well
 
     auto scroll = makeUnitDisplay(w.src(), UnitReport::Ranks, UnitDisplay::Scroll);
     ASSERT_TRUE(scroll.ok) << scroll.message;
@@ -108,7 +117,7 @@ TEST(UnitDisplays, EachDisplayWritesItsFile) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->scrolling);
     EXPECT_NE(page->text.find("Test Club"), std::string::npos);
-    EXPECT_EQ(readFile(text), ranking);  // the text file stays text
+    EXPECT_EQ(unstamped(readFile(text)), ranking);  // the text file stays text
 
     // The other reports go the same way, each under its own name.
     for (auto [report, name] : std::vector<std::pair<UnitReport, std::string>>{
