@@ -4,7 +4,6 @@
 #include "World.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
-#include "platform/Platform.h"
 #include "standings/Totals.h"
 // clang-format on
 
@@ -21,6 +20,7 @@
 
 #include "MainWindow.h"
 #include "ReportViewers.h"
+#include "frmSendMail.h"
 
 namespace kestrova::ui {
 
@@ -243,8 +243,8 @@ void frmMasterpoints::emailFile() {
             p.message("Please finalise the Direct Credit File", app::Icon::Warning);
             return;
         }
-        if (!platform::composeMail(s.uploadAddress, item->text().toStdString(), {file}))
-            p.message("The mail program could not be started", app::Icon::Warning);
+        // Through the common send: the send-mail screen, or the PC's mail program when chosen.
+        emailSend(shell(), publish::dcFileMail(world().settings(), file, s.clubName), "Masterpoints");
     });
 }
 

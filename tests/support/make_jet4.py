@@ -92,9 +92,9 @@ def day_number(value):
 
 
 class Column:
-    def __init__(self, number, spec):
-        self.name = spec["name"]
-        kind = spec["type"]
+    def __init__(self, number, described):
+        self.name = described["name"]
+        kind = described["type"]
         if kind not in TYPE_NAMES:
             raise DescriptionError("unknown column type %r of %s" % (kind, self.name))
         self.kind = kind
@@ -103,7 +103,7 @@ class Column:
         self.auto = kind == "Counter"
         self.fixed = self.type in FIXED_SIZE
         if self.type == TEXT:
-            chars = int(spec.get("size", 50))
+            chars = int(described.get("size", 50))
             if not 1 <= chars <= 255:
                 raise DescriptionError("text size of %s must be 1 to 255" % self.name)
             self.size = 2 * chars
@@ -152,10 +152,10 @@ class Column:
 
 
 class Table:
-    def __init__(self, spec, system=False):
-        self.name = spec["name"]
+    def __init__(self, described, system=False):
+        self.name = described["name"]
         self.system = system
-        self.columns = [Column(i, c) for i, c in enumerate(spec["columns"])]
+        self.columns = [Column(i, c) for i, c in enumerate(described["columns"])]
         if not self.columns:
             raise DescriptionError("table %s has no columns" % self.name)
         names = [c.name.upper() for c in self.columns]
@@ -172,7 +172,7 @@ class Table:
                 var += 1
         self.fixed_bytes = offset
         self.var_count = var
-        self.rows = [self.complete(r) for r in spec.get("rows", [])]
+        self.rows = [self.complete(r) for r in described.get("rows", [])]
         self.next_auto = 1
         self.tdef_page = 0
         self.data_pages = []

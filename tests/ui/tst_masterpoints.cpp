@@ -30,6 +30,7 @@
 #include "frmMasterpoints.h"
 #include "frmPrizes.h"
 #include "frmProperties.h"
+#include "frmSendMail.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 
@@ -293,6 +294,34 @@ class MasterpointScreensTest : public QObject {
         QVERIFY2(printed.find("Player: Eve Fox") != std::string::npos, printed.c_str());
         QVERIFY2(printed.find("No. 000008") != std::string::npos, printed.c_str());
         QVERIFY(printed.find("......") == std::string::npos);
+
+        // A finalised credit file goes out by the common send, to the NBO's masterpoint mailbox.
+        w.settings().save(app::kVortell, "Email", "MPMailbox", "mp@nbo.example");
+        const auto dcFile = w.ctx().programFolder / "Masterpoints" / "Zo001234-0009AHometown.csv";
+        {
+            QFile f(QString::fromStdString(dcFile.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("C,Total Awards,Total Sent,Total Printed\nT, 0, 0, 0\n");
+        }
+        win.showMainMenu();
+        qobject_cast<ui::frmMainMenu*>(win.current())->findChild<QPushButton*>("masterpointsButton")->click();
+        screen = qobject_cast<ui::frmMasterpoints*>(win.current());
+        QVERIFY(screen);
+        screen->findChild<QLineEdit*>("clubNameEdit")->setText("Hometown Bridge Club");
+        screen->findChild<QLineEdit*>("clubNumberEdit")->setText("1234");
+        screen->findChild<QPushButton*>("setFileNameButton")->click();
+        const auto found = screen->files()->findItems("Zo001234-0009AHometown.csv", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        screen->files()->setCurrentItem(found.front());
+        screen->findChild<QPushButton*>("emailButton")->click();
+        auto* mail = qobject_cast<ui::frmSendMail*>(win.current());
+        QVERIFY(mail);
+        QCOMPARE(mail->findChild<QLineEdit*>("toEdit")->text(), QString("mp@nbo.example"));
+        QCOMPARE(mail->findChild<QLineEdit*>("subjectEdit")->text(),
+                 QString("Electronic MP Submission from Hometown Bridge Club"));
+        QCOMPARE(mail->findChild<QListWidget*>("attachmentsList")->count(), 1);
+        mail->findChild<QPushButton*>("returnButton")->click();
+        QVERIFY(qobject_cast<ui::frmMasterpoints*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

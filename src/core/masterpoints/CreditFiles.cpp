@@ -81,7 +81,7 @@ CreditSettings CreditSettings::load(const app::SettingsStore& settings, const fs
     s.clubName = app::trim(settings.get(app::kWex, "Masterpoints", "ClubName", ""));
     s.certificatePrefix = app::trim(settings.get(app::kWex, "Masterpoints", "CertPrefix", ""));
     s.officeAddress = settings.get(app::kWex, "Masterpoints", "OfficeAddress", "");
-    s.uploadAddress = app::trim(settings.get(app::kWex, "Masterpoints", "UploadAddress", ""));
+    s.uploadAddress = app::trim(settings.get(app::kVortell, "Email", "MPMailbox", ""));
     s.nbo = app::trim(settings.get(app::kVortell, "Members", "NBO", "EBU"));
     if (s.nbo.empty()) s.nbo = "EBU";
     return s;

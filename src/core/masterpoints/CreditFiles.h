@@ -43,12 +43,12 @@ struct CreditSettings {
     std::string clubNumber, clubName;
     std::string certificatePrefix;
     std::string officeAddress;  ///< the masterpoint office, printed on the certificates
-    std::string uploadAddress;  ///< where a finalised file is e-mailed
+    std::string uploadAddress;  ///< where a finalised file is e-mailed: the NBO's masterpoint mailbox
     std::string nbo = "EBU";    ///< the NBO of the settings, named on the certificates
 
     /// Wex "Masterpoints": "Prefix" (default "Zo"), "ClubNumber", "ClubName", "CertPrefix",
-    /// "OfficeAddress" (lines split by "|"), "UploadAddress"; the NBO from Vortell "Members" "NBO"; the
-    /// folder is `programFolder`/Masterpoints.
+    /// "OfficeAddress" (lines split by "|"); the mailbox from Vortell "Email" "MPMailbox", the one the
+    /// mails use; the NBO from Vortell "Members" "NBO"; the folder is `programFolder`/Masterpoints.
     static CreditSettings load(const app::SettingsStore& settings,
                                const std::filesystem::path& programFolder);
     void save(app::SettingsStore& settings) const;
