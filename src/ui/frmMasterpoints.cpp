@@ -173,25 +173,33 @@ void frmMasterpoints::setFileName() {
     });
 }
 
+std::optional<int> frmMasterpoints::openChosenEvent() {
+    auto& p = world().prompter();
+    auto* item = events_->currentItem();
+    if (!item) {
+        p.message("Please select an Event", app::Icon::Warning);
+        return std::nullopt;
+    }
+    const int slot = item->data(Qt::UserRole).toInt();
+    const auto opened = events::RetrieveEvent(p, world().openEvent(), slot);
+    if (!opened) {
+        opened.show(p);
+        return std::nullopt;
+    }
+    return slot;
+}
+
 void frmMasterpoints::addToFile() {
     auto& p = world().prompter();
     if (events_->count() == 0) {
         p.message("Current Event List Empty", app::Icon::Warning);
         return;
     }
-    auto* item = events_->currentItem();
-    if (!item) {
-        p.message("Please select an Event", app::Icon::Warning);
-        return;
-    }
     guarded("cmdAdd_Click", [&] {
         auto& w = world();
-        const int slot = item->data(Qt::UserRole).toInt();
-        const auto opened = events::RetrieveEvent(p, w.openEvent(), slot);
-        if (!opened) {
-            opened.show(p);
-            return;
-        }
+        const auto chosen = openChosenEvent();
+        if (!chosen) return;
+        const int slot = *chosen;
         const auto s = creditSettings();
         s.save(w.settings());
         const auto o =
@@ -250,19 +258,11 @@ void frmMasterpoints::emailFile() {
 
 void frmMasterpoints::printCertificates() {
     auto& p = world().prompter();
-    auto* item = events_->currentItem();
-    if (!item) {
-        p.message("Please select an Event", app::Icon::Warning);
-        return;
-    }
     guarded("cmdPrintCertificates_Click", [&] {
         auto& w = world();
-        const int slot = item->data(Qt::UserRole).toInt();
-        const auto opened = events::RetrieveEvent(p, w.openEvent(), slot);
-        if (!opened) {
-            opened.show(p);
-            return;
-        }
+        const auto chosen = openChosenEvent();
+        if (!chosen) return;
+        const int slot = *chosen;
         const auto& ev = w.store().slot(slot).event;
         const auto s = creditSettings();
         s.save(w.settings());

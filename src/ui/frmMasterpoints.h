@@ -4,6 +4,7 @@
 // clang-format on
 
 #include <functional>
+#include <optional>
 
 #include "Screen.h"
 
@@ -51,6 +52,8 @@ class frmMasterpoints : public Screen {
     void listFiles();
     void listFileEvents();
     masterpoints::CreditSettings creditSettings();
+    /// The event chosen in the list, opened: its slot, or nothing once the reason has been shown.
+    std::optional<int> openChosenEvent();
     void enableFileCommands(bool on);
     /// Sends certificate text where "Output To" says.
     void outputCertificates(const std::string& text);
