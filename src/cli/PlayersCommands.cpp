@@ -201,7 +201,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         players::ImportReport report;
         app::Outcome o =
             players::ImportCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
-        for (auto& line : report.log) env.out << line << "\n";
+        env.out << app::replaceAll(report.log, "\r\n", "\n");
         finish(env, o);
     });
 }

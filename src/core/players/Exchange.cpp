@@ -1,12 +1,15 @@
 #include "players/Exchange.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <type_traits>
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
@@ -66,20 +69,14 @@ std::string csvValue(std::string v) {
     return out;
 }
 
-/// A key of the duplicate tests, trimmed and in capitals, built into `out` (whose room is reused: an
-/// import builds three keys per line).
-void upperKey(std::string_view s, std::string& out) {
-    while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
-    out.assign(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
-
-/// The key of a player's name: first name, a space, surname, in capitals.
-void nameKey(const std::string& first, const std::string& surname, std::string& out, std::string& room) {
-    room.assign(first).append(" ").append(surname);
-    upperKey(room, out);
+/// Asks the processor to bring `p`'s cache line in ahead of its use: a look-up in a table of a
+/// hundred thousand keys otherwise waits on memory.
+void fetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (p) __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 /// A set of keys for the duplicate tests of an import: open addressing over one array, the keys'
@@ -94,9 +91,13 @@ class KeySet {
         while (want < n * 2) want *= 2;
         if (want > slots_.size()) rehash(want);
     }
-    /// Adds `key`; false when it was there already.
-    bool insert(std::string_view key) {
-        const size_t h = hashOf(key);
+    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    /// Where a key of hash `h` is looked for first (null while the set has no room).
+    const void* firstSlot(size_t h) const {
+        return slots_.empty() ? nullptr : &slots_[h & (slots_.size() - 1)];
+    }
+    /// Adds `key`, whose hash is `h`; false when it was there already.
+    bool insert(std::string_view key, size_t h) {
         if (found(key, h)) return false;
         if ((spans_.size() + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
         spans_.push_back({chars_.size(), key.size()});
@@ -114,7 +115,6 @@ class KeySet {
     struct Span {
         size_t at, size;
     };
-    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
     std::string_view key(size_t index) const {
         const Span& k = spans_[index - 1];
         return std::string_view(chars_).substr(k.at, k.size);
@@ -152,32 +152,173 @@ std::string_view trimmed(std::string_view v) {
     return v;
 }
 
-/// Puts into `to` a trimmed value as a text field `width` bytes wide keeps it (reusing `to`'s room).
-void putCut(std::string& to, std::string_view v, size_t width) {
-    for (char c : v)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            to = fitField(std::string(v), width);
-            return;
-        }
-    v = v.substr(0, std::min(v.size(), width));
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    to.assign(v);
-}
+/// Where a field sits in the record.
+struct Place {
+    size_t at = 0;
+    size_t width = 0;
+};
 
-/// Splits `line` at commas into at most `most` fields (the last keeps the rest), into `out`.
-void splitViews(std::string_view line, size_t most, std::vector<std::string_view>& out) {
-    out.clear();
-    size_t start = 0;
-    while (out.size() + 1 < most) {
-        size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) break;
-        out.push_back(line.substr(start, comma - start));
-        start = comma + 1;
+/// The places of the record's fields, found by walking the layout over one record and noting where
+/// each field it names lives: the import writes its fields straight into the record's bytes.
+class FieldPlaces {
+  public:
+    FieldPlaces() { layout::describeMember(*this, probe_); }
+    template <class T>
+    void num(size_t at, const T& field, const char*) {
+        seen_.push_back({&field, {at, sizeof(T)}});
     }
-    out.push_back(line.substr(start));
+    void text(size_t at, size_t width, const std::string& field, const char*) {
+        seen_.push_back({&field, {at, width}});
+    }
+    void fill(size_t, size_t, uint8_t, const char*) {}
+    template <class F>
+    Place of(F MemberRecord::*field) const {
+        for (const auto& [where, place] : seen_)
+            if (where == &(probe_.*field)) return place;
+        throw std::logic_error("the record layout has no such field");
+    }
+
+  private:
+    MemberRecord probe_;
+    std::vector<std::pair<const void*, Place>> seen_;
+};
+
+struct Places {
+    Place status, first, surname, tag, number, county, house, postCode, telHome, telMobile, email, member,
+        emailResults, handicap, strat, rank, partner, notes, pid;
+};
+
+const Places& places() {
+    static const Places p = [] {
+        const FieldPlaces f;
+        using R = MemberRecord;
+        return Places{f.of(&R::RecordStatus), f.of(&R::FirstName), f.of(&R::Surname),    f.of(&R::Tag),
+                      f.of(&R::NBONumber),    f.of(&R::County),    f.of(&R::House),      f.of(&R::PostCode),
+                      f.of(&R::TelHome),      f.of(&R::TelMobile), f.of(&R::Email),      f.of(&R::ClubMember),
+                      f.of(&R::EmailResults), f.of(&R::Handicap),  f.of(&R::StratLevel), f.of(&R::MPRank),
+                      f.of(&R::Partner),      f.of(&R::Notes),     f.of(&R::PID)};
+    }();
+    return p;
 }
 
-bool noNumber(const std::string& n) { return n.empty() || n == "88888888"; }
+bool ascii(std::string_view v) {
+    for (char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+/// Writes the trimmed value `v` into its text field as the record keeps it: in Windows-1252, cut to
+/// the field's width, without trailing blanks, padded with spaces.
+void putText(uint8_t* record, Place p, std::string_view v) {
+    std::string converted;
+    if (!ascii(v)) v = converted = events::utf8ToCp1252(v);
+    v = v.substr(0, std::min(v.size(), p.width));
+    while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+    std::memcpy(record + p.at, v.data(), v.size());
+    std::memset(record + p.at + v.size(), ' ', p.width - v.size());
+}
+
+template <class T>
+void putNumber(uint8_t* record, Place p, T value) {
+    auto u = static_cast<std::make_unsigned_t<T>>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) record[p.at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+/// A text field's bytes without the spaces, NULs and blanks around them.
+std::string_view fieldOf(const uint8_t* record, Place p) {
+    std::string_view v(reinterpret_cast<const char*>(record + p.at), p.width);
+    while (!v.empty() && (v.back() == '\0' || blank(v.back()))) v.remove_suffix(1);
+    while (!v.empty() && (v.front() == '\0' || blank(v.front()))) v.remove_prefix(1);
+    return v;
+}
+
+/// Appends a field's Windows-1252 bytes to `out` as UTF-8.
+void appendUtf8(std::string& out, std::string_view bytes) {
+    if (ascii(bytes))
+        out.append(bytes);
+    else
+        out.append(events::cp1252ToUtf8(bytes));
+}
+
+/// A key of the duplicate tests: trimmed and in capitals, built from a record's bytes without an
+/// allocation (a name key is at most a first name, a space and a surname).
+class Key {
+  public:
+    /// The name key: first name, a space, surname.
+    static Key name(const uint8_t* record) {
+        Key k;
+        k.add(fieldOf(record, places().first));
+        const std::string_view surname = fieldOf(record, places().surname);
+        if (k.size_ && !surname.empty()) k.text_[k.size_++] = ' ';
+        k.add(surname);
+        return k;
+    }
+    /// The number key: the NBO number without its leading zeros.
+    static Key number(const uint8_t* record) {
+        std::string_view v = fieldOf(record, places().number);
+        while (!v.empty() && v.front() == '0') v.remove_prefix(1);
+        Key k;
+        k.add(trimmed(v));
+        return k;
+    }
+    static Key tag(const uint8_t* record) {
+        Key k;
+        k.add(fieldOf(record, places().tag));
+        return k;
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    void add(std::string_view v) {
+        for (char c : v.substr(0, std::min(v.size(), text_.size() - size_)))
+            text_[size_++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    std::array<char, 32> text_{};
+    size_t size_ = 0;
+};
+
+/// No NBO number: none given, or the placeholder 88888888.
+bool noNumber(const Key& k) { return k.empty() || k.view() == "88888888"; }
+
+/// Splits lines of the CSV at commas, leaving out double quotes, NULs and carriage returns. The fields
+/// are views into the splitter's own room, good until the next line is split; one pass over the
+/// bytes does the whole line, and the room is reused line after line.
+class Splitter {
+  public:
+    /// At most `most` fields; the last keeps the rest of the line.
+    const std::vector<std::string_view>& split(std::string_view line, size_t most) {
+        if (room_.size() < line.size()) room_.resize(line.size());
+        fields_.clear();
+        char* out = room_.data();
+        size_t n = 0, start = 0;
+        for (char c : line) {
+            if (c == ',' && fields_.size() + 1 < most) {
+                fields_.emplace_back(out + start, n - start);
+                start = n;
+                continue;
+            }
+            // Every byte is written and only the kept ones move on: the quotes around each field
+            // cost no mispredicted branch.
+            out[n] = c;
+            n += static_cast<size_t>(c != '"') & static_cast<size_t>(c != '\0') &
+                 static_cast<size_t>(c != '\r');
+        }
+        fields_.emplace_back(out + start, n - start);
+        return fields_;
+    }
+
+  private:
+    std::string room_;
+    std::vector<std::string_view> fields_;
+};
+
+/// A line with nothing but blanks, quotes and NULs in it.
+bool emptyLine(std::string_view line) {
+    for (char c : line)
+        if (!blank(c) && c != '"' && c != '\0') return false;
+    return true;
+}
 
 enum class Column {
     None,
@@ -252,61 +393,68 @@ Column columnOf(const std::string& tag) {
     return it == tags.end() ? Column::None : it->second;
 }
 
-void setColumn(MemberRecord& r, Column c, std::string_view raw, std::string_view nbo) {
+/// Writes the value of column `c` into its field of `record`.
+void putColumn(uint8_t* record, const Places& at, Column c, std::string_view raw, std::string_view nbo) {
     const std::string_view v = trimmed(raw);
     switch (c) {
-        case Column::Number:
-            putCut(r.NBONumber, Clean(v), 8);
+        case Column::Number: {
+            // The number without its leading zeros.
+            std::string_view number = v;
+            while (!number.empty() && number.front() == '0') number.remove_prefix(1);
+            putText(record, at.number, trimmed(number));
             break;
+        }
         case Column::First:
-            putCut(r.FirstName, v, 11);
+            putText(record, at.first, v);
             break;
         case Column::Surname:
-            putCut(r.Surname, v, 16);
+            putText(record, at.surname, v);
             break;
         case Column::Tag:
-            putCut(r.Tag, v, 4);
+            putText(record, at.tag, v);
             break;
         case Column::County:
-            putCut(r.County, v, 19);
+            putText(record, at.county, v);
             break;
         case Column::House:
-            putCut(r.House, v, 20);
+            putText(record, at.house, v);
             break;
         case Column::PostCode:
-            putCut(r.PostCode, v, 8);
+            putText(record, at.postCode, v);
             break;
         case Column::TelH:
-            putCut(r.TelHome, v, 16);
+            putText(record, at.telHome, v);
             break;
         case Column::TelM:
-            putCut(r.TelMobile, v, 16);
+            putText(record, at.telMobile, v);
             break;
         case Column::Email:
-            putCut(r.Email, v, 50);
+            putText(record, at.email, v);
             break;
         case Column::Member:
-            r.ClubMember = (v == "Member" || v == "Y" || v == "y") ? "Y" : "N";
+            putText(record, at.member, (v == "Member" || v == "Y" || v == "y") ? "Y" : "N");
             break;
         case Column::EmailList:
-            r.EmailResults = static_cast<uint8_t>(std::clamp<long>(leadingNumber(v), 0, 255));
+            putNumber(record, at.emailResults,
+                      static_cast<uint8_t>(std::clamp<long>(leadingNumber(v), 0, 255)));
             break;
         case Column::Handicap:
-            r.Handicap = static_cast<int16_t>(std::clamp<long>(leadingNumber(v), -32768, 32767));
+            putNumber(record, at.handicap,
+                      static_cast<int16_t>(std::clamp<long>(leadingNumber(v), -32768, 32767)));
             break;
         case Column::Strat:
-            r.StratLevel = std::string(v.substr(0, std::min<size_t>(1, v.size())));
+            putText(record, at.strat, v.substr(0, std::min<size_t>(1, v.size())));
             break;
         case Column::Rank: {
             auto code = app::parseInt(v);
-            r.MPRank = static_cast<int16_t>(code ? MPLIndex(nbo, *code) : 0);
+            putNumber(record, at.rank, static_cast<int16_t>(code ? MPLIndex(nbo, *code) : 0));
             break;
         }
         case Column::Partner:
-            putCut(r.Partner, v, 27);
+            putText(record, at.partner, v);
             break;
         case Column::Notes:
-            putCut(r.Notes, v, 30);
+            putText(record, at.notes, v);
             break;
         case Column::Pid:
         case Column::None:
@@ -314,15 +462,14 @@ void setColumn(MemberRecord& r, Column c, std::string_view raw, std::string_view
     }
 }
 
-/// A line of the import log: the player's name and a colon, padded to 31 characters, then the
-/// warning's parts. Built in one string: an import of a national list may log a line for most players.
-std::string logLine(const MemberRecord& r, std::initializer_list<std::string_view> warning) {
-    std::string line;
-    line.reserve(64 + r.FirstName.size() + r.Surname.size());
-    line.append(r.FirstName).append(" ").append(r.Surname).append(":  ");
-    if (line.size() < 31) line.append(31 - line.size(), ' ');
-    for (std::string_view part : warning) line.append(part);
-    return line;
+/// Starts a line of the import log: the player's name and a colon, padded to 31 characters.
+void startLogLine(std::string& log, const uint8_t* record) {
+    const size_t start = log.size();
+    appendUtf8(log, fieldOf(record, places().first));
+    log += ' ';
+    appendUtf8(log, fieldOf(record, places().surname));
+    log += ":  ";
+    if (log.size() - start < 31) log.append(31 - (log.size() - start), ' ');
 }
 
 void copyAside(const fs::path& from, const fs::path& to) {
@@ -392,33 +539,24 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     ImportReport local;
     ImportReport& rep = report ? *report : local;
     rep = {};
-    std::string clean;
-    {
-        std::string converted;
-        const std::string& utf8 = validUtf8(text) ? text : (converted = events::cp1252ToUtf8(text));
-        clean.resize(utf8.size());
-        size_t n = 0;
-        for (char c : utf8)
-            if (c != '"' && c != '\0' && c != '\r') clean[n++] = c;
-        clean.resize(n);
-    }
-    // Lines are views into `clean`, blank ones dropped.
+    std::string converted;
+    const std::string& utf8 = validUtf8(text) ? text : (converted = events::cp1252ToUtf8(text));
+    // Lines are views into the text, blank ones dropped.
     std::vector<std::string_view> lines;
-    for (size_t at = 0; at <= clean.size();) {
-        size_t end = clean.find('\n', at);
-        if (end == std::string::npos) end = clean.size();
-        std::string_view line(clean.data() + at, end - at);
-        if (!trimmed(line).empty()) lines.push_back(line);
+    for (size_t at = 0; at <= utf8.size();) {
+        const void* newline = std::memchr(utf8.data() + at, '\n', utf8.size() - at);
+        const size_t end =
+            newline ? static_cast<size_t>(static_cast<const char*>(newline) - utf8.data()) : utf8.size();
+        const std::string_view line(utf8.data() + at, end - at);
+        if (!emptyLine(line)) lines.push_back(line);
         at = end + 1;
     }
     if (lines.size() < 2) return Outcome::refused(Reason::Invalid, "Import File has no Member Entries?");
-    std::vector<std::string_view> f;
-    splitViews(lines[0], 2, f);
-    const size_t headerAt = trimmed(f[0]) == "Version" ? 2 : 0;
+    Splitter splitter;
+    const size_t headerAt = trimmed(splitter.split(lines[0], 2)[0]) == "Version" ? 2 : 0;
     if (headerAt >= lines.size())
         return Outcome::refused(Reason::Invalid, "Import File has no Member Entries?");
-    std::vector<std::string_view> header;
-    splitViews(lines[headerAt], 50, header);
+    const std::vector<std::string_view>& header = splitter.split(lines[headerAt], 50);
     if (header.size() < 2)
         return Outcome::refused(Reason::Invalid,
                                 "Invalid Header Line - Must contain comma separated entries");
@@ -442,14 +580,15 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         return Outcome::refused(Reason::Invalid, "Heading Tag for FIRSTNAME,SURNAME are mandatory");
 
     // The new file is built in memory and replaces the old one whole at the end.
+    constexpr size_t kLength = layout::kMemberRecordLength;
+    const Places& at = places();
     const bool useIds = pidColumn >= 0 && replace;
     std::vector<uint8_t> bytes;
     KeySet names, numbers, tags;
-    std::string nameKeyText, numberKey, tagKey, room;
     if (useIds) {
         long largest = 0;
         for (size_t n = headerAt + 1; n < lines.size(); ++n) {
-            splitViews(lines[n], 50, f);
+            const std::vector<std::string_view>& f = splitter.split(lines[n], 50);
             const std::string_view v =
                 static_cast<size_t>(pidColumn) < f.size() ? trimmed(f[static_cast<size_t>(pidColumn)]) : "";
             auto id = app::parseInt(v);
@@ -464,83 +603,129 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         if (largest > kMaxPlayerId)
             return Outcome::refused(Reason::Invalid,
                                     "The file has an invalid PID > " + std::to_string(kMaxPlayerId));
-        bytes.resize(static_cast<size_t>(largest) * layout::kMemberRecordLength);
-        for (int i = 1; i <= largest; ++i) {
-            const MemberBytes b = encodeMember(freeRecord(i));
-            std::copy(b.begin(), b.end(),
-                      bytes.begin() + static_cast<long>((i - 1) * layout::kMemberRecordLength));
+        // Every record up to the largest PID starts free, holding its own number.
+        bytes.resize(static_cast<size_t>(largest) * kLength);
+        const MemberBytes free = encodeMember(freeRecord(0));
+        for (size_t i = 0; i < static_cast<size_t>(largest); ++i) {
+            std::memcpy(bytes.data() + i * kLength, free.data(), kLength);
+            putNumber(bytes.data() + i * kLength, at.pid, static_cast<int32_t>(i + 1));
         }
     } else if (!replace) {
-        const std::vector<MemberRecord> existing = file.readAll();
-        bytes = bytesOf(existing);
-        for (auto* set : {&names, &numbers, &tags}) set->reserve(existing.size() + lines.size());
-        for (const auto& r : existing)
-            if (r.inUse()) {
-                nameKey(r.FirstName, r.Surname, nameKeyText, room);
-                names.insert(nameKeyText);
-                upperKey(Clean(r.NBONumber), numberKey);
-                if (!noNumber(numberKey)) numbers.insert(numberKey);
-                upperKey(r.Tag, tagKey);
-                if (!tagKey.empty()) tags.insert(tagKey);
-            }
+        bytes = bytesOf(file.readAll());
+        const size_t count = bytes.size() / kLength;
+        for (auto* set : {&names, &numbers, &tags}) set->reserve(count + lines.size());
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* record = bytes.data() + i * kLength;
+            if (fieldOf(record, at.status) != "N") continue;
+            const Key name = Key::name(record), number = Key::number(record), tag = Key::tag(record);
+            names.insert(name.view(), KeySet::hashOf(name.view()));
+            if (!noNumber(number)) numbers.insert(number.view(), KeySet::hashOf(number.view()));
+            if (!tag.empty()) tags.insert(tag.view(), KeySet::hashOf(tag.view()));
+        }
     }
     for (auto* set : {&names, &numbers, &tags}) set->reserve(lines.size());
-    if (!useIds) bytes.reserve(bytes.size() + lines.size() * layout::kMemberRecordLength);
+    if (!useIds) bytes.reserve(bytes.size() + lines.size() * kLength);
 
+    // A line read into its record, waiting for the duplicate tests.
+    struct Line {
+        MemberBytes record;
+        size_t number = 0;
+        long id = 0;
+        bool named = false;
+        Key name, nbo, tag;
+        size_t nameHash = 0, nboHash = 0, tagHash = 0;
+    };
+    // Lines go in blocks: each line of a block is read and its keys' slots fetched, then the block's
+    // duplicate tests run in line order, by when those slots are in the cache.
+    constexpr size_t kBlock = 64;
+    std::vector<Line> block(kBlock);
+    const MemberBytes blank = encodeMember(InitialiseMember());
     const std::string nbo = ctx.nbo;
     const int total = static_cast<int>(lines.size() - headerAt - 1);
-    MemberRecord blank = InitialiseMember();
-    MemberRecord r;
-    for (size_t n = headerAt + 1; n < lines.size(); ++n) {
-        splitViews(lines[n], 50, f);
-        r = blank;
-        long id = 0;
-        for (size_t i = 0; i < f.size() && i < columns.size(); ++i) {
-            if (columns[i] == Column::Pid)
-                id = app::parseInt(trimmed(f[i])).value_or(0);
-            else if (columns[i] != Column::None)
-                setColumn(r, columns[i], f[i], nbo);
+    std::string& log = rep.log;
+    for (size_t from = headerAt + 1; from < lines.size(); from += kBlock) {
+        const size_t count = std::min(kBlock, lines.size() - from);
+        for (size_t k = 0; k < count; ++k) {
+            Line& line = block[k];
+            line.number = from + k;
+            line.record = blank;
+            line.id = 0;
+            uint8_t* record = line.record.data();
+            const std::vector<std::string_view>& f = splitter.split(lines[line.number], 50);
+            for (size_t i = 0; i < f.size() && i < columns.size(); ++i)
+                if (static_cast<int>(i) == pidColumn)
+                    line.id = app::parseInt(trimmed(f[i])).value_or(0);
+                else
+                    putColumn(record, at, columns[i], f[i], nbo);
+            line.named = !fieldOf(record, at.first).empty() && !fieldOf(record, at.surname).empty();
+            if (!line.named) {
+                std::string who;
+                appendUtf8(who, fieldOf(record, at.first));
+                who += ',';
+                appendUtf8(who, fieldOf(record, at.surname));
+                const auto a = ctx.prompter.ask("Error - Missing FirstName or Surname on Line " +
+                                                    std::to_string(line.number) + "(" + who + ")",
+                                                app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
+                if (a != app::Answer::Ok)
+                    return Outcome::refused(
+                        Reason::Declined,
+                        "Import stopped on Line " + std::to_string(line.number) + ": nothing was imported");
+                continue;
+            }
+            line.name = Key::name(record);
+            line.nbo = Key::number(record);
+            line.tag = Key::tag(record);
+            line.nameHash = KeySet::hashOf(line.name.view());
+            line.nboHash = KeySet::hashOf(line.nbo.view());
+            line.tagHash = KeySet::hashOf(line.tag.view());
+            fetch(names.firstSlot(line.nameHash));
+            fetch(numbers.firstSlot(line.nboHash));
         }
-        if (r.FirstName.empty() || r.Surname.empty()) {
-            const auto a = ctx.prompter.ask("Error - Missing FirstName or Surname on Line " +
-                                                std::to_string(n) + "(" + r.FirstName + "," + r.Surname + ")",
-                                            app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
-            if (a != app::Answer::Ok)
-                return Outcome::refused(Reason::Declined, "Import stopped on Line " + std::to_string(n) +
-                                                              ": nothing was imported");
-            rep.log.push_back(
-                logLine(r, {"Not Added. Line ", std::to_string(n), " has no FirstName or Surname"}));
-            continue;
+        for (size_t k = 0; k < count; ++k) {
+            Line& line = block[k];
+            uint8_t* record = line.record.data();
+            if (!line.named) {
+                startLogLine(log, record);
+                log.append("Not Added. Line ").append(std::to_string(line.number));
+                log.append(" has no FirstName or Surname\r\n");
+                continue;
+            }
+            // A number already taken refuses the line; a new one is taken by it at once.
+            if (!noNumber(line.nbo) && !numbers.insert(line.nbo.view(), line.nboHash)) {
+                startLogLine(log, record);
+                log.append("Not Added. NBO No ");
+                appendUtf8(log, fieldOf(record, at.number));
+                log.append(" duplicated\r\n");
+                continue;
+            }
+            // A line that is added enters the duplicate tables; a name or tag already there is logged.
+            if (!names.insert(line.name.view(), line.nameHash)) {
+                startLogLine(log, record);
+                log.append("Warning. '");
+                appendUtf8(log, fieldOf(record, at.first));
+                log += ' ';
+                appendUtf8(log, fieldOf(record, at.surname));
+                log.append("' already exists in the Player Database\r\n");
+            }
+            if (!line.tag.empty() && !tags.insert(line.tag.view(), line.tagHash)) {
+                startLogLine(log, record);
+                log.append("Warning. Tag ");
+                appendUtf8(log, fieldOf(record, at.tag));
+                log.append(" duplicated\r\n");
+            }
+            if (useIds) {
+                putNumber(record, at.pid, static_cast<int32_t>(line.id));
+                std::memcpy(bytes.data() + static_cast<size_t>(line.id - 1) * kLength, record, kLength);
+            } else {
+                if (bytes.size() / kLength + 1 > static_cast<size_t>(kMaxPlayerId))
+                    return Outcome::refused(Reason::NotAllowed, "Player Database Full");
+                putNumber(record, at.pid, static_cast<int32_t>(bytes.size() / kLength + 1));
+                bytes.insert(bytes.end(), line.record.begin(), line.record.end());
+            }
+            ++rep.added;
+            if (rep.added % 5000 == 0)
+                ctx.prompter.progress("Import", static_cast<int>(line.number - headerAt), total);
         }
-        nameKey(r.FirstName, r.Surname, nameKeyText, room);
-        upperKey(r.NBONumber, numberKey);
-        upperKey(r.Tag, tagKey);
-        // A number already taken refuses the line; a new one is taken by it at once.
-        if (!noNumber(numberKey) && !numbers.insert(numberKey)) {
-            rep.log.push_back(logLine(r, {"Not Added. NBO No ", r.NBONumber, " duplicated"}));
-            continue;
-        }
-        // A line that is added enters the duplicate tables; a name or tag already there is logged.
-        if (!names.insert(nameKeyText))
-            rep.log.push_back(logLine(
-                r, {"Warning. '", r.FirstName, " ", r.Surname, "' already exists in the Player Database"}));
-        if (!tagKey.empty() && !tags.insert(tagKey))
-            rep.log.push_back(logLine(r, {"Warning. Tag ", r.Tag, " duplicated"}));
-        size_t at;
-        if (useIds) {
-            r.PID = static_cast<int32_t>(id);
-            at = static_cast<size_t>(id - 1) * layout::kMemberRecordLength;
-        } else {
-            at = bytes.size();
-            if (at / layout::kMemberRecordLength + 1 > static_cast<size_t>(kMaxPlayerId))
-                return Outcome::refused(Reason::NotAllowed, "Player Database Full");
-            r.PID = static_cast<int32_t>(at / layout::kMemberRecordLength + 1);
-            bytes.resize(at + layout::kMemberRecordLength);
-        }
-        encodeMemberInto(r, std::span<uint8_t, layout::kMemberRecordLength>(bytes.data() + at,
-                                                                            layout::kMemberRecordLength));
-        ++rep.added;
-        if (rep.added % 5000 == 0) ctx.prompter.progress("Import", static_cast<int>(n - headerAt), total);
     }
 
     if (replace) {
@@ -554,7 +739,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     if (!rep.log.empty()) {
         fs::create_directories(logPath.parent_path(), ec);
         std::ofstream out(logPath, std::ios::binary | std::ios::trunc);
-        for (auto& l : rep.log) out << l << "\r\n";
+        out.write(rep.log.data(), static_cast<std::streamsize>(rep.log.size()));
     } else {
         fs::remove(logPath, ec);
     }

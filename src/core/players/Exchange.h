@@ -25,8 +25,9 @@ app::Outcome ExportCSV(const MembersFile& file, std::string_view nbo, const std:
 /// What an import did.
 struct ImportReport {
     int added = 0;
-    /// Warnings and skipped lines, each line as the import log holds it.
-    std::vector<std::string> log;
+    /// The import log: warnings and skipped lines, each ending in CR LF (a national list may log a
+    /// line for most of its players).
+    std::string log;
     /// The backup of the replaced members file, empty when none was made.
     std::filesystem::path backup;
 };

@@ -159,6 +159,9 @@ TEST(PlayerCsv, ReplacingWithIdsPlacesEachPlayerAndFillsTheGapsWithFreeRecords) 
     EXPECT_EQ(f.file.recordCount(), 5);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"2 Bob Baker", "5 Eve Evans"}));
     for (int pid : {1, 3, 4}) EXPECT_EQ(f.file.GetMember(pid).PID, pid);
+    // The first PID column places the player; a second one, whatever it holds, is not read.
+    ASSERT_TRUE(ImportCSV(f.ctx, f.file, "PID,Firstname,Surname,PID\n3,Cat,Cole,x\n1,Di,Dee,0\n", true));
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Di Dee", "3 Cat Cole"}));
 }
 
 TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
