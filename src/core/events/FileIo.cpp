@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "app/Errors.h"
@@ -344,24 +345,38 @@ void FileIo::syncFolder(const fs::path& folder) {
 }
 
 void FileIo::replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) {
-    makeParent(file);
-    const fs::path tmp = temporaryName(file);
+    Replacement replacement(*this, file);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
+FileIo::Replacement::Replacement(FileIo& io, fs::path file)
+    : io_(io), file_(std::move(file)), temporary_(temporaryName(file_)) {
+    makeParent(file_);
+    out_ = io_.create(temporary_);
+}
+
+FileIo::Replacement::~Replacement() {
+    if (committed_) return;
+    out_.reset();
     std::error_code ec;
-    try {
-        auto out = create(tmp);
-        out->write(bytes);
-        out->finish();
-    } catch (...) {
-        fs::remove(tmp, ec);
-        throw;
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        const int error = ec.value();
-        fs::remove(tmp, ec);
-        fail("Cannot replace file", file, error);
-    }
-    syncFolder(folderOf(file));
+    fs::remove(temporary_, ec);
+}
+
+void FileIo::Replacement::write(std::span<const uint8_t> bytes) {
+    if (committed_) throw std::logic_error("a replacement already committed is written to");
+    out_->write(bytes);
+}
+
+void FileIo::Replacement::commit() {
+    if (committed_) throw std::logic_error("a replacement is committed twice");
+    out_->finish();
+    out_.reset();
+    std::error_code ec;
+    fs::rename(temporary_, file_, ec);
+    if (ec) fail("Cannot replace file", file_, ec.value());
+    committed_ = true;
+    io_.syncFolder(folderOf(file_));
 }
 
 }  // namespace kestrova::events

@@ -53,6 +53,26 @@ class FileIo {
     /// file is removed and `file` is as it was, unless only the final forcing of the folder failed
     /// (the message says so; the new file is in place then).
     virtual void replaceWhole(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+
+    /// The same replacement written piece by piece, for a new file too large to hold in memory first:
+    /// the pieces go to the temporary file as they come, `commit` renames it over `file`, and a
+    /// replacement dropped uncommitted (a write that failed, or a caller that gave up) removes the
+    /// temporary file and leaves `file` as it was.
+    class Replacement {
+      public:
+        Replacement(FileIo& io, std::filesystem::path file);
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+        void write(std::span<const uint8_t> bytes);
+        void commit();
+
+      private:
+        FileIo& io_;
+        std::filesystem::path file_, temporary_;
+        std::unique_ptr<NewFile> out_;
+        bool committed_ = false;
+    };
     /// Forces the folder's entries to the disk when the FileIo syncs.
     virtual void syncFolder(const std::filesystem::path& folder);
     /// Creates `file` empty when it does not exist.

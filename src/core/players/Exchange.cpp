@@ -282,27 +282,30 @@ class Key {
 bool noNumber(const Key& k) { return k.empty() || k.view() == "88888888"; }
 
 /// Splits lines of the CSV at commas, leaving out double quotes, NULs and carriage returns. The fields
-/// are views into the splitter's own room, good until the next line is split; one pass over the
-/// bytes does the whole line, and the room is reused line after line.
+/// are views into the splitter's own room, good until the next line is split. One pass over the bytes
+/// does the whole line without a branch per byte: each byte is written and only the kept ones move
+/// on, and each byte notes where it is while only the commas move the list of commas on. The room is
+/// reused line after line.
 class Splitter {
   public:
     /// At most `most` fields; the last keeps the rest of the line.
     const std::vector<std::string_view>& split(std::string_view line, size_t most) {
         if (room_.size() < line.size()) room_.resize(line.size());
-        fields_.clear();
+        if (commas_.size() < line.size() + 1) commas_.resize(line.size() + 1);
         char* out = room_.data();
-        size_t n = 0, start = 0;
+        size_t n = 0, found = 0;
         for (char c : line) {
-            if (c == ',' && fields_.size() + 1 < most) {
-                fields_.emplace_back(out + start, n - start);
-                start = n;
-                continue;
-            }
-            // Every byte is written and only the kept ones move on: the quotes around each field
-            // cost no mispredicted branch.
             out[n] = c;
+            commas_[found] = n;
+            found += static_cast<size_t>(c == ',');
             n += static_cast<size_t>(c != '"') & static_cast<size_t>(c != '\0') &
                  static_cast<size_t>(c != '\r');
+        }
+        fields_.clear();
+        size_t start = 0;
+        for (size_t k = 0; k < found && fields_.size() + 1 < most; ++k) {
+            fields_.emplace_back(out + start, commas_[k] - start);
+            start = commas_[k] + 1;
         }
         fields_.emplace_back(out + start, n - start);
         return fields_;
@@ -310,6 +313,7 @@ class Splitter {
 
   private:
     std::string room_;
+    std::vector<size_t> commas_;
     std::vector<std::string_view> fields_;
 };
 
@@ -579,11 +583,15 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     if (!hasFirst || !hasSurname)
         return Outcome::refused(Reason::Invalid, "Heading Tag for FIRSTNAME,SURNAME are mandatory");
 
-    // The new file is built in memory and replaces the old one whole at the end.
+    // With PIDs the new file is built in memory, each player at its place; otherwise the records go to
+    // the new file as they are read. Either way it replaces the old file whole at the end, and an
+    // import refused half-way leaves the old one as it was.
     constexpr size_t kLength = layout::kMemberRecordLength;
     const Places& at = places();
     const bool useIds = pidColumn >= 0 && replace;
     std::vector<uint8_t> bytes;
+    std::unique_ptr<MembersFile::Rewrite> newFile;
+    size_t written = 0;
     KeySet names, numbers, tags;
     if (useIds) {
         long largest = 0;
@@ -613,6 +621,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     } else if (!replace) {
         bytes = bytesOf(file.readAll());
         const size_t count = bytes.size() / kLength;
+        written = count;
         for (auto* set : {&names, &numbers, &tags}) set->reserve(count + lines.size());
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* record = bytes.data() + i * kLength;
@@ -624,7 +633,11 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         }
     }
     for (auto* set : {&names, &numbers, &tags}) set->reserve(lines.size());
-    if (!useIds) bytes.reserve(bytes.size() + lines.size() * kLength);
+    if (!useIds) {
+        newFile = file.rewrite();
+        newFile->write(bytes);
+        bytes = {};
+    }
 
     // A line read into its record, waiting for the duplicate tests.
     struct Line {
@@ -717,10 +730,10 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
                 putNumber(record, at.pid, static_cast<int32_t>(line.id));
                 std::memcpy(bytes.data() + static_cast<size_t>(line.id - 1) * kLength, record, kLength);
             } else {
-                if (bytes.size() / kLength + 1 > static_cast<size_t>(kMaxPlayerId))
+                if (written + 1 > static_cast<size_t>(kMaxPlayerId))
                     return Outcome::refused(Reason::NotAllowed, "Player Database Full");
-                putNumber(record, at.pid, static_cast<int32_t>(bytes.size() / kLength + 1));
-                bytes.insert(bytes.end(), line.record.begin(), line.record.end());
+                putNumber(record, at.pid, static_cast<int32_t>(++written));
+                newFile->write(line.record);
             }
             ++rep.added;
             if (rep.added % 5000 == 0)
@@ -732,14 +745,17 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         rep.backup = membersBackupPath(ctx, "");
         copyAside(file.path(), rep.backup);
     }
-    file.replaceBytes(bytes);
+    if (newFile)
+        newFile->commit();
+    else
+        file.replaceBytes(bytes);
 
     const fs::path logPath = ctx.reportsFolder / "Import.txt";
     std::error_code ec;
     if (!rep.log.empty()) {
         fs::create_directories(logPath.parent_path(), ec);
-        std::ofstream out(logPath, std::ios::binary | std::ios::trunc);
-        out.write(rep.log.data(), static_cast<std::streamsize>(rep.log.size()));
+        std::ofstream logFile(logPath, std::ios::binary | std::ios::trunc);
+        logFile.write(rep.log.data(), static_cast<std::streamsize>(rep.log.size()));
     } else {
         fs::remove(logPath, ec);
     }

@@ -244,6 +244,12 @@ void MembersFile::replaceBytes(const std::vector<uint8_t>& bytes) {
     ++changes_;
 }
 
+std::unique_ptr<MembersFile::Rewrite> MembersFile::rewrite() {
+    if (!writable_) throw std::logic_error("the members file is open for reading only");
+    settle();
+    return std::unique_ptr<Rewrite>(new Rewrite(*this));
+}
+
 void MembersFile::replaceAll(const std::vector<MemberRecord>& records) {
     std::vector<uint8_t> bytes;
     bytes.reserve(records.size() * kMemberRecordLength);

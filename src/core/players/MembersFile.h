@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,24 @@ class MembersFile : public PlayerLookup {
     void replaceAll(const std::vector<MemberRecord>& records);
     /// Replaces the whole file with `bytes` (a multiple of the record length).
     void replaceBytes(const std::vector<uint8_t>& bytes);
+    /// A new whole file written record after record from record 1, without holding it in memory:
+    /// `commit` puts it in place of the old file in one step; dropped uncommitted, the file is as it
+    /// was.
+    class Rewrite {
+      public:
+        void write(std::span<const uint8_t> records) { replacement_.write(records); }
+        void commit() {
+            replacement_.commit();
+            ++file_.changes_;
+        }
+
+      private:
+        friend class MembersFile;
+        explicit Rewrite(MembersFile& file) : file_(file), replacement_(*file.io_, file.file_) {}
+        MembersFile& file_;
+        events::FileIo::Replacement replacement_;
+    };
+    std::unique_ptr<Rewrite> rewrite();
 
     /// Marks the look-ups stale without a write of this program (another program changed the file).
     void touch() { ++changes_; }

@@ -191,6 +191,8 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
         EXPECT_EQ(o.message.substr(0, std::string(c.message).size()), c.message) << c.csv;
         EXPECT_EQ(bytesOf(f.file.path()), before) << c.csv;
         EXPECT_FALSE(fs::exists(f.dir / "Backups")) << c.csv;
+        for (const auto& e : fs::recursive_directory_iterator(f.dir.path()))
+            EXPECT_NE(e.path().extension(), ".tmp") << c.csv << e.path();
         f.prompter.answers.clear();
     }
 }
