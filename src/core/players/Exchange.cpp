@@ -649,7 +649,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         size_t nameHash = 0, nboHash = 0, tagHash = 0;
     };
     // Lines go in blocks: each line of a block is read and its keys' slots fetched, then the block's
-    // duplicate tests run in line order, by when those slots are in the cache.
+    // duplicate tests run in line order, by which time those slots are in the cache.
     constexpr size_t kBlock = 64;
     std::vector<Line> block(kBlock);
     const MemberBytes blank = encodeMember(InitialiseMember());
