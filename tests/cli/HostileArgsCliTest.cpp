@@ -135,12 +135,8 @@ const std::vector<Hostile>& hostileRows() {
 
 std::map<std::string, std::string> eventFiles(const fs::path& home) {
     std::map<std::string, std::string> files;
-    for (const char* name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"}) {
-        std::ifstream in(home / name, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[name] = bytes.str();
-    }
+    for (const char* name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"})
+        files[name] = kestrova::test::fileBytes(home / name);
     return files;
 }
 

@@ -8,9 +8,11 @@
 #include "masterpoints/CreditFiles.h"
 #include "support/CliRun.h"
 #include "support/ResultsWorld.h"
+#include "support/TestSupport.h"
 
 using namespace kestrova;
 using kestrova::test::CliResult;
+using kestrova::test::fileBytes;
 using kestrova::test::ResultsWorld;
 
 namespace {
@@ -21,19 +23,7 @@ struct MpEvent : ResultsWorld {
     std::filesystem::path home;
     MpEvent() {
         home = dir.path() / "data";
-        build(4, 2, 6);
-        assign(1, {{1, 2}, {3, 4}});
-        assign(2, {{1, 3}, {2, 4}});
-        auto table = [&](int round, int t, int a, int b) {
-            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
-                score(1, t, board, a);
-                score(2, t, board, b);
-            }
-        };
-        table(1, 1, 420, -50);
-        table(1, 2, 420, 420);
-        table(2, 1, 420, -50);
-        table(2, 2, -50, 420);
+        playFourTeamsTwoRounds();
         for (const auto& p : players::eventTeamPlaces(store(), event)) {
             if (p.team != 1) continue;
             auto& n = store().slot(p.slot).names;
@@ -47,11 +37,6 @@ struct MpEvent : ResultsWorld {
     }
     CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
 };
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -98,7 +83,7 @@ TEST(MasterpointsCli, ScaleAwardsCreditFileAndCertificates) {
     const auto out = me.dir.path() / "certs.txt";
     r = me.run({"certificates", slot, "--start", "100", "--out", out.string()});
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string certs = slurp(out);
+    const std::string certs = fileBytes(out);
     EXPECT_NE(certs.find("No. 000100"), std::string::npos) << certs;
     EXPECT_NE(certs.find("Player: Ann Lee\nPlayer: Bob Hart\n"), std::string::npos)
         << "the two players without a number share one certificate\n"
@@ -145,7 +130,7 @@ TEST(MasterpointsCli, TotalScoresOfAResultFileBecomeTheAdjustments) {
                                                                                             << r.out;
     EXPECT_EQ(me.run({"properties", slot, "1", "--carry-from", file.string()}).code, 2) << "no TEAM with it";
 
-    std::string text = slurp(file);
+    std::string text = fileBytes(file);
     text.replace(text.find("TEAM_ID=\"4\""), 11, "TEAM_ID=\"9\"");
     std::ofstream(file) << text;
     r = me.run({"properties", slot, "--carry-from", file.string()});

@@ -3,12 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/CliRun.h"
+#include "support/TestSupport.h"
 
 using namespace kestrova;
 using kestrova::test::CliResult;
+using kestrova::test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,12 +17,6 @@ CliResult runIn(const test::TempDir& home, std::vector<std::string> args) {
     return test::runCli(home.path(), args);
 }
 
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 TEST(PlayersCli, AddSearchShowSetAndDelete) {
@@ -65,14 +60,14 @@ TEST(PlayersCli, ExportImportAndARefusedImportThatChangesNothing) {
     ASSERT_EQ(runIn(home, {"players", "export", xml.string(), "--club", "99"}).code, 0);
 
     const fs::path members = home / "WexMembers.dat";
-    const std::string before = bytesOf(members);
+    const std::string before = fileBytes(members);
     std::ofstream(home / "bad.csv") << "PID,Firstname,Surname\n1,Ann,Able\n,Bob,Baker\n";
     auto refused = runIn(home, {"players", "import", (home / "bad.csv").string(), "--replace"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(
         refused.err,
         "Invalid PID on Line 2 Bob Baker\nEither omit PID Header or specify the PID for every player\n");
-    EXPECT_EQ(bytesOf(members), before);
+    EXPECT_EQ(fileBytes(members), before);
 
     auto again = runIn(home, {"players", "import", csv.string()});
     ASSERT_EQ(again.code, 0) << again.err;

@@ -169,11 +169,9 @@ TEST(PublishCli, ResultsPagesUploadsSayWhatWasSentAndWhere) {
               0);
     const std::string slot = demo(home);
     auto posted = [&] {
-        std::ifstream in(site / "posted.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
+        const std::string s = test::fileBytes(site / "posted.txt");
         fs::remove(site / "posted.txt");
-        return s.str();
+        return s;
     };
 
     std::ofstream(site / "answer.txt") << "Upload Successful";

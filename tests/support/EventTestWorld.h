@@ -2,7 +2,6 @@
 // A world over a temporary data folder for the event tests, with helpers that place events in
 // chosen slots directly.
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "World.h"
@@ -41,15 +40,10 @@ struct EventWorld : TestWorld {
         return e;
     }
 
-    /// The bytes of a whole file (empty when missing).
-    static std::string bytes(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
     /// The four event files' bytes, to show that a refused command wrote nothing.
     std::array<std::string, 4> snapshot() {
         auto& p = store().paths();
-        return {bytes(p.events), bytes(p.boards), bytes(p.contracts), bytes(p.names)};
+        return {fileBytes(p.events), fileBytes(p.boards), fileBytes(p.contracts), fileBytes(p.names)};
     }
 };
 

@@ -95,6 +95,29 @@ struct ResultsWorld : TestWorld {
     void score(int line, int table, int board, int nsScore) {
         comp(line).contracts.at(board, table).NSScore = static_cast<int16_t>(nsScore);
     }
+
+    /// Stores the same score on every board of round `round` at table `table`: `line1Score` in line
+    /// 1 and `line2Score` in line 2.
+    void scoreMatch(int round, int table, int line1Score, int line2Score) {
+        const auto& l1 = comp(1).event;
+        const int first = (round - l1.FirstRound) * l1.BoardsPerRound + 1;
+        for (int board = first; board < first + l1.BoardsPerRound; ++board) {
+            score(1, table, board, line1Score);
+            score(2, table, board, line2Score);
+        }
+    }
+
+    /// Four teams, two rounds of six boards, every match scored: team 1 beats teams 2 and 3, teams 3
+    /// and 4 draw, team 4 beats team 2.
+    void playFourTeamsTwoRounds() {
+        build(4, 2, 6);
+        assign(1, {{1, 2}, {3, 4}});
+        assign(2, {{1, 3}, {2, 4}});
+        scoreMatch(1, 1, 420, -50);  // team 1 beats team 2
+        scoreMatch(1, 2, 420, 420);  // teams 3 and 4 draw
+        scoreMatch(2, 1, 420, -50);  // team 1 beats team 3
+        scoreMatch(2, 2, -50, 420);  // team 4 beats team 2
+    }
 };
 
 }  // namespace kestrova::test

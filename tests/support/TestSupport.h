@@ -1,5 +1,5 @@
 #pragma once
-// Shared test helpers: a temporary folder and a prompter that answers from a script.
+// Shared test helpers: a temporary folder, a file's bytes, and a prompter that answers from a script.
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -23,6 +23,9 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+/// The bytes of a whole file; empty when the file is missing or cannot be read.
+std::string fileBytes(const std::filesystem::path& p);
 
 /// Records every message and question; answers questions from a script and fails the test on a
 /// question nobody scripted.

@@ -4,25 +4,19 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "app/Settings.h"
 #include "events/Administration.h"
 #include "support/LocalServer.h"
+#include "support/TestSupport.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using namespace kestrova;
 using app::Answer;
+using kestrova::test::fileBytes;
 
 namespace {
-
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
@@ -86,7 +80,7 @@ TEST(Administration, RestoreKeepsWhatItReplacedAndRefusesAnIncompleteBackup) {
 
     auto refused = events::restoreDataFiles(ctx, backup, &t.store());
     EXPECT_EQ(refused.message, "Selected Backup Folder does not contain all the backup files?");
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(contents(current[i]), "current " + std::to_string(i));
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(fileBytes(current[i]), "current " + std::to_string(i));
     EXPECT_FALSE(fs::exists(ctx.backupsFolder) && !fs::is_empty(ctx.backupsFolder));
 
     write(backup / names[3], "backup 3");
@@ -100,14 +94,14 @@ TEST(Administration, RestoreKeepsWhatItReplacedAndRefusesAnIncompleteBackup) {
     ASSERT_EQ(done.message.substr(0, lead.size()), lead);
     fs::path saved = done.message.substr(lead.size());
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(contents(current[i]), "backup " + std::to_string(i));
-        EXPECT_EQ(contents(saved / names[i]), "current " + std::to_string(i));
+        EXPECT_EQ(fileBytes(current[i]), "backup " + std::to_string(i));
+        EXPECT_EQ(fileBytes(saved / names[i]), "current " + std::to_string(i));
         fs::path staged = current[i];
         staged += ".restoring";
         EXPECT_FALSE(fs::exists(staged));
     }
-    EXPECT_EQ(contents(ctx.membersFileName), "members");  // the members file is not restored
-    EXPECT_FALSE(fs::exists(journal));                    // set aside, never completed over the backup
+    EXPECT_EQ(fileBytes(ctx.membersFileName), "members");  // the members file is not restored
+    EXPECT_FALSE(fs::exists(journal));                     // set aside, never completed over the backup
     EXPECT_TRUE(fs::exists(saved / journal.filename()));
 }
 
@@ -134,7 +128,7 @@ TEST(Administration, BackupAsksAndTidyEmptiesOnlyTheWorkingFolders) {
         EXPECT_TRUE(fs::is_empty(ctx.programFolder / folder)) << folder;
     }
     EXPECT_TRUE(fs::exists(ctx.programFolder / "Deals/n.pbn"));
-    EXPECT_EQ(contents(ctx.eventsFileName), "events");
+    EXPECT_EQ(fileBytes(ctx.eventsFileName), "events");
 }
 
 TEST(Administration, VersionsCompareByTheirWeightedSum) {

@@ -275,10 +275,7 @@ TEST(EventStore, AStoreOpenForReadingNeverWritesAndReadsAnUnfinishedSaveAsItWill
         EXPECT_THROW(dying.save(5), Crash);
     }
     ASSERT_TRUE(fs::exists(dir / "WexEvents.dat.journal"));
-    auto bytesOf = [&](const char* name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    auto bytesOf = [&](const char* name) { return test::fileBytes(dir / name); };
     const std::string journal = bytesOf("WexEvents.dat.journal"), names = bytesOf("WexNames.dat");
 
     EventStore reader(pathsIn(dir.path()), std::make_shared<FileIo>(), StoreAccess::ReadOnly);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "events/EventList.h"
 #include "events/ImportEvent.h"
 #include "support/EventTestWorld.h"
@@ -7,6 +9,7 @@
 using namespace kestrova;
 using namespace kestrova::events;
 using kestrova::test::EventWorld;
+using kestrova::test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +41,7 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
     for (int s : {1, 2, 4}) t.put(s, "01/01/2020");
     fs::path folder = t.dir / "other";
     otherSet(folder, {4, 6}, {7});
-    auto otherBefore = EventWorld::bytes(folder / "WexEvents.dat");
+    auto otherBefore = fileBytes(folder / "WexEvents.dat");
 
     std::vector<FileSetRow> rows;
     ASSERT_TRUE(listSelectedEvents(t.w().settings(), folder, rows).ok);
@@ -65,7 +68,7 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
         EXPECT_EQ(r.contracts.at(3, 4).NSScore, 620);
     }
     EXPECT_EQ(currentEventRows(t.open()).size(), 6u);
-    EXPECT_EQ(EventWorld::bytes(folder / "WexEvents.dat"), otherBefore);
+    EXPECT_EQ(fileBytes(folder / "WexEvents.dat"), otherBefore);
 
     t.prompter.shown.clear();
     t.prompter.no();
@@ -146,6 +149,6 @@ TEST(ImportEvent, ExportCopiesTheFourFiles) {
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.message, "Events, Boards, Contracts, Names Files have been exported to " + out.string());
     auto snap = t.snapshot();
-    EXPECT_EQ(EventWorld::bytes(out / "WexEvents.dat"), snap[0]);
-    EXPECT_EQ(EventWorld::bytes(out / "WexNames.dat"), snap[3]);
+    EXPECT_EQ(fileBytes(out / "WexEvents.dat"), snap[0]);
+    EXPECT_EQ(fileBytes(out / "WexNames.dat"), snap[3]);
 }

@@ -5,22 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "masterpoints/CreditFiles.h"
 #include "support/ResultsWorld.h"
+#include "support/TestSupport.h"
 
 using namespace kestrova;
 using namespace kestrova::masterpoints;
+using kestrova::test::fileBytes;
 using kestrova::test::ResultsWorld;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 /// Four teams, two rounds of six boards on the club scale. Team 1 wins both its matches and alone
 /// earns the one place of the scale: 10 local points.
@@ -29,23 +24,11 @@ struct CreditWorld : ResultsWorld {
     CreditSettings settings;
 
     CreditWorld() {
-        build(4, 2, 6);
+        playFourTeamsTwoRounds();
         for (auto* e : all()) {
             e->MPScale = "A";
             e->Country = "England";
         }
-        assign(1, {{1, 2}, {3, 4}});
-        assign(2, {{1, 3}, {2, 4}});
-        auto table = [&](int round, int t, int a, int b) {
-            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
-                score(1, t, board, a);
-                score(2, t, board, b);
-            }
-        };
-        table(1, 1, 420, -50);  // team 1 beats team 2
-        table(1, 2, 420, 420);  // teams 3 and 4 draw
-        table(2, 1, 420, -50);  // team 1 beats team 3
-        table(2, 2, -50, 420);  // team 4 beats team 2
         auto add = [&](const char* first, const char* surname, const char* number) {
             auto r = players::InitialiseMember();
             r.FirstName = first;
@@ -118,9 +101,9 @@ TEST(CreditFiles, AnEventsAwardsRecordByRecord) {
     auto o = cw.add(io);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "Direct Credit File updated with 2 new awards and 2 awards to be printed");
-    EXPECT_EQ(slurp(cw.settings.folder / "MPSerialNo.txt"), "1\n") << "created holding 1";
+    EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n") << "created holding 1";
     const std::string tables = std::to_string(cw.ev().NumTables);
-    EXPECT_EQ(slurp(cw.file(1)),
+    EXPECT_EQ(fileBytes(cw.file(1)),
               "C,Date,Description,Club No,EBU No,Forename,Surname,Local,Blue,Green,Gold,Net,MPYear\n"
               "A,01/06/2024,Test Swiss,1234,12345,John,Smith, 10 , 0 ,0,0,0,2024\n"
               "A,01/06/2024,Test Swiss,1234,678,,678, 10 , 0 ,0,0,0,2024\n"
@@ -134,9 +117,9 @@ TEST(CreditFiles, AnEventsAwardsRecordByRecord) {
     cw.prompter.yes();
     o = FinaliseDCFile(cw.settings, io, cw.prompter);
     ASSERT_TRUE(o) << o.message;
-    const std::string text = slurp(cw.file(1));
+    const std::string text = fileBytes(cw.file(1));
     EXPECT_EQ(text.substr(text.find("C,Total")), "C,Total Awards,Total Sent,Total Printed\nT, 4 , 2 , 2 \n");
-    EXPECT_EQ(slurp(cw.settings.folder / "MPSerialNo.txt"), "2\n");
+    EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "2\n");
     EXPECT_EQ(ListDCFiles(cw.settings), (std::vector<std::string>{"Zo001234-0001AHometown.csv"}));
 
     // Back on the finalised file: neither another finalising nor another event.
@@ -175,7 +158,7 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     CreditWorld cw;
     events::FileIo io;
     ASSERT_TRUE(cw.add(io));
-    const std::string before = slurp(cw.file(1));
+    const std::string before = fileBytes(cw.file(1));
 
     cw.prompter.yes();
     const pid_t child = fork();
@@ -188,8 +171,8 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child died in the middle of its write";
-    EXPECT_EQ(slurp(cw.file(1)), before) << "the credit file reads as before the cut";
-    EXPECT_EQ(slurp(cw.settings.folder / "MPSerialNo.txt"), "1\n");
+    EXPECT_EQ(fileBytes(cw.file(1)), before) << "the credit file reads as before the cut";
+    EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n");
     EXPECT_EQ(ListDCFiles(cw.settings).size(), 1u) << "the half-written temporary file is no credit file";
 
     // A failure between the two steps of finalising: the file is finalised, the serial is not moved
@@ -197,8 +180,8 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     FailingIo failing;
     cw.prompter.yes();
     EXPECT_THROW(FinaliseDCFile(cw.settings, failing, cw.prompter), std::runtime_error);
-    EXPECT_NE(slurp(cw.file(1)).find("\nT, 4 , 2 , 2 \n"), std::string::npos);
-    EXPECT_EQ(slurp(cw.settings.folder / "MPSerialNo.txt"), "1\n");
+    EXPECT_NE(fileBytes(cw.file(1)).find("\nT, 4 , 2 , 2 \n"), std::string::npos);
+    EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n");
     cw.ev().EventName = "Another Swiss";
     EXPECT_EQ(cw.add(io).message,
               "Direct Credit File is already finalised? Reset MPSerialno.txt to the next (unused) value!");

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "net/Client.h"
@@ -14,19 +13,13 @@
 
 using namespace kestrova;
 using namespace kestrova::net;
+using kestrova::test::fileBytes;
 using kestrova::test::LocalServer;
 using kestrova::test::TempDir;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Site {
     TempDir dir;
     LocalServer server{dir / "site"};
@@ -52,7 +45,7 @@ TEST(NetClient, DownloadReplacesTheFileOnlyWhenTheWholeAnswerArrived) {
     const fs::path target = site.dir / "out" / "list.csv";
     Client client;
     client.download(site.server.url("list.csv"), target);
-    EXPECT_EQ(readFile(target), "a,b,c\n");
+    EXPECT_EQ(fileBytes(target), "a,b,c\n");
     EXPECT_EQ(client.get(site.server.url("list.csv")), "a,b,c\n");
 
     struct Case {
@@ -73,7 +66,7 @@ TEST(NetClient, DownloadReplacesTheFileOnlyWhenTheWholeAnswerArrived) {
         EXPECT_NE(e.reason().find(c.reasonPart), std::string::npos) << e.reason();
         EXPECT_EQ(std::string(e.what()), address + ": " + e.reason());
         // The copy fetched before is whole, and no partial file is left beside it.
-        EXPECT_EQ(readFile(target), "a,b,c\n");
+        EXPECT_EQ(fileBytes(target), "a,b,c\n");
         EXPECT_EQ(std::distance(fs::directory_iterator(site.dir / "out"), fs::directory_iterator()), 1);
     }
 

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 
 #include "app/TextUtil.h"
 #include "net/Transfers.h"
@@ -13,16 +12,10 @@
 
 using namespace kestrova;
 using namespace kestrova::net;
+using kestrova::test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string bytesOf(size_t n) {
     std::string s(n, '\0');
@@ -72,7 +65,7 @@ TEST(Ftp, ExplicitTlsUploadsTheFileWhole) {
         return true;
     };
     ftpUpload(o, ftpUrl(server.port(), "results.htm"), {"scorer", "pa:ss@word"}, local);
-    EXPECT_EQ(readAll(dir.path() / "root" / "results.htm"), bytes);
+    EXPECT_EQ(fileBytes(dir.path() / "root" / "results.htm"), bytes);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 600);
 
@@ -118,7 +111,7 @@ TEST(Ftp, PlainOnlyWhenAskedAndNeverASilentFailure) {
                  TransferError);
     EXPECT_FALSE(fs::exists(dir.path() / "root" / "small.txt"));
     ftpUpload(quick(), ftpUrl(server.port(), "small.txt"), {"scorer", "pw"}, small, plain);
-    EXPECT_EQ(readAll(dir.path() / "root" / "small.txt"), "a small file");
+    EXPECT_EQ(fileBytes(dir.path() / "root" / "small.txt"), "a small file");
 
     // The server goes away in the middle of a slowed-down upload.
     const fs::path big = dir.path() / "big.bin";
@@ -176,7 +169,7 @@ TEST(Smtp, StartTlsLogInAndWhatTheServerReceived) {
     m.text = "Results attached";
     m.attachments = {file};
     sendMail(quick(cert.cert), address, {"scorer", "mail-secret"}, Security::Tls, m);
-    const std::string got = readAll(box / "mail0.eml");
+    const std::string got = fileBytes(box / "mail0.eml");
     EXPECT_EQ(
         got.rfind(
             "FROM scorer@club.example\nRCPT ann@club.example\nRCPT bob@club.example\nRCPT cy@club.example\n",

@@ -12,18 +12,12 @@
 
 using namespace kestrova;
 using namespace kestrova::players;
+using kestrova::test::fileBytes;
 using kestrova::test::ScriptedPrompter;
 using kestrova::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Fixture {
     TempDir dir;
@@ -139,7 +133,7 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
     EXPECT_EQ(f.file.readRecord(3)->MPRank, 8);
     EXPECT_EQ(f.file.readRecord(4)->MPRank, 30);
     // Each warning starts in column 32.
-    const std::string log = bytesOf(f.dir / "Reports" / "Import.txt");
+    const std::string log = fileBytes(f.dir / "Reports" / "Import.txt");
     EXPECT_NE(log.find("Carl Cole:                     Not Added. NBO No 7 duplicated"), std::string::npos)
         << log;
     EXPECT_NE(
@@ -184,12 +178,12 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
     for (const auto& c : cases) {
         Fixture f;
         f.add("Zed", "Zulu", "99");
-        const std::string before = bytesOf(f.file.path());
+        const std::string before = fileBytes(f.file.path());
         f.prompter.answer(app::Answer::Cancel);
         app::Outcome o = ImportCSV(f.ctx, f.file, c.csv, c.replace);
         EXPECT_FALSE(o.ok) << c.csv;
         EXPECT_EQ(o.message.substr(0, std::string(c.message).size()), c.message) << c.csv;
-        EXPECT_EQ(bytesOf(f.file.path()), before) << c.csv;
+        EXPECT_EQ(fileBytes(f.file.path()), before) << c.csv;
         EXPECT_FALSE(fs::exists(f.dir / "Backups")) << c.csv;
         for (const auto& e : fs::recursive_directory_iterator(f.dir.path()))
             EXPECT_NE(e.path().extension(), ".tmp") << c.csv << e.path();
@@ -205,7 +199,7 @@ TEST(PlayerCsv, ALineWithoutANameIsSkippedOnOkAndListed) {
     EXPECT_EQ(f.prompter.questions(),
               (std::vector<std::string>{"Error - Missing FirstName or Surname on Line 2(,Baker)"}));
     EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Ann Able"}));
-    EXPECT_NE(bytesOf(f.dir / "Reports" / "Import.txt").find("Line 2 has no FirstName or Surname"),
+    EXPECT_NE(fileBytes(f.dir / "Reports" / "Import.txt").find("Line 2 has no FirstName or Surname"),
               std::string::npos);
 }
 
@@ -221,7 +215,7 @@ TEST(PlayerXml, TheMemberListRoundTripsAndABadDocumentChangesNothing) {
     app::Outcome o = SetXMLFile(f.file, "EBU", f.dir / "PlayerDB.xml", "1234", "Club & Co", &count);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(count, 2);
-    const std::string xml = bytesOf(f.dir / "PlayerDB.xml");
+    const std::string xml = fileBytes(f.dir / "PlayerDB.xml");
     EXPECT_NE(xml.find("encoding=\"iso-8859-1\""), std::string::npos);
     EXPECT_NE(xml.find("<MEMBERLIST club=\"1234\" name=\"Club &amp; Co\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<FIRST_NAME>Ren\xE9"
@@ -234,11 +228,11 @@ TEST(PlayerXml, TheMemberListRoundTripsAndABadDocumentChangesNothing) {
     g.add("Old", "Player");
     const std::string bad[] = {"<MEMBERLIST><MEMBER>", "<MEMBERLIST/>", "<MEMBERLIST><MEMBER/></MEMBERLIST>",
                                "<MEMBERLIST><MEMBER><SURNAME>X</SURNAME></MEMBER></MEMBERLIST>"};
-    const std::string before = bytesOf(g.file.path());
+    const std::string before = fileBytes(g.file.path());
     for (const auto& b : bad) {
         std::ofstream(g.dir / "bad.xml", std::ios::binary | std::ios::trunc) << b;
         EXPECT_FALSE(ImportXML(g.ctx, g.file, g.dir / "bad.xml")) << b;
-        EXPECT_EQ(bytesOf(g.file.path()), before) << b;
+        EXPECT_EQ(fileBytes(g.file.path()), before) << b;
     }
     o = ImportXML(g.ctx, g.file, f.dir / "PlayerDB.xml", &count);
     ASSERT_TRUE(o) << o.message;

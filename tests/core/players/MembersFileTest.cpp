@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/Settings.h"
 #include "players/MembersFile.h"
@@ -12,18 +11,12 @@
 
 using namespace kestrova;
 using namespace kestrova::players;
+using kestrova::test::fileBytes;
 using kestrova::test::ScriptedPrompter;
 using kestrova::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 MemberRecord player(const std::string& first, const std::string& surname, const std::string& number = "",
                     const std::string& tag = "") {
@@ -162,7 +155,7 @@ TEST(MembersFile, ASaveKilledAnywhereLeavesTheRecordWhollyOldOrWhollyNewAndTheOt
         MembersFile file(path);
         for (auto name : {"Able", "Baker", "Cole"}) file.addMember(player("Old", name, "", "T"));
     }
-    const std::string before = bytesOf(path);
+    const std::string before = fileBytes(path);
     MemberRecord changed = player("New", "Newman", "777");
     changed.PID = 2;
     // The journal of one record is 8 + 4 + 263 + 12 bytes, then 263 bytes in place.
@@ -182,7 +175,7 @@ TEST(MembersFile, ASaveKilledAnywhereLeavesTheRecordWhollyOldOrWhollyNewAndTheOt
             (r2.FirstName == "Old" && r2.Surname == "Baker" && r2.Tag == "T") ||
             (r2.FirstName == "New" && r2.Surname == "Newman" && r2.NBONumber == "777" && r2.Tag.empty()))
             << "budget " << budget << ": " << r2.FirstName << " " << r2.Surname;
-        const std::string after = bytesOf(path);
+        const std::string after = fileBytes(path);
         ASSERT_EQ(after.size(), before.size()) << budget;
         EXPECT_EQ(after.substr(0, 263), before.substr(0, 263)) << budget;
         EXPECT_EQ(after.substr(526), before.substr(526)) << budget;
@@ -204,11 +197,11 @@ TEST(MembersFile, AReaderSeesAnUnfinishedSaveAsItWillStandWithoutWriting) {
         MembersFile(path, std::make_shared<CrashingIo>(287 + 10)).SaveMember(changed);
     } catch (const Crash&) {
     }
-    const std::string torn = bytesOf(path);
+    const std::string torn = fileBytes(path);
     MembersFile reader(path, nullptr, false);
     EXPECT_EQ(reader.GetMember(1).FirstName, "New");
     EXPECT_EQ(reader.players().at(0).FirstName, "New");
-    EXPECT_EQ(bytesOf(path), torn);
+    EXPECT_EQ(fileBytes(path), torn);
     EXPECT_TRUE(fs::exists(reader.journalPath()));
 }
 

@@ -4,7 +4,6 @@
 #include <utime.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/Settings.h"
 #include "players/NboList.h"
@@ -14,19 +13,13 @@
 
 using namespace kestrova;
 using namespace kestrova::players;
+using kestrova::test::fileBytes;
 using kestrova::test::LocalServer;
 using kestrova::test::ScriptedPrompter;
 using kestrova::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -137,9 +130,9 @@ TEST(NboList, SavingACandidateAsksWhichNameAndWhichRecordKeepsANumber) {
     EXPECT_EQ(f.file.readRecord(2)->fullName(), "John Smith");
     // Closing the choice changes nothing.
     f.file.addMember(player("Third", "Smith"));
-    const std::string before = bytesOf(f.file.path());
+    const std::string before = fileBytes(f.file.path());
     EXPECT_TRUE(saveCandidate(f.ctx, f.file, 1, c, nullptr, [](auto&&...) { return 0; }).wasDeclined());
-    EXPECT_EQ(bytesOf(f.file.path()), before);
+    EXPECT_EQ(fileBytes(f.file.path()), before);
 }
 
 TEST(NboList, UpdatingEveryPlayerReportsThoseNotInTheList) {
@@ -165,7 +158,7 @@ TEST(NboList, UpdatingEveryPlayerReportsThoseNotInTheList) {
     EXPECT_EQ(
         log,
         (std::vector<std::string>{"Cat Cole                   EBU No 44 not in downloaded EBU Database"}));
-    EXPECT_NE(bytesOf(f.dir / "Reports" / "Temp.tmp").find("Cat Cole"), std::string::npos);
+    EXPECT_NE(fileBytes(f.dir / "Reports" / "Temp.tmp").find("Cat Cole"), std::string::npos);
     o.strat.stratC = 60;
     EXPECT_EQ(updateAllPlayers(f.ctx, f.file, "", o, nullptr, log).message,
               "Error: Strat Level B MP Rank less than C");
@@ -274,7 +267,7 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
         if (!c.reason.empty()) {
             EXPECT_NE(o.message.find(c.reason), std::string::npos) << o.message;
         }
-        EXPECT_EQ(bytesOf(target), "old list\n") << c.path;
+        EXPECT_EQ(fileBytes(target), "old list\n") << c.path;
     }
     site.settings.save(app::kVortell, "Members", memberListKey("EBU"), site.server.url("list.csv"));
     // The list's publication time is the time its file last changed on the server.
@@ -287,7 +280,7 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
     ASSERT_EQ(utime(listFile.c_str(), &times), 0);
     site.prompter.no();  // no WBU list appended
     ASSERT_TRUE(DownloadNBOList(site.ctx, "EBU", target));
-    EXPECT_EQ(bytesOf(target), "12345,Ann,Able,YOR,York,9500\n");
+    EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n");
     EXPECT_EQ(site.settings.get(app::kVortell, "Members", kEbuTimeKey, ""), "2026-03-04 05:06:07");
     EXPECT_EQ(DownloadNBOList(site.ctx, "ABF", target).message,
               "ABF Members File Download not yet supported");

@@ -121,19 +121,7 @@ namespace {
 /// drawn one, and one place of RoundUp(4 / 24 + 0.5, 0.5) = 1.00.
 struct AwardsWorld : test::ResultsWorld {
     AwardsWorld() {
-        build(4, 2, 6);
-        assign(1, {{1, 2}, {3, 4}});
-        assign(2, {{1, 3}, {2, 4}});
-        auto table = [&](int round, int t, int a, int b) {
-            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
-                score(1, t, board, a);
-                score(2, t, board, b);
-            }
-        };
-        table(1, 1, 420, -50);
-        table(1, 2, 420, 420);
-        table(2, 1, 420, -50);
-        table(2, 2, -50, 420);
+        playFourTeamsTwoRounds();
         ev().MPScale = "CG";
         ev().Country = "England";
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/Settings.h"
 #include "publish/BridgeWebs.h"
@@ -72,11 +71,9 @@ TEST(BridgeWebs, UploadsSayWhatTheServiceAnsweredAndNeverSucceedSilently) {
         std::ofstream(site / "answer.txt", std::ios::binary) << text;
     };
     auto posted = [&] {
-        std::ifstream in(site / "posted.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
+        const std::string s = test::fileBytes(site / "posted.txt");
         fs::remove(site / "posted.txt");
-        return s.str();
+        return s;
     };
 
     answer("<html>Upload Successful</html>");
@@ -133,11 +130,9 @@ TEST(BridgeWebs, PlayerDatabaseAndLiveRanks) {
         std::ofstream(site / "answer.txt", std::ios::binary) << text;
     };
     auto posted = [&] {
-        std::ifstream in(site / "posted.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
+        const std::string s = test::fileBytes(site / "posted.txt");
         fs::remove(site / "posted.txt");
-        return s.str();
+        return s;
     };
 
     players::MemoryPlayerLookup db;

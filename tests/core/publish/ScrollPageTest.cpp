@@ -6,21 +6,16 @@
 #include <sstream>
 
 #include "publish/ScrollPage.h"
+#include "support/TestSupport.h"
 #include "support/TestWorld.h"
 #include "support/Tools.h"
 
 using namespace kestrova;
 using namespace kestrova::publish;
+using kestrova::test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
@@ -76,8 +71,8 @@ TEST(ScrollPage, WriteJavaScriptReplacesTheReportThroughTheWorkFile) {
     const fs::path report = tw.ctx().reportsFolder / "Ranks.htm";
     writeFile(report, "RANKINGS\n");
     ASSERT_TRUE(WriteJavaScript(tw.ctx(), report, true).ok);
-    EXPECT_EQ(readFile(report), readFile(tw.ctx().reportsFolder / kScrollFile));
-    EXPECT_NE(readFile(report).find("var nSpeed = 35\n"), std::string::npos);
+    EXPECT_EQ(fileBytes(report), fileBytes(tw.ctx().reportsFolder / kScrollFile));
+    EXPECT_NE(fileBytes(report).find("var nSpeed = 35\n"), std::string::npos);
 
     auto missing = WriteJavaScript(tw.ctx(), tw.ctx().reportsFolder / "None.txt", true);
     EXPECT_FALSE(missing.ok);
@@ -89,8 +84,8 @@ TEST(ScrollPage, WriteJavaScriptReplacesTheReportThroughTheWorkFile) {
     auto page = writeScrollPageBeside(tw.ctx(), tw.ctx().reportsFolder / "Match.txt", false);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, tw.ctx().reportsFolder / "Match.htm");
-    EXPECT_EQ(readFile(tw.ctx().reportsFolder / "Match.txt"), "MATCH SCORES\n");
-    EXPECT_EQ(readScrollPage(readFile(*page))->text, "MATCH SCORES\n");
+    EXPECT_EQ(fileBytes(tw.ctx().reportsFolder / "Match.txt"), "MATCH SCORES\n");
+    EXPECT_EQ(readScrollPage(fileBytes(*page))->text, "MATCH SCORES\n");
 }
 
 // The program's own scroll window: down a step at a time, a pause at the bottom, up in large steps,

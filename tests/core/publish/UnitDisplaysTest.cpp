@@ -2,26 +2,20 @@
 // files each display writes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/TextUtil.h"
 #include "publish/ScrollPage.h"
 #include "publish/UnitDisplays.h"
 #include "support/ResultsWorld.h"
+#include "support/TestSupport.h"
 
 using namespace kestrova;
 using namespace kestrova::publish;
+using kestrova::test::fileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A report without the time it was printed: the same ranking written a second later is the same report.
 std::string unstamped(std::string text) {
@@ -86,7 +80,7 @@ TEST(UnitDisplays, EachReportShowsItsRound) {
     auto assigns = makeUnitDisplay(w.src(), UnitReport::Assignments, UnitDisplay::Notepad);
     ASSERT_TRUE(assigns.ok) << assigns.message;
     EXPECT_EQ(assigns.path.filename(), "Assigns" + std::to_string(w.event) + ".txt");
-    EXPECT_NE(readFile(assigns.path).find("ROUND 2"), std::string::npos) << readFile(assigns.path);
+    EXPECT_NE(fileBytes(assigns.path).find("ROUND 2"), std::string::npos) << fileBytes(assigns.path);
 }
 
 TEST(UnitDisplays, EachDisplayWritesItsFile) {
@@ -100,24 +94,24 @@ TEST(UnitDisplays, EachDisplayWritesItsFile) {
     ASSERT_TRUE(note.ok) << note.message;
     EXPECT_EQ(note.path, text);
     EXPECT_EQ(note.scrollMs, 0);
-    const std::string ranking = unstamped(readFile(text));
+    const std::string ranking = unstamped(fileBytes(text));
     EXPECT_NE(ranking.find("Test Club"), std::string::npos) << ranking;
 
     auto web = makeUnitDisplay(w.src(), UnitReport::Ranks, UnitDisplay::WebTable);
     ASSERT_TRUE(web.ok) << web.message;
     EXPECT_EQ(web.path, w.ctx().reportsFolder / ("Ranks" + ev + ".htm"));
-    EXPECT_NE(app::toLower(readFile(web.path)).find("<table"), std::string::npos) << readFile(web.path);
-    EXPECT_EQ(unstamped(readFile(text)), ranking);  // the text is written for the upload as well
+    EXPECT_NE(app::toLower(fileBytes(web.path)).find("<table"), std::string::npos) << fileBytes(web.path);
+    EXPECT_EQ(unstamped(fileBytes(text)), ranking);  // the text is written for the upload as well
 
     auto scroll = makeUnitDisplay(w.src(), UnitReport::Ranks, UnitDisplay::Scroll);
     ASSERT_TRUE(scroll.ok) << scroll.message;
     EXPECT_EQ(scroll.path, w.ctx().reportsFolder / ("Ranks" + ev + ".htm"));
     EXPECT_EQ(scroll.scrollMs, 7000);
-    auto page = readScrollPage(readFile(scroll.path));
+    auto page = readScrollPage(fileBytes(scroll.path));
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->scrolling);
     EXPECT_NE(page->text.find("Test Club"), std::string::npos);
-    EXPECT_EQ(unstamped(readFile(text)), ranking);  // the text file stays text
+    EXPECT_EQ(unstamped(fileBytes(text)), ranking);  // the text file stays text
 
     // The other reports go the same way, each under its own name.
     for (auto [report, name] : std::vector<std::pair<UnitReport, std::string>>{
@@ -125,7 +119,7 @@ TEST(UnitDisplays, EachDisplayWritesItsFile) {
         auto out = makeUnitDisplay(w.src(), report, UnitDisplay::Scroll);
         ASSERT_TRUE(out.ok) << out.message;
         EXPECT_EQ(out.path, w.ctx().reportsFolder / (name + ev + ".htm"));
-        EXPECT_TRUE(readScrollPage(readFile(out.path)));
+        EXPECT_TRUE(readScrollPage(fileBytes(out.path)));
         EXPECT_TRUE(fs::exists(w.ctx().reportsFolder / (name + ev + ".txt")));
     }
 }
@@ -139,7 +133,7 @@ TEST(UnitDisplays, RankingOptionsReachTheReport) {
         auto out = makeUnitDisplay(w.src(), UnitReport::Ranks, UnitDisplay::Notepad, o);
         EXPECT_TRUE(out.ok) << out.message;
         std::vector<int> teams;
-        std::istringstream in(readFile(out.path));
+        std::istringstream in(fileBytes(out.path));
         for (std::string line; std::getline(in, line);) {
             std::istringstream l(line);
             std::string place;

@@ -261,12 +261,10 @@ TEST(Usebio, TheReportGivesEachPlayersAward) {
     w.build(4, 2, 6);
     w.assign(1, {{1, 2}, {3, 4}});
     w.assign(2, {{1, 3}, {2, 4}});
-    for (int round = 1; round <= 2; ++round)
-        for (int t = 1; t <= 2; ++t)
-            for (int board = (round - 1) * 6 + 1; board <= round * 6; ++board) {
-                w.score(1, t, board, 420);
-                w.score(2, t, board, t == 1 ? -50 : 420);  // the other matches drawn
-            }
+    for (int round = 1; round <= 2; ++round) {
+        w.scoreMatch(round, 1, 420, -50);
+        w.scoreMatch(round, 2, 420, 420);  // the other matches drawn
+    }
     for (auto* e : w.all()) e->ClubNumber = "123";
     for (const auto& p : players::eventTeamPlaces(w.store(), w.event))
         if (p.team == 1) w.store().slot(p.slot).names.PlayerName(p.t, 1) = "Ann Lee";

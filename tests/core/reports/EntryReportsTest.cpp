@@ -2,25 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "entry/BoardEditor.h"
 #include "entry/TableView.h"
 #include "reports/EntryReports.h"
 #include "support/ResultsWorld.h"
+#include "support/TestSupport.h"
 
 using namespace kestrova;
+using kestrova::test::fileBytes;
 using kestrova::test::ResultsWorld;
 namespace fs = std::filesystem;
-
-namespace {
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     ResultsWorld t;
@@ -39,7 +31,7 @@ TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     std::ofstream(folder / "Scores.txt") << "an older print that runs on and on\n";
     const std::string file = reports::writeScoresText(se, folder);
     EXPECT_EQ(file, (folder / "Scores.txt").string());
-    EXPECT_EQ(readFile(file),
+    EXPECT_EQ(fileBytes(file),
               "Scores: A Round 1 Table 1\n"
               "Bd  Vul  Contract  By  Lead  NS+  NS-  NSImp  EWImp  Score\n"
               " 1  -    4S=       N         420                       420\n"

@@ -1,14 +1,12 @@
 // The report writers: one grid written as text, CSV and HTML, and report files replaced whole.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "app/Errors.h"
 #include "reports/GridWriters.h"
 #include "support/TestSupport.h"
 
 using namespace kestrova::reports;
+using kestrova::test::fileBytes;
 using kestrova::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -28,12 +26,6 @@ Grid sample() {
     return g;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 TEST(GridWriters, TextLinesUpColumnsWithOrWithoutTheCellsBlanks) {
@@ -105,9 +97,9 @@ TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
     TempDir dir;
     const fs::path target = dir / "reports" / "Sample.csv";
     writeGridFile(sample(), Format::Csv, target);
-    EXPECT_EQ(readFile(target), gridCsv(sample()));
+    EXPECT_EQ(fileBytes(target), gridCsv(sample()));
     writeReportFile(target, "second");
-    EXPECT_EQ(readFile(target), "second");
+    EXPECT_EQ(fileBytes(target), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "reports"), fs::directory_iterator()), 1);
 
     // The temporary file cannot be made: the failure names the report and the old file stays whole.
@@ -120,7 +112,7 @@ TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
     } catch (const kestrova::app::FileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot write " + target.string());
     }
-    EXPECT_EQ(readFile(target), "second");
+    EXPECT_EQ(fileBytes(target), "second");
 
     // A folder where the file should be: nothing is written and nothing is left beside it.
     const fs::path folder = dir / "reports" / "IsAFolder.txt";

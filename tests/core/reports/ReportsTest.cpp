@@ -1,7 +1,6 @@
 // The ranking list, the match scores and the table scores of real events, in every format.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/TextUtil.h"
@@ -11,6 +10,7 @@
 #include "standings/Totals.h"
 #include "support/DrawWorld.h"
 #include "support/ResultsWorld.h"
+#include "support/TestSupport.h"
 #include "support/Tools.h"
 
 using namespace kestrova;
@@ -25,13 +25,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 ReportSources sourcesOf(TestWorld& tw, int slot) {
@@ -93,7 +86,7 @@ TEST(RanksReport, AgreesWithTheStandingsInEveryFormat) {
     auto out = fe.report(req);
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_EQ(out.path, fe.w().ctx().reportsFolder / ("Ranks" + std::to_string(fe.event) + ".txt"));
-    EXPECT_EQ(fileText(out.path), events::utf8ToCp1252(out.text));
+    EXPECT_EQ(fileBytes(out.path), events::utf8ToCp1252(out.text));
     std::vector<Ranked> text;
     for (const auto& line : linesOf(out.text))
         if (line.size() >= 89 && isPlace(line.substr(0, 4)))

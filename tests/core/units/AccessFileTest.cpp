@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "support/AccessFile.h"
 #include "support/TestSupport.h"
@@ -13,6 +12,7 @@
 
 using namespace kestrova;
 using namespace kestrova::units;
+using kestrova::test::fileBytes;
 using test::JetCell;
 using test::JetTable;
 
@@ -73,13 +73,6 @@ struct AccessFile {
     AccessFile() { test::writeJetFile(path, {everything(), many()}); }
     std::unique_ptr<UnitConnection> open() { return accessDatabase(path)->open(true); }
 };
-
-std::string bytesOf(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -176,7 +169,7 @@ TEST(AccessFile, AQueryFindsSortsLimitsAndCountsAcrossPages) {
 
 TEST(AccessFile, EveryChangeIsRefusedAndTheFileStaysAsItWas) {
     AccessFile f;
-    const std::string before = bytesOf(f.path);
+    const std::string before = fileBytes(f.path);
     auto expectRefused = [&](const char* what, const std::function<void()>& change) {
         try {
             change();
@@ -196,7 +189,7 @@ TEST(AccessFile, EveryChangeIsRefusedAndTheFileStaysAsItWas) {
     expectRefused("a transaction that writes", [&] {
         c->transaction([&] { c->insert("Many", Row{{"Name", text("New")}}); });
     });
-    EXPECT_EQ(bytesOf(f.path), before);
+    EXPECT_EQ(fileBytes(f.path), before);
     EXPECT_EQ(c->count("Many"), 600) << "the connection still reads";
 
     // Through the engine chosen by the file's extension, as the program opens a unit database.

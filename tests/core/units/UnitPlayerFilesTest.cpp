@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/Settings.h"
 #include "players/MembersFile.h"
@@ -13,6 +12,7 @@
 
 using namespace kestrova;
 using namespace kestrova::units;
+using kestrova::test::fileBytes;
 
 namespace {
 
@@ -22,13 +22,6 @@ const char* kList =
     "777,Bartholomew-James,Featherstonehaugh,LON\r\n"
     ",No,Number\r\n"
     "888,Zoë,Ødegård\r\n";
-
-std::string bytesOf(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -92,7 +85,7 @@ TEST(UnitPlayerFiles, TheTabletNamesFileIsRewrittenOnlyWhenItExists) {
     o = setTabletNames(members, "EBU", listed, names);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "EBU Database now set for BridgeTab use in " + names.string());
-    EXPECT_EQ(bytesOf(names),
+    EXPECT_EQ(fileBytes(names),
               "1,Cat Cole\r\n12345,Ann Able\r\n777,Bartholomew-James Featherstonehaugh\r\n"
               "888,Zo\xEB \xD8"
               "deg\xE5rd\r\n");
