@@ -477,11 +477,8 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                 env.out << "Certificates written to " << f->out << "\n";
             };
             if (!f->rejects.empty()) {
-                std::vector<uint8_t> bytes;
-                if (!w.store().io().readWhole(f->rejects, bytes)) throw Refused("Cannot read " + f->rejects);
-                const auto certs = masterpoints::rejectCertificates(std::string(bytes.begin(), bytes.end()));
-                if (certs.empty()) throw Refused("The rejects file holds no awards");
-                deliver(masterpoints::WriteCertificates(certs, e.Country, settings, counters));
+                deliver(masterpoints::WriteRejectCertificates(w.store().io(), f->rejects, e.Country, settings,
+                                                              counters));
                 return;
             }
             standings::Totals totals(w.store(), s, w.standings(), &w.names());

@@ -9,6 +9,7 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "events/Administration.h"
 #include "events/EventRounds.h"
 #include "net/Transfers.h"
 #include "publish/BridgeWebs.h"
@@ -133,9 +134,8 @@ void runMail(Env& env, const MailFlags& f) {
         if (draft.to.empty())
             throw Refused("Please set the NBO's masterpoint mailbox (Vortell/Email/MPMailbox)");
     }
-    std::string who = draft.to;
-    if (!draft.bcc.empty()) who += (who.empty() ? "" : ";") + draft.bcc;
-    if (w.settings().get(app::kVortell, "Admin", "chkMAPI", "0") == "1") {
+    const std::string who = draft.everyone();
+    if (events::adminChoices(w.ctx()).mailProgram) {
         if (!platform::composeMail(who, draft.subject, draft.attachments))
             throw Refused("The mail program could not be started");
         env.out << "Handed \"" << draft.subject << "\" for " << who << " to the mail program\n";

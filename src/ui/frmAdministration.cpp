@@ -115,12 +115,11 @@ void frmAdministration::showFiles(const events::DataFiles& files) {
 }
 
 void frmAdministration::changeFile(int file) {
-    auto& s = world().settings();
-    std::string start = s.get(app::kWex, "Admin", "InitDirE", world().ctx().programFolder.string());
-    auto chosen = shell().prompter().chooseFile("Select Data File",
-                                                "Data Files (*.dat)|*.dat|All Files (*.*)|*.*", start, false);
-    if (!chosen || chosen->empty()) return;
-    s.save(app::kWex, "Admin", "InitDirE", fs::path(*chosen).parent_path().string());
+    auto chosen =
+        app::chooseFileKeepingFolder(shell().prompter(), world().settings(), {app::kWex, "Admin", "InitDirE"},
+                                     world().ctx().programFolder.string(), "Select Data File",
+                                     "Data Files (*.dat)|*.dat|All Files (*.*)|*.*");
+    if (!chosen) return;
     files_[static_cast<size_t>(file)]->setText(q(*chosen));
     changed_ = true;
 }

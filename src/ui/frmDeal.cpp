@@ -143,13 +143,12 @@ void frmDeal::importDeal() {
     int s = selectedSession();
     if (!s) return;
     int type = types_->checkedId() < 0 ? 0 : types_->checkedId();
-    std::string start =
-        world().settings().get(app::kWex, "ImportDeal", "InitDir", world().ctx().programFolder.string());
-    auto chosen = shell().prompter().chooseFile(
-        "Import Deal", std::string(kTypeFilters[type]) + "|All Files (*.*)|*.*", start, false);
+    auto chosen = app::chooseFileKeepingFolder(shell().prompter(), world().settings(),
+                                               {app::kWex, "ImportDeal", "InitDir"},
+                                               world().ctx().programFolder.string(), "Import Deal",
+                                               std::string(kTypeFilters[type]) + "|All Files (*.*)|*.*");
     if (!chosen) return;
     guarded("cmdImport_Click", [&] {
-        world().settings().save(app::kWex, "ImportDeal", "InitDir", fs::path(*chosen).parent_path().string());
         auto name = deals::importDealFile(world().ctx().programFolder, *chosen);
         if (!name) {
             name.refusal().show(shell().prompter());

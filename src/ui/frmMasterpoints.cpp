@@ -299,28 +299,16 @@ void frmMasterpoints::processRejects() {
     auto& p = world().prompter();
     guarded("cmdRejects_Click", [&] {
         auto& w = world();
-        const std::string start = w.settings().get(app::kWex, "Masterpoints", "InitDir", "");
-        const auto file =
-            p.chooseFile("Process Rejects File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start);
+        const auto file = app::chooseFileKeepingFolder(
+            p, w.settings(), {app::kWex, "Masterpoints", "InitDir"}, w.ctx().programFolder.string(),
+            "Process Rejects File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
         if (!file) return;  // a cancelled chooser is silent
-        w.settings().save(app::kWex, "Masterpoints", "InitDir",
-                          std::filesystem::path(*file).parent_path().string());
-        std::vector<uint8_t> bytes;
-        if (!w.store().io().readWhole(*file, bytes)) {
-            p.message("Cannot read " + *file, app::Icon::Warning);
-            return;
-        }
-        const auto certificates = masterpoints::rejectCertificates(std::string(bytes.begin(), bytes.end()));
-        if (certificates.empty()) {
-            p.message("The rejects file holds no awards", app::Icon::Information);
-            return;
-        }
         const auto s = creditSettings();
         s.save(w.settings());
         masterpoints::Counters counters(s.folder, w.store().io());
         // The heading follows the country of the open event (England when none is open).
         const std::string country = w.openEvent().slot() > 0 ? w.openEvent().event().Country : "";
-        const auto text = masterpoints::WriteCertificates(certificates, country, s, counters);
+        const auto text = masterpoints::WriteRejectCertificates(w.store().io(), *file, country, s, counters);
         if (!text) {
             text.refusal().show(p);
             return;

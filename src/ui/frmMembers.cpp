@@ -952,11 +952,10 @@ void frmMembers::changeDatabase() {
                "since you "
                "may corrupt an unsuitable file."))
         return;
-    const std::string start =
-        ctx.settings.get(app::kVortell, "Members", "InitDirD", ctx.programFolder.string());
-    auto file = p.chooseFile("Change Database", "DAT Files (*.dat)|*.dat|All Files (*.*)|*.*", start);
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirD"},
+                                             ctx.programFolder.string(), "Change Database",
+                                             "DAT Files (*.dat)|*.dat|All Files (*.*)|*.*");
     if (!file) return;
-    ctx.settings.save(app::kVortell, "Members", "InitDirD", fs::path(*file).parent_path().string());
     app::Outcome o = players::ChangeDatabase(ctx, world().members(), *file);
     if (!o) return show(o);
     world().reopenMembers();
@@ -990,11 +989,10 @@ void frmMembers::importCsv() {
         p.message("The old Players Database will be preserved in " +
                   players::membersBackupPath(ctx, "").string());
     if (!replace) p.message("PIDs in the imported file will be ignored");
-    const std::string start =
-        ctx.settings.get(app::kVortell, "Members", "InitDirP", ctx.programFolder.string());
-    auto file = p.chooseFile("Import PD from CSV File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start);
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirP"},
+                                             ctx.programFolder.string(), "Import PD from CSV File",
+                                             "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
     if (!file) return;
-    ctx.settings.save(app::kVortell, "Members", "InitDirP", fs::path(*file).parent_path().string());
     players::ImportReport report;
     app::Outcome o = players::ImportCSV(ctx, world().members(), players::readText(*file), replace, &report);
     show(o);
@@ -1015,11 +1013,10 @@ void frmMembers::importXml() {
     auto& ctx = world().ctx();
     auto& p = shell().prompter();
     if (!p.yes("Import Players from a Pianola File?")) return;
-    const std::string start =
-        ctx.settings.get(app::kVortell, "Members", "InitDirX", ctx.programFolder.string());
-    auto file = p.chooseFile("Import PD from Pianola", "XML Files (*.xml)|*.xml|All Files (*.*)|*.*", start);
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirX"},
+                                             ctx.programFolder.string(), "Import PD from Pianola",
+                                             "XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
     if (!file) return;
-    ctx.settings.save(app::kVortell, "Members", "InitDirX", fs::path(*file).parent_path().string());
     show(players::ImportXML(ctx, world().members(), *file));
     fillList();
 }

@@ -227,13 +227,11 @@ void frmProperties::carryFromXml() {
     auto& p = world().prompter();
     if (!p.yes("Use Total Scores from an XML file as Carry Forward values?")) return;
     guarded("cmdCarryXML_Click", [&] {
-        auto& set = world().settings();
-        const std::string start = set.get(app::kVortell, "Properties", "InitDirX", "");
-        const auto file = p.chooseFile("Set Carry-Forward (from XML File)",
-                                       "XML Files (*.xml)|*.xml|All Files (*.*)|*.*", start);
+        const auto file = app::chooseFileKeepingFolder(
+            p, world().settings(), {app::kVortell, "Properties", "InitDirX"},
+            world().ctx().programFolder.string(), "Set Carry-Forward (from XML File)",
+            "XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
         if (!file) return;  // a cancelled chooser is silent
-        set.save(app::kVortell, "Properties", "InitDirX",
-                 std::filesystem::path(*file).parent_path().string());
         // The whole file is read before any cell changes, so a refused file leaves the grid as it was.
         const auto scores = masterpoints::readTotalScores(*file, grid_->rowCount());
         if (!scores) {

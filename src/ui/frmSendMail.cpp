@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "World.h"
 #include "app/TextUtil.h"
+#include "events/Administration.h"
 #include "platform/Platform.h"
 #include "publish/BridgeWebs.h"
 #include "publish/Internet.h"
@@ -203,10 +204,8 @@ void frmSendMail::addAttachment() {
 void frmSendMail::removeAttachments() { qDeleteAll(attachments_->selectedItems()); }
 
 void emailSend(MainWindow& shell, const publish::MailDraft& draft, const std::string& returnTo) {
-    if (shell.world().settings().get(app::kVortell, "Admin", "chkMAPI", "0") == "1") {
-        std::string who = draft.to;
-        if (!draft.bcc.empty()) who += (who.empty() ? "" : ";") + draft.bcc;
-        if (!platform::composeMail(who, draft.subject, draft.attachments))
+    if (events::adminChoices(shell.world().ctx()).mailProgram) {
+        if (!platform::composeMail(draft.everyone(), draft.subject, draft.attachments))
             shell.prompter().message(
                 "Note If you have set MAPI on the Administration screen, you must have a MAPI compliant "
                 "EMail program installed and set as your default Email",

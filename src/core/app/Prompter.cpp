@@ -1,6 +1,9 @@
 #include "app/Prompter.h"
 
+#include <filesystem>
+
 #include "app/Errors.h"
+#include "app/Settings.h"
 
 namespace kestrova::app {
 
@@ -9,6 +12,17 @@ void Prompter::reportError(const std::exception& e, const std::string& procedure
     int number = 0;
     if (auto* k = dynamic_cast<const KestrovaError*>(&e)) number = k->number();
     message(errorReport(number, e.what(), procedure, owner, isForm), Icon::Critical);
+}
+
+std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
+                                                   const KeptFolder& kept, const std::string& fallback,
+                                                   const std::string& title, const std::string& filter,
+                                                   bool forSaving) {
+    const std::string start = settings.get(kept.app, kept.section, kept.key, fallback);
+    auto file = prompter.chooseFile(title, filter, start, forSaving);
+    if (!file || file->empty()) return std::nullopt;
+    settings.save(kept.app, kept.section, kept.key, std::filesystem::path(*file).parent_path().string());
+    return file;
 }
 
 }  // namespace kestrova::app

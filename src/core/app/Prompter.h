@@ -7,6 +7,8 @@
 
 namespace kestrova::app {
 
+class SettingsStore;
+
 enum class Icon { None, Information, Question, Warning, Critical };
 
 /// The buttons of a question. Answers use the classic dialog numbers.
@@ -48,5 +50,17 @@ class Prompter {
     void reportError(const std::exception& e, const std::string& procedure, const std::string& owner,
                      bool isForm = false);
 };
+
+/// The setting that keeps the folder a file chooser last took a file from.
+struct KeptFolder {
+    std::string app, section, key;
+};
+
+/// A file chooser that starts in the kept folder (`fallback` until one is kept) and keeps the folder of
+/// the file chosen; nullopt, keeping nothing, when cancelled or when nothing was chosen.
+std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
+                                                   const KeptFolder& kept, const std::string& fallback,
+                                                   const std::string& title, const std::string& filter,
+                                                   bool forSaving = false);
 
 }  // namespace kestrova::app

@@ -19,6 +19,10 @@ std::string programVersion() {
            std::to_string(KESTROVA_VERSION_PATCH);
 }
 
+std::string runningVersion(const Context& ctx) {
+    return ctx.versionString.empty() ? programVersion() : ctx.versionString;
+}
+
 fs::path defaultProgramFolder() {
     if (const char* h = std::getenv("KESTROVA_HOME"); h && *h) return withoutTrailingSeparator(h);
     return platform::userDataFolder() / "kestrova";

@@ -12,6 +12,8 @@ namespace kestrova::app {
 
 /// major.minor.revision of this build.
 std::string programVersion();
+/// The version the program runs as: the context's, else this build's (a context made without start-up).
+std::string runningVersion(const Context& ctx);
 
 /// The data folder: `$KESTROVA_HOME` when set, else the user's application-data folder + "/kestrova".
 std::filesystem::path defaultProgramFolder();

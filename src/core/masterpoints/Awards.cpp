@@ -7,6 +7,8 @@
 
 #include "app/Settings.h"
 #include "app/TextUtil.h"
+#include "events/EventCodes.h"
+#include "events/EventRounds.h"
 #include "masterpoints/Properties.h"
 #include "players/Ranks.h"
 #include "scoring/Scores.h"
@@ -550,25 +552,23 @@ int boardsPlayed(const events::EventRecord& ev, int boards) {
     return std::clamp(boards, kLow[band], kHigh[band]);
 }
 
-namespace {
-
-/// The tables a printed list is for: the original tables when set, else the teams less the missing ones.
-int listTables(const events::EventRecord& ev) {
+int awardListTables(const events::EventRecord& ev) {
     if (ev.MPOriginalTables > 0) return ev.MPOriginalTables;
-    int missing = 0;
-    for (int i = 1; i <= events::kMaxMissingTeams; ++i) {
-        if (ev.MissingTeams[i] == 0) break;
-        ++missing;
-    }
-    return std::max(0, ev.NumTeams - missing);
+    return std::max(0, ev.NumTeams - static_cast<int>(events::missingTeams(ev).size()));
 }
 
-}  // namespace
+bool redPoints(const events::EventRecord& ev) {
+    if (!app::iequals(app::trim(ev.Country), "Australia")) return false;
+    events::EventRecord copy = ev;
+    const std::string code =
+        events::resolveChargeCode(events::builtInEventCodeTables(), copy, "Australia").code;
+    return code == "B4" || code == "B5";
+}
 
 app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord& ev, const std::string& code,
                                                       int stratum) {
     const auto refuse = [](const std::string& m) { return app::Outcome::refused(app::Reason::Invalid, m); };
-    const int tables = listTables(ev);
+    const int tables = awardListTables(ev);
     const std::vector<int> equal(static_cast<size_t>(std::max(tables, 0)) + 2, 1);
     std::vector<double> green(1, 0.0), local(1, 0.0);
     const std::string c = app::toUpper(app::trim(code));
@@ -663,32 +663,28 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
     if (code.empty() || code == "NO") return out;
     Context cx{ev, st, totals, out, lowP, highP};
 
-    if (app::iequals(app::trim(ev.Country), "Ireland")) {
-        Pass pass;
-        pass.green.assign(size, 0.0);
-        pass.local.assign(size, 0);
+    // The awards of one pass over the whole field.
+    const auto given = [&](const Pass& pass) {
+        out.computed = pass.ok;
+        out.green = pass.green;
+        out.local = pass.local;
+        return out;
+    };
+    Pass none;
+    none.green.assign(size, 0.0);
+    none.local.assign(size, 0);
+    const std::string country = app::trim(ev.Country);
+    if (app::iequals(country, "Ireland")) {
+        Pass pass = none;
         SetMPsIrish(cx, pass);
-        out.computed = pass.ok;
-        out.local = pass.local;
-        return out;
+        return given(pass);
     }
-    if (app::iequals(app::trim(ev.Country), "Cyprus")) {
-        Pass pass;
-        pass.green.assign(size, 0.0);
-        pass.local.assign(size, 0);
+    if (app::iequals(country, "Cyprus")) {
+        Pass pass = none;
         SetMPsCBF(cx, pass, cyprusScale(store.paths().events.parent_path()));
-        out.computed = pass.ok;
-        out.green = pass.green;
-        out.local = pass.local;
-        return out;
+        return given(pass);
     }
-    if (ev.Stratified == 0) {
-        Pass pass = SetMPsEBU(cx, 0);
-        out.computed = pass.ok;
-        out.green = pass.green;
-        out.local = pass.local;
-        return out;
-    }
+    if (ev.Stratified == 0) return given(SetMPsEBU(cx, 0));
 
     // Stratified: the whole field in stratum A, then each lower stratum with the teams above it left out.
     const auto strats = eventStrats(store, eventSlot);

@@ -108,14 +108,20 @@ struct Awards {
 Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
                        int highP);
 
+/// The tables of a printed award list: the original tables when set, else the teams less the missing ones.
+int awardListTables(const events::EventRecord& ev);
+
+/// Red points instead of green: an Australian event whose charge code is "B4" or "B5".
+bool redPoints(const events::EventRecord& ev);
+
 /// One place of a printed award list.
 struct PlaceAward {
     int place = 0;
     double green = 0;
     int local = 0;
 };
-/// The award lists by place that the scale screen prints, for the event's tables (the original tables
-/// when set, else the teams less the missing ones) and no ties: "EB" the EBU scale (the green curve of
+/// The award lists by place that the scale screen prints, for the event's tables (awardListTables) and no
+/// ties: "EB" the EBU scale (the green curve of
 /// the row of `stratum` 0..3, A..D, and the local rank awards), "SP" the special scale (its blocks and
 /// the local rank awards), "CG" the county one-day Swiss scale (its green curve). Refused with the
 /// scale's messages ("Warning: No GP Rank Awards set for EBU scale", "SP Scale - No entries",

@@ -467,6 +467,19 @@ app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& cer
     return out;
 }
 
+app::Expected<std::string> WriteRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
+                                                   const std::string& country, const CreditSettings& s,
+                                                   Counters& counters) {
+    std::vector<uint8_t> bytes;
+    if (!io.readWhole(file, bytes))
+        return app::Outcome::refused(app::Reason::NotFound, "Cannot read " + file.string());
+    const auto certificates = rejectCertificates(std::string(bytes.begin(), bytes.end()));
+    if (certificates.empty())
+        return app::Outcome::refused(app::Reason::Invalid, "The rejects file holds no awards",
+                                     app::Icon::Information);
+    return WriteCertificates(certificates, country, s, counters);
+}
+
 app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers) {

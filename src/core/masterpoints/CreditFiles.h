@@ -176,6 +176,12 @@ app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& cer
                                              const std::string& country, const CreditSettings& s,
                                              Counters& counters);
 
+/// "Process Rejects File": the certificates of the rejects file `file` (rejectCertificates), written
+/// (WriteCertificates). Refused "Cannot read " + file, or "The rejects file holds no awards".
+app::Expected<std::string> WriteRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
+                                                   const std::string& country, const CreditSettings& s,
+                                                   Counters& counters);
+
 /// The certificates of an event's players (eventCertificates), written (WriteCertificates).
 app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,

@@ -9,7 +9,6 @@
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
-#include "events/EventCodes.h"
 #include "events/EventRounds.h"
 #include "masterpoints/Awards.h"
 #include "players/Names.h"
@@ -59,15 +58,6 @@ int tricksOf(const events::ContractCell& c, uint8_t resultFlag) {
     if (!r.empty() && r != "=")
         if (auto n = app::parseInt(r[0] == '+' ? r.substr(1) : r)) result = static_cast<int>(*n);
     return text[0] - '0' + 6 + result;
-}
-
-/// Red points: an Australian event whose charge code is "B4" or "B5"; green points otherwise.
-bool redPoints(const events::EventRecord& ev) {
-    if (!app::iequals(app::trim(ev.Country), "Australia")) return false;
-    events::EventRecord copy = ev;
-    const std::string code =
-        events::resolveChargeCode(events::builtInEventCodeTables(), copy, "Australia").code;
-    return code == "B4" || code == "B5";
 }
 
 /// One result of a board for the travellers part.
@@ -123,7 +113,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     const bool stratified = ev.Stratified != 0;
 
     std::vector<std::string> lines;
-    const std::string version = src.ctx.versionString.empty() ? app::programVersion() : src.ctx.versionString;
+    const std::string version = app::runningVersion(src.ctx);
     lines.push_back("#Version;Kestrova v" + version);
     lines.push_back("#Email;" +
                     src.ctx.settings.get(app::kWex, "BridgeWebs", "ContactEmail", kDefaultContactEmail));
@@ -159,7 +149,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     const bool showAwards = !req.excludeMasterpoints && !scale.empty() && !app::iequals(scale, "No");
     std::string head =
         "Position;Team;TeamName;Name1;Name2;Name3;Name4;Name5;Name6;Name7;Name8;Cat;Adjust;VPs;Matches";
-    if (showAwards) head += std::string(";MPTS;") + (redPoints(ev) ? "Red" : "Green");
+    if (showAwards) head += std::string(";MPTS;") + (masterpoints::redPoints(ev) ? "Red" : "Green");
     if (stratified) head += ";Strat";
     if (stratified && showAwards) head += ";Mptsa;Mptsb;Mptsc;Mptsd";
     lines.push_back(head);

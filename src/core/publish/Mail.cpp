@@ -177,7 +177,7 @@ app::Expected<MailDraft> mempadMail(const app::Context& ctx, const events::Event
     if (!fs::is_regular_file(file, ec))
         return app::Outcome::refused(app::Reason::NotFound, kMempadFileMissing);
     const std::string box = masterpointMailbox(ctx.settings);
-    const std::string version = ctx.versionString.empty() ? app::programVersion() : ctx.versionString;
+    const std::string version = app::runningVersion(ctx);
     return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},
                     std::string(app::kWex) + version + " MEMPAD File", {file});
 }

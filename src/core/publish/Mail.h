@@ -44,6 +44,8 @@ struct MailDraft {
     std::string subject;
     std::string text;
     std::vector<std::filesystem::path> attachments;
+    /// To and Bcc in one list joined by ";", as the PC's mail program takes them.
+    std::string everyone() const { return to.empty() ? bcc : bcc.empty() ? to : to + ";" + bcc; }
 };
 
 /// `EmailSend`'s division of the recipients: exactly one goes in To, any other count all in Bcc

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "publish/ScrollPage.h"
 
@@ -12,11 +11,6 @@ namespace {
 
 constexpr const char* kSection = "Bridgemate";
 constexpr const char* kTicks[] = {"optNotepad", "optHTM", "optScroll"};
-
-bool ticked(const app::SettingsStore& settings, const char* key) {
-    const std::string v = app::trim(settings.get(app::kVortell, kSection, key, ""));
-    return v == "1" || v == "-1" || app::iequals(v, "True");
-}
 
 reports::ReportKind kindOf(UnitReport r) {
     switch (r) {
@@ -35,8 +29,8 @@ reports::ReportKind kindOf(UnitReport r) {
 }  // namespace
 
 UnitDisplay loadUnitDisplay(const app::SettingsStore& settings) {
-    if (ticked(settings, kTicks[1])) return UnitDisplay::WebTable;
-    if (ticked(settings, kTicks[2])) return UnitDisplay::Scroll;
+    if (settings.getBool(app::kVortell, kSection, kTicks[1], false)) return UnitDisplay::WebTable;
+    if (settings.getBool(app::kVortell, kSection, kTicks[2], false)) return UnitDisplay::Scroll;
     return UnitDisplay::Notepad;
 }
 
@@ -47,7 +41,8 @@ void saveUnitDisplay(app::SettingsStore& settings, UnitDisplay display) {
 
 int unitReportRound(events::EventStore& store, int slot, UnitReport report) {
     const auto& ev = store.slot(slot).event;
-    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    const int lastAssigned =
+        std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, events::kMaxRounds));
     if (report == UnitReport::Assignments) return lastAssigned;
     int round = 0;
     for (int r = 1; r <= lastAssigned; ++r)

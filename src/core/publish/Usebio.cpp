@@ -69,6 +69,14 @@ std::string code00(const std::string& text) {
     return t;
 }
 
+/// The description of entry `position` of the event list of `country` ("" when it has none): the
+/// Scottish file names carry it.
+std::string codeDescription(const events::EventCodeTables& codes, const std::string& country, int position) {
+    const auto* t = codes.forCountry(country);
+    if (!t || position < 0 || position >= static_cast<int>(t->texts.size())) return {};
+    return app::trim(t->texts[static_cast<size_t>(position)]);
+}
+
 /// A figure with "." as the decimal mark: a whole number as such, else two decimals.
 std::string figure(double v) {
     const double r = std::round(v);
@@ -671,9 +679,7 @@ app::Expected<UsebioResult> Writer::run() {
     }
     if (scottish_) {
         scottishCode_ = choice.code;
-        if (const auto* t = codes_.forCountry(country);
-            t && choice.position < static_cast<int>(t->texts.size()))
-            scottishDescription_ = app::trim(t->texts[static_cast<size_t>(choice.position)]);
+        scottishDescription_ = codeDescription(codes_, country, choice.position);
     }
 
     fs::path path = req_.out;
@@ -771,11 +777,8 @@ fs::path scottishUsebioPath(const app::Context& ctx, const events::EventCodeTabl
                             const events::EventRecord& ev, int slot) {
     events::EventRecord copy = ev;
     const auto choice = events::resolveChargeCode(codes, copy, "Scotland");
-    std::string description;
-    if (const auto* t = codes.forCountry("Scotland");
-        t && choice.position < static_cast<int>(t->texts.size()))
-        description = app::trim(t->texts[static_cast<size_t>(choice.position)]);
-    return ctx.xmlFolder / usebioFileName(ev, slot, 0, true, choice.code, description);
+    return ctx.xmlFolder / usebioFileName(ev, slot, 0, true, choice.code,
+                                          codeDescription(codes, "Scotland", choice.position));
 }
 
 app::Expected<UsebioResult> writeUsebio(const reports::ReportSources& src,

@@ -43,12 +43,7 @@ app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std
     if (w.isHtml()) w.PrintHTMHeader("MP Scale", false, ev.Country);
     w.PrintTitle(eventHeadingLine(ev));
     w.EndLine();
-    int tables = ev.MPOriginalTables;
-    if (tables <= 0) {
-        tables = ev.NumTeams;
-        for (int i = 1; i <= events::kMaxMissingTeams && ev.MissingTeams[i] != 0; ++i) --tables;
-    }
-    w.PrintSubTitle(name + " - " + std::to_string(std::max(tables, 0)) + " Tables");
+    w.PrintSubTitle(name + " - " + std::to_string(masterpoints::awardListTables(ev)) + " Tables");
     w.EndLine();
     w.EndLine();
     if (c == "EB") {

@@ -280,13 +280,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" SwissPts", 9),
                  cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
                  cPrize = col(" Prize", 6);
-    // Red points: an Australian event whose charge code (or scale code) is B4 or B5.
-    const auto redCode = [](const std::string& code) {
-        const std::string c = app::toUpper(app::trim(code));
-        return c == "B4" || c == "B5";
-    };
-    const bool red =
-        app::iequals(app::trim(ev.Country), "Australia") && (redCode(ev.P2PEventCode) || redCode(ev.MPScale));
+    const bool red = masterpoints::redPoints(ev);
     const Column cGreen = col(red ? "   Red" : "   GPs", 6),
                  cLocal = col(ev.BluePointed != 0 ? "  BPs" : "  LPs", 5);
     const char kStrata[] = {'A', 'B', 'C', 'D'};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "scoring/VPScales.h"
@@ -60,7 +61,7 @@ std::vector<SectionPair> sectionPairs(events::EventStore& store, int slot, int s
 
 std::string footerStamp(const app::Context& ctx) {
     return ctx.localTime("%H:%M:%S") + " " + ctx.localTime("%d/%m/%Y") + " Kestrova " +
-           (ctx.versionString.empty() ? std::string("1.0.0") : ctx.versionString);
+           app::runningVersion(ctx);
 }
 
 void PrintHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,

@@ -186,25 +186,15 @@ OptionValues readStoredOptions(app::SettingsStore& settings, const std::string& 
     const auto options = unitOptions(nbo);
     for (const auto& o : options) {
         const std::string sec = o.saved ? section : "Settings";
-        if (!app::iequals(sec, section)) continue;
+        if (!app::iequals(sec, section) || o.kind == OptionKind::Text) continue;
         const std::string stored = settings.get(app::kWex, sec, o.key, o.defaultValue);
-        const std::string v = app::trim(stored);
-        bool reads = true;
-        switch (o.kind) {
-            case OptionKind::Tick:
-            case OptionKind::Pair:
-                reads =
-                    v == "0" || v == "1" || v == "-1" || app::iequals(v, "True") || app::iequals(v, "False");
-                break;
-            case OptionKind::List: {
-                auto n = app::parseInt(v);
-                reads = n && *n >= 0 && *n < static_cast<long long>(o.entries.size());
-                break;
-            }
-            case OptionKind::Text:
-                break;
+        // A tick may also be stored as -1, True or False; it is checked as the 1 or 0 it reads as.
+        std::string v = app::trim(stored);
+        if (o.kind != OptionKind::List) {
+            if (v == "-1" || app::iequals(v, "True")) v = "1";
+            if (app::iequals(v, "False")) v = "0";
         }
-        if (!reads) {
+        if (!checkOptionValue(options, o.key, v).empty()) {
             settings.deleteSection(app::kWex, section);
             throw UnreadableOption("Invalid value \"" + stored + "\" for " + o.key + " in " + section);
         }

@@ -72,6 +72,8 @@ struct Filler {
     const UnitRequest& req;
     std::vector<int> comps;
     long long clientId = 0;
+    // The home tables of the Australian movements.
+    const HomeTables homes{open};
 
     events::EventStore& store() { return open.store(); }
     const events::EventRecord& comp(size_t i) { return store().slot(comps[i - 1]).event; }
@@ -104,7 +106,6 @@ struct Filler {
     void sections() {
         auto letters = sectionLetters(ctx, open);
         const auto& ev = open.event();
-        const HomeTables homes(open);
         std::vector<Row> rows;
         // The Australian movements are one section of home tables for the units.
         const size_t sections = homes.australian() ? std::min<size_t>(1, comps.size()) : comps.size();
@@ -140,7 +141,6 @@ struct Filler {
 
     void roundData() {
         const int current = std::min<int>(open.event().CurrentRound, events::kMaxRounds);
-        const HomeTables homes(open);
         std::vector<Row> rows;
         std::set<std::pair<int, int>> written;  // (table, round), Australian movements
         for (size_t i = 1; i <= comps.size(); ++i) {
@@ -183,7 +183,6 @@ struct Filler {
         const int r = std::clamp(req.fromRound, 1, events::kMaxRounds);
         // The two lines of a section share a group for each match of round r.
         // In the Australian movements the home tables of the two teams share it.
-        const HomeTables homes(open);
         std::map<std::pair<int, int>, int> group;  // (section, table) -> group
         int g = 1;
         for (size_t j = 1; j <= comps.size(); j += 2) {
@@ -303,7 +302,7 @@ struct Filler {
         static const char* suits[] = {"Spades", "Hearts", "Diamonds", "Clubs"};
         static const char* hands[] = {"North", "East", "South", "West"};
         std::vector<Row> rows;
-        const size_t sections = HomeTables(open).australian() ? 1 : comps.size();
+        const size_t sections = homes.australian() ? 1 : comps.size();
         for (size_t j = 1; j <= sections; ++j)
             for (int b = set.firstBoard; b >= 1 && b <= set.lastBoard; ++b) {
                 if (!set.present(b)) continue;
