@@ -387,3 +387,24 @@ TEST(Awards, ACyprusEventOutsideTheKnownRowsGetsNothingAndSaysWhy) {
     EXPECT_FALSE(a.computed);
     EXPECT_EQ(a.messages.at(0), "CyprusMPScale.txt: line 2 is not a row of the scale");
 }
+
+// Red points go with the Australian charge codes B4 and B5, whether the event keeps the code itself or
+// its position in the list ("FFFF" and the event code).
+TEST(Awards, RedPointsFollowTheAustralianChargeCode) {
+    struct Case {
+        const char* country;
+        const char* stored;
+        int position;
+        bool red;
+    };
+    const Case cases[] = {{"Australia", "B4", 0, true},    {"Australia", "B5", 0, true},
+                          {"Australia", "0E", 0, false},   {"Australia", "FFFF", 2, true},
+                          {"Australia", "FFFF", 1, false}, {"England", "B4", 0, false}};
+    for (const auto& c : cases) {
+        events::EventRecord ev;
+        ev.Country = c.country;
+        ev.P2PEventCode = c.stored;
+        ev.EventCode = static_cast<decltype(ev.EventCode)>(c.position);
+        EXPECT_EQ(redPoints(ev), c.red) << c.country << " " << c.stored << " " << c.position;
+    }
+}
