@@ -8,7 +8,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKESTROVA_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test package bench clean
 
 all: build
 
@@ -31,6 +31,12 @@ run: build
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package in $(BUILD)/: the screen tests run first, as they take the guide's pictures.
+package: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L ui -j $(JOBS) --output-on-failure || \
+	  (echo "The screen tests failed: no package."; exit 1)
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_BENCH=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_TESTS=OFF >/dev/null

@@ -202,6 +202,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::App app{"Kestrova: Swiss Teams scoring from the command line", "kestrova-cli"};
     app.require_subcommand(1);
     app.fallthrough();
+    app.set_version_flag("--version", "Kestrova " + app::programVersion(),
+                         "Print the program version and exit");
     app.add_option("--home", env.home, "Data folder (default: $KESTROVA_HOME or the user's data folder)")
         ->check(notEmpty());
     auto* y = app.add_flag_callback(

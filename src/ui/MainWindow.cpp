@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QUrl>
 
 #include "World.h"
+#include "frmGuide.h"
 
 namespace kestrova::ui {
 
@@ -19,6 +21,15 @@ MainWindow::MainWindow(World& world, app::Prompter& prompter) : world_(world), p
     setCentralWidget(stack_);
     if (auto* qt = dynamic_cast<QtPrompter*>(&prompter_)) qt->setParent(this);
     resize(900, 640);
+    // Help: the director's guide, at its start or at the section about the screen shown.
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("helpMenu");
+    QAction* screenHelp = help->addAction("Help on this screen", this, [this] {
+        openGuide(*this, current_ ? current_->guideSection() : QString());
+    });
+    screenHelp->setObjectName("screenHelpAction");
+    screenHelp->setShortcut(QKeySequence::HelpContents);
+    help->addAction("Director's Guide", this, [this] { openGuide(*this, {}); })->setObjectName("guideAction");
     restorePosition();
     openExternal = [](const QString& target) {
         const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target);

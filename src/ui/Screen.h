@@ -45,6 +45,11 @@ class Screen : public QWidget {
     /// Called after the screen became the current one.
     virtual void activated() {}
 
+    /// The anchor of the director's guide's section about this screen ("entering-scores-by-keyboard");
+    /// the help command opens the guide there, at its start when empty.
+    const QString& guideSection() const { return guideSection_; }
+    void setGuideSection(const QString& anchor) { guideSection_ = anchor; }
+
     /// Records every control's geometry and font size and the screen's inner size (`FormSaveSizes`);
     /// done on first show when not called before.
     void FormSaveSizes();
@@ -80,6 +85,7 @@ class Screen : public QWidget {
   private:
     MainWindow& shell_;
     QString formName_;
+    QString guideSection_;
     bool enterMovesFocus_ = false;
     bool filterInstalled_ = false;
     bool scalesOnResize_ = true;

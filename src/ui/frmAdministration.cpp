@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace kestrova::ui {
 
 frmAdministration::frmAdministration(MainWindow& shell) : Screen(shell, "frmAdministration") {
+    setGuideSection("backups-and-restores");
     setScalesOnResize(false);
     setWindowTitle(caption());
     auto* layout = new QVBoxLayout(this);

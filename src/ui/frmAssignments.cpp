@@ -68,6 +68,7 @@ W* named(W* w, const char* name) {
 }  // namespace
 
 frmAssignments::frmAssignments(MainWindow& shell) : Screen(shell, "frmAssignments") {
+    setGuideSection("the-draw-and-its-questions");
     setScalesOnResize(false);
     auto* layout = new QVBoxLayout(this);
     auto* header = named(new QLabel(caption()), "headerLabel");

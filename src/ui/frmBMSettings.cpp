@@ -23,6 +23,7 @@
 namespace kestrova::ui {
 
 frmBMSettings::frmBMSettings(MainWindow& shell) : Screen(shell, "frmBMSettings") {
+    setGuideSection("the-unit-options");
     setScalesOnResize(false);
     auto& w = world();
     options_ = units::unitOptions(w.ctx().nbo);

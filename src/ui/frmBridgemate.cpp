@@ -76,6 +76,7 @@ QPushButton* button(QBoxLayout* row, const QString& text, const char* name) {
 }  // namespace
 
 frmBridgemate::frmBridgemate(MainWindow& shell) : Screen(shell, "frmBridgemate") {
+    setGuideSection("the-scoring-units");
     setScalesOnResize(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());

@@ -29,6 +29,7 @@ const char* kTypeFilters[] = {"PBN Files (*.pbn)|*.pbn", "DUP Files (*.dup)|*.du
 }
 
 frmDeal::frmDeal(MainWindow& shell) : Screen(shell, "frmDeal") {
+    setGuideSection("hand-records");
     setScalesOnResize(false);
     setWindowTitle(caption());
     auto* layout = new QVBoxLayout(this);

@@ -56,6 +56,7 @@ constexpr int kSectionRows = 20;
 }  // namespace
 
 frmEventDetails::frmEventDetails(MainWindow& shell) : Screen(shell, "frmEventDetails") {
+    setGuideSection("setting-up-a-swiss-teams-evening");
     setScalesOnResize(false);
     setEnterMovesFocus(true);
     auto* layout = new QVBoxLayout(this);

@@ -29,6 +29,7 @@ QItemSelectionModel::SelectionFlags EventListTable::selectionCommand(const QMode
 }
 
 frmEventList::frmEventList(MainWindow& shell) : Screen(shell, "frmEventList") {
+    setGuideSection("the-event-list");
     setScalesOnResize(false);
     setWindowTitle(caption());
     auto* layout = new QVBoxLayout(this);

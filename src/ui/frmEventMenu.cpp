@@ -12,6 +12,7 @@
 namespace kestrova::ui {
 
 frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
+    setGuideSection("the-event-menu");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(80, 20, 80, 20);
     layout->setSpacing(8);

@@ -47,6 +47,7 @@ void fillList(QTableWidget* t, const std::vector<events::FileSetRow>& rows) {
 }  // namespace
 
 frmImportEvent::frmImportEvent(MainWindow& shell) : Screen(shell, "frmImportEvent") {
+    setGuideSection("copying-events-to-another-computer");
     setScalesOnResize(false);
     setWindowTitle(caption());
     auto* layout = new QVBoxLayout(this);

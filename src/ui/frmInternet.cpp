@@ -56,6 +56,7 @@ QCheckBox* tick(const QString& text, const char* name, bool on) {
 }  // namespace
 
 frmInternet::frmInternet(MainWindow& shell) : Screen(shell, "frmInternet") {
+    setGuideSection("publishing-results");
     setScalesOnResize(false);
     setWindowTitle(caption());
     auto& w = world();

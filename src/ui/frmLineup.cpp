@@ -31,6 +31,7 @@ QListWidget* namedList(const char* name) {
 }  // namespace
 
 frmLineup::frmLineup(MainWindow& shell) : Screen(shell, "frmLineup") {
+    setGuideSection("seating-lineups");
     World& w = world();
     const int slot = w.openEvent().slot();
     lineups_ = std::make_unique<players::Lineups>(w.store(), slot);

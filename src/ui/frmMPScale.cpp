@@ -56,6 +56,7 @@ QString number(double v, int decimals) { return v == 0 ? QString() : q(app::form
 }  // namespace
 
 frmMPScale::frmMPScale(MainWindow& shell) : Screen(shell, "frmMPScale") {
+    setGuideSection("masterpoints-and-credit-files");
     setScalesOnResize(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());

@@ -9,10 +9,12 @@
 #include "MainWindow.h"
 #include "World.h"
 #include "app/Startup.h"
+#include "frmGuide.h"
 
 namespace kestrova::ui {
 
 frmMainMenu::frmMainMenu(MainWindow& shell) : Screen(shell, "frmMainMenu") {
+    setGuideSection("the-first-start-and-where-data-lives");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(80, 30, 80, 30);
     layout->setSpacing(12);
@@ -39,6 +41,11 @@ frmMainMenu::frmMainMenu(MainWindow& shell) : Screen(shell, "frmMainMenu") {
         this->shell().openScreen("Masterpoints");
     });
     addCommand("Administration", "administrationButton", "Administration");
+    auto* guide = new QPushButton("Director's Guide");
+    guide->setObjectName("guideButton");
+    guide->setMinimumHeight(36);
+    layout->addWidget(guide);
+    connect(guide, &QPushButton::clicked, this, [this] { openGuide(this->shell(), {}); });
     auto* exit = new QPushButton("Exit");
     exit->setObjectName("exitButton");
     exit->setMinimumHeight(36);

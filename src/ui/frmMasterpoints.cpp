@@ -25,6 +25,7 @@
 namespace kestrova::ui {
 
 frmMasterpoints::frmMasterpoints(MainWindow& shell) : Screen(shell, "frmMasterpoints") {
+    setGuideSection("masterpoints-and-credit-files");
     setScalesOnResize(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());

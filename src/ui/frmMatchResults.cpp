@@ -47,6 +47,7 @@ void setCell(QTableWidget* t, int row, int col, const QString& text, bool right)
 }  // namespace
 
 frmMatchResults::frmMatchResults(MainWindow& shell) : Screen(shell, "frmMatchResults") {
+    setGuideSection("match-results");
     setScalesOnResize(false);
     World& w = world();
     mr_ = std::make_unique<entry::MatchResults>(w.ctx(), w.openEvent(), w.standings(), w.names(),

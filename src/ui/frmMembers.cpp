@@ -218,6 +218,7 @@ void frmMembers::checkListDate() {
 QPushButton* frmMembers::button(const char* objectName) const { return findChild<QPushButton*>(objectName); }
 
 frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
+    setGuideSection("the-player-database");
     setScalesOnResize(false);
     auto& ctx = world().ctx();
     world().members().setNbo(ctx.nbo);

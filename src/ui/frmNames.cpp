@@ -66,6 +66,7 @@ QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
 }  // namespace
 
 frmNames::frmNames(MainWindow& shell) : Screen(shell, "frmNames") {
+    setGuideSection("team-and-player-names");
     setScalesOnResize(false);
     sheet_ = std::make_unique<players::NamesSheet>(world().ctx(), world().openEvent(), world().names());
 

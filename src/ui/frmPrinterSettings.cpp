@@ -40,6 +40,7 @@ void selectData(QComboBox* c, int value) {
 }  // namespace
 
 frmPrinterSettings::frmPrinterSettings(MainWindow& shell) : Screen(shell, "frmPrinterSettings") {
+    setGuideSection("printing-and-exporting");
     setScalesOnResize(false);
     chooseColour = [this](const QColor& start, const QString& title) -> std::optional<QColor> {
         QColor c = QColorDialog::getColor(start, this, title);

@@ -18,6 +18,7 @@
 namespace kestrova::ui {
 
 frmPrizes::frmPrizes(MainWindow& shell) : Screen(shell, "frmPrizes") {
+    setGuideSection("team-properties-and-prizes");
     setScalesOnResize(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());

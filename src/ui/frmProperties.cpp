@@ -33,6 +33,7 @@ QString vpsCell(float v) { return v == 0 ? QString() : q(app::formatFixed(v, 2))
 }  // namespace
 
 frmProperties::frmProperties(MainWindow& shell) : Screen(shell, "frmProperties") {
+    setGuideSection("team-properties-and-prizes");
     setScalesOnResize(false);
     auto& open = world().openEvent();
     events::LoadNewEvent(open, open.slot());

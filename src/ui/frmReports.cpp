@@ -78,6 +78,7 @@ QCheckBox* frmReports::option(QLayout* layout, const QString& caption, const cha
 }
 
 frmReports::frmReports(MainWindow& shell) : Screen(shell, "frmReports") {
+    setGuideSection("standings-and-reports");
     setScalesOnResize(false);
     choosePrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);

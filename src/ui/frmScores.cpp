@@ -72,6 +72,7 @@ std::optional<std::string> entryOfKey(const std::string& text, char key) {
 }  // namespace
 
 frmScores::frmScores(MainWindow& shell) : Screen(shell, "frmScores") {
+    setGuideSection("entering-scores-by-keyboard");
     setScalesOnResize(false);
     view_ = std::make_unique<entry::TableView>(world().ctx(), world().openEvent(), world().standings());
     editor_ = std::make_unique<entry::BoardEditor>(world().ctx(), world().openEvent(), *view_);

@@ -32,6 +32,7 @@ QString& runPassword() {
 }  // namespace
 
 frmSendMail::frmSendMail(MainWindow& shell) : Screen(shell, "frmSendMail") {
+    setGuideSection("publishing-results");
     setScalesOnResize(false);
     setWindowTitle(caption());
     const auto s = publish::MailSettings::load(world().settings());

@@ -15,6 +15,8 @@ using namespace kestrova;
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Kestrova");
+    // The desktop entry the package installs: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName("org.kestrova.Kestrova");
     ui::QtPrompter prompter;
 
     std::filesystem::path folder = app::defaultProgramFolder();

@@ -43,3 +43,11 @@ TEST(AppCli, ExitCodes) {
     EXPECT_EQ(cliRun(home, {"settings", "get", "Wex"}).code, 2);
     EXPECT_EQ(cliRun(home, {"version", "--help"}).code, 0);
 }
+
+TEST(AppCli, VersionFlagNeedsNoCommand) {
+    test::TempDir home;
+    auto flag = cliRun(home, {"--version"});
+    EXPECT_EQ(flag.code, 0) << flag.err;
+    EXPECT_EQ(flag.out, cliRun(home, {"version"}).out);
+    EXPECT_EQ(flag.out.rfind("Kestrova ", 0), 0u) << flag.out;
+}

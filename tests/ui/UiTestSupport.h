@@ -69,7 +69,7 @@ struct TestWorld {
     events::OpenEvent& open() { return world->openEvent(); }
 };
 
-/// Saves a picture of `w` as <build>/screens/<name>.png for review.
+/// Saves a picture of `w` as <build>/guide/screens/<name>.png, for review and for the guide.
 inline void savePng(QWidget* w, const QString& name) {
     QDir().mkpath(KESTROVA_PNG_DIR);
     w->grab().save(QString(KESTROVA_PNG_DIR) + "/" + name + ".png");
