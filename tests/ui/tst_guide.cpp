@@ -90,6 +90,7 @@ class GuideTest : public QObject {
         QCOMPARE(first.blockFormat().headingLevel(), 1);
         QCOMPARE(first.text(), QString("Kestrova Swiss Teams: the director's guide"));
         QCOMPARE(topVisibleLine(guide->browser()), first.text());
+        uitest::savePng(guide, "guide");
         // Opening it again reuses the window.
         button->click();
         QCOMPARE(w.findChildren<ui::frmGuide*>("guideWindow").size(), 1);
@@ -110,6 +111,7 @@ class GuideTest : public QObject {
         QVERIFY(guide);
         QTRY_COMPARE(topVisibleLine(guide->browser()), QString("The event list"));
         QVERIFY(guide->browser()->verticalScrollBar()->value() > 0);
+        uitest::savePng(guide, "guide-event-list");
 
         // A link inside the guide moves to its heading too.
         guide->browser()->setSource(QUrl("#glossary"));
