@@ -80,6 +80,18 @@ TEST(DealsCli, CheckPrintsTheHandsOrTheProblems) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("Board 3  not a sound deal\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Board 3: The deal"), std::string::npos) << r.out;
+
+    // A board dealt with another dealer or vulnerability than its number gives is listed.
+    write(dir / "tags.pbn",
+          "[Board \"2\"]\n[Dealer \"S\"]\n[Vulnerable \"NS\"]\n"
+          "[Deal \"N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ\"]\n");
+    r = runCli(dir / "data", {"deals", "check", (dir / "tags.pbn").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out,
+              "Boards 2 to 2\n"
+              "Board 2  N AKQJ.T98.765.432  E T98.AKQJ.432.765  S 765.432.AKQJ.T98  W 432.765.T98.AKQJ\n"
+              "Board 2: The file gives dealer S; the board number gives E\n");
+    EXPECT_EQ(r.err, "1 problem(s) in " + (dir / "tags.pbn").string() + "\n");
 }
 
 TEST(AdminCli, BackupRestoreAndDataFiles) {

@@ -26,8 +26,8 @@ std::string points2(int p) { return app::padLeft(std::to_string(p), 2); }
 
 void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<std::string, 15>& rows) {
     const DealBoard& board = set.boards[static_cast<size_t>(b)];
-    const std::array<std::string, 4> left = {"Board " + std::to_string(b),
-                                             std::string("Dealer ") + dealerOf(b), vulnerabilityOf(b), ""};
+    const std::array<std::string, 4> left = {
+        "Board " + std::to_string(b), std::string("Dealer ") + dealerOf(set, b), vulnerabilityOf(set, b), ""};
     if (!board.sound) {
         put(rows[0], c, left[0] + " is not a sound deal:");
         size_t r = 1;
@@ -111,7 +111,7 @@ std::string PrintDealHTM(const DealSet& set, int b) {
                           "</TD></TR><TR><TD></TD><TD ALIGN=CENTER>" + pts(South) +
                           "</TD><TD></TD></TR></TABLE>";
     std::string heading =
-        "Board " + std::to_string(b) + "<BR>Dealer " + dealerOf(b) + "<BR>" + vulnerabilityOf(b);
+        "Board " + std::to_string(b) + "<BR>Dealer " + dealerOf(set, b) + "<BR>" + vulnerabilityOf(set, b);
     std::string makeable;
     if (!board.makeable[1].empty()) {
         makeable =

@@ -184,6 +184,52 @@ void voidsAsDash(DealBoard& board) {
         if (h.empty()) h = "-";
 }
 
+// The 78 digits of a BRI deal (North's, East's and South's 13 cards, 01 … 52 each) into board `b`, which
+// is marked present; West gets the cards not dealt.
+void readBriDeal(DealSet& set, int b, std::string_view digits, const std::string& format) {
+    markPresent(set, b, format);
+    auto& board = set.boards[static_cast<size_t>(b)];
+    std::array<bool, 52> dealt{};
+    std::string firstBad;
+    int bad = 0;
+    for (size_t k = 0; k < 39; ++k) {
+        std::string_view card = digits.substr(2 * k, 2);
+        long c = card.size() == 2 && card[0] != ' ' && card[1] != ' ' ? number(card) : -1;
+        if (c < 1 || c > 52) {
+            if (!bad++) firstBad = shown(card);
+            continue;
+        }
+        // A card given twice is noted by the deal check, which counts it twice.
+        giveCard(board, static_cast<int>(k / 13), static_cast<int>(c - 1));
+        dealt[static_cast<size_t>(c - 1)] = true;
+    }
+    if (bad)
+        problem(set, b,
+                "The card " + firstBad + " is not one of 01 to 52" +
+                    (bad > 1 ? " (nor are " + std::to_string(bad - 1) + " more)" : ""));
+    else
+        for (int c = 0; c < 52; ++c)
+            if (!dealt[static_cast<size_t>(c)]) giveCard(board, West, c);
+    voidsAsDash(board);
+}
+
+bool padding(char c) { return c == ' ' || c == '\0'; }
+
+bool allPadding(std::string_view s) { return std::all_of(s.begin(), s.end(), padding); }
+
+// ---- PBN dealer and vulnerability ----------------------------------------------------------------
+
+// "Love All", "NS Game", "EW Game" or "Game All" for a [Vulnerable] value; empty when it is none of
+// the values a PBN file may give.
+std::string vulnerabilityText(std::string_view value) {
+    std::string v = app::toUpper(app::trim(value));
+    if (v == "NONE" || v == "LOVE" || v == "-") return "Love All";
+    if (v == "NS") return "NS Game";
+    if (v == "EW") return "EW Game";
+    if (v == "ALL" || v == "BOTH") return "Game All";
+    return "";
+}
+
 }  // namespace
 
 const std::string& DealSet::holding(int h, int board) const {
@@ -225,8 +271,9 @@ DealSet readPbn(std::string_view bytes) {
         auto tag = tagOf(all[i]);
         if (!tag) continue;
         bool board = tag->name == "Board", deal = tag->name == "Deal",
-             optimum = tag->name.rfind("OptimumResult", 0) == 0;
-        if (!board && !deal && !optimum) continue;
+             optimum = tag->name.rfind("OptimumResult", 0) == 0, dealer = tag->name == "Dealer",
+             vulnerable = tag->name == "Vulnerable";
+        if (!board && !deal && !optimum && !dealer && !vulnerable) continue;
         if (!tag->closed) {
             problem(set, board ? 0 : current,
                     "Line " + std::to_string(i + 1) + " lacks its closing quote: " + shown(all[i]));
@@ -243,6 +290,19 @@ DealSet readPbn(std::string_view bytes) {
                 continue;
             }
             readPbnDeal(set, current, tag->value);
+        } else if (dealer && current) {
+            std::string d = app::toUpper(app::trim(tag->value));
+            if (d.size() == 1 && kHandLetters.find(d[0]) != std::string_view::npos)
+                set.boards[static_cast<size_t>(current)].fileDealer = d[0];
+            else
+                problem(set, current, "The dealer " + shown(tag->value) + " is not one of N, E, S or W");
+        } else if (vulnerable && current) {
+            std::string v = vulnerabilityText(tag->value);
+            if (!v.empty())
+                set.boards[static_cast<size_t>(current)].fileVulnerability = v;
+            else
+                problem(set, current,
+                        "The vulnerability " + shown(tag->value) + " is not one of None, NS, EW or All");
         } else if (optimum && current) {
             // Only the table of results (OptimumResultTable) is read, from the lines that follow it.
             if (tag->name != "OptimumResultTable") continue;
@@ -262,6 +322,20 @@ DealSet readPbn(std::string_view bytes) {
         }
     }
     presentRange(set);
+    // A dealer or vulnerability other than the board number's is shown as the file gives it, and
+    // listed: the boards on the tables are dealt as the file says.
+    for (int b = 1; b <= kMaxBoards; ++b) {
+        const auto& bd = set.boards[static_cast<size_t>(b)];
+        if (!bd.present) continue;
+        if (bd.fileDealer && bd.fileDealer != dealerOf(b))
+            problem(set, b,
+                    std::string("The file gives dealer ") + bd.fileDealer + "; the board number gives " +
+                        dealerOf(b));
+        if (!bd.fileVulnerability.empty() && bd.fileVulnerability != vulnerabilityOf(b))
+            problem(set, b,
+                    "The file gives vulnerability " + bd.fileVulnerability + "; the board number gives " +
+                        vulnerabilityOf(b));
+    }
     checkDeals(set);
     return set;
 }
@@ -289,6 +363,9 @@ DealSet readDlm(std::string_view bytes) {
             std::string_view letters = line.substr(eq + 1);
             while (!letters.empty() && (letters.back() == ' ' || letters.back() == '\t'))
                 letters.remove_suffix(1);
+            // A dealing program writes a three-digit check number after the letters; it is taken as
+            // it stands.
+            if (letters.size() == 29 && number(letters.substr(26)) >= 0) letters = letters.substr(0, 26);
             if (letters.size() != 26) {
                 problem(set, bd,
                         "The hands " + shown(letters) + " have " + std::to_string(letters.size()) +
@@ -347,8 +424,17 @@ DealSet readDup(std::string_view bytes) {
             problem(set, b, "The file ends inside the board's record");
             break;
         }
+        const size_t record = offset;
+        char flag = offset + 146 < bytes.size() ? bytes[offset + 146] : ' ';
+        offset += (flag == 'Y' || flag == 'N') ? 156 : 146;
+        // A record holds the deal twice: the cards as 78 digits, then the hands as they are displayed.
+        // A blind record leaves the display blank: its hands are read from the digits.
+        if (allPadding(bytes.substr(record + 78, 68))) {
+            readBriDeal(set, b, bytes.substr(record, 78), "DUP");
+            continue;
+        }
         // The four hands: 16 holdings parted by the suit symbols (codes 3, 4, 5 and 6).
-        std::string_view hands = bytes.substr(offset + 79, 67);
+        std::string_view hands = bytes.substr(record + 79, 67);
         std::vector<std::string> pieces(1);
         for (char c : hands) {
             if (c >= 3 && c <= 6)
@@ -364,8 +450,6 @@ DealSet readDup(std::string_view bytes) {
         }
         if (pieces.size() < 16)
             problem(set, b, "The record holds " + std::to_string(pieces.size()) + " holdings instead of 16");
-        char flag = offset + 146 < bytes.size() ? bytes[offset + 146] : ' ';
-        offset += (flag == 'Y' || flag == 'N') ? 156 : 146;
     }
     if (b <= set.lastBoard)
         problem(set, 0,
@@ -377,10 +461,21 @@ DealSet readDup(std::string_view bytes) {
 
 DealSet readBri(std::string_view bytes) {
     DealSet set;
+    // A dealing program writes each deal as a record of 128 bytes: the 78 digits, then blanks or NUL
+    // bytes. Files of such records are read record by record, so a damaged deal stays in its board;
+    // any other file is read as digits with blanks and line ends between them, 78 to a deal.
+    constexpr size_t kRecord = 128;
+    bool records = !bytes.empty() && bytes.size() % kRecord == 0;
+    for (size_t r = 0; records && r < bytes.size(); r += kRecord)
+        records = allPadding(bytes.substr(r + 78, kRecord - 78));
     std::string digits;
-    digits.reserve(bytes.size());
-    for (char c : bytes)
-        if (c != ' ' && c != '\r' && c != '\n' && c != '\t') digits += c;
+    if (records) {
+        for (size_t r = 0; r < bytes.size(); r += kRecord) digits.append(bytes.substr(r, 78));
+    } else {
+        digits.reserve(bytes.size());
+        for (char c : bytes)
+            if (!padding(c) && c != '\r' && c != '\n' && c != '\t') digits += c;
+    }
     size_t deals = digits.size() / 78;
     if (digits.size() % 78)
         problem(
@@ -392,29 +487,8 @@ DealSet readBri(std::string_view bytes) {
                     std::to_string(kMaxBoards) + " are read");
         deals = kMaxBoards;
     }
-    for (size_t d = 0; d < deals; ++d) {
-        int b = static_cast<int>(d + 1);
-        markPresent(set, b, "BRI");
-        auto& board = set.boards[static_cast<size_t>(b)];
-        std::array<bool, 52> dealt{};
-        bool readable = true;
-        for (int k = 0; k < 39; ++k) {
-            std::string_view card = std::string_view(digits).substr(d * 78 + 2 * static_cast<size_t>(k), 2);
-            long c = number(card);
-            if (c < 1 || c > 52) {
-                problem(set, b, "The card " + shown(card) + " is not one of 01 to 52");
-                readable = false;
-                continue;
-            }
-            // A card given twice is noted by the deal check, which counts it twice.
-            giveCard(board, k / 13, static_cast<int>(c - 1));
-            dealt[static_cast<size_t>(c - 1)] = true;
-        }
-        if (readable)
-            for (int c = 0; c < 52; ++c)
-                if (!dealt[static_cast<size_t>(c)]) giveCard(board, West, c);
-        voidsAsDash(board);
-    }
+    for (size_t d = 0; d < deals; ++d)
+        readBriDeal(set, static_cast<int>(d + 1), std::string_view(digits).substr(d * 78, 78), "BRI");
     set.firstBoard = deals ? 1 : 0;
     set.lastBoard = static_cast<int>(deals);
     checkDeals(set);
@@ -551,6 +625,18 @@ const std::string& vulnerabilityOf(int board) {
         "Love All", "NS Game",  "EW Game",  "Game All", "NS Game",  "EW Game",  "Game All", "Love All",
         "EW Game",  "Game All", "Love All", "NS Game",  "Game All", "Love All", "NS Game",  "EW Game"};
     return cycle[static_cast<size_t>(((board - 1) % 16 + 16) % 16)];
+}
+
+char dealerOf(const DealSet& set, int board) {
+    if (set.inRange(board) && set.boards[static_cast<size_t>(board)].fileDealer)
+        return set.boards[static_cast<size_t>(board)].fileDealer;
+    return dealerOf(board);
+}
+
+const std::string& vulnerabilityOf(const DealSet& set, int board) {
+    if (set.inRange(board) && !set.boards[static_cast<size_t>(board)].fileVulnerability.empty())
+        return set.boards[static_cast<size_t>(board)].fileVulnerability;
+    return vulnerabilityOf(board);
 }
 
 int highCardPoints(const DealSet& set, int board, int hand) {

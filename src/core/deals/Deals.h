@@ -31,6 +31,11 @@ struct DealBoard {
     /// hand letter then, for notrump, spades, hearts, diamonds and clubs, " " + the level declarer
     /// makes or " -". All empty when the file has no table for the board.
     std::array<std::string, 5> makeable;
+    /// The dealer ('N', 'E', 'S' or 'W') and the vulnerability ("Love All", "NS Game", "EW Game" or
+    /// "Game All") the file gives for the board (PBN's [Dealer] and [Vulnerable]); 0 and empty when it
+    /// gives none, and the board number's then stand.
+    char fileDealer = 0;
+    std::string fileVulnerability;
 };
 
 /// Something a reader could not take from the file. Board 0 is the file as a whole.
@@ -91,6 +96,10 @@ void checkDeals(DealSet& set);
 char dealerOf(int board);
 /// The vulnerability of a board by the 16-board cycle: "Love All", "NS Game", "EW Game", "Game All".
 const std::string& vulnerabilityOf(int board);
+/// The dealer and the vulnerability the boards of a deal set are dealt with: the file's own when it
+/// gives them, else those of the board number.
+char dealerOf(const DealSet& set, int board);
+const std::string& vulnerabilityOf(const DealSet& set, int board);
 /// High-card points of one hand of a board (A 4, K 3, Q 2, J 1).
 int highCardPoints(const DealSet& set, int board, int hand);
 

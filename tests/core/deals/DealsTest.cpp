@@ -2,9 +2,13 @@
 // damaged files, and the diagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,101 @@ TEST(DealReaders, TheSameDealFromEveryLayoutGivesTheSameHands) {
         expectHands(set, 2, kBoard2, from);
         EXPECT_FALSE(set.present(3)) << from;
     }
+}
+
+// Files as dealing programs write them, made here from shuffled deals: DLM lines carry a three-digit
+// check number after the letters, BRI deals are 128-byte records padded with blanks and NUL bytes, and
+// a blind DUP file blanks the display part of each record and keeps only the cards. Each reads hand for
+// hand like the PBN file of the same deals.
+TEST(DealReaders, GeneratorFilesReadLikeThePbnTheyWereMadeFrom) {
+    std::mt19937 random(27);
+    std::vector<Hands> deals;
+    for (int b = 0; b < 9; ++b) {
+        std::vector<int> deck(52);
+        std::iota(deck.begin(), deck.end(), 0);
+        std::shuffle(deck.begin(), deck.end(), random);
+        Hands d;
+        std::sort(deck.begin(), deck.begin() + 13);
+        for (int h = 0; h < 4; ++h) {
+            std::sort(deck.begin() + 13 * h, deck.begin() + 13 * h + 13);
+            for (int k = 13 * h; k < 13 * h + 13; ++k) {
+                int c = deck[static_cast<size_t>(k)];
+                d[static_cast<size_t>(h)][static_cast<size_t>(c / 13)] += kAll[static_cast<size_t>(c % 13)];
+            }
+        }
+        deals.push_back(d);
+    }
+    const int n = static_cast<int>(deals.size());
+    std::string pbn,
+        dlm = "[Tournament]\r\nFrom board=1\r\nTo board=" + std::to_string(n) + "\r\n[Hands]\r\n", bri, dup;
+    for (int b = 1; b <= n; ++b) {
+        const Hands& d = deals[static_cast<size_t>(b - 1)];
+        pbn += "[Board \"" + std::to_string(b) + "\"]\n[Deal \"N:";
+        for (int h = 0; h < 4; ++h)
+            for (int s = 0; s < 4; ++s) pbn += (s ? "." : h ? " " : "") + d[size_t(h)][size_t(s)];
+        pbn += "\"]\n\n";
+        std::string letters;
+        for (int k = 0; k < 26; ++k)
+            letters += static_cast<char>('a' + 4 * ownerOf(d, 2 * k) + ownerOf(d, 2 * k + 1));
+        char line[64];
+        std::snprintf(line, sizeof line, "Board %02d=%s%03d\r\n", b, letters.c_str(), (b * 389) % 1000);
+        dlm += line;
+        const std::string digits = briDeal(d).substr(0, 78);
+        bri += digits + std::string(32, ' ') + std::string(18, '\0');
+        char trailer[32];
+        std::snprintf(trailer, sizeof trailer, "YN%-3d1 %-3d", 1, n);
+        dup += digits + std::string(68, ' ') + trailer;
+    }
+    ASSERT_EQ(bri.size(), 128u * static_cast<size_t>(n));
+    ASSERT_EQ(dup.size(), 156u * static_cast<size_t>(n));
+    const DealSet fromPbn = readPbn(pbn);
+    ASSERT_TRUE(fromPbn.problems.empty()) << ::testing::PrintToString(fromPbn.problemLines());
+    for (const auto& [from, set] : std::vector<std::pair<std::string, DealSet>>{
+             {"dlm", readDlm(dlm)}, {"bri", readBri(bri)}, {"blind dup", readDup(dup)}}) {
+        EXPECT_TRUE(set.problems.empty()) << from << ": " << ::testing::PrintToString(set.problemLines());
+        EXPECT_EQ(set.firstBoard, 1) << from;
+        EXPECT_EQ(set.lastBoard, n) << from;
+        EXPECT_FALSE(set.present(n + 1)) << from;
+        for (int b = 1; b <= n; ++b) {
+            expectHands(set, b, deals[static_cast<size_t>(b - 1)], from);
+            for (int h = 0; h < 16; ++h) EXPECT_EQ(set.holding(h, b), fromPbn.holding(h, b)) << from << b;
+        }
+    }
+    // The blanks-only layout of the same records still reads, and a record with a damaged card keeps
+    // the damage in its own board.
+    std::string spaces = bri, damaged = bri;
+    std::replace(spaces.begin(), spaces.end(), '\0', ' ');
+    damaged.replace(128 + 4, 2, "xx");
+    EXPECT_TRUE(readBri(spaces).problems.empty());
+    DealSet hurt = readBri(damaged);
+    EXPECT_FALSE(hurt.sound(2));
+    for (int b = 1; b <= n; ++b)
+        if (b != 2) expectHands(hurt, b, deals[static_cast<size_t>(b - 1)], "damaged bri");
+}
+
+TEST(DealReaders, PbnDealerAndVulnerabilityAreTheFilesAndADifferenceIsListed) {
+    // Board 1 gives the rotation's own values; board 3 (dealer S, EW Game by its number) gives others.
+    const std::string deal =
+        R"([Deal "N:AKQJ.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])";
+    DealSet set = readPbn("[Board \"1\"]\n[Dealer \"N\"]\n[Vulnerable \"None\"]\n" + deal +
+                          "\n\n[Board \"3\"]\n[Dealer \"W\"]\n[Vulnerable \"Both\"]\n" + deal + "\n");
+    ASSERT_TRUE(set.sound(1));
+    ASSERT_TRUE(set.sound(3));
+    EXPECT_EQ(set.problemLines(),
+              (std::vector<std::string>{
+                  "Board 3: The file gives dealer W; the board number gives S",
+                  "Board 3: The file gives vulnerability Game All; the board number gives EW Game"}));
+    std::string text = PrintDealTXT(set, 3, 3, 1);
+    EXPECT_NE(text.find(" Dealer W "), std::string::npos) << text;
+    EXPECT_NE(text.find(" Game All "), std::string::npos) << text;
+    EXPECT_EQ(text.find("EW Game"), std::string::npos) << text;
+    std::string html = PrintDealHTM(set, 3);
+    EXPECT_NE(html.find("Dealer W<BR>Game All"), std::string::npos) << html;
+    EXPECT_NE(PrintDealHTM(set, 1).find("Dealer N<BR>Love All"), std::string::npos);
+    // A value that is no dealer or vulnerability is listed and the board number's values stand.
+    DealSet odd = readPbn("[Board \"2\"]\n[Dealer \"Q\"]\n[Vulnerable \"Maybe\"]\n" + deal + "\n");
+    EXPECT_EQ(odd.problems.size(), 2u) << ::testing::PrintToString(odd.problemLines());
+    EXPECT_NE(PrintDealHTM(odd, 2).find("Dealer E<BR>NS Game"), std::string::npos);
 }
 
 TEST(DealReaders, PbnTakesTheOptimumTableAndTurnsAHandOtherThanNorthFirst) {
