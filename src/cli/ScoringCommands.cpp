@@ -2,6 +2,7 @@
 // data folder.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -37,8 +38,8 @@ int scaleCode(const std::string& text) {
 std::string number(double v, int decimals) {
     if (decimals > 0) return app::formatFixed(v, decimals);
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v == 0 ? 0.0 : v);
-    return buf;
+    auto written = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v, std::chars_format::general, 15);
+    return std::string(buf, written.ptr);
 }
 
 }  // namespace

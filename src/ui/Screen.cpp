@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -23,6 +24,14 @@ namespace kestrova::ui {
 Screen::Screen(MainWindow& shell, const QString& formName)
     : QWidget(nullptr), shell_(shell), formName_(formName) {
     setObjectName(formName);
+}
+
+std::string typedNumber(const QString& typed) {
+    QString t = typed;
+    if (QLocale().decimalPoint() == QLatin1String(",") && t.count(QLatin1Char(',')) == 1 &&
+        !t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toStdString();
 }
 
 World& Screen::world() { return shell_.world(); }

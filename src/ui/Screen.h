@@ -24,6 +24,11 @@ class MainWindow;
 /// The core's text (UTF-8) as Qt's.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
+/// A number the user typed, as the core reads numbers (with a decimal point). Under a locale whose
+/// decimal separator is a comma, a text with one comma and no point has the comma made a point, so
+/// "1,5" and "1.5" are both one and a half; anything else is passed as typed, for the core to judge.
+std::string typedNumber(const QString& typed);
+
 class Screen : public QWidget {
     Q_OBJECT
   public:

@@ -48,7 +48,7 @@ QTableWidget* table(const char* name, int rows, const QStringList& heads, const 
 }
 
 std::string cell(const QTableWidget* t, int r, int c) {
-    return t->item(r, c) ? app::trim(t->item(r, c)->text().toStdString()) : "";
+    return t->item(r, c) ? app::trim(typedNumber(t->item(r, c)->text())) : "";
 }
 
 QString number(double v, int decimals) { return v == 0 ? QString() : q(app::formatFixed(v, decimals)); }

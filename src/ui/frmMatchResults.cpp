@@ -261,7 +261,7 @@ void frmMatchResults::resultEntered() {
     bool stored = false;
     bool hadTeam = mr_->selection().has_value();
     guarded("txtResult_KeyPress", [&] {
-        auto o = mr_->enterResult(resultEdit_->text().toStdString());
+        auto o = mr_->enterResult(typedNumber(resultEdit_->text()));
         o.show(shell().prompter());
         stored = o.ok;
     });
@@ -279,7 +279,7 @@ void frmMatchResults::splitEntered() {
     bool hadTeam = mr_->selection().has_value();
     guarded("txtSplit_KeyPress", [&] {
         auto o =
-            mr_->enterSplit(splitTeamEdit_->text().toStdString(), splitOpponentEdit_->text().toStdString());
+            mr_->enterSplit(typedNumber(splitTeamEdit_->text()), typedNumber(splitOpponentEdit_->text()));
         o.show(shell().prompter());
         stored = o.ok;
     });

@@ -147,7 +147,7 @@ void frmProperties::cellChanged(int row, int column) {
     if (filling_ || (column != kAdj && column != kCarry)) return;
     auto* item = grid_->item(row, column);
     if (!item) return;
-    auto v = masterpoints::parseVPs(item->text().toStdString(), column == kAdj ? "Adjust" : "Carry Forward");
+    auto v = masterpoints::parseVPs(typedNumber(item->text()), column == kAdj ? "Adjust" : "Carry Forward");
     filling_ = true;
     if (!v) {
         v.refusal().show(world().prompter());
@@ -166,8 +166,8 @@ bool frmProperties::storeGrid() {
             return grid_->item(row, c) ? grid_->item(row, c)->text().toStdString() : "";
         };
         masterpoints::PropertyEdit e;
-        e.adjust = text(kAdj);
-        e.carry = text(kCarry);
+        e.adjust = typedNumber(grid_->item(row, kAdj) ? grid_->item(row, kAdj)->text() : QString());
+        e.carry = typedNumber(grid_->item(row, kCarry) ? grid_->item(row, kCarry)->text() : QString());
         e.category = text(kCat);
         e.strat = text(kStr);
         edits.emplace_back(props[static_cast<size_t>(row)].team, e);

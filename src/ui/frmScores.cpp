@@ -267,8 +267,8 @@ void frmScores::connectPanel() {
     auto adjustChosen = [this] {
         if (filling_) return;
         guarded("cboAdjust_Click", [&] {
-            auto out = editor_->chooseAdjust(nsAdjust_->currentText().toStdString(),
-                                             ewAdjust_->currentText().toStdString());
+            auto out = editor_->chooseAdjust(typedNumber(nsAdjust_->currentText()),
+                                             typedNumber(ewAdjust_->currentText()));
             for (const auto& m : out.messages) world().prompter().message(m, app::Icon::Warning);
         });
         refresh();

@@ -30,6 +30,13 @@ TEST(EventsCli, CreateShowAndRefusedMovement) {
     EXPECT_TRUE(!fs::exists(home / "WexEvents.dat") || fs::file_size(home / "WexEvents.dat") == 0);
     EXPECT_EQ(runIn(home, {"events", "create", "--rounds", "7", "--section", "A:6"}).err,
               "--section must be PRIMARY/MIRROR:TABLES for the uk and usa styles\n");
+    // A date with more after it is no date; nothing is created.
+    for (const char* date : {"01/01/2026xyz", "01/01/20266", "+1/01/2026"}) {
+        auto r = createUk(home, date);
+        EXPECT_EQ(r.code, 1) << date;
+        EXPECT_EQ(r.err, "Invalid date " + std::string(date) + " (dd/mm/yyyy)\n");
+    }
+    EXPECT_TRUE(!fs::exists(home / "WexEvents.dat") || fs::file_size(home / "WexEvents.dat") == 0);
 
     auto made = createUk(home, "05/03/2024");
     ASSERT_EQ(made.code, 0) << made.err;

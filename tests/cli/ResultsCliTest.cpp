@@ -95,6 +95,12 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     r = se.run({"properties", slot, "4", "--adjust", "1,5"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "1,5 is a Non-Numeric Adjust\n");
+    r = se.run({"properties", slot, "4", "--adjust", "0x10"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "0x10 is a Non-Numeric Adjust\n");
+    r = se.run({"properties", slot, "4", "--carry", "0x1p3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "0x1p3 is a Non-Numeric Carry Forward\n");
     r = se.run({"standings", slot, "--format", "csv"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <clocale>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -16,6 +18,19 @@
 #include "app/Settings.h"
 
 namespace kestrova::uitest {
+
+/// The "_comma" runs of the screen tests set KESTROVA_DECIMAL_COMMA and a locale that writes a decimal
+/// comma; once the application has taken the locale of its environment, a run whose locale is missing
+/// stops here instead of passing under the C locale.
+inline void requireDecimalCommaLocale() {
+    if (qEnvironmentVariableIsSet("KESTROVA_DECIMAL_COMMA") &&
+        std::strcmp(std::localeconv()->decimal_point, ","))
+        qFatal(
+            "KESTROVA_DECIMAL_COMMA is set but the locale in use writes \"%s\": install the locale "
+            "(scripts/install-deps)",
+            std::localeconv()->decimal_point);
+}
+Q_COREAPP_STARTUP_FUNCTION(requireDecimalCommaLocale)
 
 /// Records every message and question; answers from the queue; an unscripted question fails the test
 /// (it answers No so the code under test goes on).
@@ -71,6 +86,7 @@ struct TestWorld {
 
 /// Saves a picture of `w` as <build>/guide/screens/<name>.png, for review and for the guide.
 inline void savePng(QWidget* w, const QString& name) {
+    if (qEnvironmentVariableIsSet("KESTROVA_DECIMAL_COMMA")) return;  // the plain run takes them
     QDir().mkpath(KESTROVA_PNG_DIR);
     w->grab().save(QString(KESTROVA_PNG_DIR) + "/" + name + ".png");
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -70,6 +71,13 @@ class MasterpointScreensTest : public QObject {
 
         setCell(grid, 0, ui::frmProperties::kAdj, "2.345");
         QCOMPARE(grid->item(0, ui::frmProperties::kAdj)->text(), QString("2.35"));
+        // Where the user's decimal separator is a comma, "1,5" is one and a half as "1.5" is; the grid,
+        // like every file, shows it with a point.
+        const bool decimalComma = QLocale().decimalPoint() == QLatin1String(",");
+        setCell(grid, 4, ui::frmProperties::kAdj, "1,5");
+        QCOMPARE(grid->item(4, ui::frmProperties::kAdj)->text(), decimalComma ? QString("1.50") : QString());
+        setCell(grid, 5, ui::frmProperties::kAdj, "-0.5");
+        QCOMPARE(grid->item(5, ui::frmProperties::kAdj)->text(), QString("-0.50"));
         setCell(grid, 1, ui::frmProperties::kCarry, "abc");
         QCOMPARE(tw.prompter.messages.back(), std::string("abc is a Non-Numeric Carry Forward"));
         QCOMPARE(grid->item(1, ui::frmProperties::kCarry)->text(), QString());
@@ -125,6 +133,8 @@ class MasterpointScreensTest : public QObject {
         QCOMPARE(props[2].adjust, 12.5f);
         QCOMPARE(props[3].category, std::string("lx"));
         QCOMPARE(props[3].strat, std::string("C"));
+        QCOMPARE(props[4].adjust, decimalComma ? 1.5f : 0.0f);
+        QCOMPARE(props[5].adjust, -0.5f);
         const auto ex = masterpoints::readExemptions(w.store().slot(slot).event);
         QCOMPARE(ex.team, 4);
         QCOMPARE(ex.members, (std::vector<int>{1, 3}));

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kestrova::app {
@@ -70,11 +69,22 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
 
 std::optional<double> parseDouble(std::string_view s) {
     std::string t = trim(s);
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size()) return std::nullopt;
-    if (!std::isfinite(v)) return std::nullopt;
+    size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+    size_t digits = 0, points = 0;
+    for (size_t j = i; j < t.size(); ++j) {
+        if (t[j] >= '0' && t[j] <= '9')
+            ++digits;
+        else if (t[j] == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    // from_chars takes no plus sign; it reads the decimal the same whatever the locale.
+    if (t[0] == '+') t.erase(0, 1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -105,13 +115,43 @@ std::string padLeft(std::string_view s, size_t width) {
     return out.append(s);
 }
 
+double roundDecimal(double x, int places) {
+    if (!std::isfinite(x) || x == 0) return x == 0 ? 0.0 : x;
+    // The magnitude to 15 significant digits: d.dddddddddddddde±XX.
+    char buf[40];
+    auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    const std::string_view text(buf, static_cast<size_t>(written.ptr - buf));
+    const size_t e = text.find('e');
+    std::string digits(1, text[0]);
+    digits.append(text.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    // value = 0.<digits> x 10^(exponent + 1); keep the digits down to 10^-places.
+    const int keep = exponent + 1 + places;
+    if (keep >= static_cast<int>(digits.size())) {
+        double v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return x < 0 ? -v : v;
+    }
+    long long kept = 0;
+    for (int i = 0; i < keep; ++i) kept = kept * 10 + (digits[static_cast<size_t>(i)] - '0');
+    if (keep >= 0 && digits[static_cast<size_t>(keep)] >= '5') ++kept;
+    if (kept == 0) return 0.0;
+    // The nearest double to kept × 10^-places.
+    const std::string decimal = std::to_string(kept) + "e" + std::to_string(-places);
+    double v = 0;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), v);
+    return x < 0 ? -v : v;
+}
+
 std::string formatFixed(double v, int decimals) {
-    double scale = std::pow(10.0, decimals);
-    double r = std::round(v * scale) / scale;
+    decimals = std::clamp(decimals, 0, 15);
+    double r = roundDecimal(v, decimals);
     if (r == 0) r = 0;  // no "-0.00"
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-    return buf;
+    char buf[400];
+    auto written = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return "0";
+    return std::string(buf, written.ptr);
 }
 
 std::string htmlEscape(std::string_view text) {

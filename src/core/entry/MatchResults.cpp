@@ -27,25 +27,6 @@ namespace {
 constexpr const char* kSettingsSection = "MatchResults";
 constexpr const char* kBigScreenKey = "BigScreen";
 
-/// A plain decimal number as typed: blanks around it, an optional sign, digits with at most one
-/// decimal point. No exponents, hexadecimal or words.
-std::optional<double> parseTyped(const std::string& text) {
-    std::string t = app::trim(text);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0, points = 0;
-    for (size_t j = i; j < t.size(); ++j) {
-        if (std::isdigit(static_cast<unsigned char>(t[j])))
-            ++digits;
-        else if (t[j] == '.')
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    return app::parseDouble(t);
-}
-
 bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
 /// The scale's full score and the VPs a match shares: 20/20, 25/30 or 30/30; a code no scale has
@@ -100,7 +81,7 @@ double opponentResult(const events::EventRecord& ev, int boards, bool shortTripl
 ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTriple,
                         const std::string& text) {
     ResultCheck c;
-    auto v = parseTyped(text);
+    auto v = app::parseDouble(text);
     if (!v || std::fabs(*v) >= 32768) {
         c.message = kNonNumericInput;
         return c;

@@ -26,6 +26,10 @@ using app::trim;
 std::optional<std::chrono::year_month_day> parseEventDate(const std::string& eventDate) {
     std::string t = eventDate;
     if (t.size() < 10) return std::nullopt;
+    // Two digits of day and month and four of year, and nothing but blanks after them.
+    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    if (t.find_first_not_of(std::string(" \0", 2), 10) != std::string::npos) return std::nullopt;
     auto d = app::parseInt(t.substr(0, 2)), m = app::parseInt(t.substr(3, 2)),
          y = app::parseInt(t.substr(6, 4));
     if (!d || !m || !y || *y < 1 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;

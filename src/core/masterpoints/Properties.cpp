@@ -169,8 +169,13 @@ app::Expected<std::vector<std::pair<int, double>>> readTotalScores(const std::fi
         if (*number > numTeams) return refuse("Team Number " + std::to_string(*number) + " too large");
         double total = 0;
         for (const auto score : team.children("TOTAL_SCORE")) {
-            const auto v = app::parseDouble(app::trim(score.text().get()));
-            if (v) total += *v;
+            // A score that is no number refuses the whole file: nothing is set from it.
+            const std::string text = score.text().get();
+            const auto v = app::parseDouble(text);
+            if (!v)
+                return refuse("Team " + std::to_string(*number) + ": the TOTAL_SCORE \"" + app::trim(text) +
+                              "\" is not a number");
+            total += *v;
         }
         out.emplace_back(static_cast<int>(*number), total);
     }

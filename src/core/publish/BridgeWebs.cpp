@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/Startup.h"
@@ -118,11 +119,8 @@ std::vector<CalendarEvent> parseCalendar(const std::string& answer) {
         const size_t eq = piece.find('=');
         if (eq != std::string::npos) {
             CalendarEvent e;
-            try {
-                e.id = std::stoi(app::trim(piece.substr(0, eq)));
-            } catch (const std::exception&) {
-                e.id = 0;
-            }
+            const auto id = app::parseInt(piece.substr(0, eq));
+            e.id = id && *id > 0 && *id <= std::numeric_limits<int>::max() ? static_cast<int>(*id) : 0;
             const size_t tilde = piece.find('~', eq + 1);
             e.title = app::trim(
                 piece.substr(eq + 1, tilde == std::string::npos ? std::string::npos : tilde - eq - 1));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/TextUtil.h"
 #include "reports/TableReports.h"
 
 namespace kestrova::reports {
@@ -36,11 +37,7 @@ struct Frame {
     }
 };
 
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
+std::string num(double v) { return app::formatFixed(v, 1); }
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "reports/VPScaleReport.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "app/Errors.h"
+#include "app/TextUtil.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 
@@ -39,9 +39,8 @@ void addContinuousRows(Grid& g, const WBFContinuousTable& t, int half) {
     for (int j = 0; j <= t.n; ++j) {
         const int v = t.V[static_cast<size_t>(j)];
         const bool last = v >= 200 * half || j == t.n;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%8.2f", RoundDecimal(v / 100.0, 2));
-        g.addRow({GridCell{buf, Align::Right}, GridCell{std::to_string(j) + (last ? "+" : "")}});
+        g.addRow({GridCell{app::padLeft(app::formatFixed(v / 100.0, 2), 8), Align::Right},
+                  GridCell{std::to_string(j) + (last ? "+" : "")}});
         if (last) break;
     }
 }

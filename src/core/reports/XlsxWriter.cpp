@@ -125,7 +125,7 @@ void writeWorkbook(const Grid& g, const fs::path& path) {
             const bool textCell = cell.asText || row.heading || cell.align == Align::Left;
             const int decimals = textCell ? -1 : decimalsOf(text);
             if (decimals >= 0)
-                worksheet_write_number(ws, R, C, std::strtod(text.c_str(), nullptr), numberFormat(decimals));
+                worksheet_write_number(ws, R, C, app::parseDouble(text).value_or(0), numberFormat(decimals));
             else
                 worksheet_write_string(ws, R, C, text.c_str(), (cell.bold || row.heading) ? bold : nullptr);
         }

@@ -238,9 +238,7 @@ std::optional<double> matchAdjustMax(int scoringMethod, int vpScale) {
 }
 
 std::string matchAdjustText(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", RoundDecimal(value, 2));
-    std::string s = buf;
+    std::string s = app::formatFixed(value, 2);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";

@@ -381,24 +381,7 @@ ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle
 
 // ---- Rounding ----
 
-double RoundDecimal(double x, int places) {
-    if (!std::isfinite(x) || x == 0) return x == 0 ? 0.0 : x;
-    // The magnitude to 15 significant digits: d.dddddddddddddde+XX.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
-    std::string digits(1, buf[0]);
-    digits.append(buf + 2, 14);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    // value = 0.<digits> x 10^(exponent + 1); keep the digits down to 10^-places.
-    const int keep = exponent + 1 + places;
-    if (keep >= static_cast<int>(digits.size())) return std::strtod(buf, nullptr) * (x < 0 ? -1 : 1);
-    long long kept = 0;
-    for (int i = 0; i < keep; ++i) kept = kept * 10 + (digits[static_cast<size_t>(i)] - '0');
-    if (keep >= 0 && digits[static_cast<size_t>(keep)] >= '5') ++kept;
-    if (kept == 0) return 0.0;
-    const std::string text = (x < 0 ? "-" : "") + std::to_string(kept) + "e" + std::to_string(-places);
-    return std::strtod(text.c_str(), nullptr);
-}
+double RoundDecimal(double x, int places) { return app::roundDecimal(x, places); }
 
 double RoundUp(double x, double step) {
     if (!(step > 0)) return x;

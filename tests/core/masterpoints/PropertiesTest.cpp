@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "masterpoints/Properties.h"
 #include "support/ResultsWorld.h"
@@ -28,6 +30,14 @@ TEST(Properties, TypedVPsAreRoundedToTwoDecimalsOrRefusedByName) {
         {"32768.5", "Adjust", 0, "32768.5 is an Invalid Adjust (> 32768 or < -32768)"},
         {"-40000", "Carry Forward", 0, "-40000 is an Invalid Carry Forward (> 32768 or < -32768)"},
         {"nan", "Adjust", 0, "nan is a Non-Numeric Adjust"},
+        // Only plain decimals: no hexadecimal, exponents, infinities or decimal commas.
+        {"0x10", "Adjust", 0, "0x10 is a Non-Numeric Adjust"},
+        {"0x1p3", "Carry Forward", 0, "0x1p3 is a Non-Numeric Carry Forward"},
+        {"1e2", "Adjust", 0, "1e2 is a Non-Numeric Adjust"},
+        {"inf", "Adjust", 0, "inf is a Non-Numeric Adjust"},
+        {"1,5", "Adjust", 0, "1,5 is a Non-Numeric Adjust"},
+        {"+1.5", "Adjust", 1.5f, ""},
+        {".5", "Carry Forward", 0.5f, ""},
     };
     for (const auto& c : cases) {
         auto v = parseVPs(c.typed, c.what);
@@ -206,6 +216,22 @@ TEST(Properties, TotalScoresOfAResultFileBecomeAdjustmentsOrNothingChanges) {
          "Unexpected XML format - TEAM without a team number"},
         {"<PARTICIPANTS><TEAM", "XML File Load failed"},
     };
+    std::vector<std::pair<std::string, std::string>> notNumbers;
+    for (const char* score : {"0x10", "nan", "inf", "abc", "1,5", "1e400", "12 points", ""})
+        notNumbers.emplace_back(
+            "<PARTICIPANTS><TEAM TEAM_ID=\"1\"><TOTAL_SCORE>9</TOTAL_SCORE></TEAM>"
+            "<TEAM TEAM_ID=\"3\"><TOTAL_SCORE>" +
+                std::string(score) + "</TOTAL_SCORE></TEAM></PARTICIPANTS>",
+            "Team 3: the TOTAL_SCORE \"" + std::string(score) + "\" is not a number");
+    for (const auto& [xml, message] : notNumbers) {
+        write(xml);
+        const auto o = setAdjustsFromFile(rw.store(), rw.event, file);
+        EXPECT_FALSE(o) << xml;
+        EXPECT_EQ(o.message, message);
+        props = readProperties(rw.store(), rw.event);
+        EXPECT_FLOAT_EQ(props[0].adjust, 0) << "nothing stored from a refused file: " << xml;
+        EXPECT_FLOAT_EQ(props[2].adjust, 0) << xml;
+    }
     for (const auto& [xml, message] : refused) {
         write(xml);
         const auto o = setAdjustsFromFile(rw.store(), rw.event, file);
