@@ -155,7 +155,7 @@ class Standings {
     TeamTable<float> RankVPs;
     TeamTable<uint8_t> MatchWins;
     TeamTable<uint8_t> MatchDraws;
-    TeamTable<float> TieBreakPoints;
+    TeamTable<double> TieBreakPoints;
     TeamTable<float> ImpQuotient;
     TeamTable<int16_t> TotalBoards;
     TeamTable<uint8_t> TeamMissing;  ///< 1 when the team is in the missing-team list

@@ -196,18 +196,22 @@ void Totals::rankVPs(int fromRound, int atRound) {
     }
     SetOpponents(s_, store_, slot_);
     int numTeams = std::clamp<int>(e.NumTeams, 0, kMaxTeams);
+    // The totals and adjustments hold two decimals; the sum is kept exact in thousandths (a three-team
+    // match halves a total), so 1011.095 stays 1011.095 and rounds to 1011.10 wherever it is shown.
+    auto hundredths = [](double v) { return std::llround(v * 100.0); };
     for (int team = 1; team <= numTeams; ++team) {
-        double tb = 0;
+        long long thousandths = 0;
         for (int r = 1; r <= at; ++r) {
             int opp = s_.Opponent(r, team);
             if (opp <= 0 || opp > kMaxTeams) continue;
             // A drawn match counts its opponents only once it has a result.
             if (s_.BoardsPlayed(r, team) == 0) continue;
-            tb += s_.CumVPs(at, opp) + s_.AdjustVPs[opp];
+            thousandths += 10 * (hundredths(s_.CumVPs(at, opp)) + hundredths(s_.AdjustVPs[opp]));
             int opp2 = s_.SecondOpponent(r, team);
-            if (opp2 > 0 && opp2 <= kMaxTeams) tb += 0.5 * s_.CumVPs(at, opp2) - 0.5 * s_.CumVPs(at, opp);
+            if (opp2 > 0 && opp2 <= kMaxTeams)
+                thousandths += 5 * (hundredths(s_.CumVPs(at, opp2)) - hundredths(s_.CumVPs(at, opp)));
         }
-        s_.TieBreakPoints[team] = static_cast<float>(tb);
+        s_.TieBreakPoints[team] = static_cast<double>(thousandths) / 1000.0;
     }
     // The last round ranks every board the components hold.
     impQuotient(components(), at < e.NumRounds ? at : 0);

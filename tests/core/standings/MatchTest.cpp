@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -109,6 +110,33 @@ TEST(Match, AShortTripleAddsBothShortMatchesToTheRound) {
     EXPECT_FLOAT_EQ(s.TieBreakPoints[1], 8.5f);
     EXPECT_FLOAT_EQ(s.TieBreakPoints[2], 8.5f);
     EXPECT_FLOAT_EQ(s.TieBreakPoints[3], 13);
+}
+
+TEST(Match, ATieBreakTotalIsTheExactDecimalSumRoundedHalfAwayFromZero) {
+    // A three-team round halves the opponents' totals: 1011.10 and 1011.09 give 1011.095 exactly,
+    // shown as 1011.10 (not 1011.09, the float nearest to the sum, rounded); 1000.04 and 1000.05 give
+    // 1000.045, which a sum of the stored floats puts a little below.
+    ResultsWorld rw;
+    rw.build(3, 2, 4);
+    rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, true});
+    auto& s = st(rw);
+    const std::vector<std::pair<long long, long long>> totals = {
+        {101110, 101109}, {100004, 100005}, {200000, 2219}, {1, 2}};
+    for (const auto& [second, first] : totals) {
+        s.CumVPs(1, 2) = static_cast<float>(static_cast<double>(second) / 100);
+        s.CumVPs(1, 3) = static_cast<float>(static_cast<double>(first) / 100);
+        for (int t = 1; t <= 3; ++t) s.BoardsPlayed(1, t) = 4;
+        Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
+        tot.GetRankVPs(1, 1);
+        ASSERT_EQ(s.Opponent(1, 1), 3);
+        ASSERT_EQ(s.SecondOpponent(1, 1), 2);
+        // Team 1's tie-break: half of each opponent's total, in thousandths, rounded half away from zero.
+        const long long thousandths = 5 * (second + first);
+        const long long cents = (thousandths + 5) / 10;
+        const std::string want =
+            std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+        EXPECT_EQ(app::formatFixed(s.TieBreakPoints[1], 2), want) << second << " " << first;
+    }
 }
 
 TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPlayed) {
