@@ -87,6 +87,11 @@ class GridViewerTest : public QObject {
         QVERIFY(fileText(opened.value(1)).contains("<table border=1>"));
         flex->findChild<QPushButton*>("xlsxButton")->click();
         QVERIFY(opened.value(2).endsWith("Sample.xlsx"));
+        // The figures are numbers of the spreadsheet whatever the user's locale (a decimal-comma locale
+        // once read 14.25 as 14).
+        const auto sheet = test::runPython("read_xlsx.py", opened.value(2).toStdString()).out;
+        QVERIFY2(sheet.find("n:14.25:") != std::string::npos && sheet.find("n:5.75:") != std::string::npos,
+                 sheet.c_str());
         flex->findChild<QPushButton*>("pdfButton")->click();
         QVERIFY(opened.value(3).endsWith("Sample.pdf"));
         QVERIFY(pdfText(opened.value(3)).find("Smith & Jones") != std::string::npos);

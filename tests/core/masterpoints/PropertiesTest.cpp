@@ -206,7 +206,7 @@ TEST(Properties, TotalScoresOfAResultFileBecomeAdjustmentsOrNothingChanges) {
     EXPECT_FLOAT_EQ(props[0].adjust, 0) << "a team not in the file keeps its adjustment";
     EXPECT_FLOAT_EQ(props[1].carry, 0);
 
-    const std::pair<const char*, const char*> refused[] = {
+    std::vector<std::pair<std::string, std::string>> refused = {
         {"<PARTICIPANTS><TEAM TEAM_ID=\"1\"><TOTAL_SCORE>9</TOTAL_SCORE></TEAM>"
          "<TEAM TEAM_ID=\"7\"><TOTAL_SCORE>3</TOTAL_SCORE></TEAM></PARTICIPANTS>",
          "Team Number 7 too large"},
@@ -216,22 +216,13 @@ TEST(Properties, TotalScoresOfAResultFileBecomeAdjustmentsOrNothingChanges) {
          "Unexpected XML format - TEAM without a team number"},
         {"<PARTICIPANTS><TEAM", "XML File Load failed"},
     };
-    std::vector<std::pair<std::string, std::string>> notNumbers;
+    // A score that is no plain decimal refuses the file, though team 1's score before it is good.
     for (const char* score : {"0x10", "nan", "inf", "abc", "1,5", "1e400", "12 points", ""})
-        notNumbers.emplace_back(
+        refused.emplace_back(
             "<PARTICIPANTS><TEAM TEAM_ID=\"1\"><TOTAL_SCORE>9</TOTAL_SCORE></TEAM>"
             "<TEAM TEAM_ID=\"3\"><TOTAL_SCORE>" +
                 std::string(score) + "</TOTAL_SCORE></TEAM></PARTICIPANTS>",
             "Team 3: the TOTAL_SCORE \"" + std::string(score) + "\" is not a number");
-    for (const auto& [xml, message] : notNumbers) {
-        write(xml);
-        const auto o = setAdjustsFromFile(rw.store(), rw.event, file);
-        EXPECT_FALSE(o) << xml;
-        EXPECT_EQ(o.message, message);
-        props = readProperties(rw.store(), rw.event);
-        EXPECT_FLOAT_EQ(props[0].adjust, 0) << "nothing stored from a refused file: " << xml;
-        EXPECT_FLOAT_EQ(props[2].adjust, 0) << xml;
-    }
     for (const auto& [xml, message] : refused) {
         write(xml);
         const auto o = setAdjustsFromFile(rw.store(), rw.event, file);
@@ -240,6 +231,7 @@ TEST(Properties, TotalScoresOfAResultFileBecomeAdjustmentsOrNothingChanges) {
         props = readProperties(rw.store(), rw.event);
         EXPECT_FLOAT_EQ(props[0].adjust, 0) << "nothing stored from a refused file: " << xml;
         EXPECT_FLOAT_EQ(props[1].adjust, 33.75f);
+        EXPECT_FLOAT_EQ(props[2].adjust, 0) << xml;
     }
     EXPECT_EQ(setAdjustsFromFile(rw.store(), rw.event, rw.dir.path() / "none.xml").message,
               "XML File Load failed");
