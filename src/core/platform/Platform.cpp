@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -335,5 +337,30 @@ bool composeMail(const std::string& recipient, const std::string& subject,
     return startDetached(args);
 #endif
 }
+
+#ifdef _WIN32
+CNumbersOnThisThread::CNumbersOnThisThread() {
+    mode_ = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const char* now = std::setlocale(LC_NUMERIC, nullptr);
+    numbers_ = now ? new std::string(now) : nullptr;
+    std::setlocale(LC_NUMERIC, "C");
+}
+CNumbersOnThisThread::~CNumbersOnThisThread() {
+    if (numbers_) std::setlocale(LC_NUMERIC, static_cast<std::string*>(numbers_)->c_str());
+    delete static_cast<std::string*>(numbers_);
+    _configthreadlocale(mode_);
+}
+#else
+CNumbersOnThisThread::CNumbersOnThisThread() {
+    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    numbers_ = c;
+    if (c) previous_ = uselocale(c);
+}
+CNumbersOnThisThread::~CNumbersOnThisThread() {
+    if (!numbers_) return;
+    uselocale(static_cast<locale_t>(previous_));
+    freelocale(static_cast<locale_t>(numbers_));
+}
+#endif
 
 }  // namespace kestrova::platform

@@ -62,4 +62,19 @@ std::string mailtoAddress(const std::string& recipient, const std::string& subje
 bool composeMail(const std::string& recipient, const std::string& subject,
                  const std::vector<std::filesystem::path>& attachments);
 
+/// While it lives, the C library's number formatting on this thread uses the C locale ("1.5"), whatever
+/// locale the program runs under: for libraries that write numbers with printf.
+class CNumbersOnThisThread {
+  public:
+    CNumbersOnThisThread();
+    ~CNumbersOnThisThread();
+    CNumbersOnThisThread(const CNumbersOnThisThread&) = delete;
+    CNumbersOnThisThread& operator=(const CNumbersOnThisThread&) = delete;
+
+  private:
+    void* previous_ = nullptr;
+    void* numbers_ = nullptr;
+    int mode_ = 0;
+};
+
 }  // namespace kestrova::platform

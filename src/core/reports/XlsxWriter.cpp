@@ -14,6 +14,7 @@
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "platform/Platform.h"
 
 namespace kestrova::reports {
 
@@ -82,6 +83,8 @@ struct Workbook {
 
 namespace {
 void writeWorkbook(const Grid& g, const fs::path& path) {
+    // The library writes the cells' numbers with printf: with a point, whatever the user's locale.
+    platform::CNumbersOnThisThread numbers;
     Workbook book;
     book.wb = workbook_new(path.string().c_str());
     if (!book.wb) throw app::KestrovaError("The spreadsheet could not be started");
