@@ -50,21 +50,23 @@ void printRound(Env& env, int round, bool csv) {
         for (int comp : rooms) {
             const auto& c = store.slot(comp).event;
             const auto m = events::tableMatch(c, r.table, round);
-            auto block = events::boardBlock(c, r.table, round);
+            // The boards the table plays: at the later tables of a triple a later block than the
+            // one it stores.
+            const auto block = events::boardBlock(c, r.table, round);
+            const int first = block.first > 0 ? events::shownBoardNumber(c, r.table, round, block.first) : 0;
             if (csv) {
                 data.addRow({{app::trim(c.SectionName)},
                              {std::to_string(r.table)},
                              {std::to_string(std::max(m.ns, 0))},
                              {std::to_string(std::max(m.ew, 0))},
-                             {std::to_string(block.first)},
+                             {std::to_string(first)},
                              {std::to_string(block.count)},
                              {name(m.ns)},
                              {name(m.ew)}});
                 continue;
             }
-            std::string boards = block.first > 0 ? std::to_string(block.first) + "-" +
-                                                       std::to_string(block.first + block.count - 1)
-                                                 : "";
+            std::string boards =
+                first > 0 ? std::to_string(first) + "-" + std::to_string(first + block.count - 1) : "";
             std::string label = r.label;
             if (r.triple)
                 label = app::trim(c.SectionName) + " - Table " + std::to_string(r.table) +

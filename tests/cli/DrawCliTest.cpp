@@ -1,10 +1,12 @@
 // draw, show-draw, assign, missing, sitters and demo from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "app/TextUtil.h"
 #include "support/CliRun.h"
 
 using kestrova::test::CliResult;
@@ -60,7 +62,8 @@ TEST(DrawCli, MissingTeamsAndTheTripleQuestion) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Round 1 drawn (Over All Sections), Long Triple"), std::string::npos) << r.out;
     r = c.run({"show-draw", "3", "--round", "1", "--format", "csv"});
-    EXPECT_NE(r.out.find("A,3,5,7,1,4,,\nB,3,5,6,1,4,,\nA,4,6,5,1,4,,\nB,4,6,7,1,4,,\nA,5,7,6,1,4,,\n"),
+    // The long triple's second part (line A's second table, line B's first) plays the next four boards.
+    EXPECT_NE(r.out.find("A,3,5,7,1,4,,\nB,3,5,6,5,4,,\nA,4,6,5,5,4,,\nB,4,6,7,1,4,,\nA,5,7,6,1,4,,\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(c.run({"missing", "3", "remove", "8"}).code, 0);
@@ -246,10 +249,17 @@ TEST(DrawCli, AnOddFieldSetUpByItsTeamsShowsBothRoomsOfItsTripleAndWhoSitsOut) {
     EXPECT_EQ(r.out,
               "Section,Table,NS,EW,FirstBoard,Boards,NSName,EWName\n"
               "A,1,1,2,1,4,,\nA,2,3,4,1,4,,\nA,3,5,6,1,4,The Aces,\n"
-              "A,4,7,9,1,4,,\nB,4,7,8,1,4,,\nA,5,8,7,1,4,,\nB,5,8,9,1,4,,\nA,6,9,8,1,4,,\nB,6,9,7,1,4,,\n");
+              "A,4,7,9,1,4,,\nB,4,7,8,5,4,,\nA,5,8,7,5,4,,\nB,5,8,9,1,4,,\nA,6,9,8,1,4,,\nB,6,9,7,1,4,,\n");
     r = run({"show-draw", "3", "--round", "1"});
     EXPECT_NE(r.out.find("A/B - Table 3      5  The Aces   6           1-4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("B - Table 6 LONG   9             7           1-4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("A - Table 5 LONG   8             7           5-8\n"), std::string::npos) << r.out;
+    // The movement card of that table gives the second set of boards in round 1.
+    r = run({"report", "3", "movement-cards", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto card = r.out.find("Section A Table 5");
+    ASSERT_NE(card, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    1  8   7     2\n", card), std::string::npos) << r.out.substr(card, 300);
 
     // Round 2 leaves them out: they play the triple's second part.
     ASSERT_EQ(run({"scores", "enter", "3", "--round", "1", "--section", "A", "--table", "1", "420"}).code, 0);
@@ -263,6 +273,53 @@ TEST(DrawCli, AnOddFieldSetUpByItsTeamsShowsBothRoomsOfItsTripleAndWhoSitsOut) {
         << r.out;
     r = run({"show-draw", "3", "--round", "2", "--format", "csv"});
     for (const char* seat : {",7,", ",8,", ",9,"}) EXPECT_EQ(r.out.find(seat), std::string::npos) << r.out;
+}
+
+// Fifteen teams play a short triple of three boards out of seven: the triple's second table of line A
+// and its first of line B store boards 1 to 3 but play boards 4 to 6.
+TEST(DrawCli, TheTablesOfAShortTripleShowTheBoardsTheyPlay) {
+    TempDir dir;
+    auto run = [&](std::vector<std::string> args) {
+        return kestrova::test::runCli(dir.path(), std::move(args));
+    };
+    ASSERT_EQ(run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3", "--teams",
+                   "15", "--boards", "7", "--short", "3"})
+                  .code,
+              0);
+    auto r = run({"--yes", "draw", "3", "--short"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = run({"show-draw", "3", "--round", "1", "--format", "csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string line;
+    std::getline(in, line);
+    ASSERT_EQ(line, "Section,Table,NS,EW,FirstBoard,Boards,NSName,EWName");
+    std::vector<std::vector<std::string>> rows;
+    int firstTriple = 100;
+    while (std::getline(in, line)) {
+        rows.push_back(kestrova::app::split(line, ','));
+        if (rows.back()[5] == "3") firstTriple = std::min(firstTriple, std::stoi(rows.back()[1]));
+    }
+    ASSERT_EQ(firstTriple, 7) << r.out;
+    int later = 0;
+    for (const auto& row : rows) {
+        const int table = std::stoi(row[1]);
+        const bool playsLater =
+            (row[0] == "A" && table == firstTriple + 1) || (row[0] == "B" && table == firstTriple);
+        later += playsLater;
+        EXPECT_EQ(row[4], playsLater ? "4" : "1") << row[0] << " table " << table;
+    }
+    EXPECT_EQ(later, 2);
+    r = run({"show-draw", "3", "--round", "1"});
+    EXPECT_NE(r.out.find("A - Table 7 SHORT"), std::string::npos) << r.out;
+    for (const char* table : {"A - Table 8 SHORT", "B - Table 7 SHORT"}) {
+        const auto at = r.out.find(table);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.find('\n', at) - 3, 3), "4-6") << r.out;
+    }
+    for (const char* table :
+         {"A - Table 7 SHORT", "A - Table 9 SHORT", "B - Table 8 SHORT", "B - Table 9 SHORT"})
+        EXPECT_EQ(r.out.substr(r.out.find('\n', r.out.find(table)) - 3, 3), "1-3") << table << "\n" << r.out;
 }
 
 // Four teams after three rounds have all met: the draw refuses and says how to go on; with

@@ -49,7 +49,9 @@ TEST(PublishCli, TheResultsFileCarriesTheStandingsAndEveryMatch) {
     std::map<std::string, std::pair<std::string, std::string>> fromStandings, fromFile;
     for (const auto& line : app::split(runCli(home, {"standings", slot, "--format", "csv"}).out, '\n')) {
         const auto f = app::split(line, ',');
-        if (f.size() > 3 && f[0] != "Place") fromStandings[f[1]] = {f[0], f[2]};
+        // A shared place is kept text in CSV by an apostrophe before it.
+        if (f.size() > 3 && f[0] != "Place")
+            fromStandings[f[1]] = {f[0].substr(f[0][0] == '\'' ? 1 : 0), f[2]};
     }
     for (auto team : session.child("PARTICIPANTS").children("TEAM"))
         fromFile[team.attribute("TEAM_ID").value()] = {team.child_value("PLACE"),

@@ -42,7 +42,7 @@ TEST(ReportCli, TheRankingAgreesWithTheStandingsAndGoesWhereAsked) {
     }
     for (const auto& line : app::split(report.out, '\n')) {
         const auto f = app::split(line, ',');
-        if (f.size() > 4 && (std::isdigit(static_cast<unsigned char>(f[0][0])) || f[0][0] == '='))
+        if (f.size() > 4 && (std::isdigit(static_cast<unsigned char>(f[0][0])) || f[0].rfind("'=", 0) == 0))
             fromReport.push_back(f[0] + "," + f[1] + "," + f[3]);
     }
     EXPECT_EQ(fromReport, fromStandings);
@@ -124,7 +124,8 @@ TEST(ReportCli, SessionScoresAddUpAndASessionRanksItsOwnRounds) {
         for (const auto& line : app::split(r.out, '\n')) {
             const auto f = app::split(line, ',');
             if (f[0] == "Rank") byTeam["heading"] = f;
-            if (f.size() > 4 && (std::isdigit(static_cast<unsigned char>(f[0][0])) || f[0][0] == '='))
+            if (f.size() > 4 &&
+                (std::isdigit(static_cast<unsigned char>(f[0][0])) || f[0].rfind("'=", 0) == 0))
                 byTeam[f[1]] = f;
         }
         return byTeam;

@@ -75,10 +75,10 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
-              "=1,2,13,0,2,1,0,7.00,no loss,\n"
-              "=1,4,13,0,2,1,0,7.00,no loss,\n"
-              "=3,1,7,0,2,0,0,13.00,0.00,\n"
-              "=3,3,7,0,2,0,0,13.00,0.00,\n");
+              "'=1,2,13,0,2,1,0,7.00,no loss,\n"
+              "'=1,4,13,0,2,1,0,7.00,no loss,\n"
+              "'=3,1,7,0,2,0,0,13.00,0.00,\n"
+              "'=3,3,7,0,2,0,0,13.00,0.00,\n");
 
     r = se.run({"standings", std::to_string(se.event)});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -105,8 +105,8 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
-              "=1,2,21,5,4,1,0,51.00,2.00,\n"
-              "=1,1,26,0,4,1,0,31.35,4.20,\n"
+              "'=1,2,21,5,4,1,0,51.00,2.00,\n"
+              "'=1,1,26,0,4,1,0,31.35,4.20,\n"
               "3,4,25,0,4,2,0,31.35,no loss,\n"
               "4,3,10.35,0,4,0,0,51.00,0.04,\n");
     r = se.run({"standings", slot, "--exclude-adjusts", "--format", "csv"});
@@ -126,7 +126,7 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     r = se.run({"report", slot, "ranks", "--prizes", "--format", "csv", "--out", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Rank,Team,Caty,Names,VPs,C/F,Total,Adj,Prize,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("=1,2,,,21,5,26,,P,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("'=1,2,,,21,5,26,,P,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("3,4,l,,25,,25,,L,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4,3,,,10.35,,10.35,2.35,,"), std::string::npos) << r.out;
 }

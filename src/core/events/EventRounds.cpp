@@ -73,6 +73,16 @@ int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown) {
     return (j >= blk.first && j < blk.first + blk.count) ? j : 0;
 }
 
+int playedBoardNumber(const events::EventRecord& c, int t, int storedBoard) {
+    const int from = std::max<int>(c.FirstRound, 1), to = std::min<int>(c.LastRound, kMaxRounds);
+    for (int r = from; r <= to; ++r) {
+        const auto blk = boardBlock(c, t, r);
+        if (blk.count > 0 && storedBoard >= blk.first && storedBoard < blk.first + blk.count)
+            return shownBoardNumber(c, t, r, storedBoard);
+    }
+    return storedBoard;
+}
+
 std::vector<int> eventComponents(EventStore& store, int slot) {
     std::vector<int> out;
     const auto& ev = store.slot(slot).event;

@@ -56,6 +56,11 @@ bool isTripleTable(const events::EventRecord& c, int t, int r);
 int shownBoardNumber(const events::EventRecord& c, int t, int r, int storedBoard);
 /// The stored board of the block whose shown number is `shown`, or 0 when none.
 int storedBoardNumber(const events::EventRecord& c, int t, int r, int shown);
+/// The board (the deal) table t of component `c` plays for its stored board `storedBoard`: its shown
+/// number in the round whose block at the table holds that board. In a short triple the later tables
+/// store the round's first boards but play a later block; tables that play the same deal are compared
+/// with each other. The stored number itself when no round's block holds the board.
+int playedBoardNumber(const events::EventRecord& c, int t, int storedBoard);
 
 /// The components of event `slot` in list order (a plain component is its own list).
 std::vector<int> eventComponents(events::EventStore& store, int slot);

@@ -437,21 +437,29 @@ void Writer::matches(pugi::xml_node session, const SessionSpan& span) {
                     auto board = match.append_child("BOARD");
                     value(board, "BOARD_NUMBER",
                           std::to_string(events::shownBoardNumber(rec.event, t, r, j)));
+                    // The board reads from TEAM's side: its IMPs, and room 1 is where it sits
+                    // North-South. The line-1 table is one room; the other is the line-2 table where
+                    // the two teams sit the other way round.
+                    const auto& here = rec.boards.at(j, t);
+                    const bool teamNSHere = here.NSTeam == team;
                     if (grid && grid->ns(j, t) != events::kNoResult)
-                        value(board, "IMPS", fixed2(grid->ns(j, t)));
-                    travellerLine(board, rec, pair.line1, t, j, true);
-                    // The other room: the line-2 table where the two teams sit the other way round.
-                    if (pair.line2 > 0) {
-                        const auto& rec2 = store.slot(pair.line2);
-                        for (int t2 = 1; t2 <= std::min<int>(rec2.event.NumTables, events::kMaxTables);
-                             ++t2) {
-                            const auto& cell = rec2.boards.at(j, t2);
-                            const auto& here = rec.boards.at(j, t);
-                            if (cell.NSTeam == here.EWTeam && cell.EWTeam == here.NSTeam && cell.NSTeam > 0) {
-                                travellerLine(board, rec2, pair.line2, t2, j, false);
-                                break;
-                            }
+                        value(board, "IMPS", fixed2(teamNSHere ? grid->ns(j, t) : grid->ew(j, t)));
+                    int twin = 0;
+                    const events::SlotRecords* rec2 = pair.line2 > 0 ? &store.slot(pair.line2) : nullptr;
+                    for (int t2 = 1; rec2 && t2 <= std::min<int>(rec2->event.NumTables, events::kMaxTables);
+                         ++t2) {
+                        const auto& cell = rec2->boards.at(j, t2);
+                        if (cell.NSTeam == here.EWTeam && cell.EWTeam == here.NSTeam && cell.NSTeam > 0) {
+                            twin = t2;
+                            break;
                         }
+                    }
+                    if (teamNSHere) {
+                        travellerLine(board, rec, pair.line1, t, j, true);
+                        if (twin) travellerLine(board, *rec2, pair.line2, twin, j, false);
+                    } else {
+                        if (twin) travellerLine(board, *rec2, pair.line2, twin, j, true);
+                        travellerLine(board, rec, pair.line1, t, j, false);
                     }
                 }
             }

@@ -57,8 +57,51 @@ std::string gridText(const Grid& g, const TextOptions& options) {
     return out;
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return std::string(text);
+namespace {
+
+/// A number as a spreadsheet reads one: a sign, digits with at most one decimal point, an exponent.
+bool plainNumber(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            ++digits;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == from) return false;
+    }
+    return i == t.size();
+}
+
+}  // namespace
+
+std::string spreadsheetText(std::string_view text) {
+    if (text.empty()) return {};
+    const char c = text.front();
+    const bool formula = c == '=' || c == '@' || ((c == '+' || c == '-') && !plainNumber(text));
+    return formula ? "'" + std::string(text) : std::string(text);
+}
+
+std::string spreadsheetCell(std::string_view text) {
+    const std::string t = app::trim(text);
+    std::string kept = spreadsheetText(t);
+    return kept.size() != t.size() ? kept : std::string(text);
+}
+
+std::string csvField(std::string_view cell) {
+    const std::string text = spreadsheetText(cell);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char ch : text) {
         if (ch == '"') quoted += '"';
@@ -103,8 +146,12 @@ std::string gridHtml(const Grid& g, bool excel) {
         ".footer {font-size: 90%;}\n"
         "</style>\n</head>\n<body>\n";
     out += excel ? "<table border=1>\n" : "<table>\n";
-    auto cellText = [](const GridCell& c) {
-        std::string t = app::trim(c.text).empty() ? "&nbsp;" : htmlEscape(c.text);
+    // A spreadsheet reads the table as cells typed in: what it would evaluate is kept text.
+    auto escaped = [excel](const std::string& text) {
+        return htmlEscape(excel ? spreadsheetCell(text) : text);
+    };
+    auto cellText = [&](const GridCell& c) {
+        std::string t = app::trim(c.text).empty() ? "&nbsp;" : escaped(c.text);
         return c.bold ? "<strong>" + t + "</strong>" : t;
     };
     const std::string span = excel ? std::to_string(std::max(g.columnCount(), 1)) : "100%";
@@ -112,12 +159,12 @@ std::string gridHtml(const Grid& g, bool excel) {
     for (const auto& r : g.rows) {
         if (r.merged) {
             out += "<tr><th colspan=" + span + ">" +
-                   htmlEscape(r.cells.empty() ? std::string() : r.cells[0].text) + "</th></tr>\n";
+                   escaped(r.cells.empty() ? std::string() : r.cells[0].text) + "</th></tr>\n";
             continue;
         }
         if (r.heading) {
             out += "<tr>";
-            for (const auto& c : r.cells) out += "<th>" + htmlEscape(c.text) + "</th>";
+            for (const auto& c : r.cells) out += "<th>" + escaped(c.text) + "</th>";
             out += "</tr>\n";
             continue;
         }

@@ -41,9 +41,18 @@ std::string gridHtml(const Grid& g, bool excel = false);
 /// "Web Text": the web table of gridHtml scrolling in a `<MARQUEE SCROLLAMOUNT="speed">`.
 std::string gridWebText(const Grid& g, int speed);
 
-/// A CSV field: the text as it is, or quoted (its quotes doubled) when it holds a comma, a double
-/// quote or a line end.
+/// A CSV field of a report: the text as spreadsheetText keeps it, quoted (its quotes doubled) when it
+/// holds a comma, a double quote or a line end.
 std::string csvField(std::string_view text);
+
+/// A cell's text as a spreadsheet keeps it text: a text that a spreadsheet would evaluate (one that
+/// begins with "=" or "@", or with "+" or "-" without being a plain number like -1 or -0.5) gets a
+/// leading apostrophe; any other text is given back as it is.
+std::string spreadsheetText(std::string_view text);
+
+/// A cell of a web table that a spreadsheet opens (the .xls): the cell as it is, or, when a
+/// spreadsheet would evaluate its trimmed text, that text as spreadsheetText keeps it.
+std::string spreadsheetCell(std::string_view text);
 
 /// The text with "&", "<", ">", '"' and "'" written as HTML entities.
 using app::htmlEscape;

@@ -103,7 +103,7 @@ void ReportWriter::cellMarkup(std::string_view open, std::string_view text, std:
     if (blank(text))
         out_ += "&nbsp;";
     else
-        out_ += htmlEscape(text);
+        out_ += htmlEscape(spreadsheet_ ? spreadsheetCell(text) : std::string(text));
     out_ += close;
 }
 
@@ -313,7 +313,8 @@ void ReportWriter::ForcedPageBreak() {
 
 void ReportWriter::rule(size_t n, char c) {
     if (isHtml()) return;
-    out_.append(n, c);
+    // In CSV the rule is a cell of its own, kept text as every cell is (a rule of "=" is no formula).
+    out_ += isCsv() ? csvField(std::string(n, c)) : std::string(n, c);
     out_ += '\n';
 }
 

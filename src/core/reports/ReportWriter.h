@@ -53,6 +53,9 @@ class ReportWriter {
     bool isCsv() const { return mode_ == OutputMode::CSV; }
     bool isText() const { return mode_ == OutputMode::Text; }
     const PrinterSettings& settings() const { return settings_; }
+    /// The HTML goes to a spreadsheet (the .xls): every cell's text a spreadsheet would evaluate is
+    /// written so that it stays text (spreadsheetText), as CSV cells always are.
+    void setSpreadsheet(bool spreadsheet) { spreadsheet_ = spreadsheet; }
 
     // ---- cell writers: an empty or blank text is "&nbsp;" in HTML; CSV trims it and adds ","; Text
     // writes it as given, without a line end ----
@@ -115,7 +118,8 @@ class ReportWriter {
     /// The page markers, in Text mode only.
     void PageBreakHint();
     void ForcedPageBreak();
-    /// A line of `n` copies of `c` (Text and CSV; nothing in HTML).
+    /// A line of `n` copies of `c` (Text and CSV, where it is a cell as csvField writes it; nothing in
+    /// HTML).
     void rule(size_t n, char c = '=');
     /// Text and CSV: the HeaderLine between two rules of "=" as long as it, then a fresh HeaderLine.
     /// Nothing in HTML (the heading cells were written as they came).
@@ -140,6 +144,7 @@ class ReportWriter {
     OutputMode mode_;
     PrinterSettings settings_;
     bool keepCells_;
+    bool spreadsheet_ = false;
     std::string out_;
     std::string headerLine_;
     Grid grid_;

@@ -312,6 +312,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     PrintFont font = settings.font(printKindOf(req.kind));
     if (req.kind == ReportKind::ClubPrint) font = PrintFont{"Courier New", 10, true};
     ReportWriter w(modeOf(req.destination), settings, req.destination == Destination::Xlsx);
+    w.setSpreadsheet(req.destination == Destination::ExcelXls);
     switch (req.kind) {
         case ReportKind::Ranks:
             out.message = req.ranks.ximpPairs ? detail::ReportPairRanks(src, w, req)

@@ -234,8 +234,9 @@ void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportReque
                         w.PrintCell(rightIn(std::to_string(r), 5));
                         w.PrintCell(rightIn(ns > 0 ? std::to_string(ns) : "-", 3));
                         w.PrintCell(rightIn(ew > 0 ? std::to_string(ew) : "-", 4));
-                        w.PrintCell(
-                            rightIn(blk.count > 0 ? std::to_string((blk.first - 1) / bpr + 1) : "-", 6));
+                        // The set of the boards the table plays (a later one at some triple tables).
+                        const int played = blk.count > 0 ? events::shownBoardNumber(c, t, r, blk.first) : 0;
+                        w.PrintCell(rightIn(played > 0 ? std::to_string((played - 1) / bpr + 1) : "-", 6));
                         w.rowEnd();
                         w.EndLine();
                     }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <span>
 
 #include "events/EventRounds.h"
 #include "scoring/Adjustments.h"
@@ -73,25 +76,40 @@ void MatchComputation::SetScoresPerBoard(int board) {
     }
 }
 
+/// Every table of the components in force that holds a board with two teams, by the deal it played:
+/// (session, board played). Cross-IMPs compare the tables of one deal, whatever board of its block a
+/// table stores it as.
+struct MatchComputation::Deals {
+    std::map<std::pair<int, int>, std::vector<CrossImpsTable>> tables;
+
+    static std::pair<int, int> key(const events::EventRecord& c, int t, int storedBoard) {
+        return {c.SessionNo, events::playedBoardNumber(c, t, storedBoard)};
+    }
+};
+
 void MatchComputation::SetBoardIMPs(int board) {
     int lo = board == 0 ? 1 : board, hi = board == 0 ? events::kMaxBoards : board;
-    for (int b = lo; b <= hi; ++b) boardImps(b);
-}
-
-void MatchComputation::boardImps(int b) {
-    SetScoresPerBoard(b);
-    int method = event().ScoringMethod;
-    std::vector<CrossImpsTable> all;
-    if (method == MethodCrossImps) {
+    std::optional<Deals> deals;
+    if (event().ScoringMethod == MethodCrossImps) {
+        deals.emplace();
         for (int slot : comps_) {
             auto& rec = store_.slot(slot);
             int tables = std::min<int>(rec.event.NumTables, events::kMaxTables);
-            for (int t = 1; t <= tables; ++t) {
-                const auto& cell = rec.boards.at(b, t);
-                all.push_back({&rec.event, rec.contracts.at(b, t).NSScore, cell.NSTeam, cell.EWTeam});
-            }
+            for (int t = 1; t <= tables; ++t)
+                for (int j = 1; j <= events::kMaxBoards; ++j) {
+                    const auto& cell = rec.boards.at(j, t);
+                    if (cell.NSTeam <= 0 || cell.EWTeam <= 0) continue;
+                    deals->tables[Deals::key(rec.event, t, j)].push_back(
+                        {&rec.event, rec.contracts.at(j, t).NSScore, cell.NSTeam, cell.EWTeam});
+                }
         }
     }
+    for (int b = lo; b <= hi; ++b) boardImps(b, deals ? &*deals : nullptr);
+}
+
+void MatchComputation::boardImps(int b, const Deals* deals) {
+    SetScoresPerBoard(b);
+    int method = event().ScoringMethod;
     int n = static_cast<int>(comps_.size());
     for (int k = 1; k <= n; ++k) {
         auto& rec = component(k);
@@ -126,7 +144,11 @@ void MatchComputation::boardImps(int b) {
                     }
                 }
                 CrossImpsTable self{&rec.event, rec.contracts.at(b, j).NSScore, e, f};
-                res = PairCrossImps(self, all, ownSet);
+                std::span<const CrossImpsTable> played;
+                if (deals)
+                    if (auto it = deals->tables.find(Deals::key(rec.event, j, b)); it != deals->tables.end())
+                        played = it->second;
+                res = PairCrossImps(self, played, ownSet);
             } else {
                 continue;
             }

@@ -57,7 +57,8 @@ class MatchComputation {
     events::SlotRecords& component(int k);
 
   private:
-    void boardImps(int board);
+    struct Deals;
+    void boardImps(int board, const Deals* deals);
     MatchOutcome matchVPs(int k, int t, int r);
 
     events::EventStore& store_;

@@ -65,6 +65,36 @@ TEST(GridWriters, CsvQuotesOnlyTheCellsThatNeedIt) {
     EXPECT_EQ(gridCsv(g), "\"Title, with comma\"\n a ,b\n");
 }
 
+TEST(GridWriters, CellsASpreadsheetWouldEvaluateStayText) {
+    struct Case {
+        std::string cell, kept;
+    } cases[] = {
+        {"=1+1", "'=1+1"},  {"@SUM(A1)", "'@SUM(A1)"},
+        {"+Ann", "'+Ann"},  {"-x", "'-x"},
+        {"-2+3", "'-2+3"},  {"--", "'--"},
+        {"=", "'="},        {"-1", "-1"},
+        {"-0.5", "-0.5"},   {"+3", "+3"},
+        {"1.5E3", "1.5E3"}, {"4S=", "4S="},
+        {"Smith", "Smith"}, {"", ""},
+        {"'=1", "'=1"},     {"-1e", "'-1e"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spreadsheetText(c.cell), c.kept) << c.cell;
+        Grid g;
+        g.addRow({{c.cell}, {"next"}});
+        EXPECT_EQ(gridCsv(g), c.kept + ",next\n") << c.cell;
+        const std::string excel = gridHtml(g, true);
+        EXPECT_NE(excel.find(">" + (c.kept.empty() ? "&nbsp;" : htmlEscape(c.kept)) + "</td>"),
+                  std::string::npos)
+            << excel;
+    }
+    // Quoted after the apostrophe when it holds quotes or commas; the web table is left as typed.
+    Grid g;
+    g.addRow({{"=HYPERLINK(\"http://e.com\",\"x\")"}});
+    EXPECT_EQ(gridCsv(g), "\"'=HYPERLINK(\"\"http://e.com\"\",\"\"x\"\")\"\n");
+    EXPECT_NE(gridHtml(g).find(">=HYPERLINK("), std::string::npos);
+}
+
 TEST(GridWriters, HtmlEscapesEveryTextAndSpansTitlesAcrossTheTable) {
     const std::string html = gridHtml(sample());
     EXPECT_NE(html.find("<title>Scores &lt;A&amp;B&gt;</title>"), std::string::npos);

@@ -111,10 +111,11 @@ TEST(GridExports, WebTableAndExcelHtml) {
               std::string::npos);
     EXPECT_EQ(renderGrid(g, Format::Xls), excel);
     EXPECT_EQ(extensionOf(Format::Xls), ".xls");
-    // CSV has no comma after the last cell; the text lines up accented names by characters.
+    // CSV has no comma after the last cell, and keeps the shared places text; the text lines up
+    // accented names by characters.
     EXPECT_EQ(gridCsv(g),
-              "Club Swiss: Ranks\nPlace,Team,Name,VPs\n=1,3,\"Zoë Smith, Ann "
-              "Jones\",31.50\n=1,7,1066,31.50\n3,1,,-2\n");
+              "Club Swiss: Ranks\nPlace,Team,Name,VPs\n'=1,3,\"Zoë Smith, Ann "
+              "Jones\",31.50\n'=1,7,1066,31.50\n3,1,,-2\n");
     EXPECT_EQ(gridText(g),
               "Club Swiss: Ranks\n"
               "Place  Team  Name                    VPs\n"

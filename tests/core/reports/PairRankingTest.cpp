@@ -101,13 +101,13 @@ TEST(PairRanking, AFourTeamEventRanksItsPlayersByCrossImpsABoard) {
         }
     }
     ASSERT_EQ(rows.size(), 16u) << out.text;
-    EXPECT_EQ(rows[0][0], "=1");
+    EXPECT_EQ(rows[0][0], "'=1");
     EXPECT_EQ(rows[0][1], "1/1");
     EXPECT_EQ(rows[1][1], "1/5");
     EXPECT_EQ(rows[0][3], "7.00");
     EXPECT_EQ(rows[0][4], "2");
     EXPECT_EQ(rows[0][5], "3.50");
-    EXPECT_EQ(rows[15][0], "=15");
+    EXPECT_EQ(rows[15][0], "'=15");
     EXPECT_EQ(rows[15][1], "2/4");
     EXPECT_EQ(rows[15][5], "-3.50");
     EXPECT_NE(out.text.find("RANKINGS after Round 1"), std::string::npos);

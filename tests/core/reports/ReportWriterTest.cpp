@@ -46,10 +46,10 @@ TEST(ReportWriter, OneStreamOfCellsInEachMode) {
     // cell is quoted rather than splitting it.
     EXPECT_EQ(sampleIn(OutputMode::CSV),
               "Club Swiss,\n"
-              "==============\n"
+              "'==============\n"
               "Rank,Name,VPs,\n"
-              "==============\n"
-              "=1,\"Smith, A&B\",31,\n"
+              "'==============\n"
+              "'=1,\"Smith, A&B\",31,\n"
               "3,,29,\n");
     // HTML: a blank cell is "&nbsp;", every text escaped, rows in the caller's colours.
     EXPECT_EQ(sampleIn(OutputMode::HTMLTable),

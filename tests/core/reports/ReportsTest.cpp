@@ -1,10 +1,12 @@
 // The ranking list, the match scores and the table scores of real events, in every format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
+#include "players/Lineups.h"
 #include "reports/Reports.h"
 #include "reports/StandingsReport.h"
 #include "standings/Totals.h"
@@ -40,9 +42,10 @@ std::ostream& operator<<(std::ostream& o, const Ranked& r) {
     return o << r.place << "|" << r.team << "|" << r.vps;
 }
 
-/// "3" or "=3".
+/// "3" or "=3" ("'=3" in CSV, where a shared place is kept text).
 bool isPlace(const std::string& s) {
     std::string t = app::trim(s);
+    if (t.rfind("'=", 0) == 0) t.erase(0, 1);
     if (!t.empty() && t[0] == '=') t.erase(0, 1);
     return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -95,16 +98,20 @@ TEST(RanksReport, AgreesWithTheStandingsInEveryFormat) {
     EXPECT_EQ(text, expected) << out.text;
     EXPECT_NE(out.text.find("RANKINGS after Round 3\n"), std::string::npos);
 
-    // CSV: every row ends in a comma; the names column is empty for teams without names.
+    // CSV: every row ends in a comma; the names column is empty for teams without names. The rules,
+    // and the shared places, begin with an apostrophe: a spreadsheet keeps them text.
     req.destination = Destination::CsvFile;
     out = fe.report(req);
     ASSERT_TRUE(out.ok) << out.message;
     std::vector<Ranked> csv;
     for (const auto& line : linesOf(out.text)) {
-        EXPECT_TRUE(line.empty() || line.back() == ',' || line.find_first_not_of('=') == std::string::npos)
+        EXPECT_TRUE(line.empty() || line.back() == ',' ||
+                    (line.size() > 1 && line.rfind("'=", 0) == 0 &&
+                     line.find_first_not_of('=', 1) == std::string::npos))
             << line;
         const auto f = app::split(line, ',');
-        if (f.size() >= 4 && isPlace(f[0])) csv.push_back({f[0], f[1], f[3]});
+        if (f.size() >= 4 && isPlace(f[0]))
+            csv.push_back({f[0].rfind("'=", 0) == 0 ? f[0].substr(1) : f[0], f[1], f[3]});
     }
     EXPECT_EQ(csv, expected) << out.text;
 
@@ -203,11 +210,12 @@ struct TwoMatches : ResultsWorld {
 TEST(RanksReport, SharedPlacesCarryForwardAndTheTeamsPrinted) {
     TwoMatches tm;
     // Teams 1 and 3 share the first place, and 2 and 4 the third; a carry-forward lifts team 4 above 2.
-    EXPECT_EQ(tm.csvRows({}), (std::vector<std::string>{"=1,1,,13,", "=1,3,,13,", "=3,2,,7,", "=3,4,,7,"}));
+    EXPECT_EQ(tm.csvRows({}),
+              (std::vector<std::string>{"'=1,1,,13,", "'=1,3,,13,", "'=3,2,,7,", "'=3,4,,7,"}));
     for (const auto& p : players::eventTeamPlaces(tm.store(), tm.event))
         if (p.team == 4) tm.store().slot(p.slot).event.CarryForwardVPs[p.t] = 1.5f;
-    EXPECT_EQ(tm.csvRows({}), (std::vector<std::string>{"=1,1,,13,,13,", "=1,3,,13,,13,", "3,4,,7,1.50,8.50,",
-                                                        "4,2,,7,,7,"}));
+    EXPECT_EQ(tm.csvRows({}), (std::vector<std::string>{"'=1,1,,13,,13,", "'=1,3,,13,,13,",
+                                                        "3,4,,7,1.50,8.50,", "4,2,,7,,7,"}));
 
     // The category filter "AB" prints the teams of category A and of B, none without a category; the
     // other teams' places close up.
@@ -219,6 +227,41 @@ TEST(RanksReport, SharedPlacesCarryForwardAndTheTeamsPrinted) {
     req.ranks.filter = "ab";
     EXPECT_EQ(tm.csvRows(req),
               (std::vector<std::string>{"1,1,A,,13,,13,", "2,4,AB,,7,1.50,8.50,", "3,2,B,,7,,7,"}));
+}
+
+TEST(RanksReport, TextASpreadsheetWouldEvaluateStaysTextInCsvAndExcel) {
+    FinishedEvent fe;
+    auto& squad = fe.comp(1).names;
+    squad.PlayerName(1, 1) = "=HYPERLINK(\"http://example.com/x\",\"Prize\")";
+    squad.PlayerName(2, 1) = "@SUM(A1)";
+    squad.PlayerName(3, 1) = "-2+3";
+    squad.PlayerName(4, 1) = "+Ann";
+    if (auto place = players::TeamRef(fe.store(), fe.event, 5))
+        fe.store().slot(place->slot).event.TeamAdjustVPs[place->t] = -1.5f;
+    for (auto destination : {Destination::CsvFile, Destination::ExcelXls}) {
+        ReportRequest req;
+        req.kind = ReportKind::Ranks;
+        req.destination = destination;
+        const auto out = fe.report(req);
+        ASSERT_TRUE(out.ok) << out.message;
+        const auto read = runPython("read_cells.py", out.path);
+        ASSERT_EQ(read.code, 0);
+        std::vector<std::string> formulas, names;
+        bool adjustment = false;
+        for (const auto& line : linesOf(read.out)) {
+            const auto tab = line.find('\t');
+            const std::string kind = line.substr(0, tab), cell = line.substr(tab + 1);
+            if (kind == "formula") formulas.push_back(cell);
+            if (cell.rfind("'", 0) == 0) names.push_back(app::toLower(cell));
+            if (cell == "-1.50") adjustment = kind == "text";
+        }
+        EXPECT_EQ(formulas, std::vector<std::string>{}) << read.out;
+        // The names keep every character after the apostrophe; shared places too ("=1" is no formula).
+        for (const char* name :
+             {"'=hyperlink(\"http://example.com/x\",\"prize\")", "'@sum(a1)", "'-2+3", "'+ann"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << read.out;
+        EXPECT_TRUE(adjustment) << "a negative number stays a number\n" << read.out;
+    }
 }
 
 TEST(RanksReport, TitleHeadingAndTheNoteStoredWithTheEvent) {

@@ -234,9 +234,11 @@ TEST(TableReports, EveryReportInEveryFormat) {
                     EXPECT_GT(out.text.find("</MARQUEE>"), out.text.rfind("</TABLE>"));
                 }
             } else if (d == Destination::CsvFile) {
+                // Each row ends in a comma; a rule is a cell of its own, kept text by an apostrophe.
                 for (const auto& line : linesOf(out.text))
                     EXPECT_TRUE(line.empty() || line.back() == ',' ||
-                                line.find_first_not_of("=-") == std::string::npos)
+                                (line.size() > 1 && line[0] == '\'' &&
+                                 line.find_first_not_of("=-", 1) == std::string::npos))
                         << line;
             }
         }
