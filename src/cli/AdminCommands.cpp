@@ -42,7 +42,7 @@ void registerAdminCommands(CLI::App& app, Env& env) {
             if (!events::holdsBackupSet(*folder))
                 throw Refused("Selected Backup Folder does not contain all the backup files?");
             if (!w.prompter().yes("Restore Event File Data from Backup?")) throw Refused("Cancelled");
-            finish(env, events::restoreDataFiles(w.ctx(), *folder, &w.store()));
+            finish(env, events::restoreDataFiles(w.ctx(), *folder, w.store()));
         });
     }
     {

@@ -93,18 +93,11 @@ World& Env::world() {
         else
             settingsFolder = app::defaultSettingsFolder();
         if (!readOnly) {
-            int waitMs = 5000;
-            if (const char* w = std::getenv("KESTROVA_LOCK_WAIT_MS"); w && *w)
-                if (auto v = app::parseInt(w); v && *v >= 0 && *v <= 600000) waitMs = static_cast<int>(*v);
-            auto taken = platform::acquireFolderLock(folder / "kestrova.lock", "kestrova-cli", waitMs);
-            if (!taken.lock) {
-                if (!taken.error.empty())
-                    throw Refused("The data folder " + folder.string() + " cannot be locked: " + taken.error);
-                throw Refused("The data folder " + folder.string() + " is in use by " +
-                              (taken.holder.empty() ? std::string("another program") : taken.holder) +
-                              ": try again when it has finished");
-            }
-            lock_ = std::move(taken.lock);
+            auto lock = std::make_unique<app::FolderLock>(folder, "kestrova-cli");
+            if (!lock->take(app::FolderLock::writerWaitMs()))
+                throw Refused(lock->refusal() +
+                              (lock->error().empty() ? ": try again when it has finished" : ""));
+            lock_ = std::move(lock);
         }
         world_ = std::make_unique<World>(
             std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder, "",

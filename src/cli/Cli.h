@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "World.h"
+#include "app/FolderLock.h"
 #include "app/Outcome.h"
 #include "app/Prompter.h"
 #include "events/EventRecord.h"
@@ -73,7 +74,7 @@ struct Env {
     }
 
   private:
-    std::unique_ptr<platform::InstanceLock> lock_;
+    std::unique_ptr<app::FolderLock> lock_;
     std::unique_ptr<World> world_;
 };
 

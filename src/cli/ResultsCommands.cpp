@@ -127,6 +127,8 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             if (e.EventKind == events::kKindCreated)
                 throw Refused("Event " + std::to_string(s) + " has no movement yet");
             World& w = env.world();
+            // A refused command writes nothing: what the sheet saves goes in only when the names do.
+            events::EventStore::Batch batch(w.store());
             players::NamesSheet sheet(w.ctx(), w.openEvent(), w.names());
             if (*list) {
                 if (!team->empty()) throw Refused("--list takes no TEAM");
@@ -153,6 +155,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
                     sheet.finishEdit(r, col, typed);
             }
             if (!sheet.ok()) throw Refused("Names not stored");
+            batch.commit();
             // What is printed is what the event files hold, read back and shown as the screen shows it;
             // a name the files keep shorter than typed is said so.
             std::vector<std::vector<std::string>> rows;

@@ -17,6 +17,7 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
              const std::filesystem::path& programFolder, const std::string& commandLine,
              events::StoreAccess access)
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
+    ctx_.readsOnly = access == events::StoreAccess::ReadOnly;
     started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
     store_ = std::make_unique<events::EventStore>(
         events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName,
@@ -34,6 +35,31 @@ void World::reopenMembers() {
     members_->setPath(ctx_.membersFileName);
     members_->setNbo(ctx_.nbo);
     names_.invalidate();
+}
+
+void World::writeAfterLocking(std::unique_ptr<app::FolderLock> lock, int waitMs) {
+    lock_ = std::move(lock);
+    app::FolderLock* held = lock_.get();
+    auto gate = [held, waitMs] { held->requireForWriting(waitMs); };
+    store_->setWriterGate(gate);
+    members_->setWriterGate(gate);
+}
+
+std::unique_ptr<World> startDesktopWorld(std::unique_ptr<app::SettingsStore> settings,
+                                         app::Prompter& prompter, const std::filesystem::path& folder,
+                                         const std::string& program, const std::string& commandLine,
+                                         int waitMs) {
+    auto lock = std::make_unique<app::FolderLock>(folder, program);
+    const bool held = lock->take(0);
+    if (!held && prompter.ask(program + " is already running on this PC - Do you wish to continue?\n\n" +
+                                  lock->refusal() + "; nothing is saved while it is.",
+                              app::Buttons::YesNo, app::Answer::No, app::Icon::Question) != app::Answer::Yes)
+        return nullptr;
+    auto world = std::make_unique<World>(std::move(settings), prompter, folder, commandLine,
+                                         held ? events::StoreAccess::Write : events::StoreAccess::ReadOnly);
+    if (!world->started()) return nullptr;
+    world->writeAfterLocking(std::move(lock), waitMs);
+    return world;
 }
 
 void World::reopenStore() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Context.h"
+#include "app/FolderLock.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "events/EventCodes.h"
@@ -38,6 +39,14 @@ class World {
     /// Points the event store at the data file names of the context (after they changed).
     void reopenStore();
 
+    /// For a world built for reading in a program that may write later (one that started beside the
+    /// holder of the data folder's lock): the event store and the members file take `lock`, waiting up
+    /// to `waitMs`, before their first write, and refuse the write naming the holder while another
+    /// program has it. The world keeps the lock from then on.
+    void writeAfterLocking(std::unique_ptr<app::FolderLock> lock, int waitMs);
+    /// The data folder's lock the world keeps, or nullptr.
+    const app::FolderLock* folderLock() const { return lock_.get(); }
+
     /// The open event of the store: its slot, session and caption.
     events::OpenEvent& openEvent() { return *open_; }
     const events::OpenEvent& openEvent() const { return *open_; }
@@ -60,6 +69,7 @@ class World {
     app::StartupTables startupTables();
 
     std::unique_ptr<app::SettingsStore> settings_;
+    std::unique_ptr<app::FolderLock> lock_;
     app::Context ctx_;
     events::EventCodeTables eventCodes_ = events::builtInEventCodeTables();
     std::unique_ptr<events::EventStore> store_;
@@ -70,5 +80,15 @@ class World {
     players::Names names_{ctx_};
     reports::ReportChoices reportChoices_;
 };
+
+/// The desktop program's start on `folder`: takes the data folder's lock in the name of `program`.
+/// When another program holds it, asks `program` + " is already running on this PC - Do you wish to
+/// continue?" naming the holder; No gives nullptr. After Yes the world reads the folder and takes the
+/// lock before its first write (waiting up to `waitMs`), refusing the write while another program has
+/// it. nullptr too when start-up asked to end the program.
+std::unique_ptr<World> startDesktopWorld(std::unique_ptr<app::SettingsStore> settings,
+                                         app::Prompter& prompter, const std::filesystem::path& folder,
+                                         const std::string& program, const std::string& commandLine,
+                                         int waitMs);
 
 }  // namespace kestrova

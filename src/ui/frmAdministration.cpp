@@ -171,7 +171,7 @@ void frmAdministration::restoreData() {
         }
         app::Outcome o;
         if (guarded("cmdRestore_Click",
-                    [&] { o = events::restoreDataFiles(world().ctx(), *chosen, &world().store()); }))
+                    [&] { o = events::restoreDataFiles(world().ctx(), *chosen, world().store()); }))
             o.show(p);
         return;
     }

@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "events/Kobar.h"
-#include "platform/Platform.h"
 
 using namespace kestrova;
 
@@ -20,23 +19,15 @@ int main(int argc, char** argv) {
     ui::QtPrompter prompter;
 
     std::filesystem::path folder = app::defaultProgramFolder();
-    // The data folder's lock, the one every program that writes the folder holds (the command line
-    // too): it names this program to the others.
-    auto taken = platform::acquireFolderLock(folder / "kestrova.lock", "kestrova", 0);
-    auto lock = std::move(taken.lock);
-    if (!lock) {
-        std::string name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
-        if (prompter.ask(name + " is already running on this PC - Do you wish to continue?",
-                         app::Buttons::YesNo, app::Answer::No, app::Icon::Question) != app::Answer::Yes)
-            return 0;
-    }
-
     std::string commandLine;
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-
-    World world(std::make_unique<app::IniSettingsStore>(app::defaultSettingsFolder()), prompter, folder,
-                commandLine);
-    if (!world.started()) return 0;
+    // The data folder's lock, the one every program that writes the folder holds (the command line
+    // too): it names this program to the others.
+    const std::string name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString();
+    auto started = startDesktopWorld(std::make_unique<app::IniSettingsStore>(app::defaultSettingsFolder()),
+                                     prompter, folder, name, commandLine, app::FolderLock::writerWaitMs());
+    if (!started) return 0;
+    World& world = *started;
 
     ui::MainWindow window(world, prompter);
     auto first = world.ctx().kobarMode ? events::KobarStart(world.ctx(), world.openEvent())

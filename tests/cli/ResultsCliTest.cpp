@@ -1,12 +1,16 @@
 // names, scores and standings from the command line, and a whole small event scored by hand.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 #include "support/CliRun.h"
 #include "support/ResultsWorld.h"
 
 using namespace kestrova;
 using kestrova::test::CliResult;
 using kestrova::test::ResultsWorld;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -211,6 +215,45 @@ TEST(ResultsCli, NamesOfATeam) {
     EXPECT_NE(r.err.find("Warning: The name ANN LEE (Team 4) has been duplicated ?"), std::string::npos)
         << r.err;
     EXPECT_EQ(se.run({"names", std::to_string(se.event), "9", "X"}).code, 1);
+}
+
+TEST(ResultsCli, ARefusedNamesCommandWritesNothingAndADamagedRecordIsNeverWritten) {
+    ScoredEvent se;
+    const std::string slot = std::to_string(se.event);
+    const int component = se.ev().Components[2];
+    auto snapshot = [&] {
+        std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+        for (const char* name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"})
+            files[name] = {test::fileBytes(se.home / name), fs::last_write_time(se.home / name)};
+        return files;
+    };
+    // A team the event does not have: refused, and not a byte written, not even the save of the
+    // names screen's opening.
+    auto before = snapshot();
+    auto r = se.run({"names", slot, "9", "--team-name", "W"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Event " + slot + " has no team 9\n");
+    EXPECT_EQ(snapshot(), before);
+
+    // Garbage over a component's record: the list reports it, and nothing ever writes it.
+    {
+        std::fstream f(se.home / "WexEvents.dat", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(component - 1) * events::kEventRecordLength);
+        f << std::string(events::kEventRecordLength, 'x');
+    }
+    const std::string problem = "Event file " + (se.home / "WexEvents.dat").string() +
+                                " is not an event file of this program: record " + std::to_string(component) +
+                                " holds slot number 120";
+    EXPECT_NE(se.run({"events", "list"}).err.find(problem), std::string::npos);
+    before = snapshot();
+    r = se.run({"names", std::to_string(component), "1", "--team-name", "W"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind(problem, 0), 0u) << r.err;
+    EXPECT_EQ(snapshot(), before);
+    // Nor through the event it belongs to.
+    EXPECT_EQ(se.run({"names", slot, "1", "--team-name", "W"}).code, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_NE(se.run({"events", "list"}).err.find(problem), std::string::npos);
 }
 
 TEST(ResultsCli, NamesPrintWhatTheEventFilesKeep) {

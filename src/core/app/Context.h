@@ -25,6 +25,8 @@ struct Context {
     /// The application name of the settings that belong to this installation: the program folder path.
     std::string programApp() const { return programFolder.string(); }
     std::string versionString;
+    /// A run that only reads the data folder: start-up writes nothing there (not the version file).
+    bool readsOnly = false;
 
     std::filesystem::path eventsFileName, boardsFileName, contractsFileName, namesFileName;
     std::filesystem::path membersFileName;

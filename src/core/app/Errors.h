@@ -24,6 +24,13 @@ class FileError : public KestrovaError {
         : KestrovaError(description, number) {}
 };
 
+/// A write refused for a reason the user can act on (the data folder is in use by another program, or
+/// another program changed the records meanwhile): shown as a plain message, not as an error report.
+class WriteRefused : public KestrovaError {
+  public:
+    explicit WriteRefused(const std::string& description) : KestrovaError(description) {}
+};
+
 /// "Error " & number & " (" & description & ") in procedure " & name & " of Module " & module
 /// (or " of Form " & screen when `isForm`).
 std::string errorReport(int number, const std::string& description, const std::string& procedure,

@@ -9,6 +9,10 @@ namespace kestrova::app {
 
 void Prompter::reportError(const std::exception& e, const std::string& procedure, const std::string& owner,
                            bool isForm) {
+    if (dynamic_cast<const WriteRefused*>(&e)) {
+        message(e.what(), Icon::Warning);
+        return;
+    }
     int number = 0;
     if (auto* k = dynamic_cast<const KestrovaError*>(&e)) number = k->number();
     message(errorReport(number, e.what(), procedure, owner, isForm), Icon::Critical);

@@ -46,7 +46,8 @@ class Prompter {
         return ask(text, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No, icon) == Answer::Yes;
     }
 
-    /// Shows the standard error report for an exception caught at a procedure boundary.
+    /// Shows the standard error report for an exception caught at a procedure boundary; a refused write
+    /// (app::WriteRefused) is shown as its plain message.
     void reportError(const std::exception& e, const std::string& procedure, const std::string& owner,
                      bool isForm = false);
 };

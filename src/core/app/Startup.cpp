@@ -78,10 +78,8 @@ void guarded(Context& ctx, const char* procedure, F&& f) {
 }
 
 void writeVersionFile(Context& ctx) {
-    fs::create_directories(ctx.programFolder);
-    std::ofstream out(ctx.programFolder / "WexVersion.txt", std::ios::trunc);
-    if (!out) throw FileError("Cannot write " + (ctx.programFolder / "WexVersion.txt").string());
-    out << ctx.versionString << "\r\n";
+    // Replaced whole, never rewritten in place: a reader sees the old line or the new one.
+    if (!ctx.readsOnly) writeFileAtomically(ctx.programFolder / "WexVersion.txt", ctx.versionString + "\r\n");
 }
 
 void settleDataFiles(Context& ctx) {

@@ -105,31 +105,55 @@ bool holdsBackupSet(const fs::path& folder) {
     return true;
 }
 
-Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore* store) {
+Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore& store) {
     if (!holdsBackupSet(folder))
         return Outcome::refused(Reason::NotFound,
                                 "Selected Backup Folder does not contain all the backup files?");
     auto names = backupFileNames();
-    DataFiles targets = currentDataFiles(ctx);
-    // Every backup file is copied beside its target before any target is replaced, so a copy that
-    // fails leaves the files in use as they were.
-    DataFiles staged;
+    {
+        // The backup is checked as the files in use are: a record cut short, a record of another slot,
+        // an event without its records in the other files.
+        EventStore backup({folder / names[0], folder / names[1], folder / names[2], folder / names[3]},
+                          std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+        backup.setRestoreHints(false);
+        const ScanResult s = backup.scan();
+        if (!s.problems.empty())
+            return Outcome::refused(Reason::Failed,
+                                    "The backup in " + folder.string() +
+                                        " is damaged and was not restored: " + s.problems.front(),
+                                    app::Icon::Critical);
+    }
+    store.requireWriting();
+    // What the files in use still owe (an unfinished save or compression) goes in first, so that the
+    // backup of them taken below holds it and nothing of it is completed over the restored files.
+    store.recover();
+    const EventFilePaths& paths = store.paths();
+    const std::array<fs::path, 4> targets = {paths.events, paths.boards, paths.contracts, paths.names};
+    FileIo& io = store.io();
+    // Every backup file is copied beside the file it replaces, whole and on the disk, before any file
+    // is replaced; a copy that fails leaves the files in use as they were.
+    std::array<fs::path, 4> staged;
+    std::array<uint64_t, 4> sizes{};
     auto dropStaged = [&] {
-        for (const auto& s : staged) {
+        for (const auto& p : staged) {
             std::error_code ec;
-            if (!s.empty()) fs::remove(s, ec);
+            if (!p.empty()) fs::remove(p, ec);
         }
     };
-    for (size_t i = 0; i < 4; ++i) {
-        staged[i] = targets[i];
-        staged[i] += ".restoring";
-        std::error_code ec;
-        fs::copy_file(folder / names[i], staged[i], fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            dropStaged();
-            throw app::FileError("Cannot copy " + (folder / names[i]).string() + " to " + staged[i].string() +
-                                 ": " + ec.message());
+    try {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < 4; ++i) {
+            const fs::path from = folder / names[i];
+            if (!io.readWhole(from, bytes)) throw app::FileError("Cannot read " + from.string());
+            staged[i] = FileIo::temporaryName(targets[i]);
+            auto out = io.create(staged[i]);
+            out->write(bytes);
+            out->finish();
+            sizes[i] = bytes.size();
         }
+    } catch (...) {
+        dropStaged();
+        throw;
     }
     fs::path saved;
     try {
@@ -138,25 +162,18 @@ Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore* 
         dropStaged();
         throw;
     }
-    // A save of the replaced files left unfinished must not be completed over the restored ones.
-    for (const char* suffix : {".journal", ".compress"}) {
-        fs::path p = targets[0];
-        p += suffix;
-        std::error_code ec;
-        if (fs::exists(p, ec)) {
-            fs::path aside = saved / p.filename();
-            fs::rename(p, aside, ec);
-            if (ec) fs::remove(p, ec);
-        }
+    // The files go in place in one step, the way a compression puts its new files in place: the note
+    // names them all, and a restore stopped half-way is completed by the next program that writes.
+    const std::string note = compressNoteText(staged, targets, sizes);
+    try {
+        io.replaceWhole(store.compressMarkerPath(),
+                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(note.data()), note.size()));
+    } catch (...) {
+        dropStaged();
+        throw;
     }
-    for (size_t i = 0; i < 4; ++i) {
-        std::error_code ec;
-        fs::rename(staged[i], targets[i], ec);
-        if (ec)
-            throw app::FileError("Cannot put " + staged[i].string() + " in place of " + targets[i].string() +
-                                 ": " + ec.message() + "; the files replaced are in " + saved.string());
-    }
-    if (store) store->setPaths({targets[0], targets[1], targets[2], targets[3]});
+    store.completeCompression();
+    store.setPaths(paths);
     return Outcome::done("Backup Files now restored and old Event Files stored in " + saved.string());
 }
 

@@ -43,13 +43,14 @@ std::array<std::string, 4> backupFileNames();
 /// True when `folder` holds all four event files of a backup.
 bool holdsBackupSet(const std::filesystem::path& folder);
 
-/// Copies the four event files of the backup in `folder` over the files in use, after backing those
-/// up; the members file is not restored. Refused, nothing changed, when the folder lacks a file
-/// ("Selected Backup Folder does not contain all the backup files?"). The files are copied beside
-/// their targets first and then put in place, and an unfinished save's journal of the replaced files
-/// is set aside, so the set read afterwards is the backup's. `store`, when given, is pointed at the
-/// files again. Throws app::FileError when a file cannot be copied.
-app::Outcome restoreDataFiles(app::Context& ctx, const std::filesystem::path& folder, EventStore* store);
+/// Copies the four event files of the backup in `folder` over the files of `store`, after backing
+/// those up; the members file is not restored. Refused, nothing changed, when the folder lacks a file
+/// ("Selected Backup Folder does not contain all the backup files?") or holds a damaged one (checked
+/// as the files in use are). The files are copied beside their targets first and then put in place in
+/// one step: a restore stopped half-way is completed by the next program that writes, and nothing
+/// else is written until then. Throws app::FileError when a file cannot be copied, and
+/// app::WriteRefused when another program holds the data folder.
+app::Outcome restoreDataFiles(app::Context& ctx, const std::filesystem::path& folder, EventStore& store);
 
 /// "Tidy Up Folders": asks, then empties the Backups, Bridgewebs, P2P, Databases and Reports folders
 /// of the program folder that exist (the folders stay).

@@ -269,6 +269,9 @@ Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot) {
     SlotRecords rec = open.store().readSlot(slot);
     const EventRecord& e = rec.event;
     if (e.SlotNo == 0) return Outcome::refused("Event " + std::to_string(slot) + " is not in use");
+    if (e.SlotNo != slot)
+        return Outcome::refused(app::Reason::Failed, open.store().recordOfAnotherSlot(slot, e.SlotNo),
+                                app::Icon::Critical);
     if (e.isControl()) {
         SlotSummary s = buildSlotSummary(open.store());
         std::vector<int> list;
@@ -466,8 +469,7 @@ bool completeUnfinishedCompress(OpenEvent& open) {
 
 Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) {
     EventStore& store = open.store();
-    if (!store.writable())
-        throw app::KestrovaError("The event files are open only for reading: nothing is saved");
+    store.requireWriting();
     // Whatever is left unfinished goes in first, so that the new files start from the whole data.
     store.recover();
     open.close();

@@ -43,6 +43,15 @@ uint64_t get(const uint8_t* p, int n) {
     return v;
 }
 
+/// The slot number record n of the events file holds: `overlay`'s when given, else the file's (0 past
+/// its end).
+int storedSlotNo(const std::vector<uint8_t>* overlay, FileIo& io, const fs::path& events, int n) {
+    if (overlay) return (*overlay)[0];
+    uint8_t slotNo = 0;
+    io.readAt(events, static_cast<uint64_t>(n - 1) * kEventRecordLength, std::span<uint8_t>(&slotNo, 1));
+    return slotNo;
+}
+
 void checkSlot(int n) {
     if (n < 1 || n > kMaxSlots) throw std::out_of_range("slot " + std::to_string(n) + " is outside 1..250");
 }
@@ -136,7 +145,7 @@ std::string compressNoteText(const std::array<fs::path, 4>& temps, const std::ar
 
 EventStore::EventStore(EventFilePaths paths, std::shared_ptr<FileIo> io, StoreAccess access)
     : paths_(std::move(paths)), io_(std::move(io)), access_(access) {
-    if (writable())
+    if (writing())
         recover();
     else
         openForReading();
@@ -147,11 +156,22 @@ void EventStore::setPaths(EventFilePaths paths) {
     clearMemory();
     journal_.clear();
     batch_.clear();
+    seen_.clear();
     readPaths_ = {};
-    if (writable())
+    if (writing())
         recover();
     else
         openForReading();
+}
+
+void EventStore::requireWriting() {
+    if (writing()) return;
+    if (!gate_) throw app::KestrovaError("The event files are open only for reading: nothing is saved");
+    gate_();
+    access_ = StoreAccess::Write;
+    readPaths_ = {};
+    journal_.clear();
+    recover();
 }
 
 const fs::path& EventStore::fileOf(int file) const {
@@ -192,10 +212,16 @@ void EventStore::clearMemory() {
 }
 
 std::string EventStore::restoreHint(bool eventsFile) const {
+    if (!restoreHints_) return "";
     std::string text = ". Restore the event files from a backup";
     if (!backupFolder_.empty()) text += " (backups are in " + backupFolder_.string() + ")";
     return text +
            (eventsFile ? "; no event is created until then" : "; nothing is saved to this file until then");
+}
+
+std::string EventStore::recordOfAnotherSlot(int n, int slotNo) const {
+    return "Event file " + paths_.events.string() + " is not an event file of this program: record " +
+           std::to_string(n) + " holds slot number " + std::to_string(slotNo);
 }
 
 const std::vector<uint8_t>* EventStore::overlaid(int file, int n) const {
@@ -247,40 +273,50 @@ EventStore::Stamp EventStore::stamp() const {
     return st;
 }
 
-SlotRecords EventStore::readSlot(int n) {
-    if (writable()) return readSlotOnce(n);
+SlotRecords EventStore::readSlot(int n) { return readSlotSettled(n, nullptr); }
+
+SlotRecords EventStore::readSlotSettled(int n, std::array<uint64_t, 4>* checksums) {
+    if (writing()) return readSlotOnce(n, checksums);
     // Another program may save meanwhile: a slot read while the files changed under it is read again,
     // with that program's journal, so that it is never half old and half new.
     for (int tries = 0;; ++tries) {
         const Stamp before = stamp();
-        SlotRecords r = readSlotOnce(n);
+        SlotRecords r = readSlotOnce(n, checksums);
         if (stamp() == before || tries == 4) return r;
         openForReading();
     }
 }
 
-SlotRecords EventStore::readSlotOnce(int n) {
+SlotRecords EventStore::readSlotOnce(int n, std::array<uint64_t, 4>* checksums) {
     checkSlot(n);
     SlotRecords r;
     std::vector<uint8_t> buf;
     buf.resize(kEventRecordLength);
     readRecord(0, n, buf, false);
     decodeInto(buf, r.event);
+    if (checksums) (*checksums)[0] = checksum(buf);
     const bool inUse = r.event.SlotNo == n;
     buf.resize(kBoardsRecordLength);
     readRecord(1, n, buf, inUse);
     decodeInto(buf, r.boards);
+    if (checksums) (*checksums)[1] = checksum(buf);
     buf.resize(kContractsRecordLength);
     readRecord(2, n, buf, inUse);
     decodeInto(buf, r.contracts);
+    if (checksums) (*checksums)[2] = checksum(buf);
     buf.resize(kNamesRecordLength);
     readRecord(3, n, buf, inUse);
     decodeInto(buf, r.names);
+    if (checksums) (*checksums)[3] = checksum(buf);
     return r;
 }
 
 SlotRecords& EventStore::load(int n) {
-    SlotRecords r = readSlot(n);
+    std::array<uint64_t, 4> sums{};
+    SlotRecords r = readSlotSettled(n, &sums);
+    // A record an open batch holds was read from the batch, not from the files.
+    for (int f = 0; f < 4; ++f)
+        if (!batch_.contains({f, n})) seen_[{f, n}] = sums[static_cast<size_t>(f)];
     SlotRecords& m = slot(n);
     m = std::move(r);
     return m;
@@ -316,6 +352,8 @@ void EventStore::freeSlot(int n) {
     checkSlot(n);
     std::vector<uint8_t> buf(kEventRecordLength);
     readRecord(0, n, buf, false);
+    // What is freed is the record as read now, unless this store read it before.
+    if (!batch_.contains({0, n})) seen_.try_emplace({0, n}, checksum(buf));
     setRawSlotNo(buf, 0);
     std::ranges::fill(rawComponents(buf), uint8_t{0});
     commit({{0, n, std::move(buf)}});
@@ -346,7 +384,7 @@ void EventStore::endBatch(bool write) {
 
 void EventStore::commit(const std::vector<PendingWrite>& writes) {
     if (writes.empty()) return;
-    if (!writable()) throw app::KestrovaError("The event files are open only for reading: nothing is saved");
+    requireWriting();
     if (batchDepth_ > 0) {
         for (auto& w : writes) batch_[{w.file, w.slot}] = w.bytes;
         return;
@@ -387,6 +425,11 @@ void EventStore::checkDamage(const std::vector<PendingWrite>& writes) {
                                  std::to_string(eventsCut) + " is cut short (" +
                                  std::to_string(eventsSize % kEventRecordLength) + " of " +
                                  std::to_string(kEventRecordLength) + " bytes)" + restoreHint(true));
+    for (auto& w : writes) {
+        if (w.file != 0) continue;
+        const int slotNo = storedSlotNo(overlaid(0, w.slot), *io_, paths_.events, w.slot);
+        if (slotNo != 0 && slotNo != w.slot) throw app::FileError(recordOfAnotherSlot(w.slot, slotNo));
+    }
     const uint64_t eventRecords = std::min<uint64_t>(eventsSize / kEventRecordLength, kMaxSlots);
     for (int f = 1; f < 4; ++f) {
         if (!touched[static_cast<size_t>(f)]) continue;
@@ -420,6 +463,7 @@ void EventStore::writeThrough(const std::vector<PendingWrite>& given) {
         writes = &merged;
     }
     checkDamage(*writes);
+    checkNotChangedElsewhere(given);
     for (int f = 0; f < 4; ++f) io_->touch(fileOf(f));
 
     // Room for every record first: a full disk fails the save here, before anything is promised, and
@@ -468,6 +512,7 @@ void EventStore::writeThrough(const std::vector<PendingWrite>& given) {
         notices_.push_back(std::string(e.what()) + "; the save was kept all the same");
     }
 
+    for (auto& w : *writes) seen_[{w.file, w.slot}] = checksum(w.bytes);
     try {
         applyWrites(*writes);
     } catch (const app::FileError& e) {
@@ -478,6 +523,44 @@ void EventStore::writeThrough(const std::vector<PendingWrite>& given) {
     }
     journal_.clear();
     removeJournal("");
+}
+
+uint64_t EventStore::storedChecksum(int file, int n) {
+    std::vector<uint8_t> buf(recordLength(file));
+    if (auto it = journal_.find({file, n}); it != journal_.end()) {
+        std::memcpy(buf.data(), it->second.data(), std::min(buf.size(), it->second.size()));
+    } else {
+        const size_t got = io_->readAt(fileOf(file), static_cast<uint64_t>(n - 1) * buf.size(), buf);
+        std::memset(buf.data() + got, 0, buf.size() - got);
+    }
+    return checksum(buf);
+}
+
+void EventStore::checkNotChangedElsewhere(const std::vector<PendingWrite>& writes) {
+    std::vector<int> changed;
+    for (auto& w : writes) {
+        const auto it = seen_.find({w.file, w.slot});
+        bool differs;
+        if (it != seen_.end()) {
+            differs = storedChecksum(w.file, w.slot) != it->second;
+        } else if (w.file == 0) {
+            // A record never read here: a new event's. Another program may have put the slot in use.
+            differs = storedSlotNo(overlaid(0, w.slot), *io_, paths_.events, w.slot) == w.slot;
+        } else {
+            continue;
+        }
+        if (differs && std::find(changed.begin(), changed.end(), w.slot) == changed.end())
+            changed.push_back(w.slot);
+    }
+    if (changed.empty()) return;
+    std::string list;
+    for (size_t i = 0; i < changed.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == changed.size() ? " and " : ", ") + std::to_string(changed[i]);
+    throw app::WriteRefused((changed.size() == 1 ? "Event " + list + " was" : "Events " + list + " were") +
+                            " changed by another program after this program read " +
+                            (changed.size() == 1 ? "it" : "them") +
+                            ": nothing was saved, so as not to undo that change. Open the event again to "
+                            "see it, then make your change again.");
 }
 
 void EventStore::removeJournal(const std::string& why) {
@@ -553,7 +636,7 @@ void EventStore::openForReading() {
 }
 
 bool EventStore::completeCompression() {
-    if (!writable()) return false;
+    if (!writing()) return false;
     const fs::path marker = compressMarkerPath();
     std::vector<uint8_t> bytes;
     if (!io_->readWhole(marker, bytes)) return false;
@@ -594,8 +677,7 @@ bool EventStore::completeCompression() {
         if (!pending[f]) continue;
         const fs::path &temp = note.temps[f], &data = note.data[f];
         const uint64_t size = io_->size(temp);
-        fs::rename(temp, data, ec);
-        if (ec) {
+        if (io_->rename(temp, data)) {
             // Another file system: copied beside the data file and renamed over it, from a file that
             // was read whole.
             std::vector<uint8_t> content;
@@ -618,18 +700,16 @@ bool EventStore::completeCompression() {
 }
 
 bool EventStore::recover() {
-    if (!writable()) return false;
+    if (!writing()) return false;
     std::error_code ec;
-    // Temporary files of writers that ended without finishing: none of them was ever in use, as every
-    // writer holds the data folder's lock.
-    const std::string journalName = journalPath().filename().string(),
-                      markerName = compressMarkerPath().filename().string();
-    for (const auto& entry : fs::directory_iterator(folderOf(paths_.events), ec)) {
-        const std::string name = entry.path().filename().string();
-        const bool ours = name.starts_with(journalName + ".") || name.starts_with(markerName + ".");
-        if (ours && name.ends_with(".tmp")) fs::remove(entry.path(), ec);
-    }
     bool completed = completeCompression();
+    // Then the temporary files that writers killed on their way left (a compression's or a restore's
+    // new files still to be put in place are in place by now).
+    std::map<fs::path, std::vector<std::string>> left;
+    for (const fs::path& p :
+         {paths_.events, paths_.boards, paths_.contracts, paths_.names, journalPath(), compressMarkerPath()})
+        left[folderOf(p)].push_back(p.filename().string());
+    for (auto& [folder, bases] : left) FileIo::removeLeftTemporaries(folder, bases);
     std::vector<uint8_t> j;
     if (!io_->readWhole(journalPath(), j)) return completed;
     std::vector<PendingWrite> writes;
@@ -673,13 +753,12 @@ ScanResult EventStore::scan(const std::function<void(int, const EventRecord&)>& 
                    io_->readAt(path, static_cast<uint64_t>(n - 1) * kEventRecordLength, buf) != buf.size()) {
             continue;
         }
+        if (!hasSlot(n) && !batch_.contains({0, n})) seen_[{0, n}] = checksum(buf);
         uint8_t slotNo = rawSlotNo(buf);
         if (slotNo == 0) continue;
         if (slotNo != n) {
             r.damaged[n] = true;
-            r.problems.push_back("Event file " + paths_.events.string() +
-                                 " is not an event file of this program: record " + std::to_string(n) +
-                                 " holds slot number " + std::to_string(slotNo));
+            r.problems.push_back(recordOfAnotherSlot(n, slotNo));
             continue;
         }
         EventRecord e = decodeEvent(buf);

@@ -65,9 +65,22 @@ class EventStore {
 
     const EventFilePaths& paths() const { return paths_; }
     void setPaths(EventFilePaths paths);
-    bool writable() const { return access_ == StoreAccess::Write; }
+    /// True when the store may save: it has write access, or a writer gate to get it.
+    bool writable() const { return access_ == StoreAccess::Write || static_cast<bool>(gate_); }
+    /// True when the store has write access now.
+    bool writing() const { return access_ == StoreAccess::Write; }
+    /// For a store open for reading in a program that may write later (one that started beside the
+    /// holder of the data folder's lock): `takeLock` takes the lock or throws app::WriteRefused naming
+    /// the holder. The store calls it before its first write and then opens for writing.
+    void setWriterGate(std::function<void()> takeLock) { gate_ = std::move(takeLock); }
+    /// Gets write access (through the writer gate when the store has none yet). Throws
+    /// app::WriteRefused when the gate refuses, app::KestrovaError when the store only reads.
+    void requireWriting();
     /// The folder of the data backups, named in the messages about damaged files.
     void setBackupFolder(std::filesystem::path folder) { backupFolder_ = std::move(folder); }
+    /// Off: the messages about damaged files say what is damaged and no more (files that are not the
+    /// ones in use, such as a backup's).
+    void setRestoreHints(bool on) { restoreHints_ = on; }
 
     /// The in-memory copy of slot n (1..250), created blank on first use.
     SlotRecords& slot(int n);
@@ -82,11 +95,19 @@ class EventStore {
     SlotRecords readSlot(int n);
     /// Sets `SlotNo` = n and writes the in-memory copy of slot n; for a control event also the records
     /// of every slot in its `Components`. All of it lands together or not at all.
+    ///
+    /// A save never writes over what another program wrote: a record that changed in the files since
+    /// this store read (or wrote) it refuses the whole save with app::WriteRefused, and so does a new
+    /// event's record that another program put in use meanwhile. A record the events file holds for
+    /// another slot (a damaged one) is never written: app::FileError.
     void save(int n);
     /// Writes several slots' in-memory copies as one save.
     void saveSlots(const std::vector<int>& slots);
     /// Marks slot n free in the events file: `SlotNo` 0 and `Components` all 0, the rest as it was.
     void freeSlot(int n);
+    /// The problem of record n of the events file holding the number of another slot (`slotNo`): such a
+    /// record is damaged and is never written.
+    std::string recordOfAnotherSlot(int n, int slotNo) const;
     /// Reads the events file from record 1 to 250 or its end; `each` sees every slot in use. The
     /// problems name every damaged file.
     ScanResult scan(const std::function<void(int, const EventRecord&)>& each = {});
@@ -118,7 +139,8 @@ class EventStore {
     /// unfinished save; true when either was completed. Throws app::FileError when one cannot be
     /// completed (the note or journal is kept for the next try). Read only: false.
     bool recover();
-    /// Completes a compression left half done (write access only); true when there was one.
+    /// Completes a compression left half done (write access only); true when there was one. A
+    /// restore puts its files in place the same way.
     bool completeCompression();
 
     /// What the store has to tell that is not a failure of the call at hand: a save that is kept in
@@ -145,7 +167,8 @@ class EventStore {
     void openForReading();
     void removeJournal(const std::string& why);
     void readRecord(int file, int n, std::span<uint8_t> out, bool inUse);
-    SlotRecords readSlotOnce(int n);
+    SlotRecords readSlotOnce(int n, std::array<uint64_t, 4>* checksums = nullptr);
+    SlotRecords readSlotSettled(int n, std::array<uint64_t, 4>* checksums);
     /// Sizes and times of the journal, the compression's note and the four files.
     struct Stamp {
         std::array<int64_t, 12> v{};
@@ -156,6 +179,9 @@ class EventStore {
     uint64_t recordsIn(int file);
     std::string restoreHint(bool eventsFile = false) const;
     void endBatch(bool write);
+    /// The checksum of record n of `file` as the files (with an unfinished save's journal) hold it.
+    uint64_t storedChecksum(int file, int n);
+    void checkNotChangedElsewhere(const std::vector<PendingWrite>& writes);
 
     EventFilePaths paths_;
     std::shared_ptr<FileIo> io_;
@@ -171,6 +197,12 @@ class EventStore {
     int batchDepth_ = 0;
     bool batchFailed_ = false;
     std::vector<std::string> notices_;
+    std::function<void()> gate_;
+    bool restoreHints_ = true;
+    /// Per record read or written by this store, the checksum of its bytes then: a save whose records
+    /// no longer match in the files is refused. Records of slots held in memory keep the checksum of
+    /// the read that filled the memory.
+    std::map<std::pair<int, int>, uint64_t> seen_;
 };
 
 /// The note a compression writes before it puts its new files in place (read by

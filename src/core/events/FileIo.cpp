@@ -12,7 +12,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <process.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,14 +240,39 @@ fs::path folderOf(const fs::path& file) {
 
 fs::path FileIo::temporaryName(const fs::path& file) {
     static std::atomic<unsigned> count{0};
-#ifdef _WIN32
-    const int pid = _getpid();
-#else
-    const int pid = static_cast<int>(::getpid());
-#endif
     fs::path tmp = file;
-    tmp += "." + std::to_string(pid) + "." + std::to_string(++count) + ".tmp";
+    tmp += "." + std::to_string(platform::currentProcessId()) + "." + std::to_string(++count) + ".tmp";
     return tmp;
+}
+
+std::vector<fs::path> FileIo::removeLeftTemporaries(const fs::path& folder,
+                                                    const std::vector<std::string>& bases) {
+    // base + "." + process + "." + count + ".tmp": the process, or -1 when the name is not one of these.
+    auto processOf = [](const std::string& name, const std::string& base) -> long {
+        if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 ||
+            name[base.size()] != '.' || !name.ends_with(".tmp"))
+            return -1;
+        const std::string middle = name.substr(base.size() + 1, name.size() - base.size() - 5);
+        const size_t dot = middle.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == middle.size() || dot > 18 ||
+            middle.find_first_not_of("0123456789.") != std::string::npos ||
+            middle.find('.', dot + 1) != std::string::npos)
+            return -1;
+        return std::stol(middle.substr(0, dot));
+    };
+    std::vector<fs::path> removed;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (const auto& base : bases) {
+            const long pid = processOf(name, base);
+            if (pid < 0) continue;
+            if (!platform::processRunning(pid) && entry.is_regular_file(ec) && fs::remove(entry.path(), ec))
+                removed.push_back(entry.path());
+            break;
+        }
+    }
+    return removed;
 }
 
 void FileIo::touch(const fs::path& file) {
@@ -344,6 +368,12 @@ void FileIo::syncFolder(const fs::path& folder) {
     if (sync && !platform::syncFolder(folder)) fail("Cannot force to the disk the folder", folder, errno);
 }
 
+std::error_code FileIo::rename(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec;
+}
+
 void FileIo::replaceWhole(const fs::path& file, std::span<const uint8_t> bytes) {
     Replacement replacement(*this, file);
     replacement.write(bytes);
@@ -372,9 +402,7 @@ void FileIo::Replacement::commit() {
     if (committed_) throw std::logic_error("a replacement is committed twice");
     out_->finish();
     out_.reset();
-    std::error_code ec;
-    fs::rename(temporary_, file_, ec);
-    if (ec) fail("Cannot replace file", file_, ec.value());
+    if (std::error_code ec = io_.rename(temporary_, file_)) fail("Cannot replace file", file_, ec.value());
     committed_ = true;
     io_.syncFolder(folderOf(file_));
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace kestrova::events {
@@ -75,11 +77,17 @@ class FileIo {
     };
     /// Forces the folder's entries to the disk when the FileIo syncs.
     virtual void syncFolder(const std::filesystem::path& folder);
+    /// Renames `from` over `to` in one step; the system's error when it cannot (another file system).
+    virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Creates `file` empty when it does not exist.
     virtual void touch(const std::filesystem::path& file);
 
     /// A name beside `file` that no other writer uses: `file` + "." + process + "." + count + ".tmp".
     static std::filesystem::path temporaryName(const std::filesystem::path& file);
+    /// Removes from `folder` the temporary files (names made by `temporaryName`) of the files named
+    /// `bases` whose process no longer runs: what a writer killed on its way left. Returns them.
+    static std::vector<std::filesystem::path> removeLeftTemporaries(const std::filesystem::path& folder,
+                                                                    const std::vector<std::string>& bases);
 };
 
 }  // namespace kestrova::events

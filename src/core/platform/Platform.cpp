@@ -15,6 +15,7 @@
 #else
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +149,28 @@ std::unique_ptr<InstanceLock> acquireInstanceLock(const fs::path& path) {
 #endif
 }
 
+long currentProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(GetCurrentProcessId());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+bool processRunning(long pid) {
+    if (pid <= 0) return false;
+#ifdef _WIN32
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
 std::string systemMessage(int error) {
 #ifdef _WIN32
     char buf[256];
@@ -163,15 +186,7 @@ FolderLockResult acquireFolderLock(const fs::path& path, const std::string& prog
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-    const std::string self = program + " (process " +
-                             std::to_string(
-#ifdef _WIN32
-                                 GetCurrentProcessId()
-#else
-                                 ::getpid()
-#endif
-                                     ) +
-                             ")";
+    const std::string self = program + " (process " + std::to_string(currentProcessId()) + ")";
 #ifdef _WIN32
     HANDLE h =
         CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

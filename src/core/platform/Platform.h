@@ -47,6 +47,12 @@ struct FolderLockResult {
 /// holds it.
 FolderLockResult acquireFolderLock(const std::filesystem::path& path, const std::string& program, int waitMs);
 
+/// This process's id.
+long currentProcessId();
+/// Whether a process with id `pid` runs on this machine (a process of another user counts; an id the
+/// system does not know does not).
+bool processRunning(long pid);
+
 /// The system's text for an error number ("No space left on device").
 std::string systemMessage(int error);
 

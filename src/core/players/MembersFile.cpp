@@ -77,14 +77,29 @@ MemberRecord freeRecord(int pid) {
 }
 
 MembersFile::MembersFile(fs::path file, std::shared_ptr<events::FileIo> io, bool writable)
-    : file_(std::move(file)),
-      io_(io ? std::move(io) : std::make_shared<events::FileIo>()),
-      writable_(writable) {}
+    : file_(std::move(file)), io_(io ? std::move(io) : std::make_shared<events::FileIo>()), writable_(false) {
+    if (writable) openForWriting();
+}
 
 void MembersFile::setPath(fs::path file) {
     file_ = std::move(file);
     overlay_.clear();
     ++changes_;
+    if (writable_) openForWriting();
+}
+
+void MembersFile::openForWriting() {
+    writable_ = true;
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    events::FileIo::removeLeftTemporaries(folder,
+                                          {file_.filename().string(), journalPath().filename().string()});
+}
+
+void MembersFile::requireWriting() {
+    if (writable_) return;
+    if (!gate_) throw std::logic_error("the members file is open for reading only");
+    gate_();
+    openForWriting();
 }
 
 fs::path MembersFile::journalPath() const {
@@ -178,7 +193,7 @@ void MembersFile::forEachInUse(const std::function<void(const MemberRecord&)>& e
 }
 
 void MembersFile::writeRecords(const std::vector<MemberRecord>& records) {
-    if (!writable_) throw std::logic_error("the members file is open for reading only");
+    requireWriting();
     std::vector<std::pair<int, MemberBytes>> writes;
     for (const auto& r : records) {
         if (r.PID < 1 || r.PID > kMaxPlayerId)
@@ -219,7 +234,7 @@ int MembersFile::FreeRecord() {
 }
 
 int MembersFile::addMember(const MemberRecord& record) {
-    if (!writable_) return 0;
+    if (!writable()) return 0;
     const int pid = FreeRecord();
     if (pid < 0) return 0;
     MemberRecord r = record;
@@ -238,14 +253,14 @@ void MembersFile::movePlayer(int from, int to) {
 }
 
 void MembersFile::replaceBytes(const std::vector<uint8_t>& bytes) {
-    if (!writable_) throw std::logic_error("the members file is open for reading only");
+    requireWriting();
     settle();
     io_->replaceWhole(file_, bytes);
     ++changes_;
 }
 
 std::unique_ptr<MembersFile::Rewrite> MembersFile::rewrite() {
-    if (!writable_) throw std::logic_error("the members file is open for reading only");
+    requireWriting();
     settle();
     return std::unique_ptr<Rewrite>(new Rewrite(*this));
 }

@@ -10,6 +10,7 @@
 // old one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,7 +39,11 @@ class MembersFile : public PlayerLookup {
     /// Points at another members file (after "Change Database"); the look-ups rebuild.
     void setPath(std::filesystem::path file);
     std::filesystem::path journalPath() const;
-    bool writable() const { return writable_; }
+    /// True when the file may be written: write access now, or a writer gate to get it.
+    bool writable() const { return writable_ || static_cast<bool>(gate_); }
+    /// For a file open for reading in a program that may write later: `takeLock` takes the data
+    /// folder's lock or throws app::WriteRefused naming the holder; called before the first write.
+    void setWriterGate(std::function<void()> takeLock) { gate_ = std::move(takeLock); }
     /// The NBO whose rank titles `rankTitle` gives.
     void setNbo(std::string nbo) { nbo_ = std::move(nbo); }
     const std::string& nbo() const { return nbo_; }
@@ -103,12 +108,17 @@ class MembersFile : public PlayerLookup {
 
   private:
     void settle() const;
+    /// Gets write access, through the writer gate when there is none yet.
+    void requireWriting();
+    /// Write access from now on; the temporary files of writers killed on their way are removed.
+    void openForWriting();
     void applyJournal(const std::vector<std::pair<int, MemberBytes>>& writes) const;
     uint64_t fileSize() const;
 
     std::filesystem::path file_;
     std::shared_ptr<events::FileIo> io_;
     bool writable_;
+    std::function<void()> gate_;
     std::string nbo_ = "EBU";
     mutable uint64_t changes_ = 1;
     mutable std::pair<uint64_t, int64_t> seen_{UINT64_MAX, 0};

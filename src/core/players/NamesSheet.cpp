@@ -23,7 +23,7 @@ NamesSheet::NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names)
     : ctx_(ctx), open_(open), names_(names) {
     int slot = open_.slot();
     if (slot == 0) throw app::KestrovaError("No event is open");
-    if (open_.store().writable()) events::saveEvent(open_.store(), slot);
+    if (open_.store().writing()) events::saveEvent(open_.store(), slot);
     auto& ev = openEvent();
     maxPlayers_ = (ev.MaxPlayers >= 4 && ev.MaxPlayers <= events::kMaxPlayers) ? ev.MaxPlayers : 4;
     allowTeamNames_ = ev.AllowTeamNames != 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/Errors.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
@@ -14,6 +15,7 @@
 #include "players/Names.h"
 #include "publish/BridgeWebs.h"
 #include "publish/Usebio.h"
+#include "reports/GridWriters.h"
 #include "reports/ReportParts.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -270,25 +272,10 @@ app::Expected<fs::path> writeResultsFile(const reports::ReportSources& src, cons
         return app::Outcome::refused(app::Reason::NotAllowed, kSetNameAndDate);
     const std::string text = resultsFileText(src, req);
     fs::path path = req.out.empty() ? src.ctx.bridgeWebsFolder / resultsFileName(ev, src.slot) : req.out;
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path());
-    fs::path tmp = path;
-    tmp += ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << text;
-        f.close();
-        if (!f) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return app::Outcome::refused(app::Reason::Failed, "Cannot write " + path.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return app::Outcome::refused(app::Reason::Failed,
-                                     "Cannot write " + path.string() + ": " + ec.message());
+    try {
+        reports::writeReportFile(path, text);
+    } catch (const app::FileError& e) {
+        return app::Outcome::refused(app::Reason::Failed, e.what());
     }
     return path;
 }

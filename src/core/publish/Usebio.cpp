@@ -18,6 +18,7 @@
 #include "masterpoints/Properties.h"
 #include "players/Lineups.h"
 #include "players/Ranks.h"
+#include "reports/GridWriters.h"
 #include "reports/ReportParts.h"
 #include "reports/ReportWriter.h"
 #include "scoring/Scores.h"
@@ -624,28 +625,6 @@ std::string layout(const pugi::xml_document& doc) {
     return out;
 }
 
-void writeFileWhole(const fs::path& path, const std::string& bytes) {
-    fs::path tmp = path;
-    tmp += ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) throw std::runtime_error("cannot write " + tmp.string());
-        f << bytes;
-        f.close();
-        if (!f) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw std::runtime_error("cannot write " + tmp.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 app::Expected<UsebioResult> Writer::run() {
     if (app::trim(ev_.ClubNumber).empty())
         return app::Outcome::refused(app::Reason::NotAllowed, kUsebioClubNumberMissing);
@@ -722,14 +701,14 @@ app::Expected<UsebioResult> Writer::run() {
         mc.SetBoardIMPs(0);
     }
 
-    writeFileWhole(path, layout(doc));
+    reports::writeReportFile(path, layout(doc));
     result.path = path;
     result.unmatched = unmatched_;
     result.report = reportText(path);
     if (req_.keepReport) {
         fs::create_directories(src_.ctx.xmlFolder);
         result.reportPath = src_.ctx.xmlFolder / "UMSReport.txt";
-        writeFileWhole(result.reportPath, result.report);
+        reports::writeReportFile(result.reportPath, result.report);
     }
 
     std::vector<int> slots{src_.slot};

@@ -8,6 +8,7 @@
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "events/FileIo.h"
 #include "platform/Platform.h"
 #include "reports/PdfWriter.h"
 #include "reports/ReportWriter.h"
@@ -227,34 +228,13 @@ std::string extensionOf(Format format) {
 }
 
 void writeReportFile(const fs::path& target, std::string_view bytes) {
-    const std::string failure = "Cannot write " + target.string();
-    std::error_code ec;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-    fs::path part = target;
-    part += ".part";
-    bool ok = false;
-    {
-#ifdef _WIN32
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(_wfopen(part.wstring().c_str(), L"wb"),
-                                                          &std::fclose);
-#else
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(part.c_str(), "wb"), &std::fclose);
-#endif
-        if (f)
-            ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() &&
-                 platform::syncFile(f.get());
-        if (f && std::fclose(f.release()) != 0) ok = false;
+    // Written whole and forced to the disk before it replaces the old file, as the event files are.
+    try {
+        events::FileIo().replaceWhole(
+            target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const app::FileError&) {
+        throw app::FileError("Cannot write " + target.string());
     }
-    if (ok) {
-        fs::rename(part, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(part, ec);
-        throw app::FileError(failure);
-    }
-    platform::syncFolder(folder);
 }
 
 void writeGridFile(const Grid& g, Format format, const fs::path& target) {

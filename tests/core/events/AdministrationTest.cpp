@@ -1,9 +1,13 @@
 // The Administration screen's work: switching data files, backup and restore, tidying, the logs, the
 // version check against a local server, and the fault report.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "app/Settings.h"
 #include "events/Administration.h"
@@ -21,6 +25,35 @@ namespace {
 void write(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+events::EventFilePaths pathsIn(const events::DataFiles& f) { return {f[0], f[1], f[2], f[3]}; }
+events::EventFilePaths pathsIn(const fs::path& folder, const std::array<std::string, 4>& names) {
+    return {folder / names[0], folder / names[1], folder / names[2], folder / names[3]};
+}
+
+/// Saves event `slot` named `name`, with a score and a team name of the same name.
+void nameEvent(events::EventStore& store, int slot, const std::string& name) {
+    auto& s = store.slot(slot);
+    s.event.EventName = name;
+    s.event.EventKind = events::kKindComponent;
+    s.contracts.at(1, 1).NSScore = static_cast<int16_t>(name.size() * 10);
+    s.names.TeamName[1] = name;
+    store.save(slot);
+}
+
+std::array<std::string, 4> bytesOf(const events::EventFilePaths& p) {
+    return {fileBytes(p.events), fileBytes(p.boards), fileBytes(p.contracts), fileBytes(p.names)};
+}
+
+/// What stands beside the events file other than the four event files: temporary files, notes, journals.
+std::vector<std::string> leftBeside(const fs::path& events) {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(events.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".dat.") != std::string::npos) left.push_back(name);
+    }
+    return left;
 }
 
 }  // namespace
@@ -72,37 +105,168 @@ TEST(Administration, RestoreKeepsWhatItReplacedAndRefusesAnIncompleteBackup) {
     test::TestWorld t;
     auto& ctx = t.ctx();
     const auto current = events::currentDataFiles(ctx);
-    for (size_t i = 0; i < 4; ++i) write(current[i], "current " + std::to_string(i));
+    nameEvent(t.store(), 1, "Current");
     write(ctx.membersFileName, "members");
     fs::path backup = t.dir / "backup";
     const auto names = events::backupFileNames();
-    for (size_t i = 0; i < 3; ++i) write(backup / names[i], "backup " + std::to_string(i));
+    {
+        events::EventStore b(pathsIn(backup, names));
+        nameEvent(b, 1, "Backup");
+        nameEvent(b, 2, "Backup two");
+    }
+    const auto backupSet = bytesOf(pathsIn(backup, names));
+    fs::rename(backup / names[3], t.dir / "aside");
 
-    auto refused = events::restoreDataFiles(ctx, backup, &t.store());
+    auto refused = events::restoreDataFiles(ctx, backup, t.store());
     EXPECT_EQ(refused.message, "Selected Backup Folder does not contain all the backup files?");
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(fileBytes(current[i]), "current " + std::to_string(i));
+    EXPECT_EQ(t.store().readSlot(1).event.EventName, "Current");
     EXPECT_FALSE(fs::exists(ctx.backupsFolder) && !fs::is_empty(ctx.backupsFolder));
 
-    write(backup / names[3], "backup 3");
+    fs::rename(t.dir / "aside", backup / names[3]);
     write(backup / "WexMembers.dat", "old members");
-    fs::path journal = current[0];
-    journal += ".journal";
-    write(journal, "an unfinished save of the replaced files");
-    auto done = events::restoreDataFiles(ctx, backup, &t.store());
+    // A save of the files in use stopped after its journal stood: it is completed into them first, so
+    // the backup of what was replaced holds it, and it is never completed over the restored files.
+    {
+        struct StopsAfterTheJournal : events::FileIo {
+            void writePieces(const fs::path&, const std::vector<Piece>&) override {
+                throw std::runtime_error("stopped");
+            }
+        };
+        events::EventStore dying(pathsIn(current), std::make_shared<StopsAfterTheJournal>());
+        dying.load(1);
+        dying.slot(1).event.EventName = "Unfinished";
+        EXPECT_THROW(dying.save(1), std::runtime_error);
+    }
+    ASSERT_TRUE(fs::exists(t.store().journalPath()));
+    auto done = events::restoreDataFiles(ctx, backup, t.store());
     ASSERT_TRUE(done.ok) << done.message;
     const std::string lead = "Backup Files now restored and old Event Files stored in ";
     ASSERT_EQ(done.message.substr(0, lead.size()), lead);
     fs::path saved = done.message.substr(lead.size());
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(fileBytes(current[i]), "backup " + std::to_string(i));
-        EXPECT_EQ(fileBytes(saved / names[i]), "current " + std::to_string(i));
-        fs::path staged = current[i];
-        staged += ".restoring";
-        EXPECT_FALSE(fs::exists(staged));
-    }
+    EXPECT_EQ(bytesOf(pathsIn(current)), backupSet);
+    EXPECT_EQ(events::EventStore(pathsIn(saved, names)).readSlot(1).event.EventName, "Unfinished");
     EXPECT_EQ(fileBytes(ctx.membersFileName), "members");  // the members file is not restored
-    EXPECT_FALSE(fs::exists(journal));                     // set aside, never completed over the backup
-    EXPECT_TRUE(fs::exists(saved / journal.filename()));
+    EXPECT_FALSE(fs::exists(t.store().journalPath()));
+    EXPECT_EQ(leftBeside(current[0]), std::vector<std::string>{});
+    EXPECT_EQ(t.store().readSlot(2).event.EventName, "Backup two");
+}
+
+TEST(Administration, ADamagedBackupIsRefusedBeforeAnythingIsReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        std::string problem;  // after "Event file <file> "
+        int file;
+    };
+    const Case cases[] = {
+        {"an events file of 1,000 bytes", [](const fs::path& f) { fs::resize_file(f, 1000); },
+         "is damaged: record 1 is cut short (1000 of 32690 bytes)", 0},
+        {"a names file cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 10); },
+         "is damaged: record 2 is cut short (32757 of 32767 bytes)", 3},
+        {"an event without its contracts record",
+         [](const fs::path& f) { fs::resize_file(f, events::kContractsRecordLength); },
+         "is damaged: it has no record 2 for event 2", 2},
+        {"a record of another slot",
+         [](const fs::path& f) {
+             std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+             io.put(9);
+         },
+         "is not an event file of this program: record 1 holds slot number 9", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestWorld t;
+        auto& ctx = t.ctx();
+        nameEvent(t.store(), 1, "Current");
+        const auto current = events::currentDataFiles(ctx);
+        const auto before = bytesOf(pathsIn(current));
+        const fs::path backup = t.dir / "backup";
+        const auto names = events::backupFileNames();
+        {
+            events::EventStore b(pathsIn(backup, names));
+            nameEvent(b, 1, "Backup");
+            nameEvent(b, 2, "Backup two");
+        }
+        c.damage(backup / names[static_cast<size_t>(c.file)]);
+        auto o = events::restoreDataFiles(ctx, backup, t.store());
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, "The backup in " + backup.string() +
+                                 " is damaged and was not restored: Event file " +
+                                 (backup / names[static_cast<size_t>(c.file)]).string() + " " + c.problem);
+        EXPECT_EQ(bytesOf(pathsIn(current)), before);
+        EXPECT_FALSE(fs::exists(ctx.backupsFolder) && !fs::is_empty(ctx.backupsFolder));
+        EXPECT_EQ(leftBeside(current[0]), std::vector<std::string>{});
+    }
+}
+
+TEST(Administration, ARestoreKilledAtAnyRenameIsCompletedByTheNextWriter) {
+    // The file layer of a restore that is killed just before its rename number `before`, or just after
+    // its rename number `after`.
+    class KilledAtRename : public events::FileIo {
+      public:
+        KilledAtRename(int before, int after) : before_(before), after_(after) {}
+        std::error_code rename(const fs::path& from, const fs::path& to) override {
+            if (++count_ == before_) raise(SIGKILL);
+            std::error_code ec = FileIo::rename(from, to);
+            if (count_ == after_) raise(SIGKILL);
+            return ec;
+        }
+
+      private:
+        int before_, after_, count_ = 0;
+    };
+    // The note of the files to put in place, then the four files.
+    const int renames = 5;
+    int killedBefore = 0, restoredAfter = 0;
+    for (int k = 1; k <= renames + 2; ++k) {
+        const int before = k <= renames ? k : 0, after = k == renames + 1 ? renames : 0;
+        SCOPED_TRACE(before  ? "killed before rename " + std::to_string(before)
+                     : after ? "killed after the last rename"
+                             : "not killed");
+        test::TestWorld t;
+        auto& ctx = t.ctx();
+        nameEvent(t.store(), 1, "Current");
+        nameEvent(t.store(), 3, "Current three");
+        const auto current = events::currentDataFiles(ctx);
+        const auto currentSet = bytesOf(pathsIn(current));
+        const fs::path backup = t.dir / "backup";
+        const auto names = events::backupFileNames();
+        {
+            events::EventStore b(pathsIn(backup, names));
+            nameEvent(b, 1, "Backup");
+            nameEvent(b, 2, "Backup two");
+        }
+        const auto backupSet = bytesOf(pathsIn(backup, names));
+
+        const pid_t child = fork();
+        if (child == 0) {
+            events::EventStore store(pathsIn(current), std::make_shared<KilledAtRename>(before, after));
+            const bool ok = events::restoreDataFiles(ctx, backup, store).ok;
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WIFSIGNALED(status), before != 0 || after != 0);
+        if (!WIFSIGNALED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }
+
+        // Until the next writer comes, a reader sees one whole set: the old one, or the backup's.
+        const bool restored = before != 1;
+        {
+            events::EventStore reader(pathsIn(current), std::make_shared<events::FileIo>(),
+                                      events::StoreAccess::ReadOnly);
+            EXPECT_EQ(reader.readSlot(1).event.EventName, restored ? "Backup" : "Current");
+            EXPECT_EQ(reader.scan().slotInUse[3], restored ? 0 : 3);
+        }
+        // The next writer leaves one whole set and nothing of the restore beside it.
+        { events::EventStore next(pathsIn(current)); }
+        EXPECT_EQ(bytesOf(pathsIn(current)), restored ? backupSet : currentSet);
+        EXPECT_EQ(leftBeside(current[0]), std::vector<std::string>{});
+        (restored ? restoredAfter : killedBefore)++;
+    }
+    EXPECT_EQ(killedBefore, 1);
+    EXPECT_EQ(restoredAfter, renames + 1);
 }
 
 TEST(Administration, BackupAsksAndTidyEmptiesOnlyTheWorkingFolders) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/Errors.h"
 #include "events/EventStore.h"
@@ -510,4 +514,168 @@ TEST(EventStore, AFileOfAnotherProgramIsReportedNotTrusted) {
     auto s2 = other.scan();
     ASSERT_EQ(s2.problems.size(), 1u);
     EXPECT_NE(s2.problems[0].find("short.dat"), std::string::npos);
+}
+
+TEST(EventStore, ASaveNeverWritesOverWhatAnotherProgramWrote) {
+    test::TempDir dir;
+    {
+        EventStore first(pathsIn(dir.path()));
+        fill(first, 1);
+        first.save(5);
+    }
+    EventStore mine(pathsIn(dir.path()));
+    for (int n : {5, 6, 7}) mine.load(n);
+    auto another = [&](int n, auto change) {
+        EventStore other(pathsIn(dir.path()));
+        other.load(n);
+        change(other.slot(n));
+        other.save(n);
+    };
+    // Another program enters a score into component 6 after this one read the event.
+    another(6, [](SlotRecords& s) { s.contracts.at(1, 1).NSScore = 420; });
+    const std::string contracts = test::fileBytes(dir / "WexContracts.dat"),
+                      names = test::fileBytes(dir / "WexNames.dat");
+    mine.slot(5).names.TeamName[1] = "Mine";
+    try {
+        mine.save(5);
+        ADD_FAILURE() << "the save should be refused";
+    } catch (const app::WriteRefused& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Event 6 was changed by another program after this program read it: nothing was saved, so "
+                  "as not to undo that change. Open the event again to see it, then make your change again.");
+    }
+    EXPECT_EQ(test::fileBytes(dir / "WexContracts.dat"), contracts);
+    EXPECT_EQ(test::fileBytes(dir / "WexNames.dat"), names);
+
+    // Read again, the save keeps both changes; its own saves never stand in its way.
+    mine.load(6);
+    mine.save(5);
+    mine.slot(7).names.TeamName[2] = "Seven";
+    mine.save(5);
+    EXPECT_EQ(mine.readSlot(6).contracts.at(1, 1).NSScore, 420);
+    EXPECT_EQ(EventStore(pathsIn(dir.path())).readSlot(5).names.TeamName[1], "Mine");
+
+    // A new event in a slot another program put in use meanwhile, whether this store saw the slot
+    // free (slot 1) or never looked (slot 9, past the end of the files).
+    ASSERT_EQ(mine.scan().firstFree(), 1);
+    for (int n : {1, 9}) {
+        another(n, [](SlotRecords& s) { s.event.EventName = "Theirs"; });
+        mine.slot(n) = SlotRecords{};
+        mine.slot(n).event.EventName = "Mine";
+        EXPECT_THROW(mine.save(n), app::WriteRefused) << n;
+        EXPECT_EQ(mine.readSlot(n).event.EventName, "Theirs") << n;
+    }
+    // A slot nobody took is saved.
+    mine.slot(2).event.EventName = "Mine";
+    mine.save(2);
+    EXPECT_EQ(EventStore(pathsIn(dir.path())).readSlot(2).event.EventName, "Mine");
+}
+
+TEST(EventStore, ARecordHoldingAnotherSlotNumberIsNeverWritten) {
+    test::TempDir dir;
+    {
+        EventStore store(pathsIn(dir.path()));
+        fill(store, 1);
+        store.save(5);
+    }
+    {
+        std::fstream f(dir / "WexEvents.dat", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(2 * kEventRecordLength);
+        f << std::string(kEventRecordLength, 'x');
+    }
+    std::map<std::string, std::string> before;
+    for (const char* name : {"WexEvents.dat", "WexBoards.dat", "WexContracts.dat", "WexNames.dat"})
+        before[name] = test::fileBytes(dir / name);
+    EventStore store(pathsIn(dir.path()));
+    const auto scan = store.scan();
+    ASSERT_EQ(scan.problems.size(), 1u);
+    const std::string problem = "Event file " + (dir / "WexEvents.dat").string() +
+                                " is not an event file of this program: record 3 holds slot number 120";
+    EXPECT_EQ(scan.problems[0], problem);
+    store.slot(3).event.EventName = "Three";
+    for (auto write : {+[](EventStore& s) { s.save(3); }, +[](EventStore& s) { s.freeSlot(3); }}) {
+        try {
+            write(store);
+            ADD_FAILURE() << "record 3 should not be written";
+        } catch (const app::FileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(problem, 0), 0u) << e.what();
+        }
+    }
+    for (auto& [name, bytes] : before) EXPECT_EQ(test::fileBytes(dir / name), bytes) << name;
+}
+
+TEST(EventStore, AStoreThatMayWriteLaterTakesTheLockBeforeItsFirstWrite) {
+    test::TempDir dir;
+    {
+        EventStore store(pathsIn(dir.path()));
+        fill(store, 1);
+        store.save(5);
+    }
+    const std::string names = test::fileBytes(dir / "WexNames.dat");
+    EventStore store(pathsIn(dir.path()), std::make_shared<FileIo>(), StoreAccess::ReadOnly);
+    int asked = 0;
+    bool free = false;
+    store.setWriterGate([&] {
+        ++asked;
+        if (!free) throw app::WriteRefused("The data folder is in use by kestrova-cli (process 4242)");
+    });
+    EXPECT_TRUE(store.writable());
+    EXPECT_FALSE(store.writing());
+    for (int n : {5, 6, 7}) store.load(n);
+    store.slot(5).names.TeamName[1] = "Mine";
+    EXPECT_THROW(store.save(5), app::WriteRefused);
+    EXPECT_EQ(test::fileBytes(dir / "WexNames.dat"), names);
+    EXPECT_EQ(asked, 1);
+    free = true;
+    store.save(5);
+    store.save(5);
+    EXPECT_EQ(asked, 2);  // held from the first write on
+    EXPECT_TRUE(store.writing());
+    EXPECT_EQ(EventStore(pathsIn(dir.path())).readSlot(5).names.TeamName[1], "Mine");
+}
+
+TEST(EventStore, TheTemporaryFilesOfAKilledWriterGoWhenTheNextWriterOpens) {
+    test::TempDir dir;
+    {
+        EventStore store(pathsIn(dir.path()));
+        fill(store, 1);
+        store.save(5);
+    }
+    // A writer killed while it puts a new events file and a journal in place (as a compression across
+    // file systems and a save do).
+    const pid_t killed = fork();
+    if (killed == 0) {
+        FileIo io;
+        FileIo::Replacement events(io, dir / "WexEvents.dat");
+        events.write(std::vector<uint8_t>(kEventRecordLength, 1));
+        FileIo::Replacement journal(io, dir / "WexEvents.dat.journal");
+        journal.write(std::vector<uint8_t>(100, 2));
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string dead = std::to_string(killed);
+    const std::string live = std::to_string(getpid());
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("WexEvents.dat." + dead + ".") ||
+            name.starts_with("WexEvents.dat.journal." + dead + "."))
+            left.push_back(name);
+    }
+    ASSERT_EQ(left.size(), 2u);
+    // Kept: a temporary file of a process that runs, and files that are not this program's.
+    const std::vector<std::string> kept = {"WexNames.dat." + live + ".7.tmp", "notes.txt." + dead + ".1.tmp",
+                                           "WexEvents.dat." + dead + ".tmp",
+                                           "WexEvents.dat.x" + dead + ".1.tmp"};
+    for (const auto& name : kept) std::ofstream(dir / name) << "x";
+
+    { EventStore reader(pathsIn(dir.path()), std::make_shared<FileIo>(), StoreAccess::ReadOnly); }
+    for (const auto& name : left) EXPECT_TRUE(fs::exists(dir / name)) << "a reader removes nothing: " << name;
+    { EventStore writer(pathsIn(dir.path())); }
+    for (const auto& name : left) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(markOf(EventStore(pathsIn(dir.path())).readSlot(5)), 1);
 }

@@ -1,9 +1,13 @@
 // The members file: its record byte for byte, crash-safe saves, free records, and the commands of
 // the player database that work on the file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
+#include "app/Errors.h"
 #include "app/Settings.h"
 #include "players/MembersFile.h"
 #include "players/PlayerDatabase.h"
@@ -413,4 +417,56 @@ TEST(PlayerIndex, FindsBySurnameFirstNameTagAndNumberInSurnameOrder) {
     EXPECT_EQ(names("q"), "");
     EXPECT_EQ(names(""), "Cat Smi Ann Bob ");
     EXPECT_EQ(index.byLetter("S").size(), 2u);
+}
+
+TEST(MembersFile, AnImportKilledOnItsWayLeavesATemporaryFileTheNextWriterRemoves) {
+    TempDir dir;
+    const fs::path file = dir / "WexMembers.dat";
+    {
+        MembersFile members(file);
+        members.addMember(player("Ann", "Lee"));
+    }
+    const std::string before = fileBytes(file);
+    const pid_t killed = fork();
+    if (killed == 0) {
+        MembersFile members(file);
+        auto rewrite = members.rewrite();
+        rewrite->write(std::vector<uint8_t>(layout::kMemberRecordLength * 5000, 'x'));
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            n += e.path().filename().string().starts_with("WexMembers.dat." + std::to_string(killed) + ".");
+        return n;
+    };
+    ASSERT_EQ(temporaries(), 1);
+    MembersFile reader(file, nullptr, false);
+    EXPECT_EQ(reader.players().size(), 1u);
+    EXPECT_EQ(temporaries(), 1);  // a reader removes nothing
+    MembersFile writer(file);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+TEST(MembersFile, AFileOpenForReadingWritesOnlyOnceItsGateLetsIt) {
+    TempDir dir;
+    const fs::path file = dir / "WexMembers.dat";
+    MembersFile members(file, nullptr, false);
+    EXPECT_FALSE(members.writable());
+    EXPECT_EQ(members.addMember(player("Ann", "Lee")), 0);
+    bool free = false;
+    members.setWriterGate([&] {
+        if (!free) throw app::WriteRefused("The data folder is in use by kestrova-cli (process 4242)");
+    });
+    EXPECT_TRUE(members.writable());
+    EXPECT_THROW(members.addMember(player("Ann", "Lee")), app::WriteRefused);
+    EXPECT_FALSE(fs::exists(file));
+    free = true;
+    EXPECT_EQ(members.addMember(player("Ann", "Lee")), 1);
+    EXPECT_EQ(members.players().size(), 1u);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Errors.h"
+#include "events/FileIo.h"
 #include "reports/GridWriters.h"
 #include "support/TestSupport.h"
 
@@ -133,8 +134,11 @@ TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "reports"), fs::directory_iterator()), 1);
 
     // The temporary file cannot be made: the failure names the report and the old file stays whole.
-    fs::path part = target;
-    part += ".part";
+    // (The temporary names beside a file count up: the next one after this is blocked.)
+    const std::string taken = kestrova::events::FileIo::temporaryName(target).string();
+    const size_t count = taken.rfind('.', taken.size() - 5) + 1;
+    const fs::path part =
+        taken.substr(0, count) + std::to_string(std::stoul(taken.substr(count)) + 1) + ".tmp";
     fs::create_directories(part / "blocked");
     try {
         writeReportFile(target, "third");
@@ -149,5 +153,6 @@ TEST(GridWriters, AReportFileIsReplacedWholeOrLeftAsItWas) {
     fs::create_directories(folder / "inside");
     EXPECT_THROW(writeReportFile(folder, "x"), kestrova::app::FileError);
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
-    EXPECT_FALSE(fs::exists(dir / "reports" / "IsAFolder.txt.part"));
+    for (const auto& e : fs::directory_iterator(dir / "reports"))
+        EXPECT_FALSE(e.path().filename().string().starts_with("IsAFolder.txt.")) << e.path();
 }
