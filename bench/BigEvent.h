@@ -21,7 +21,8 @@ struct BigEvent {
     int slot = 0;
 
     /// Built in the temporary folder `name`; `sync` false turns the syncing of file writes off.
-    BigEvent(const std::string& name, bool sync) {
+    /// `sections` of 100 teams (at most five).
+    BigEvent(const std::string& name, bool sync, int sections = 5) {
         namespace fs = std::filesystem;
         folder = fs::temp_directory_path() / name;
         fs::remove_all(folder);
@@ -34,6 +35,7 @@ struct BigEvent {
         setup.sessionRounds = {15};
         setup.sections = {
             {"A", "B", "50"}, {"C", "D", "50"}, {"E", "F", "50"}, {"G", "H", "50"}, {"I", "J", "50"}};
+        setup.sections.resize(static_cast<size_t>(sections));
         setup.boardsPerRound = 3;
         setup.shortSet = 1;
         setup.vpScale = 0;

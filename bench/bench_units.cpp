@@ -5,10 +5,18 @@
 //                        matches, save the sections, record the ledger and mark the rows
 //   BM_EmptyPoll         one poll with nothing new on a database holding 50,000 processed rows
 //   BM_GetTotals         full GetTotals on the same event, the yardstick of the first
+//   BM_FirstPollCommand  the first `kestrova-cli units poll` of the session when the units hold
+//                        15,000 player-number rows, timed as the whole command a user runs, beside
+//                        `cp` of the same unit database in the same run; "ratio" is poll / copy
 // As at the club, the units' control program keeps the database open all the while (here a connection
 // held by the benchmark); the program opens it for each operation beside it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "BigEvent.h"
@@ -125,6 +133,119 @@ void BM_GetTotals(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetTotals)->Unit(benchmark::kMillisecond);
+
+extern "C" char** environ;
+
+/// Runs a command to its end; its wall time in seconds, or a negative number when it failed.
+double timedCommand(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+/// The data folder of the same event as the command line finds it, the unit database of its session
+/// holding 15,000 player-number rows not yet read: the seats of the first round and then, as when
+/// numbers are entered every round, new rows for the rounds after it. Kept aside whole, so that every
+/// run is the session's first poll.
+struct FirstPoll {
+    // Four sections: the command line opens events of up to 500 tables.
+    bench::BigEvent event{"kestrova-bench-units-cli", true, 4};
+    fs::path home = event.folder, kept = event.folder.parent_path() / "kestrova-bench-units-cli-kept";
+    fs::path database, copy;
+    FirstPoll() {
+        setenv("KESTROVA_COMMON_DATA", (home / "common").c_str(), 1);
+        auto& w = *event.world;
+        std::vector<int> slots{event.slot};
+        for (int k = 1; k <= w.store().slot(event.slot).event.NumComponents; ++k)
+            slots.push_back(w.store().slot(event.slot).event.Components[k]);
+        w.store().saveSlots(slots);
+        w.openEvent().open(event.slot);
+        auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{});
+        if (!r.message.empty()) throw std::runtime_error(r.message);
+        database = r.path;
+        copy = database.parent_path() / "copy.sqlite";
+        auto c = units::unitDatabase(database)->open();
+        auto comps = w.openEvent().sessionComponents();
+        c->transaction([&] {
+            long long rows = c->count("PlayerNumbers");
+            const char* seats = "NSEW";
+            for (int round = 1; rows < 15000; ++round)
+                for (size_t k = 0; k < comps.size() && rows < 15000; ++k) {
+                    const auto& ev = w.store().slot(comps[k]).event;
+                    for (int t = 1; t <= ev.NumTables && rows < 15000; ++t)
+                        for (int d = 0; d < 4; ++d) {
+                            // Each team's four players keep their numbers all evening.
+                            const int team = ev.TableAssign(t, round, d < 2 ? 1 : 2);
+                            const std::string number = std::to_string(200000 + team * 10 + d);
+                            units::Row values{{"Number", units::Value{number}},
+                                              {"TimeLog", units::Value{std::string("2024-06-01 19:00:00")}},
+                                              {"Processed", units::Value{0LL}},
+                                              {"Round", units::Value{static_cast<long long>(round)}}};
+                            const units::Value section{static_cast<long long>(k + 1)},
+                                table{static_cast<long long>(t)}, dir{std::string(1, seats[d])};
+                            if (round == 1) {
+                                c->update("PlayerNumbers", values,
+                                          {{"Section", "=", section},
+                                           {"Table", "=", table},
+                                           {"Direction", "=", dir}});
+                            } else {
+                                values.set("Section", section);
+                                values.set("Table", table);
+                                values.set("Direction", dir);
+                                c->insert("PlayerNumbers", values);
+                                ++rows;
+                            }
+                        }
+                }
+        });
+        c.reset();
+        fs::remove_all(kept);
+        fs::copy(home, kept, fs::copy_options::recursive);
+    }
+    /// Puts the data folder back as it was before the first poll.
+    void restore() {
+        fs::remove_all(home);
+        fs::copy(kept, home, fs::copy_options::recursive);
+    }
+};
+
+void BM_FirstPollCommand(benchmark::State& state) {
+    static FirstPoll f;
+    const std::string slot = std::to_string(f.event.slot);
+    double poll = 0, copy = 0;
+    for (auto _ : state) {
+        f.restore();
+        const double c = timedCommand({"cp", f.database.string(), f.copy.string()});
+        const double p = timedCommand({KESTROVA_CLI_EXE, "--home", f.home.string(), "units", "poll", slot});
+        if (c < 0 || p < 0) {
+            state.SkipWithError("a command failed");
+            break;
+        }
+        copy += c;
+        poll += p;
+        state.SetIterationTime(p);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["poll_ms"] = poll / n * 1000;
+    state.counters["copy_ms"] = copy / n * 1000;
+    state.counters["ratio"] = copy > 0 ? poll / copy : 0;
+    state.counters["rows"] = static_cast<double>(
+        units::unitDatabase(f.kept / fs::relative(f.database, f.home))->open(true)->count("PlayerNumbers"));
+}
+BENCHMARK(BM_FirstPollCommand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 

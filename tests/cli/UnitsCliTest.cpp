@@ -191,13 +191,35 @@ TEST(UnitsCli, APollerKilledAtRandomMomentsLosesNothingAndStoresNothingTwice) {
     // Every row was handled once, every bad row listed once, every result stored.
     auto ledger = units::sqliteDatabase(units::ledgerPath(h.database()))->open(true);
     std::multiset<long long> handled;
-    for (const auto& row : ledger->select(units::Query{"Handled", {}, {}, 0}))
+    for (const auto& row : ledger->select(units::Query{"HandledRows", {}, {}, 0}))
         handled.insert(units::asInt(row.get("RowId")));
     auto db = units::sqliteDatabase(h.database())->open(true);
     EXPECT_EQ(static_cast<long long>(handled.size()), db->count("ReceivedData"));
     EXPECT_EQ(std::set<long long>(handled.begin(), handled.end()).size(), handled.size());
     EXPECT_EQ(db->count("ReceivedData", {{"Processed", "=", units::Value{0LL}}}), 0);
     EXPECT_EQ(listedAnomalies(h.ok(h.units, {"units", "anomalies", h.slot}).out), rep.badRowIds);
+    h.key(rep);
+    EXPECT_EQ(h.standings(h.units), h.standings(h.keyed));
+}
+
+TEST(UnitsCli, ANewSessionAfterAPolledOneStoresEveryResultTheUnitsSend) {
+    TwoHomes h;
+    h.draw(1);
+    h.ok(h.units, {"units", "create", h.slot});
+    units::simulateUnits(h.database(), simulator(1, 0));
+    h.ok(h.units, {"units", "poll", h.slot});
+    // "Start a New Session": the database made again, its rows numbered from 1 again.
+    EXPECT_EQ(h.ok(h.units, {"--yes", "units", "create", h.slot}).out.rfind("Created ", 0), 0u);
+    auto rep = units::simulateUnits(h.database(), simulator(2, 0));
+    auto polled = h.ok(h.units, {"units", "poll", h.slot}).out;
+    // Every row stored (the erased ones too) but the bad ones, which are listed.
+    EXPECT_NE(polled.find(std::to_string(rep.rowsWritten - rep.badRows) + " stored, " +
+                          std::to_string(rep.badRows) + " anomalies"),
+              std::string::npos)
+        << polled;
+    EXPECT_EQ(listedAnomalies(h.ok(h.units, {"units", "anomalies", h.slot}).out), rep.badRowIds);
+    auto db = units::sqliteDatabase(h.database())->open(true);
+    EXPECT_EQ(db->count("ReceivedData", {{"Processed", "=", units::Value{0LL}}}), 0);
     h.key(rep);
     EXPECT_EQ(h.standings(h.units), h.standings(h.keyed));
 }

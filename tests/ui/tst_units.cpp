@@ -174,6 +174,59 @@ class UnitsTest : public QObject {
         QVERIFY(!tw.prompter.unscripted);
     }
 
+    void aNewSessionStoresWhatTheUnitsSend() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = makeEvent(w);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.showEventMenu();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
+        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        QVERIFY(screen);
+        auto send = [&](const char* contract, const char* made) {
+            return units::sqliteDatabase(ui::frmBridgemate::database())
+                ->open()
+                ->insert("ReceivedData", units::Row{{"Section", units::Value{1LL}},
+                                                    {"Table", units::Value{1LL}},
+                                                    {"Round", units::Value{1LL}},
+                                                    {"Board", units::Value{1LL}},
+                                                    {"PairNS", units::Value{1LL}},
+                                                    {"PairEW", units::Value{2LL}},
+                                                    {"NS/EW", units::Value{std::string("N")}},
+                                                    {"Contract", units::Value{std::string(contract)}},
+                                                    {"Result", units::Value{std::string(made)}},
+                                                    {"Processed", units::Value{0LL}},
+                                                    {"Erased", units::Value{0LL}}});
+        };
+        auto cell = [&] {
+            return w.store().slot(w.store().slot(slot).event.Components[1]).contracts.at(1, 1).NSScore;
+        };
+        auto restart = [&] {
+            tw.prompter.answers.push_back(app::Answer::Yes);
+            screen->findChild<QPushButton*>("restartButton")->click();
+        };
+        // The screen resumes receiving when it was left receiving in this program run.
+        if (!screen->findChild<QPushButton*>("createDatabaseButton")->isEnabled()) restart();
+        screen->findChild<QPushButton*>("createDatabaseButton")->click();
+        QCOMPARE(send("4 H", "="), 1LL);
+        screen->receiveResults();
+        QCOMPARE(cell(), int16_t(420));
+
+        // Restart, then "Create Database" again and "Start a New Session".
+        restart();
+        tw.prompter.answers.push_back(app::Answer::Yes);
+        screen->findChild<QPushButton*>("createDatabaseButton")->click();
+        QVERIFY(tw.prompter.questions.back().find("The Database already exists") != std::string::npos);
+        QCOMPARE(screen->findChild<QLabel*>("statusLabel")->text(), QString("Active"));
+        QCOMPARE(send("3 NT", "+1"), 1LL);
+        screen->receiveResults();
+        QCOMPARE(cell(), int16_t(430));
+        auto results = screen->findChild<QTreeWidget*>("resultsList");
+        QCOMPARE(results->topLevelItem(0)->text(4).trimmed(), QString("1"));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
     void liveRanksGoToTheWebPageAndTheResultsPages() {
         uitest::TestWorld tw;
         World& w = *tw.world;

@@ -174,6 +174,8 @@ class MdbConnection : public UnitConnection {
         return static_cast<long long>(select(Query{table, where, {}, 0}).size());
     }
 
+    void addTable(const TableDef&) override { readOnly(); }
+    void addIndex(const std::string&, const std::vector<std::string>&) override { readOnly(); }
     void deleteAll(const std::string&) override { readOnly(); }
     void update(const std::string&, const Row&, const std::vector<Condition>&) override { readOnly(); }
     long long insert(const std::string&, const Row&) override {

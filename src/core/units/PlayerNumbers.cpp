@@ -6,6 +6,7 @@
 #include "app/UnitLog.h"
 #include "events/EventRounds.h"
 #include "players/Lineups.h"
+#include "units/UnitSchema.h"
 #include "units/UnitSetup.h"
 
 namespace kestrova::units {
@@ -170,6 +171,8 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         try {
             auto db = unitDatabase(database)->open();
             db->transaction([&] {
+                // A database made before the rows were indexed gets its index here, once.
+                db->addIndex("PlayerNumbers", playerNumberKey());
                 for (const auto& e : done)
                     db->update("PlayerNumbers", Row{{"Processed", Value{1LL}}},
                                {{"Section", "=", Value{static_cast<long long>(e.section)}},

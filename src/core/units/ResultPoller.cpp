@@ -1,6 +1,7 @@
 #include "units/ResultPoller.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -19,8 +20,12 @@ namespace {
 constexpr int kMaxRead = 8000;
 
 std::vector<TableDef> ledgerTables() {
-    // Each row once: the row's ID is the key of both tables.
-    return {TableDef{"Handled", {FieldDef{"RowId", FieldType::Long, 0, true, false}}},
+    // Each row once, the row's ID the key of both tables. A handled row is kept with what it held, so
+    // that it is passed over only as that very row: a row of another database under the same ID, or a
+    // row the control program changed since, is read as the new row it is.
+    return {TableDef{"HandledRows",
+                     {FieldDef{"RowId", FieldType::Long, 0, true, false},
+                      FieldDef{"Content", FieldType::Text, 0, false, true}}},
             TableDef{
                 "Anomalies",
                 {FieldDef{"RowId", FieldType::Long, 0, true, false}, FieldDef{"Section", FieldType::Integer},
@@ -33,7 +38,14 @@ std::unique_ptr<UnitConnection> openLedger(const std::filesystem::path& database
     auto ledger = sqliteDatabase(ledgerPath(database), 2000, true);
     if (ledger->exists()) {
         auto c = ledger->open();
-        if (!c->tables().empty()) return c;
+        if (!c->tables().empty()) {
+            // A ledger of an earlier version knew its rows by their IDs alone ("Handled"): those are
+            // not trusted to pass a row over, and the rows are known by what they hold from now on.
+            c->transaction([&] {
+                for (const auto& t : ledgerTables()) c->addTable(t);
+            });
+            return c;
+        }
         // A poller stopped while it created the ledger left the file without its tables (they are
         // created in one transaction): nothing was recorded in it, so it is made again.
         c.reset();
@@ -64,12 +76,63 @@ ReceivedResult readRow(const Row& row) {
     return r;
 }
 
+/// Why the place of a row cannot be read: a field that places it empty, not a whole number or beyond
+/// what the field holds, or a round no event has. "" when it can be read.
+std::string keyFault(const Row& row) {
+    for (const char* field : {"Section", "Table", "Round", "Board", "PairNS", "PairEW"}) {
+        const Value& v = row.get(field);
+        if (isNull(v)) return std::string(field) + " is empty";
+        // A number the text cannot be read as gives the fallback: two fallbacks tell it.
+        if (asInt(v, 0) != asInt(v, 1)) return std::string(field) + " is not a whole number";
+        const long long n = asInt(v);
+        if (n < -32768 || n > 32767 || (field == std::string("Round") && (n < 1 || n > events::kMaxRounds)))
+            return std::string(field) + " " + std::to_string(n) + " is out of range";
+    }
+    return {};
+}
+
+/// What a row holds, as the ledger keeps it: every field but the marks that programs set on it.
+std::string rowContent(const Row& row) {
+    std::string out;
+    for (const auto& [name, v] : row.cells()) {
+        const std::string n = app::toUpper(name);
+        if (n.rfind("PROCESSED", 0) == 0 || n == "EXTERNALUPDATE") continue;
+        out += name;
+        out += isNull(v) ? '~' : std::holds_alternative<long long>(v) ? '#' : '=';
+        out += asText(v);
+        out += '\x1f';
+    }
+    return out;
+}
+
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 }  // namespace
 
 std::filesystem::path ledgerPath(const std::filesystem::path& database) {
     return database.parent_path() / (database.stem().string() + "-Received.sqlite");
+}
+
+bool moveLedger(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    const std::string src = ledgerPath(from).string(), dst = ledgerPath(to).string();
+    std::error_code ec;
+    if (!fs::exists(src, ec)) return true;
+    // Copied whole (the file with its journal) before the old one goes: a failure leaves it in place.
+    const char* parts[] = {"", "-wal", "-shm"};
+    for (const char* extra : parts) {
+        fs::remove(dst + extra, ec);
+        if (fs::exists(src + extra, ec) && !fs::copy_file(src + extra, dst + extra, ec)) {
+            for (const char* made : parts) fs::remove(dst + made, ec);
+            return false;
+        }
+    }
+    // The journal goes first: one left behind would be read into the next ledger made here.
+    for (const char* extra : {"-wal", "-shm", ""}) {
+        fs::remove(src + extra, ec);
+        if (fs::exists(src + extra, ec)) return false;
+    }
+    return true;
 }
 
 std::vector<Anomaly> recordedAnomalies(const std::filesystem::path& database) {
@@ -210,16 +273,27 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
 
 PollResult ResultPoller::poll(int upToRound, bool all) {
     PollResult out;
-    std::vector<ReceivedResult> rows;
+    struct Read {
+        ReceivedResult r;
+        std::string fault;    ///< why its place cannot be read
+        std::string content;  ///< as the ledger keeps it
+    };
+    std::vector<Read> rows;
     // The home tables of the session's first round (the Australian movements).
     homes_ = std::make_unique<HomeTables>(open_);
     try {
         auto db = unitDatabase(database_)->open(true);
-        Query q{"ReceivedData", {}, {"ID"}, kMaxRead};
-        if (!all)
-            q.where = {{"Processed", "=", Value{0LL}},
-                       {"Round", "<=", Value{static_cast<long long>(upToRound)}}};
-        for (const auto& row : db->select(q)) rows.push_back(readRow(row));
+        // Every row not yet processed is looked at: a row of a round after "Receive Up To" waits for
+        // it, and every other row is taken, one whose round cannot be read too, as no round would ever
+        // take it.
+        Query q{"ReceivedData", {}, {"ID"}, all ? kMaxRead : 0};
+        if (!all) q.where = {{"Processed", "=", Value{0LL}}};
+        for (const auto& row : db->select(q)) {
+            Read x{readRow(row), keyFault(row), rowContent(row)};
+            if (!all && x.fault.empty() && x.r.round > upToRound) continue;
+            rows.push_back(std::move(x));
+            if (rows.size() >= static_cast<size_t>(kMaxRead)) break;
+        }
     } catch (const UnitDbError& e) {
         out.locked = e.locked();
         if (!e.locked()) out.error = e.what();
@@ -233,28 +307,31 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
         if (all) out.error = "No results yet available";
         return out;
     }
-    for (const auto& r : rows)
-        if (!app::trim(r.timeLog).empty()) out.latest = "Latest Result at " + r.timeLog;
+    for (const auto& x : rows)
+        if (!app::trim(x.r.timeLog).empty()) out.latest = "Latest Result at " + x.r.timeLog;
 
     // Rows a poll cut short handled already: their results are saved, only the mark is missing.
     auto ledger = openLedger(database_);
-    std::set<long long> handled;
-    for (const auto& h : ledger->select(Query{"Handled", {{"RowId", ">=", Value{rows.front().id}}}, {}, 0}))
-        handled.insert(asInt(h.get("RowId")));
+    const Condition fromFirst{"RowId", ">=", Value{rows.front().r.id}};
+    std::map<long long, std::string> known;
+    for (const auto& h : ledger->select(Query{"HandledRows", {fromFirst}, {}, 0}))
+        known[asInt(h.get("RowId"))] = asText(h.get("Content"));
     std::vector<std::array<int, 3>> matches;
     std::vector<int> slots;
-    std::vector<long long> newlyHandled;
-    for (const auto& r : rows) {
-        if (!all && handled.count(r.id)) {
+    std::vector<const Read*> newlyHandled;
+    for (const auto& x : rows) {
+        const auto k = known.find(x.r.id);
+        if (!all && k != known.end() && k->second == x.content) {
             ++out.alreadyHandled;
             continue;
         }
-        Stored s = store(r, matches, slots);
-        newlyHandled.push_back(r.id);
+        const Stored s = x.fault.empty() ? store(x.r, matches, slots) : Stored{false, x.fault};
+        newlyHandled.push_back(&x);
         if (s.stored) {
-            out.stored.push_back(describe(r));
+            out.stored.push_back(describe(x.r));
             app::unitLog(ctx_, out.stored.back());
         } else {
+            const auto& r = x.r;
             Anomaly a{r.id, r.section, r.table, r.round, r.board, s.reason, "Error: Section " + describe(r)};
             app::unitLog(ctx_, a.text + " - " + a.reason);
             out.anomalies.push_back(a);
@@ -265,32 +342,42 @@ PollResult ResultPoller::poll(int upToRound, bool all) {
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
     if (!slots.empty()) open_.store().saveSlots(slots);
 
+    std::set<long long> listed;
+    for (const auto& a : ledger->select(Query{"Anomalies", {fromFirst}, {}, 0}))
+        listed.insert(asInt(a.get("RowId")));
     ledger->transaction([&] {
-        std::set<long long> known;
-        if (all)
-            for (const auto& a : ledger->select(Query{"Anomalies", {}, {}, 0}))
-                known.insert(asInt(a.get("RowId")));
-        for (long long id : newlyHandled)
-            if (!handled.count(id)) ledger->insert("Handled", Row{{"RowId", Value{id}}});
-        for (const auto& a : out.anomalies)
-            if (!known.count(a.rowId))
-                ledger->insert("Anomalies", Row{{"RowId", Value{a.rowId}},
-                                                {"Section", Value{static_cast<long long>(a.section)}},
-                                                {"Table", Value{static_cast<long long>(a.table)}},
-                                                {"Round", Value{static_cast<long long>(a.round)}},
-                                                {"Board", Value{static_cast<long long>(a.board)}},
-                                                {"Reason", Value{a.reason}},
-                                                {"Text", Value{a.text}}});
+        for (const Read* x : newlyHandled) {
+            const auto k = known.find(x->r.id);
+            if (k == known.end())
+                ledger->insert("HandledRows", Row{{"RowId", Value{x->r.id}}, {"Content", Value{x->content}}});
+            else if (k->second != x->content)
+                ledger->update("HandledRows", Row{{"Content", Value{x->content}}},
+                               {{"RowId", "=", Value{x->r.id}}});
+        }
+        for (const auto& a : out.anomalies) {
+            Row values{{"Section", Value{static_cast<long long>(a.section)}},
+                       {"Table", Value{static_cast<long long>(a.table)}},
+                       {"Round", Value{static_cast<long long>(a.round)}},
+                       {"Board", Value{static_cast<long long>(a.board)}},
+                       {"Reason", Value{a.reason}},
+                       {"Text", Value{a.text}}};
+            if (listed.count(a.rowId)) {
+                ledger->update("Anomalies", values, {{"RowId", "=", Value{a.rowId}}});
+            } else {
+                values.set("RowId", Value{a.rowId});
+                ledger->insert("Anomalies", values);
+            }
+        }
     });
 
     try {
+        // Only the rows read are marked, each by its ID: a row the control program adds meanwhile,
+        // or one that waits for its round, is left for a later poll.
         auto db = unitDatabase(database_)->open();
-        // The rows read are those of the ID range read that meet the read's conditions: IDs only grow,
-        // so a row the control program adds meanwhile falls beyond the range.
-        std::vector<Condition> range{{"ID", ">=", Value{rows.front().id}},
-                                     {"ID", "<=", Value{rows.back().id}}};
-        if (!all) range.push_back({"Round", "<=", Value{static_cast<long long>(upToRound)}});
-        db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, range);
+        db->transaction([&] {
+            for (const auto& x : rows)
+                db->update("ReceivedData", Row{{"Processed", Value{1LL}}}, {{"ID", "=", Value{x.r.id}}});
+        });
     } catch (const UnitDbError& e) {
         // The results are saved and the ledger knows the rows: the next poll only marks them, or, on a
         // file this program only reads, passes over them.

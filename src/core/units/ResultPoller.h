@@ -3,8 +3,9 @@
 // the board records as a result keyed on the score screen is (its match computed, the section saved);
 // a row that fails a check goes to the anomaly list with the reason, never dropped. Rows are marked
 // processed in the unit database only after what they brought is saved, and a ledger beside the
-// database remembers the rows already handled, so a poller stopped at any moment loses nothing and
-// stores nothing twice when it starts again.
+// database remembers the rows already handled, each with what it held, so a poller stopped at any
+// moment loses nothing and stores nothing twice when it starts again. A ledger belongs to its
+// database: a new database starts a new one, and a row is passed over only as the very row handled.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -70,6 +71,10 @@ struct BoardsInPlay {
 
 /// The ledger file kept beside a unit database.
 std::filesystem::path ledgerPath(const std::filesystem::path& database);
+/// Moves the ledger of database `from` to go with `to` (the backup made before a new database
+/// replaces it): the new database starts a new ledger. False when the ledger could not be moved; then
+/// it stays where it was.
+bool moveLedger(const std::filesystem::path& from, const std::filesystem::path& to);
 /// Every anomaly recorded for the database, in row order.
 std::vector<Anomaly> recordedAnomalies(const std::filesystem::path& database);
 

@@ -158,6 +158,39 @@ class SqliteConnection : public UnitConnection {
         return fields_[real] = std::move(out);
     }
 
+    void addTable(const TableDef& t) override {
+        if (!realTable(t.name).empty()) return;
+        std::string sql = "CREATE TABLE " + ident(t.name) + " (";
+        for (size_t i = 0; i < t.fields.size(); ++i) {
+            const auto& f = t.fields[i];
+            sql += (i ? ", " : "") + ident(f.name) + " " + declaredType(f);
+            if (f.autoIncrement) sql += " PRIMARY KEY AUTOINCREMENT";
+            if (f.type == FieldType::Text && f.length > 0)
+                sql += " CHECK (length(" + ident(f.name) + ") <= " + std::to_string(f.length) + ")";
+            if (f.type == FieldType::Text && !f.allowZeroLength)
+                sql += " CHECK (" + ident(f.name) + " <> '')";
+        }
+        exec(sql + ")");
+        tables_.clear();
+        // Polling reads the rows not yet processed: an index over those alone keeps a poll with nothing
+        // new as quick on a full database as on an empty one.
+        if (t.field("Processed"))
+            exec("CREATE INDEX " + ident(t.name + "_Unprocessed") + " ON " + ident(t.name) + " (" +
+                 ident("Processed") + ") WHERE " + ident("Processed") + " = 0");
+        for (const auto& fields : t.indexes) addIndex(t.name, fields);
+    }
+
+    void addIndex(const std::string& table, const std::vector<std::string>& fields) override {
+        std::string real = checkedTable(table);
+        std::string name = real, list;
+        for (const auto& f : fields) {
+            std::string field = checkedField(real, f);
+            name += "_" + field;
+            list += (list.empty() ? "" : ", ") + ident(field);
+        }
+        exec("CREATE INDEX IF NOT EXISTS " + ident(name) + " ON " + ident(real) + " (" + list + ")");
+    }
+
     void deleteAll(const std::string& table) override {
         run("DELETE FROM " + ident(checkedTable(table)), {});
     }
@@ -312,11 +345,14 @@ class SqliteConnection : public UnitConnection {
         return real;
     }
     std::string checkedField(const std::string& table, const std::string& field) {
+        return checkedFieldDef(table, field).name;
+    }
+    const FieldDef& checkedFieldDef(const std::string& table, const std::string& field) {
         const auto& known = fieldList(table);
         for (const auto& f : known)
-            if (f.name == field) return f.name;
+            if (f.name == field) return f;
         for (const auto& f : known)
-            if (sameName(f.name, field)) return f.name;
+            if (sameName(f.name, field)) return f;
         throw UnitDbError("No field " + field + " in table " + table);
     }
     std::string whereClause(const std::string& table, const std::vector<Condition>& where,
@@ -327,10 +363,13 @@ class SqliteConnection : public UnitConnection {
             if (std::find_if(std::begin(ops), std::end(ops), [&](const char* o) { return c.op == o; }) ==
                 std::end(ops))
                 throw UnitDbError("Unknown comparison " + c.op);
-            sql += (sql.empty() ? " WHERE " : " AND ") + ident(checkedField(table, c.field)) + " " + c.op;
-            // A whole number is written into the statement, so that the index over the rows not yet
-            // processed serves "Processed = 0"; text is always a parameter.
-            if (auto* n = std::get_if<long long>(&c.value)) {
+            const FieldDef& field = checkedFieldDef(table, c.field);
+            sql += (sql.empty() ? " WHERE " : " AND ") + ident(field.name) + " " + c.op;
+            // A tick is written into the statement, so that the index over the rows not yet processed
+            // serves "Processed = 0"; every other value is a parameter, so that one statement serves
+            // every row it is run for.
+            auto* n = std::get_if<long long>(&c.value);
+            if (n && field.type == FieldType::Boolean) {
                 sql += " " + std::to_string(*n);
             } else {
                 sql += " ?";
@@ -356,25 +395,7 @@ class SqliteDatabase : public UnitDatabase {
         if (exists()) throw UnitDbError(path_.string() + " already exists");
         SqliteConnection c(path_, busyMs_, false, true, ownFile_);
         c.transaction([&] {
-            for (const auto& t : tables) {
-                std::string sql = "CREATE TABLE " + ident(t.name) + " (";
-                for (size_t i = 0; i < t.fields.size(); ++i) {
-                    const auto& f = t.fields[i];
-                    sql += (i ? ", " : "") + ident(f.name) + " " + declaredType(f);
-                    if (f.autoIncrement) sql += " PRIMARY KEY AUTOINCREMENT";
-                    if (f.type == FieldType::Text && f.length > 0)
-                        sql += " CHECK (length(" + ident(f.name) + ") <= " + std::to_string(f.length) + ")";
-                    if (f.type == FieldType::Text && !f.allowZeroLength)
-                        sql += " CHECK (" + ident(f.name) + " <> '')";
-                }
-                c.exec(sql + ")");
-            }
-            // Polling reads the rows not yet processed: an index over those alone keeps a poll with
-            // nothing new as quick on a full database as on an empty one.
-            for (const auto& t : tables)
-                if (t.field("Processed"))
-                    c.exec("CREATE INDEX " + ident(t.name + "_Unprocessed") + " ON " + ident(t.name) + " (" +
-                           ident("Processed") + ") WHERE " + ident("Processed") + " = 0");
+            for (const auto& t : tables) c.addTable(t);
         });
     }
 

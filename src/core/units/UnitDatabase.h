@@ -41,6 +41,9 @@ struct FieldDef {
 struct TableDef {
     std::string name;
     std::vector<FieldDef> fields;
+    /// Look-ups the program makes on the table, kept quick by an index over each field list. An index
+    /// adds no field: the table stays what the control program reads and writes.
+    std::vector<std::vector<std::string>> indexes = {};
     const FieldDef* field(const std::string& name) const;  ///< without regard to case
 };
 
@@ -99,6 +102,10 @@ class UnitConnection {
     /// Whether `table` has `field` (names compared without regard to case); a missing table or field
     /// is an answer, not an error.
     bool fieldExists(const std::string& table, const std::string& field);
+    /// Adds `table` to the database as creating the file does; a table already there is left as it is.
+    virtual void addTable(const TableDef& table) = 0;
+    /// Adds an index over `fields` of `table` unless it has one already.
+    virtual void addIndex(const std::string& table, const std::vector<std::string>& fields) = 0;
     /// "DELETE FROM table".
     virtual void deleteAll(const std::string& table) = 0;
     /// "UPDATE table SET field = value" on the rows meeting `where` (every row when empty).

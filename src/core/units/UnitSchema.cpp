@@ -34,6 +34,11 @@ const char* kHands[] = {"North", "East", "South", "West"};
 
 }  // namespace
 
+const std::vector<std::string>& playerNumberKey() {
+    static const std::vector<std::string> key{"Section", "Table", "Direction", "Number"};
+    return key;
+}
+
 const std::vector<std::string>& unitTypes() {
     static const std::vector<std::string> types{"Bridgemate",  "BridgePad",    "BridgeTab",
                                                 "BridgePhone", "BridgeTablet", "Veltrix"};
@@ -66,9 +71,11 @@ std::vector<TableDef> unitTables(bool veltrix) {
     }
     t.push_back({"ReceivedData", receivedFields()});
     t.push_back({"IntermediateData", receivedFields()});
+    // A player number read is marked by its seat and number.
     t.push_back({"PlayerNumbers",
                  {i16("Section"), i16("Table"), text("Direction", 2, false), text("Number", 16),
-                  when("TimeLog"), yes("Processed"), i16("Round"), text("Name", 18), yes("Updated")}});
+                  when("TimeLog"), yes("Processed"), i16("Round"), text("Name", 18), yes("Updated")},
+                 {playerNumberKey()}});
     t.push_back({"PlayerNames", {f("ID", FieldType::Long), text("Name", 18), text("strID", 18)}});
     {
         TableDef d{"Settings", {}};

@@ -13,6 +13,9 @@ const std::vector<std::string>& unitTypes();
 /// Every table of a unit database; the Results table only for Veltrix units.
 std::vector<TableDef> unitTables(bool veltrix);
 
+/// The fields a PlayerNumbers row is found by when it is marked read.
+const std::vector<std::string>& playerNumberKey();
+
 /// The names of the tables the table viewer offers, as captioned there, with the table each shows.
 struct ViewerTable {
     std::string caption;

@@ -11,6 +11,7 @@
 #include "app/UnitLog.h"
 #include "deals/Deals.h"
 #include "events/EventRounds.h"
+#include "units/ResultPoller.h"
 #include "units/UnitOptions.h"
 #include "units/UnitSchema.h"
 
@@ -540,12 +541,19 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
         log(ctx, "Database already exists - Start a New Event");
         std::error_code ec;
         std::filesystem::create_directories(ctx.backupsFolder, ec);
-        std::filesystem::copy_file(res.path, unitBackupPath(ctx, res.path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        // The write-ahead log and the received-results ledger belong to the file they go with.
-        for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(res.path.string() + extra, ec);
-        std::filesystem::remove(res.path, ec);
-        if (ec || db->exists()) {
+        const auto backup = unitBackupPath(ctx, res.path);
+        std::filesystem::copy_file(res.path, backup, std::filesystem::copy_options::overwrite_existing, ec);
+        // The ledger of the rows received belongs to the database it was made for: it goes with the
+        // backup, and the new database, whose rows are numbered from 1 again, starts a new one.
+        bool removed = moveLedger(res.path, backup);
+        if (removed) {
+            // The write-ahead log belongs to the file it goes with.
+            for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(res.path.string() + extra, ec);
+            std::filesystem::remove(res.path, ec);
+            removed = !ec && !db->exists();
+            if (!removed) moveLedger(backup, res.path);
+        }
+        if (!removed) {
             res.message =
                 "Cannot create database - Database file already open? or Tabulon still running with it ???";
             log(ctx, res.message);

@@ -1,6 +1,7 @@
 // The unit database of a session: created from the draw, its movement updated, and the results the
 // units send checked and stored.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <tuple>
@@ -316,6 +317,105 @@ TEST(UnitPoll, APollCutShortBeforeItsMarksStoresNothingTwice) {
     EXPECT_EQ(recordedAnomalies(u.path()).size(), 1u);
 }
 
+TEST(UnitPoll, RowsWhoseKeysCannotBeReadAreListedOnceWithTheReason) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    struct Case {
+        const char* field;
+        Value value;
+        const char* reason;
+    } cases[] = {
+        {"Section", Value{}, "Section is empty"},
+        {"Table", Value{std::string("T1")}, "Table is not a whole number"},
+        {"Round", Value{}, "Round is empty"},
+        {"Round", Value{std::string("one")}, "Round is not a whole number"},
+        {"Round", Value{16LL}, "Round 16 is out of range"},
+        {"Round", Value{0LL}, "Round 0 is out of range"},
+        {"Round", Value{-3LL}, "Round -3 is out of range"},
+        {"Board", Value{}, "Board is empty"},
+        {"PairNS", Value{std::string("")}, "PairNS is not a whole number"},
+        {"PairEW", Value{}, "PairEW is empty"},
+    };
+    std::vector<long long> ids;
+    for (const auto& c : cases) {
+        long long id = u.send(1, 1, 1, "4 S", "=", "N");
+        u.db()->update("ReceivedData", Row{{c.field, c.value}}, {{"ID", "=", Value{id}}});
+        ids.push_back(id);
+    }
+    u.send(1, 1, 2, "3 NT", "=", "S");
+    auto p = u.poll();
+    EXPECT_EQ(p.stored.size(), 1u) << "the good row beside them";
+    ASSERT_EQ(p.anomalies.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(p.anomalies[i].rowId, ids[i]);
+        EXPECT_EQ(p.anomalies[i].reason, cases[i].reason) << cases[i].field;
+    }
+    EXPECT_EQ(u.cell(1, 1, 1), scoring::Unscored);
+    EXPECT_EQ(recordedAnomalies(u.path()).size(), std::size(cases));
+    auto next = u.poll();
+    EXPECT_EQ(next.read, 0) << "listed once, not read again at every poll";
+    EXPECT_EQ(recordedAnomalies(u.path()).size(), std::size(cases));
+}
+
+TEST(UnitPoll, ANewSessionsDatabaseStartsANewLedgerAndStoresEveryResult) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.send(1, 1, 1, "4 H", "=", "N");
+    u.send(1, 2, 9, "4 H", "=", "N");  // an anomaly of the first session
+    ASSERT_EQ(u.poll().stored.size(), 1u);
+    ASSERT_EQ(u.cell(1, 1, 1), 420);
+
+    u.prompter.answer(app::Answer::Yes);  // "Start a New Session"
+    ASSERT_EQ(u.create().message, "");
+    EXPECT_TRUE(recordedAnomalies(u.path()).empty()) << "the old session's anomalies stay with its backup";
+    // The new database numbers its rows from 1 again.
+    EXPECT_EQ(u.send(1, 1, 1, "3 NT", "+1", "N"), 1);
+    u.send(1, 1, 2, "2 S", "=", "E");
+    auto p = u.poll();
+    EXPECT_EQ(p.stored.size(), 2u);
+    EXPECT_EQ(p.alreadyHandled, 0);
+    EXPECT_EQ(u.cell(1, 1, 1), 430);
+    EXPECT_EQ(u.cell(1, 2, 1), -110);
+    EXPECT_EQ(u.poll().read, 0);
+
+    // The backup keeps its ledger beside it.
+    std::vector<std::filesystem::path> backups;
+    for (const auto& e : std::filesystem::directory_iterator(u.ctx().backupsFolder))
+        if (e.path().extension() == u.path().extension() &&
+            e.path().stem().string().find("-Received") == std::string::npos)
+            backups.push_back(e.path());
+    ASSERT_EQ(backups.size(), 1u);
+    ASSERT_EQ(recordedAnomalies(backups[0]).size(), 1u);
+    EXPECT_EQ(recordedAnomalies(backups[0])[0].board, 9);
+}
+
+TEST(UnitPoll, ALedgerLeftFromAnotherDatabasePassesOverNoRowOfThisOne) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.send(1, 1, 1, "4 H", "=", "N");
+    u.send(1, 1, 2, "4 H", "=", "N");
+    ASSERT_EQ(u.poll().stored.size(), 2u);
+    // The database replaced behind the program's back: its ledger file stays.
+    for (const char* extra : {"", "-wal", "-shm"}) std::filesystem::remove(u.path().string() + extra);
+    unitDatabase(u.path())->create(unitTables(false));
+    ASSERT_EQ(addNewRecords(u.ctx(), u.open(), u.path(), false, UnitRequest{}), "");
+    u.send(1, 1, 1, "3 NT", "+1", "N");
+    u.send(1, 1, 2, "4 H", "=", "N");  // the same content as the old database's row 2
+    auto p = u.poll();
+    EXPECT_EQ(p.stored.size() + static_cast<size_t>(p.alreadyHandled), 2u);
+    EXPECT_EQ(u.cell(1, 1, 1), 430) << "a different row under an ID the ledger knows is stored";
+    EXPECT_EQ(u.db()->count("ReceivedData", {{"Processed", "=", Value{0LL}}}), 0);
+    // A row changed in place and handed over again is read as the new row it is.
+    u.db()->update("ReceivedData",
+                   Row{{"Contract", Value{std::string("1 NT")}},
+                       {"Result", Value{std::string("=")}},
+                       {"Processed", Value{0LL}}},
+                   {{"ID", "=", Value{1LL}}});
+    p = u.poll();
+    EXPECT_EQ(p.stored.size(), 1u);
+    EXPECT_EQ(u.cell(1, 1, 1), 90);
+}
+
 TEST(UnitPoll, ALedgerLeftWithoutItsTablesIsMadeAgain) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
@@ -434,6 +534,48 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
     r = read();
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0], "Carl Ninth cannot be registered. 8 players already registered for team 1");
+}
+
+TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    // The look-up as the control program's engine would plan it.
+    auto plan = [&] {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(u.path().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "EXPLAIN QUERY PLAN UPDATE PlayerNumbers SET Processed = 1 WHERE Section = ?1 AND "
+                           "\"Table\" = ?2 AND Direction = ?3 AND Number = ?4",
+                           -1, &st, nullptr);
+        std::string detail;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            detail += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return detail;
+    };
+    EXPECT_NE(plan().find("USING INDEX"), std::string::npos) << plan();
+    std::vector<std::string> fields;
+    for (const auto& f : u.db()->fields("PlayerNumbers")) fields.push_back(f.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"Section", "Table", "Direction", "Number", "TimeLog",
+                                                "Processed", "Round", "Name", "Updated"}));
+
+    // A database made before the index was: the first player numbers marked give it one.
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(u.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    EXPECT_EQ(sqlite3_exec(raw, "DROP INDEX \"PlayerNumbers_Section_Table_Direction_Number\"", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(plan().find("USING INDEX"), std::string::npos) << plan();
+    u.db()->update("PlayerNumbers", Row{{"Name", Value{std::string("Ann North")}}, {"Processed", Value{0LL}}},
+                   {{"Section", "=", Value{1LL}},
+                    {"Table", "=", Value{1LL}},
+                    {"Direction", "=", Value{std::string("N")}}});
+    EXPECT_EQ(readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false).taken, 1);
+    EXPECT_NE(plan().find("USING INDEX"), std::string::npos) << plan();
+    EXPECT_EQ(u.db()->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 0);
 }
 
 TEST(UnitPlayers, EntryAtTheHomeTableHoldsUntilAnEntryGivesARound) {
@@ -568,15 +710,18 @@ TEST(UnitPoll, AnAccessUnitDatabaseIsPolledAndItsPlayersReadWithoutWritingIt) {
     };
     std::vector<test::JetTable> tables;
     for (const auto& t : unitTables(false)) {
-        if (t.name == "ReceivedData")
+        if (t.name == "ReceivedData") {
+            auto noRound = result(3, 3, "2 S", "=", "N");
+            noRound["Round"] = test::JetCell{};
             tables.push_back(test::unitJetTable(
-                t.name, {result(1, 1, "4 H", "+1", "N"), result(2, 2, "3 NT x", "-2", "E")}));
-        else if (t.name == "PlayerNumbers")
+                t.name, {result(1, 1, "4 H", "+1", "N"), result(2, 2, "3 NT x", "-2", "E"), noRound}));
+        } else if (t.name == "PlayerNumbers") {
             tables.push_back(test::unitJetTable(
                 t.name, {seat("N", std::string(""), std::string("Renée North")),
                          seat("E", std::string(""), std::string("Jürgen Øst")), seat("W", {}, {})}));
-        else
+        } else {
             tables.push_back(test::unitJetTable(t.name));
+        }
     }
     test::writeJetFile(bws, tables);
     std::ifstream in(bws, std::ios::binary);
@@ -587,15 +732,19 @@ TEST(UnitPoll, AnAccessUnitDatabaseIsPolledAndItsPlayersReadWithoutWritingIt) {
     EXPECT_EQ(r.error, "");
     EXPECT_FALSE(r.locked) << "a file that is only read is not a lock to wait out";
     EXPECT_EQ(r.stored.size(), 2u);
-    EXPECT_TRUE(r.anomalies.empty());
+    ASSERT_EQ(r.anomalies.size(), 1u);
+    EXPECT_EQ(r.anomalies[0].reason, "Round is empty");
     EXPECT_EQ(u.cell(1, 1, 1), 450);
     EXPECT_EQ(u.cell(1, 2, 1), 300);
+    EXPECT_EQ(u.cell(1, 3, 1), scoring::Unscored);
     EXPECT_EQ(u.comp(1).contracts.at(2, 1).Declarer, 'E');
-    EXPECT_EQ(r.latest, "Latest Result at 2024-06-01 19:32:00");
-    // The rows cannot be marked in the file: the ledger keeps them from being stored twice.
+    EXPECT_EQ(r.latest, "Latest Result at 2024-06-01 19:33:00");
+    // The rows cannot be marked in the file: the ledger keeps them from being stored or listed twice.
     auto again = p.poll(15, false);
     EXPECT_TRUE(again.stored.empty());
-    EXPECT_EQ(again.alreadyHandled, 2);
+    EXPECT_TRUE(again.anomalies.empty());
+    EXPECT_EQ(again.alreadyHandled, 3);
+    EXPECT_EQ(recordedAnomalies(bws).size(), 1u);
 
     auto players = readPlayerNumbers(u.ctx(), u.open(), u.w().names(), bws, true, false);
     EXPECT_EQ(players.error, "");
