@@ -2,6 +2,7 @@
 // kestrova-cli: the core behind a command line. Exit codes: 0 success, 1 refused (message on
 // stderr), 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ struct Env {
     /// Prints on stderr what the event store has to tell after the command (a save kept in its journal,
     /// a journal set aside).
     void printNotices();
+    /// A notice for stderr as it happens (a password sent unencrypted).
+    std::function<void(const std::string&)> warning() {
+        return [this](const std::string& text) { err << text << "\n"; };
+    }
     /// Closes the world and gives up the data folder's lock; the next world() builds it again.
     void closeWorld() {
         world_.reset();

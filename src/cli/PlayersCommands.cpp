@@ -344,7 +344,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
                      "$KESTROVA_CLUB_PASSWORD)");
     grades->callback([&env, pids, club] {
         World& w = env.world();
-        players::GradeService service(w.settings());
+        players::GradeService service(w.settings(), players::serviceOptions(w.settings(), env.warning()));
         std::optional<std::map<std::string, players::Grade>> list;
         if (*club) {
             const char* pw = std::getenv("KESTROVA_CLUB_PASSWORD");

@@ -66,7 +66,7 @@ void runBridgeWebs(Env& env, const BridgeWebsFlags& f) {
     req.note = f.note;
     if (!f.round.empty()) req.round = intArg(f.round, "ROUND", 1, events::kMaxRounds);
     reports::ReportSources src{w.ctx(), w.store(), w.standings(), w.names(), s};
-    const net::Client client(publish::serviceOptions(w.settings()));
+    const net::Client client(publish::serviceOptions(w.settings(), env.warning()));
     auto up = publish::uploadEventResults(src, w.eventCodes(), client, req, f.xml, eventId, f.hands);
     if (!up) throw Refused(up.refusal().message);
     std::string sent = "the results";
@@ -143,8 +143,8 @@ void runMail(Env& env, const MailFlags& f) {
     }
     const auto settings = publish::MailSettings::load(w.settings());
     const char* pw = std::getenv("KESTROVA_SMTP_PASSWORD");
-    const auto sent =
-        publish::sendDraft(publish::serviceOptions(w.settings()), settings, pw ? pw : "", draft);
+    const auto sent = publish::sendDraft(publish::serviceOptions(w.settings(), env.warning()), settings,
+                                         pw ? pw : "", draft);
     if (!sent.ok) throw Refused(sent.message);
     env.out << "Sent \"" << draft.subject << "\" to " << who << " through " << publish::smtpAddress(settings)
             << "\n";
@@ -227,7 +227,7 @@ void registerPublishCommands(CLI::App& app, Env& env) {
             if (!account.complete()) throw Refused(publish::kSetClubAndPassword);
             const auto page = publish::liveRanksPage({w.ctx(), w.store(), w.standings(), w.names(), s});
             if (!page) throw Refused(page.refusal().message);
-            const net::Client client(publish::serviceOptions(w.settings()));
+            const net::Client client(publish::serviceOptions(w.settings(), env.warning()));
             const auto r = publish::uploadLiveRanks(client, w.settings(), account, page->text);
             if (!r.ok) throw Refused(r.message);
             env.out << "Sent " << page->path.string() << " to "
@@ -285,7 +285,7 @@ void registerPublishCommands(CLI::App& app, Env& env) {
             const char* pw = std::getenv("KESTROVA_FTP_PASSWORD");
             const std::string address = ftp.address(*to, std::filesystem::path(*file).filename().string());
             if (address.empty()) throw Refused("Please set the FTP server (Vortell/FTP/Server)");
-            net::Options o = publish::serviceOptions(w.settings());
+            net::Options o = ftp.withPlainRule(publish::serviceOptions(w.settings(), env.warning()));
             o.totalTimeout = std::chrono::minutes(10);
             try {
                 net::ftpUpload(o, address, {ftp.user, pw ? pw : ""}, *file, ftp.transfer());
@@ -329,7 +329,7 @@ void registerPublishCommands(CLI::App& app, Env& env) {
             World& w = env.world();
             const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
             if (!account.complete()) throw Refused(publish::kSetClubAndPassword);
-            const net::Client client(publish::serviceOptions(w.settings()));
+            const net::Client client(publish::serviceOptions(w.settings(), env.warning()));
             const std::string where = net::shownAddress(publish::clubAddress(w.settings(), account.club));
             if (*what == "upload") {
                 const auto r = publish::uploadMembers(w.ctx(), w.members(), client, account, *xml,

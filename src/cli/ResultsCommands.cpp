@@ -188,7 +188,10 @@ void registerResultsCommands(CLI::App& app, Env& env) {
     scores->require_subcommand(1);
     {
         auto* enter =
-            scores->add_subcommand("enter", "Enter board results row by row from the block's first board");
+            scores->add_subcommand("enter",
+                                   "Enter board results row by row from the block's first board (a result "
+                                   "that would replace a different stored one is asked about: --yes "
+                                   "replaces it; --no, or no answer, keeps it and stores nothing)");
         auto slot = std::make_shared<std::string>();
         auto choice = std::make_shared<TableChoice>();
         auto omit = std::make_shared<bool>(false);
@@ -218,8 +221,12 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             editor.settings.usStyle = *us;
             editor.settings.autoNextTable = false;
             choose(se, *choice);
-            // The entries are the named table's results, from its first board: all stored or none.
-            require(editor.enterResults(*entries));
+            // The entries are the named table's results, from its first board: all stored or none. A
+            // result that would replace a different one the table holds is stored only on --yes.
+            app::Outcome entered = editor.enterResults(*entries);
+            if (entered.message.ends_with(entry::kStoredResultsKept))
+                entered.message += "\nAdd --yes to replace it";
+            require(entered);
             printScores(env, se);
         });
 

@@ -37,6 +37,10 @@ std::string typedNumber(const QString& typed) {
 World& Screen::world() { return shell_.world(); }
 const World& Screen::world() const { return shell_.world(); }
 
+std::function<void(const std::string&)> Screen::warning() {
+    return [this](const std::string& text) { shell_.prompter().message(text, app::Icon::Warning); };
+}
+
 QPushButton* Screen::commandButton(QBoxLayout* row, const QString& text, const char* objectName,
                                    std::function<void()> onClick) {
     auto* b = new QPushButton(text);

@@ -39,6 +39,8 @@ class Screen : public QWidget {
     World& world();
     const World& world() const;
     const QString& formName() const { return formName_; }
+    /// A warning shown as it happens (a password sent unencrypted), for the transfers' notices.
+    std::function<void(const std::string&)> warning();
 
     /// The window caption while this screen is shown.
     virtual QString caption() const { return windowTitle(); }

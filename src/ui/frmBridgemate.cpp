@@ -922,8 +922,8 @@ void frmBridgemate::uploadLiveRanks() {
     } else if (bridgeWebs_->isChecked()) {
         const auto& e = w.openEvent().event();
         const publish::BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
-        r = publish::uploadLiveRanks(net::Client(publish::serviceOptions(w.settings())), w.settings(),
-                                     account, page->text);
+        r = publish::uploadLiveRanks(net::Client(publish::serviceOptions(w.settings(), warning())),
+                                     w.settings(), account, page->text);
     } else {
         r = publish::uploadRanksToWebPage(
             w.settings(),

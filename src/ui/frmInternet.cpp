@@ -182,7 +182,7 @@ void frmInternet::uploadResults(bool xml) {
     e.BWClub = account.club;
     e.BWPassword = account.password;
     try {
-        const net::Client client(publish::serviceOptions(w.settings()));
+        const net::Client client(publish::serviceOptions(w.settings(), warning()));
         int id = 0;
         const auto entries = publish::downloadCalendar(client, w.settings(), account, e.EventDate);
         if (!entries.empty()) {

@@ -858,7 +858,7 @@ void frmMembers::setAllDetails() {
     saveSettings();
     players::UpdateAllOptions options = players::UpdateAllOptions::load(ctx);
     options.clubPassword = s(clubPassword_->text());
-    players::GradeService grades(ctx.settings);
+    players::GradeService grades(ctx.settings, players::serviceOptions(ctx.settings, warning()));
     std::vector<std::string> log;
     auto unmatched = [&](const MemberRecord& r) {
         return updatePlayerFromList(shell(), this, r.PID) != PlayerUpdate::CancelAll;
@@ -891,7 +891,7 @@ void frmMembers::exchangeBridgeWebs(bool upload) {
                                              app::trim(s(bridgeWebsPassword_->text()))};
     if (!account.complete()) return shell().prompter().message(publish::kSetClubAndPassword);
     ctx.settings.save(ctx.programApp(), "Event Details", "BridgeWebsClub", account.club);
-    const net::Client client(publish::serviceOptions(ctx.settings));
+    const net::Client client(publish::serviceOptions(ctx.settings, warning()));
     if (upload) {
         const auto r =
             publish::uploadMembers(ctx, world().members(), client, account, false,

@@ -410,7 +410,8 @@ bool frmScores::eventFilter(QObject* watched, QEvent* event) {
         entry::EntryResult r;
         panelToCore();
         guarded("txtScore_KeyPress", [&] {
-            r = editor_->enter(*entry);
+            // The board is shown with its result before "Auto Next Table" asks about the next table.
+            r = editor_->enter(*entry, [this] { refresh(); });
             if (!r.message.empty()) world().prompter().message(r.message, app::Icon::Warning);
         });
         edit_->clear();

@@ -182,7 +182,7 @@ void frmSendMail::send() {
     status_->addItem("Adding Attachments...");
     status_->addItem("Sending Email...");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    net::Options o = publish::serviceOptions(w.settings());
+    net::Options o = publish::serviceOptions(w.settings(), warning());
     o.connectTimeout = std::chrono::seconds(60);
     o.totalTimeout = std::chrono::minutes(5);
     const auto sent = publish::sendDraft(o, settings(), runPassword().toStdString(), d);

@@ -162,8 +162,10 @@ TEST(PublishCli, ResultsPagesUploadsSayWhatWasSentAndWhere) {
     test::TempDir dir;
     const auto home = dir / "data";
     const fs::path site = dir / "site";
-    test::LocalServer server(site);
-    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    test::LocalServer server(site, true);
+    ASSERT_GT(server.port(), 0) << "python3 and openssl must be installed";
+    ASSERT_EQ(runCli(home, {"settings", "set", "Vortell", "Internet", "CAFile", server.certificate()}).code,
+              0);
     for (const auto& [key, value] :
          {std::pair<std::string, std::string>{"BridgeWebsClub", "myclub"}, {"BridgeWebsCode", "s3cret"}})
         ASSERT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", key, value}).code, 0);
@@ -344,8 +346,10 @@ TEST(PublishCli, PlayerDatabaseUpAndDown) {
     test::TempDir dir;
     const auto home = dir / "data";
     const fs::path site = dir / "site";
-    test::LocalServer server(site);
+    test::LocalServer server(site, true);
     ASSERT_GT(server.port(), 0);
+    ASSERT_EQ(runCli(home, {"settings", "set", "Vortell", "Internet", "CAFile", server.certificate()}).code,
+              0);
     for (const auto& [key, value] :
          {std::pair<std::string, std::string>{"BridgeWebsClub", "myclub"}, {"BridgeWebsCode", "s3cret"}})
         ASSERT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", key, value}).code, 0);
@@ -380,4 +384,38 @@ TEST(PublishCli, PlayerDatabaseUpAndDown) {
     r = runCli(home, {"publish", "players", slot, "download"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(runCli(home, {"players", "list"}).out.find("Baker"), std::string::npos) << "kept as it was";
+}
+
+// An http address for the results pages: the club's password is not sent until the setting allows
+// it, and then the command says it went unencrypted.
+TEST(PublishCli, APasswordGoesOverHttpOnlyWhenTheSettingSaysSo) {
+    test::TempDir dir;
+    const auto home = dir / "data";
+    const fs::path site = dir / "site";
+    test::LocalServer server(site);
+    ASSERT_GT(server.port(), 0);
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"BridgeWebsClub", "myclub"}, {"BridgeWebsCode", "s3cret"}})
+        ASSERT_EQ(runCli(home, {"settings", "set", home.string(), "Event Details", key, value}).code, 0);
+    ASSERT_EQ(runCli(home, {"settings", "set", "Wex", "BridgeWebs", "Address", server.url("api.cgi")}).code,
+              0);
+    const std::string slot = demo(home);
+    std::ofstream(site / "answer.txt")
+        << "Download Successful data = FIRSTNAME,SURNAME,EBU~Bob,Baker,777~ message = done";
+
+    auto r = runCli(home, {"publish", "players", slot, "download"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("the password would be sent unencrypted; it is sent so only when the setting "
+                         "Vortell/Internet/PlainHTTP is 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("s3cret"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site / "posted.txt")) << "nothing was sent";
+
+    ASSERT_EQ(runCli(home, {"settings", "set", "Vortell", "Internet", "PlainHTTP", "1"}).code, 0);
+    r = runCli(home, {"publish", "players", slot, "download"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Warning: the password for " + server.url("api.cgi?club=myclub") +
+                         " is sent unencrypted (allowed by Vortell/Internet/PlainHTTP)\n");
+    EXPECT_NE(test::fileBytes(site / "posted.txt").find("password=s3cret"), std::string::npos);
 }

@@ -151,6 +151,45 @@ TEST(ResultsCli, ARefusedEntryLeavesTheCellsAsTheyWere) {
     EXPECT_EQ(se.run({"standings", "200"}).code, 1);
 }
 
+// A script may enter a table's results again: the same results store without a question. A different
+// result over a stored one asks, and without --yes (no answer, or --no) nothing of the list is stored.
+TEST(ResultsCli, ReplacingAStoredResultNeedsYes) {
+    ScoredEvent se;
+    const std::string slot = std::to_string(se.event);
+    auto table = [&] {
+        return se.run({"scores", "show", slot, "--round", "1", "--section", "A", "--table", "1"}).out;
+    };
+    ASSERT_EQ(se.enter(1, "A", 1, {"4S=N", "100-"}).code, 0);
+    auto r = se.enter(1, "A", 1, {"4S=N", "-100"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string held = table();
+
+    const std::string question =
+        "Board 2 at table 1 of section A, round 1, holds NS -100. Replace it with NS -200?";
+    const std::string refusal =
+        "Board 2 holds NS -100. Nothing was stored: the results are kept.\nAdd --yes to replace it\n";
+    auto args = [&](std::vector<std::string> answer) {
+        std::vector<std::string> a{"scores", "enter",   slot, "--round", "1",    "--section",
+                                   "A",      "--table", "1",  "--",      "4S=N", "-200"};
+        a.insert(a.begin(), answer.begin(), answer.end());
+        return a;
+    };
+    r = se.run(args({}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, question + " -> No (default)\n" + refusal);
+    EXPECT_EQ(table(), held);
+    r = se.run(args({"--no"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, question + " -> No\n" + refusal);
+    EXPECT_EQ(table(), held);
+
+    r = se.run(args({"--yes"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, question + " -> Yes\n") << "board 1 holds what was typed: no question";
+    EXPECT_NE(table().find("  200 "), std::string::npos) << table();
+}
+
 // The entries are the results of the one table named, from its first board: a key of the score
 // screen that would choose another table, or one entry too many, refuses the whole command.
 TEST(ResultsCli, EntriesStayOnTheNamedTable) {

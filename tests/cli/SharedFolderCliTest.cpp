@@ -93,21 +93,13 @@ struct SharedFolder {
         static const char* made[] = {"420", "450", "620", "650", "110", "140", "170", "200", "630", "660"};
         return {made[n % 10], std::to_string(-50 * (loop * 10 + n / 10 + 1))};
     }
+    /// The demonstration scored every table: the new results replace its results, on --yes.
     static std::vector<std::string> enter(int event, const Cell& c,
                                           const std::pair<std::string, std::string>& s) {
-        return {"scores",
-                "enter",
-                std::to_string(event),
-                "--round",
-                std::to_string(c.round),
-                "--section",
-                c.line,
-                "--table",
-                std::to_string(c.table),
-                "--any-vul",
-                "--",
-                s.first,
-                s.second};
+        return {
+            "--yes",     "scores", "enter",   std::to_string(event),   "--round",   std::to_string(c.round),
+            "--section", c.line,   "--table", std::to_string(c.table), "--any-vul", "--",
+            s.first,     s.second};
     }
     /// The scores the files hold at a cell, as `scores show` prints them.
     std::string shown(int event, const Cell& c) {

@@ -4,6 +4,7 @@
 //   /slow/<seconds>   answers "late" after waiting that long
 //   /truncated        announces 1000 bytes, sends 10 and closes the connection
 //   /drip/<bytes>     announces that many bytes and sends one every 50 ms
+//   /moved            (GET or POST) a 307 redirect to the address in the folder's "moved.txt"
 // A POST to any address is kept: its address and body go to "posted.txt" in the folder (one POST
 // after another, each as "<path>\n<body>\n"), and the answer is the folder's "answer.txt".
 // A path ending in "/members" needs the log-in held in the file "<folder>/private.login"
@@ -53,8 +54,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
         self.wfile.flush()
+    def moved(self):
+        if self.path != '/moved':
+            return False
+        with open(self.directory + '/moved.txt') as f:
+            target = f.read().strip()
+        self.send_response(307)
+        self.send_header('Location', target)
+        self.send_header('Content-Length', '0')
+        self.end_headers()
+        return True
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get('Content-Length', '0')))
+        if self.moved():
+            return
         with open(self.directory + '/posted.txt', 'ab') as f:
             f.write(self.path.encode() + b'\n' + body + b'\n')
         try:
@@ -65,6 +78,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         self.answer(len(answer), answer)
     def do_GET(self):
+        if self.moved():
+            return
         parts = self.path.split('/')
         if len(parts) == 3 and parts[1] == 'slow':
             time.sleep(float(parts[2]))

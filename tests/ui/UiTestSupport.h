@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +41,13 @@ class ScriptedPrompter : public app::Prompter {
     std::deque<app::Answer> answers;
     std::deque<std::optional<std::string>> paths;
     bool unscripted = false;
+    /// Called with each question as it is asked, before it is answered (to look at the screen then).
+    std::function<void(const std::string&)> onAsk;
 
     void message(const std::string& text, app::Icon) override { messages.push_back(text); }
     app::Answer ask(const std::string& text, app::Buttons, app::Answer, app::Icon) override {
         questions.push_back(text);
+        if (onAsk) onAsk(text);
         if (answers.empty()) {
             unscripted = true;
             qWarning("Unscripted question: %s", text.c_str());

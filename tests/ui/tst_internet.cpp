@@ -72,10 +72,15 @@ class InternetScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const fs::path root = tw.dir.path().toStdString();
-        test::LocalServer site(root / "site");
+        test::LocalServer site(root / "site", true);  // the password goes only over TLS
         QVERIFY(site.port() > 0);
         test::TestCertificate cert(root / "cert");
         QVERIFY(!cert.cert.empty());
+        // One file trusting both servers' certificates.
+        {
+            std::ofstream bundle(root / "trusted.pem");
+            bundle << std::ifstream(cert.cert).rdbuf() << std::ifstream(site.certificate()).rdbuf();
+        }
         test::SmtpServer smtp(root / "box", cert, "club", "smtp-secret");
         QVERIFY2(smtp.port() > 0, "python3-aiosmtpd must be installed");
         std::ofstream(root / "site" / "index.html") << "<html>up</html>";
@@ -84,7 +89,7 @@ class InternetScreenTest : public QObject {
         auto& set = w.settings();
         set.save(app::kWex, "BridgeWebs", "Address", site.url("api.cgi"));
         set.save(app::kVortell, "Internet", "TestAddress", site.url("index.html"));
-        set.save(app::kVortell, "Internet", "CAFile", cert.cert);
+        set.save(app::kVortell, "Internet", "CAFile", (root / "trusted.pem").string());
         const int slot = makeEvent(tw);
 
         ui::MainWindow win(w, tw.prompter);

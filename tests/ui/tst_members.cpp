@@ -264,10 +264,11 @@ class MembersScreenTest : public QObject {
         r.Surname = "Able";
         w.members().addMember(r);
         const std::filesystem::path site = std::filesystem::path(tw.dir.path().toStdString()) / "pages";
-        kestrova::test::LocalServer server(site);
+        kestrova::test::LocalServer server(site, true);  // the password goes only over TLS
         QVERIFY(server.port() != 0);
         std::ofstream(site / "answer.txt") << "Successful";
         w.settings().save("Wex", "BridgeWebs", "Address", server.url("cgi-bin/bwx/bw.cgi"));
+        w.settings().save("Vortell", "Internet", "CAFile", server.certificate());
 
         ui::MainWindow win(w, tw.prompter);
         auto* screen = openFromTheMainMenu(win);

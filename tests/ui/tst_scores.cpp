@@ -8,6 +8,7 @@
 #include "events/EventList.h"
 // clang-format on
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,62 @@ class ScoresScreenTest : public QObject {
         QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
         auto onDisk = w.store().readSlot(w.store().slot(slot).event.Components[1]);
         QCOMPARE(onDisk.contracts.at(2, 1).NSScore, int16_t(620));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    // A director types a table's results with "Auto Next Table" ticked and goes on typing the next
+    // table's: the question about the next table comes with the last board shown, and Enter (No)
+    // leaves the cursor over the table's stored results, which the typing that follows must not
+    // replace without a question of its own (answered No by the same Enter).
+    void autoNextTableTypingOnOverwritesNothing() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        int slot = makeEvent(w);
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 700);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::frmEventMenu*>(win.current())->button("enterScoresButton")->click();
+        auto* screen = qobject_cast<ui::frmScores*>(win.current());
+        QVERIFY(screen);
+        auto* grid = screen->findChild<QTableWidget*>("scoreGrid");
+        auto* edit = screen->findChild<QLineEdit*>("scoreEdit");
+        screen->findChild<QCheckBox*>("autoNextTableCheck")->setChecked(true);
+
+        QString lastBoardWhenAsked = "not asked";
+        tw.prompter.onAsk = [&](const std::string& q) {
+            if (q == "Move to next unscored Table?") lastBoardWhenAsked = cell(grid, 3, 5);
+        };
+        const QStringList table1{"420", "110", "140", "170"};
+        for (int i = 0; i < 3; ++i) typeKeys(edit, table1[i]);
+        QVERIFY(tw.prompter.questions.empty());
+        tw.prompter.answers.push_back(app::Answer::No);  // Enter answers the question: No
+        typeKeys(edit, table1[3]);
+        QCOMPARE(tw.prompter.questions.back(), std::string("Move to next unscored Table?"));
+        QCOMPARE(lastBoardWhenAsked, QString("170"));
+        QCOMPARE(screen->findChild<QComboBox*>("tableCombo")->currentText(), QString("1"));
+
+        // Typing on: the next table's results, each Enter answering No again.
+        const QStringList table2{"450", "-50", "150", "-100"};
+        for (int i = 0; i < 4; ++i) {
+            tw.prompter.answers.push_back(app::Answer::No);
+            typeKeys(edit, table2[i]);
+        }
+        QCOMPARE(tw.prompter.questions.size(), size_t(5));
+        QCOMPARE(
+            tw.prompter.questions[1],
+            std::string("Board 1 at table 1 of section A, round 1, holds NS 420. Replace it with NS 450?"));
+        // A No keeps the cursor on the board, so each entry asks about board 1 again.
+        QCOMPARE(
+            tw.prompter.questions[4],
+            std::string("Board 1 at table 1 of section A, round 1, holds NS 420. Replace it with NS -100?"));
+        QVERIFY(tw.prompter.answers.empty());
+        auto onDisk = w.store().readSlot(w.store().slot(slot).event.Components[1]);
+        for (int b = 1; b <= 4; ++b) {
+            QCOMPARE(onDisk.contracts.at(b, 1).NSScore, int16_t(table1[b - 1].toInt()));
+            QCOMPARE(cell(grid, b - 1, 5), table1[b - 1]);
+        }
         QVERIFY(!tw.prompter.unscripted);
     }
 };

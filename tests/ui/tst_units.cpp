@@ -236,10 +236,15 @@ class UnitsTest : public QObject {
         QVERIFY(!cert.cert.empty());
         kestrova::test::FtpServer ftp(dir / "ftp", "club", "ftp-secret", "elradfmw", cert.both);
         QVERIFY(ftp.port() > 0);
-        kestrova::test::LocalServer pages(dir / "pages");
+        kestrova::test::LocalServer pages(dir / "pages", true);  // the password goes only over TLS
         QVERIFY(pages.port() > 0);
         std::ofstream(dir / "pages" / "answer.txt") << "Successful";
-        w.settings().save("Vortell", "Internet", "CAFile", cert.cert);
+        // One file trusting both servers' certificates.
+        {
+            std::ofstream bundle(dir / "trusted.pem");
+            bundle << std::ifstream(cert.cert).rdbuf() << std::ifstream(pages.certificate()).rdbuf();
+        }
+        w.settings().save("Vortell", "Internet", "CAFile", (dir / "trusted.pem").string());
         w.settings().save("Wex", "BridgeWebs", "Address", pages.url("cgi-bin/bwx/bw.cgi"));
         auto& e = w.openEvent().event();
         e.BWClub = "testclub";

@@ -142,17 +142,13 @@ fs::path temporaryBeside(const fs::path& path) {
 
 }  // namespace
 
-void writeFileAtomically(const fs::path& path, const std::string& bytes) {
+void writeFileAtomically(const fs::path& path, const std::string& bytes, bool ownerOnly) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     fs::path tmp = temporaryBeside(path);
     bool written = false;
     {
-#ifdef _WIN32
-        std::unique_ptr<std::FILE, FileCloser> out(_wfopen(tmp.wstring().c_str(), L"wb"));
-#else
-        std::unique_ptr<std::FILE, FileCloser> out(std::fopen(tmp.c_str(), "wb"));
-#endif
+        std::unique_ptr<std::FILE, FileCloser> out(platform::createFile(tmp, ownerOnly));
         if (!out) throw FileError("Cannot write file " + path.string());
         written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size() &&
                   platform::syncFile(out.get());
@@ -171,7 +167,16 @@ void writeFileAtomically(const fs::path& path, const std::string& bytes) {
     (void)platform::syncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
 }
 
-void IniFile::save(const fs::path& path) const { writeFileAtomically(path, text()); }
+void IniFile::save(const fs::path& path, bool ownerOnly) const {
+    writeFileAtomically(path, text(), ownerOnly);
+}
+
+bool IniFile::holdsPassword() const {
+    for (const auto& s : sections_)
+        for (const auto& [k, v] : s.entries)
+            if (toLower(k).find("password") != std::string::npos && !trim(v).empty()) return true;
+    return false;
+}
 
 std::string INIRead(const std::string& section, const std::string& key, const fs::path& file) {
     try {

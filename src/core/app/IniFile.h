@@ -24,9 +24,13 @@ class IniFile {
     bool removeSection(const std::string& section);
     bool empty() const { return sections_.empty(); }
 
+    /// True when a key whose name holds "password" (in any case) has a value.
+    bool holdsPassword() const;
+
     std::string text() const;
-    /// Writes the whole file through a temporary beside it; throws FileError on failure.
-    void save(const std::filesystem::path& path) const;
+    /// Writes the whole file through a temporary beside it; throws FileError on failure. With
+    /// `ownerOnly` the file is readable by its owner alone.
+    void save(const std::filesystem::path& path, bool ownerOnly = false) const;
 
   private:
     struct Section {
@@ -46,6 +50,7 @@ bool INIWrite(const std::string& section, const std::string& key, const std::str
 
 /// Writes `bytes` to `path` through a temporary file of its own (no other writer shares its name),
 /// forced to the disk before the rename, so a reader never sees half of it, nor a crash leaves half.
-void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes);
+/// With `ownerOnly` the file is readable and writable by its owner alone from the start.
+void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, bool ownerOnly = false);
 
 }  // namespace kestrova::app

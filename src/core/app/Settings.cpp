@@ -5,6 +5,7 @@
 
 #include "app/IniFile.h"
 #include "app/TextUtil.h"
+#include "platform/Platform.h"
 
 namespace kestrova::app {
 
@@ -181,7 +182,19 @@ void IniSettingsStore::save(const std::string& app, const std::string& section, 
     IniFile ini = IniFile::load(readFileFor(app));
     // A value is kept on one line; line breaks would end it early on reading.
     ini.set(section, key, replaceAll(replaceAll(value, "\r", " "), "\n", " "));
-    ini.save(fileFor(app));
+    write(ini, app);
+}
+
+void IniSettingsStore::write(const IniFile& ini, const std::string& app) const {
+    const fs::path file = fileFor(app);
+    // A file that holds a password is for its owner's eyes only, and so is the folder it is in.
+    const bool secret = ini.holdsPassword();
+    ini.save(file, secret);
+    if (!secret) return;
+    for (fs::path f = file.parent_path(); !f.empty(); f = f.parent_path()) {
+        (void)platform::restrictFolderToOwner(f);
+        if (f == folder_ || f == f.parent_path()) break;
+    }
 }
 
 void IniSettingsStore::deleteApplication(const std::string& app) {
@@ -194,7 +207,7 @@ void IniSettingsStore::deleteApplication(const std::string& app) {
 
 void IniSettingsStore::deleteSection(const std::string& app, const std::string& section) {
     IniFile ini = IniFile::load(readFileFor(app));
-    if (ini.removeSection(section)) ini.save(fileFor(app));
+    if (ini.removeSection(section)) write(ini, app);
 }
 
 std::string MemorySettingsStore::fullKey(const std::string& app, const std::string& section,

@@ -7,6 +7,8 @@
 
 namespace kestrova::app {
 
+class IniFile;
+
 /// The two fixed application names; the third is the program folder's path itself.
 inline constexpr const char* kVortell = "Vortell";
 inline constexpr const char* kWex = "Wex";
@@ -60,6 +62,9 @@ class IniSettingsStore : public SettingsStore {
     std::filesystem::path earlierFileFor(const std::string& app) const;
 
   private:
+    /// Writes `ini` as the file of `app`: one holding a password readable by its owner alone, in a
+    /// folder only its owner can enter.
+    void write(const IniFile& ini, const std::string& app) const;
     /// The file `app` is read from: its own, else its earlier file when that is unambiguous, else
     /// its own (missing) file.
     std::filesystem::path readFileFor(const std::string& app) const;

@@ -50,8 +50,68 @@ EntryResult BoardEditor::refuse(const std::string& message) const {
     return r;
 }
 
-EntryResult BoardEditor::enter(const std::string& text) {
-    EntryResult r;
+std::string describeResult(int score, int contractCode, char declarer, int leadCode, int resultCode) {
+    std::string contract = contractText(contractCode);
+    std::string result = resultText(resultCode);
+    std::string out = app::trim((contract == " " ? "" : contract) + (result == " " ? "" : result));
+    if (!out.empty()) {
+        if (declarer > ' ') out += " by " + std::string(1, declarer);
+        const std::string lead = app::trim(leadText(leadCode));
+        if (!lead.empty()) out += ", lead " + lead;
+        out += ", ";
+    }
+    switch (classifyScore(score)) {
+        case ScoreKind::Actual:
+            out += score == 0 ? "passed out" : "NS " + std::to_string(score);
+            break;
+        case ScoreKind::Weighted:
+            out += "a weighted score";
+            break;
+        case ScoreKind::Adjusted:
+            out += std::to_string(adjustedNSPercent(score)) + "%/" +
+                   std::to_string(adjustedEWPercent(score)) + "%";
+            break;
+        default:
+            out += std::to_string(score);
+            break;
+    }
+    return out;
+}
+
+std::optional<EntryQuestion> BoardEditor::replacement(const ScoreRow& row, const LastEntry* e) const {
+    const auto& rec = open_.store().slot(view_.componentSlot());
+    const int table = view_.table();
+    const auto& cc = rec.contracts.at(row.storedBoard, table);
+    const auto& bc = rec.boards.at(row.storedBoard, table);
+    if (cc.NSScore == Unscored) return std::nullopt;
+    const char declarer = cc.Declarer > ' ' ? cc.Declarer : ' ';
+    EntryQuestion q;
+    q.board = row.shownBoard;
+    q.stored = describeResult(cc.NSScore, cc.Contract, declarer, cc.Lead, bc.ResultFlag);
+    q.text = "Board " + std::to_string(row.shownBoard) + " at table " + std::to_string(table) +
+             " of section " + app::trim(view_.sectionName()) + ", round " + std::to_string(view_.round()) +
+             ", holds " + q.stored + ". ";
+    if (!e) {
+        // A weighted score typed over a weighted score is that score's panel being changed.
+        if (classifyScore(cc.NSScore) == ScoreKind::Weighted) return std::nullopt;
+        q.text += "Replace it with a weighted score?";
+    } else if (e->score == Unscored) {
+        q.text += "Delete it?";
+    } else {
+        const int contract = EncodeContract(e->contract), lead = LeadIndex(e->lead),
+                  result = ResultIndex(e->result);
+        const char by = e->declarer.empty() ? ' ' : e->declarer[0];
+        if (e->score == cc.NSScore && contract == cc.Contract && by == declarer && lead == cc.Lead &&
+            result == bc.ResultFlag)
+            return std::nullopt;
+        q.text += "Replace it with " + describeResult(e->score, contract, by, lead, result) + "?";
+    }
+    return q;
+}
+
+EntryStep BoardEditor::step(const std::string& text, const EntryAnswers& answers) {
+    EntryStep s;
+    EntryResult& r = s.result;
     r.row = view_.cursorRow();
     const int row = view_.cursorRow();
     const ScoreRow* board = view_.cursorBoard();
@@ -61,22 +121,29 @@ EntryResult BoardEditor::enter(const std::string& text) {
     const bool repeat = board && !board->scored && app::trim(text).empty();
     auto parsed = parseEntry(repeat ? "R" : text, shown, settings.options());
     if (!board && !(parsed && (parsed->kind == Kind::NextTable || parsed->kind == Kind::PreviousTable)))
-        return r;
-    if (!parsed) return refuse(parsed.refusal().message);
+        return s;
+    if (!parsed) {
+        r = refuse(parsed.refusal().message);
+        return s;
+    }
 
     LastEntry e;
     switch (parsed->kind) {
         case Kind::Move:
             view_.setCursorRow((row + 1) % boards);
             r.row = view_.cursorRow();
-            return r;
+            return s;
         case Kind::NextTable:
         case Kind::PreviousTable:
             view_.stepTable(parsed->kind == Kind::NextTable);
             r.row = view_.cursorRow();
-            return r;
+            return s;
         case Kind::ArrowSwitch: {
-            if (!ctx_.prompter.yes("Pls confirm Arrowswitch")) return r;
+            if (!answers.arrowSwitchConfirmed) {
+                s.question =
+                    EntryQuestion{EntryQuestion::Kind::ArrowSwitch, "Pls confirm Arrowswitch", 0, ""};
+                return s;
+            }
             auto& cell =
                 open_.store().slot(view_.componentSlot()).boards.at(board->storedBoard, view_.table());
             std::swap(cell.NSTeam, cell.EWTeam);
@@ -84,30 +151,44 @@ EntryResult BoardEditor::enter(const std::string& text) {
             saveChosen();
             r.stored = true;
             r.row = view_.cursorRow();
-            return r;
+            return s;
         }
         case Kind::ShowWeighted: {
             auto& rec = open_.store().slot(view_.componentSlot());
             std::string m = SplitScoreShow(rec.event, board->storedBoard, view_.table(), panel);
-            if (!m.empty()) ctx_.prompter.message(m, app::Icon::Information);
-            return r;
+            if (!m.empty()) s.note = m;
+            return s;
         }
         case Kind::Repeat:
             // Enter on an empty box with nothing to repeat stores nothing; a typed "R" is refused.
-            if (!last()) return repeat ? r : refuse("Invalid contract details");
+            if (!last()) {
+                if (!repeat) r = refuse("Invalid contract details");
+                return s;
+            }
             if (!last()->weighted) {
                 e = *last();
                 if (classifyScore(e.score) == ScoreKind::Actual)
-                    if (auto bad = illegalScore(e.score, shown, settings.omitVulCheck))
-                        return refuse(bad->message);
+                    if (auto bad = illegalScore(e.score, shown, settings.omitVulCheck)) {
+                        r = refuse(bad->message);
+                        return s;
+                    }
                 break;
             }
             [[fallthrough]];
         case Kind::Weighted: {
+            // Asked before the panel is written into the event's weighted scores.
+            if (!answers.replaceConfirmed)
+                if (auto q = replacement(*board, nullptr)) {
+                    s.question = std::move(q);
+                    return s;
+                }
             auto& rec = open_.store().slot(view_.componentSlot());
             auto out = SplitScoreSet(rec.event, board->storedBoard, view_.table(), settings.omitVulCheck,
                                      panel, shown);
-            if (!out.ok()) return refuse(out.message);
+            if (!out.ok()) {
+                r = refuse(out.message);
+                return s;
+            }
             e.score = static_cast<int>(app::parseInt(out.scoreText).value_or(Unscored));
             e.weighted = true;
             break;
@@ -123,14 +204,46 @@ EntryResult BoardEditor::enter(const std::string& text) {
             e.result = parsed->result;
             break;
     }
+    if (!e.weighted && !answers.replaceConfirmed)
+        if (auto q = replacement(*board, &e)) {
+            s.question = std::move(q);
+            return s;
+        }
 
     store(row, e);
     r.stored = true;
-    if (settings.autoNextTable) autoNext();
     const int now = static_cast<int>(view_.rows().size());
     if (now > 0) view_.setCursorRow((row + 1) % now);
     r.row = view_.cursorRow();
-    return r;
+    if (settings.autoNextTable) autoNext(s);
+    return s;
+}
+
+EntryResult BoardEditor::enter(const std::string& text, const std::function<void()>& shown) {
+    EntryAnswers answers;
+    for (;;) {
+        EntryStep s = step(text, answers);
+        if (s.question) {
+            // No keeps the board as it is and the cursor where it is.
+            if (!ctx_.prompter.yes(s.question->text)) {
+                EntryResult kept;
+                kept.row = view_.cursorRow();
+                return kept;
+            }
+            if (s.question->kind == EntryQuestion::Kind::Replace)
+                answers.replaceConfirmed = true;
+            else
+                answers.arrowSwitchConfirmed = true;
+            continue;
+        }
+        if (s.result.stored && shown) shown();
+        if (!s.note.empty()) ctx_.prompter.message(s.note, app::Icon::Information);
+        if (s.nextTable > 0 && ctx_.prompter.yes(kMoveToNextTable)) {
+            view_.selectTable(s.nextTable);
+            s.result.row = view_.cursorRow();
+        }
+        return s.result;
+    }
 }
 
 void BoardEditor::store(int row, const LastEntry& e) {
@@ -158,7 +271,7 @@ void BoardEditor::saveChosen() {
     if (save) save(view_.changedSlots());
 }
 
-void BoardEditor::autoNext() {
+void BoardEditor::autoNext(EntryStep& s) const {
     auto ts = view_.tables();
     if (ts.empty()) return;
     const auto& rec = open_.store().slot(view_.componentSlot());
@@ -175,22 +288,34 @@ void BoardEditor::autoNext() {
         for (int j = first; j < first + len && j <= events::kMaxBoards; ++j)
             if (rec.contracts.at(j, t).NSScore == Unscored) open = true;
         if (!open) continue;
-        if (t == table) return;
-        if (ctx_.prompter.yes("Move to next unscored Table?")) view_.selectTable(t);
+        // A board of this table still without a result: nothing is offered until it has one.
+        if (t != table) s.nextTable = t;
         return;
     }
-    ctx_.prompter.message(
-        "All Tables in Section " + view_.sectionName() + " scored for Round " + std::to_string(round),
-        app::Icon::Information);
+    s.note = "All Tables in Section " + view_.sectionName() + " scored for Round " + std::to_string(round);
 }
 
 app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) {
+    std::set<int> confirmed;
+    for (;;) {
+        ResultsStep s = enterResults(entries, confirmed);
+        if (!s.question) return s.outcome;
+        if (!ctx_.prompter.yes(s.question->text))
+            return app::Outcome::refused(app::Reason::NotAllowed,
+                                         "Board " + std::to_string(s.question->board) + " holds " +
+                                             s.question->stored + ". " + kStoredResultsKept);
+        confirmed.insert(s.row);
+    }
+}
+
+BoardEditor::ResultsStep BoardEditor::enterResults(const std::vector<std::string>& entries,
+                                                   const std::set<int>& replaceConfirmed) {
     using app::Reason;
     const int slot = view_.componentSlot();
     const int table = view_.table(), round = view_.round();
     const std::string section = app::trim(view_.sectionName());
     const auto refused = [](Reason why, std::string text) {
-        return app::Outcome::refused(why, std::move(text));
+        return ResultsStep{app::Outcome::refused(why, std::move(text)), std::nullopt, 0};
     };
     if (!slot) return refused(Reason::NotFound, "No section is chosen");
     const int boards = static_cast<int>(view_.rows().size());
@@ -225,7 +350,7 @@ app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) 
         settings.autoNextTable = keptAutoNext;
     };
 
-    app::Outcome outcome = app::Outcome::done();
+    ResultsStep out{app::Outcome::done(), std::nullopt, 0};
     bool repeatable = false;  // an entry of this list that "R" repeats
     view_.setCursorRow(0);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -250,29 +375,38 @@ app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) 
             }
         }
         std::string refusal;
-        if (!parsed)
+        if (!parsed) {
             refusal = parsed.refusal().message;
-        else if (!result)
+        } else if (!result) {
             refusal = "Invalid contract details";
-        else
-            refusal = enter(text).message;
+        } else {
+            EntryAnswers answers;
+            answers.replaceConfirmed = replaceConfirmed.count(static_cast<int>(i)) > 0;
+            EntryStep st = step(text, answers);
+            if (st.question) {
+                // Asked with the records as they were: nothing of the list is kept until it is answered.
+                out = {app::Outcome::declined(), std::move(st.question), static_cast<int>(i)};
+                break;
+            }
+            refusal = st.result.message;
+        }
         if (!refusal.empty()) {
             if (refusal == "Invalid contract details")
                 refusal += " (entry " + std::to_string(i + 1) + ": " + text + ")";
-            outcome = refused(Reason::Invalid, refusal);
+            out.outcome = app::Outcome::refused(Reason::Invalid, refusal);
             break;
         }
         if (parsed->kind == Kind::Score || parsed->kind == Kind::Delete) repeatable = true;
         view_.setCursorRow(static_cast<int>(i + 1) % boards);
     }
     restore();
-    if (!outcome.ok) {
+    if (!out.outcome.ok) {
         for (size_t k = 0; k < slots.size(); ++k) open_.store().slot(slots[k]) = before[k];
         view_.UpdateTable();
-        return outcome;
+        return out;
     }
     if (changed && save) save(slots);
-    return outcome;
+    return out;
 }
 
 bool BoardEditor::clearScores() {

@@ -5,6 +5,7 @@
 // "Clear Scores" and the match adjustments of the table.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,47 @@ struct EntryResult {
     int row = 0;
 };
 
+/// A question an entry needs answered before anything is stored.
+struct EntryQuestion {
+    enum class Kind {
+        /// The entry would replace a different result the board holds (a delete included). The
+        /// default answer, No, keeps what is stored.
+        Replace,
+        /// "Pls confirm Arrowswitch".
+        ArrowSwitch,
+    };
+    Kind kind = Kind::Replace;
+    std::string text;
+    int board = 0;       ///< Replace: the board as numbered at the table
+    std::string stored;  ///< Replace: the result it holds, as described in the text
+};
+
+/// The answers given so far to the questions of one entry.
+struct EntryAnswers {
+    bool replaceConfirmed = false;
+    bool arrowSwitchConfirmed = false;
+};
+
+/// One run of an entry with the answers given so far.
+struct EntryStep {
+    /// What became of the entry; not meaningful while `question` is set.
+    EntryResult result;
+    /// The question to ask before running the entry again with its answer; nothing was stored.
+    std::optional<EntryQuestion> question;
+    /// "Auto Next Table" after a stored entry that completed the table: the table to offer with
+    /// kMoveToNextTable (0 when none is offered), or the note that every table is scored.
+    int nextTable = 0;
+    std::string note;
+};
+
+inline constexpr const char* kMoveToNextTable = "Move to next unscored Table?";
+/// The end of the command line's refusal when a replacement was not agreed to.
+inline constexpr const char* kStoredResultsKept = "Nothing was stored: the results are kept.";
+
+/// A result as the questions name it: the contract with its result, declarer and lead when there is
+/// one, then the score ("NS 420", "NS -100", "passed out", "60%/40%", "a weighted score").
+std::string describeResult(int score, int contractCode, char declarer, int leadCode, int resultCode);
+
 class BoardEditor {
   public:
     /// Edits the table `view` shows; reads the ticks from the settings of `ctx`. Confirmations and
@@ -51,14 +93,21 @@ class BoardEditor {
     /// to save a whole batch of entries at once.
     std::function<void(const std::vector<int>& slots)> save;
 
-    /// Handles one entry (as parseEntry reads it) on the cursor row. A score, "D" or "W" is stored
-    /// and the cursor moves to the next board, wrapping; with "Auto Next Table" a finished table
-    /// offers the next unscored one ("Move to next unscored Table?"). "R" repeats the last entry
-    /// typed at this table, "A" switches the board's seats after "Pls confirm Arrowswitch", "S" shows
-    /// the board's weighted score in the panel, "N" and "P" choose the next or previous table. An
-    /// empty entry repeats on a board without a score and moves on from a scored one. Without a
-    /// board only "N" and "P" do anything.
-    EntryResult enter(const std::string& entry);
+    /// Handles one entry (as parseEntry reads it) on the cursor row with `answers`. A score, "D" or
+    /// "W" is stored and the cursor moves to the next board, wrapping; an entry that would replace a
+    /// different result the board holds stops first at a Replace question naming the board and that
+    /// result. "R" repeats the last entry typed at this table, "A" switches the board's seats after
+    /// "Pls confirm Arrowswitch", "S" shows the board's weighted score in the panel, "N" and "P" choose
+    /// the next or previous table. An empty entry repeats on a board without a score and moves on from
+    /// a scored one. Without a board only "N" and "P" do anything. With "Auto Next Table", a stored
+    /// entry that leaves no board of the table without a result offers the next table that has one.
+    /// Asks nothing and shows nothing itself.
+    EntryStep step(const std::string& entry, const EntryAnswers& answers);
+
+    /// The entry as the scorer meets it: each question of `step` asked through the prompter (a No
+    /// leaves the board as it was and the cursor where it is), then `shown` called once the entry is
+    /// stored, then the note shown or the next table offered (Yes chooses it).
+    EntryResult enter(const std::string& entry, const std::function<void()>& shown = {});
 
     /// The results of the shown table typed as a list, as the command line takes them: entry i goes to
     /// the i-th board of the block. Each must be a result form: a score, an adjusted score, a contract,
@@ -68,7 +117,17 @@ class BoardEditor {
     /// refused, with the records as they were, when the table has no match in the round (or the round
     /// is not drawn in the section), when there are more entries than boards, or at the first entry
     /// that is not a result form ("Invalid contract details", naming the entry) or is refused on its
-    /// board (the refusal as `enter` gives it). Done: the changed slots saved once through `save`.
+    /// board (the refusal as `enter` gives it). An entry that would replace a different result the
+    /// board holds stops the run at its Replace question, with the records as they were, unless its
+    /// row (0-based) is in `replaceConfirmed`. Done: the changed slots saved once through `save`.
+    struct ResultsStep {
+        app::Outcome outcome;
+        std::optional<EntryQuestion> question;
+        int row = 0;  ///< the row of the question
+    };
+    ResultsStep enterResults(const std::vector<std::string>& entries, const std::set<int>& replaceConfirmed);
+    /// The list with each replacement asked through the prompter; a No refuses the whole list, naming
+    /// the board and ending with kStoredResultsKept.
     app::Outcome enterResults(const std::vector<std::string>& entries);
 
     /// "Clear Scores": after "Pls confirm you want to clear all the displayed scores?" clears every
@@ -92,7 +151,10 @@ class BoardEditor {
     /// Stores `e` on the row's board and remembers it as the entry a repeat gives.
     void store(int row, const LastEntry& e);
     void saveChosen();
-    void autoNext();
+    /// The Replace question for `e` on the row's board, or nothing when the board holds no result or
+    /// the same one.
+    std::optional<EntryQuestion> replacement(const ScoreRow& row, const LastEntry* e) const;
+    void autoNext(EntryStep& s) const;
     /// The last entry, while the table it was typed at is still chosen.
     const LastEntry* last() const;
 

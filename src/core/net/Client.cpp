@@ -33,6 +33,29 @@ std::string shownAddress(const std::string& address) {
     return address.substr(0, hostStart) + address.substr(at + 1);
 }
 
+PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const std::string& section,
+                                     const std::string& key) {
+    PlainPasswords p;
+    p.allowed = app::trim(settings.get(app::kVortell, section, key, "0")) == "1";
+    p.setting = std::string(app::kVortell) + "/" + section + "/" + key;
+    return p;
+}
+
+PlainPasswords plainHttpPasswords(const app::SettingsStore& settings) {
+    return plainPasswordsSetting(settings, "Internet", "PlainHTTP");
+}
+
+void checkPlainPassword(const PlainPasswords& rule, const std::string& shown, bool encrypted) {
+    if (encrypted) return;
+    if (!rule.allowed)
+        throw TransferError(FailureKind::Security, shown,
+                            "the password would be sent unencrypted; it is sent so only when the setting " +
+                                (rule.setting.empty() ? std::string("for it") : rule.setting) + " is 1");
+    if (rule.notice)
+        rule.notice("Warning: the password for " + shown + " is sent unencrypted (allowed by " +
+                    (rule.setting.empty() ? std::string("the settings") : rule.setting) + ")");
+}
+
 namespace {
 
 using detail::initialiseLibrary;
@@ -86,12 +109,19 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     for (const auto& h : o.headers) addHeader(h);
     if (post) addHeader("Content-Type: " + post->contentType);
 
+    // A password goes to an http address only when allowed; from an https address no redirect takes it
+    // to an unencrypted one.
+    const bool password = !o.userPassword.empty() || o.bodyHoldsPassword;
+    const std::string scheme = app::toLower(url.substr(0, url.find(':')));
+    const bool secureOnly = password && scheme == "https";
+    if (password && scheme == "http") checkPlainPassword(o.plainPasswords, shown, false);
+
     char errorText[CURL_ERROR_SIZE] = {};
     ProgressState state{&o, steady_clock::now(), false};
     CURL* c = handle.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secureOnly ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
@@ -142,6 +172,11 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     }
     if (state.cancelled) throw TransferError(FailureKind::Cancelled, shown, "cancelled");
     if (sinkRefused) throw TransferError(FailureKind::LocalFile, shown, sinkFailure);
+    if (secureOnly && code == CURLE_UNSUPPORTED_PROTOCOL)
+        throw TransferError(FailureKind::Security, shown,
+                            "a redirect to an unencrypted address was not followed: the request carries a "
+                            "password",
+                            status);
     const FailureKind kind = kindOf(code);
     if (kind == FailureKind::HttpStatus)
         throw TransferError(kind, shown, "HTTP status " + std::to_string(status), status);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Settings.h"
+
 namespace kestrova::net {
 
 /// Why a transfer failed.
@@ -63,6 +65,32 @@ struct Progress {
     std::chrono::milliseconds elapsed{0};
 };
 
+/// A password that would cross the network where anyone on the way can read it: over an "http"
+/// address, or by FTP or SMTP without TLS. It goes only when a setting says so, and the user is told
+/// each time it does; without the setting the transfer is refused before anything is sent. A request
+/// that carries a password over https never follows a redirect to an unencrypted address.
+struct PlainPasswords {
+    /// The setting allows it.
+    bool allowed = false;
+    /// The setting's name ("Vortell/FTP/Plain"), given in the refusal and in the notice.
+    std::string setting;
+    /// Told, before it is sent, each time a password goes unencrypted.
+    std::function<void(const std::string&)> notice;
+};
+
+/// The plain-password setting `Vortell`/`section`/`key` ("1" allows) as read from `settings`.
+PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const std::string& section,
+                                     const std::string& key);
+
+/// The rule of web requests: Vortell/"Internet"/"PlainHTTP" set to 1 lets a password go to an http
+/// address.
+PlainPasswords plainHttpPasswords(const app::SettingsStore& settings);
+
+/// The check every transfer that carries a password makes before it connects: nothing over an
+/// encrypted connection; over a plain one a TransferError (FailureKind::Security, naming the setting)
+/// unless `rule` allows it, and the notice when it does.
+void checkPlainPassword(const PlainPasswords& rule, const std::string& shownAddress, bool encrypted);
+
 struct Options {
     /// Time allowed to connect (the name looked up, the connection and a secure handshake made).
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(10)};
@@ -80,6 +108,10 @@ struct Options {
     /// "user:password" for a service that asks for a log-in (HTTP basic authentication); it is sent
     /// only with the request and never shown in a failure.
     std::string userPassword;
+    /// The request's body holds a password (a form's password field).
+    bool bodyHoldsPassword = false;
+    /// Whether a password may go unencrypted (see PlainPasswords); by default it may not.
+    PlainPasswords plainPasswords;
     /// A file of the certificates to trust in place of the system's (a service with an authority of its
     /// own); empty for the system's.
     std::string caFile;

@@ -85,8 +85,14 @@ class Exchange {
     CURL* get() { return handle_.get(); }
     const std::string& shown() const { return shown_; }
 
-    void login(const Login& l) {
+    /// Logs in with `l`; `tls` says whether the connection is to be upgraded to TLS. A password over a
+    /// connection that stays plain goes only as the options' PlainPasswords allow, checked here before
+    /// anything is sent.
+    void login(const Login& l, bool tls) {
         if (l.user.empty()) return;
+        const std::string scheme = app::toLower(url_.substr(0, url_.find(':')));
+        if (!l.password.empty())
+            checkPlainPassword(o_.plainPasswords, shown_, tls || scheme == "ftps" || scheme == "smtps");
         curl_easy_setopt(get(), CURLOPT_USERNAME, l.user.c_str());
         curl_easy_setopt(get(), CURLOPT_PASSWORD, l.password.c_str());
     }
@@ -130,7 +136,7 @@ void ftpUpload(const Options& options, const std::string& address, const Login& 
     std::error_code ec;
     const auto size = fs::file_size(local, ec);
     CURL* c = x.get();
-    x.login(login);
+    x.login(login, settings.security == Security::Tls);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     if (!ec) curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(
@@ -245,7 +251,7 @@ void sendMail(const Options& options, const std::string& address, const Login& l
     std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &tm);
     const std::string message = mailMessage(mail, date);
     CURL* c = x.get();
-    x.login(login);
+    x.login(login, security == Security::Tls);
     const std::string from = "<" + addressText(mail.from) + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(nullptr, &curl_slist_free_all);

@@ -17,7 +17,8 @@ struct Login {
     std::string password;
 };
 
-/// TLS upgraded on the connection and required (FTP "AUTH TLS", SMTP "STARTTLS"), or plain.
+/// TLS upgraded on the connection and required (FTP "AUTH TLS", SMTP "STARTTLS"), or plain. A log-in
+/// with a password over a plain connection also needs the options' PlainPasswords to allow it.
 enum class Security { Tls, Plain };
 
 struct FtpSettings {

@@ -17,6 +17,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,39 @@ fs::path tempFolder() {
     std::error_code ec;
     fs::path p = fs::temp_directory_path(ec);
     return ec ? fs::path(".") : p;
+}
+
+std::FILE* createFile(const fs::path& path, bool ownerOnly) {
+#ifdef _WIN32
+    (void)ownerOnly;
+    return _wfopen(path.wstring().c_str(), L"wb");
+#else
+    int fd;
+    while ((fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666)) <
+               0 &&
+           errno == EINTR) {
+    }
+    if (fd < 0) return nullptr;
+    // A file that was there already keeps its permissions through open: they are set here.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+#endif
+}
+
+bool restrictFolderToOwner(const fs::path& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return true;
+#else
+    return ::chmod(folder.c_str(), 0700) == 0;
+#endif
 }
 
 bool syncFile(std::FILE* f) {

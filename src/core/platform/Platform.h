@@ -19,6 +19,14 @@ std::filesystem::path programFilesFolder();
 /// The folder for temporary files.
 std::filesystem::path tempFolder();
 
+/// Creates (or empties) `path` for writing in binary. With `ownerOnly` the file is readable and
+/// writable by its owner alone from the moment it exists (where the system keeps such permissions;
+/// elsewhere the user's own folders keep it). nullptr, with errno set, when it cannot be opened.
+std::FILE* createFile(const std::filesystem::path& path, bool ownerOnly);
+/// Makes a folder reachable by its owner alone (where the system keeps such permissions); false when
+/// the system refuses.
+bool restrictFolderToOwner(const std::filesystem::path& folder);
+
 /// Forces a written file's data to the disk; false when the system refuses.
 bool syncFile(std::FILE* f);
 /// Forces a folder's entries (after a rename) to the disk; true where the system has nothing to force.

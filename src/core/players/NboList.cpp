@@ -86,8 +86,11 @@ std::string defaultMemberListAddress(std::string_view nbo) {
     return {};
 }
 
-net::Options serviceOptions(const app::SettingsStore& settings) {
+net::Options serviceOptions(const app::SettingsStore& settings,
+                            std::function<void(const std::string&)> notice) {
     net::Options o;
+    o.plainPasswords = net::plainHttpPasswords(settings);
+    o.plainPasswords.notice = std::move(notice);
     const int seconds = std::clamp(
         settings.getInt(app::kVortell, "Members", kServiceTimeoutKey, kDefaultServiceTimeoutSeconds), 1, 600);
     o.totalTimeout = std::chrono::seconds(seconds);

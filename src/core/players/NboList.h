@@ -30,8 +30,10 @@ std::string memberListKey(std::string_view nbo);
 std::string defaultMemberListAddress(std::string_view nbo);
 
 /// The transfer options of the services: the time limit of the settings and, when the setting
-/// "CAFile" names one, the certificates trusted in place of the system's.
-net::Options serviceOptions(const app::SettingsStore& settings);
+/// "CAFile" names one, the certificates trusted in place of the system's; a password goes to an http
+/// address only as net::plainHttpPasswords allows, `notice` told each time it does.
+net::Options serviceOptions(const app::SettingsStore& settings,
+                            std::function<void(const std::string&)> notice = {});
 
 /// One line of the member list that may be the player.
 struct Candidate {

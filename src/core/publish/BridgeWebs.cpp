@@ -146,11 +146,23 @@ std::vector<std::string> calendarLines(const std::vector<CalendarEvent>& events)
     return lines;
 }
 
+namespace {
+
+/// Posts a form of the account to the club's address: the form holds the password.
+std::string postAccountForm(const net::Client& client, const app::SettingsStore& settings,
+                            const std::string& club, const FormFields& form) {
+    net::Options o = client.options();
+    o.bodyHoldsPassword = true;
+    return net::Client(o).post(clubAddress(settings, club), form.body());
+}
+
+}  // namespace
+
 UploadResult postForm(const net::Client& client, const app::SettingsStore& settings, const std::string& club,
                       const FormFields& form, const std::string& success, const std::string& failureText) {
     UploadResult r;
     try {
-        r.answer = client.post(clubAddress(settings, club), form.body());
+        r.answer = postAccountForm(client, settings, club, form);
     } catch (const net::TransferError& e) {
         r.message = failureText + "\r\n" + e.what();
         return r;
@@ -279,9 +291,9 @@ UploadResult uploadPlayerDatabase(const net::Client& client, const app::Settings
     if (!account.complete()) return {false, "", kSetClubAndPassword};
     UploadResult r;
     try {
-        r.answer = client.post(
-            clubAddress(settings, account.club),
-            playerDatabaseForm(account, false, computerName(), pdbVersion(), fileName, data).body());
+        r.answer =
+            postAccountForm(client, settings, account.club,
+                            playerDatabaseForm(account, false, computerName(), pdbVersion(), fileName, data));
     } catch (const net::TransferError& e) {
         r.message = e.what();
         return r;
@@ -299,9 +311,9 @@ app::Expected<std::string> downloadPlayerDatabase(const net::Client& client,
     const std::string failure = "HTTP Post operation failed while downloading memberfile \r\n";
     std::string answer;
     try {
-        answer = client.post(
-            clubAddress(settings, account.club),
-            playerDatabaseForm(account, true, computerName(), pdbVersion(), "Members.csv", "").body());
+        answer = postAccountForm(
+            client, settings, account.club,
+            playerDatabaseForm(account, true, computerName(), pdbVersion(), "Members.csv", ""));
     } catch (const net::TransferError& e) {
         return app::Outcome::refused(app::Reason::Failed, failure + e.what(), app::Icon::Critical);
     }
@@ -351,9 +363,12 @@ app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, c
     return players::ImportCSV(ctx, members, *list, true);
 }
 
-net::Options serviceOptions(const app::SettingsStore& settings) {
+net::Options serviceOptions(const app::SettingsStore& settings,
+                            std::function<void(const std::string&)> notice) {
     net::Options o;
     o.caFile = settings.get(app::kVortell, "Internet", "CAFile", "");
+    o.plainPasswords = net::plainHttpPasswords(settings);
+    o.plainPasswords.notice = std::move(notice);
     return o;
 }
 

@@ -2,6 +2,7 @@
 // The exchange with the club's results pages service: every operation is one form POST to the
 // service's programming interface, the club code and password identifying the account. The password
 // goes only into the request's body: never into an address, a message or a log.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,7 +153,9 @@ app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, c
                              const BridgeWebsAccount& account);
 
 /// The options of every transfer to the services: the certificates to trust in place of the system's
-/// from Vortell/"Internet"/"CAFile" when set.
-net::Options serviceOptions(const app::SettingsStore& settings);
+/// from Vortell/"Internet"/"CAFile" when set; a password goes to an http address only with
+/// Vortell/"Internet"/"PlainHTTP" set to 1, and `notice` is told each time it does.
+net::Options serviceOptions(const app::SettingsStore& settings,
+                            std::function<void(const std::string&)> notice = {});
 
 }  // namespace kestrova::publish

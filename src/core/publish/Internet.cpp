@@ -64,7 +64,7 @@ FtpAccount FtpAccount::load(const app::SettingsStore& st) {
     a.user = st.get(app::kVortell, "FTP", "User", "");
     a.folder = app::trim(st.get(app::kVortell, "FTP", "Folder", ""));
     a.passive = st.get(app::kVortell, "FTP", "Passive", "1") != "0";
-    a.plain = st.get(app::kVortell, "FTP", "Plain", "0") == "1";
+    a.plain = net::plainPasswordsSetting(st, "FTP", "Plain").allowed;
     return a;
 }
 
@@ -85,6 +85,12 @@ std::string FtpAccount::address(const std::string& to, const std::string& name) 
     }
     while (!encoded.empty() && encoded[0] == '/') encoded.erase(0, 1);
     return "ftp://" + server + "/" + encoded;
+}
+
+net::Options FtpAccount::withPlainRule(net::Options options) const {
+    options.plainPasswords.allowed = plain;
+    options.plainPasswords.setting = std::string(app::kVortell) + "/FTP/Plain";
+    return options;
 }
 
 net::FtpSettings FtpAccount::transfer() const {

@@ -36,7 +36,7 @@ WebAnswer webRequest(const net::Options& options, const std::string& address, lo
 
 /// The club's FTP server (application Vortell, section "FTP"): "Server" (host or host:port), "User",
 /// "Folder" (where files go), "Passive" (1), and "Plain" (0: explicit TLS is required; 1 allows a
-/// plain connection). The password is never stored.
+/// plain connection, the password sent unencrypted with the user told). The password is never stored.
 struct FtpAccount {
     std::string server, user, folder;
     bool passive = true;
@@ -47,6 +47,8 @@ struct FtpAccount {
     /// empty without a server.
     std::string address(const std::string& to, const std::string& name) const;
     net::FtpSettings transfer() const;
+    /// `options` with the rule of this account's password: unencrypted only with "Plain" set.
+    net::Options withPlainRule(net::Options options) const;
 };
 
 }  // namespace kestrova::publish

@@ -28,14 +28,17 @@ UploadResult uploadRanksToWebPage(const app::SettingsStore& settings, const WebP
     const std::string address = account.address(app::trim(target.page), local.filename().string());
     if (address.empty()) return {false, "", "Please set the Web Update host"};
     const auto start = std::chrono::steady_clock::now();
+    // A password sent unencrypted is said so in front of what the upload reports.
+    std::string told;
     try {
-        net::ftpUpload(serviceOptions(settings), address, {account.user, target.password}, local,
-                       account.transfer());
+        net::ftpUpload(account.withPlainRule(
+                           serviceOptions(settings, [&told](const std::string& m) { told += m + "\n"; })),
+                       address, {account.user, target.password}, local, account.transfer());
     } catch (const net::TransferError& e) {
         return {false, "", e.what()};
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {true, "", "Uploaded to Web Page in " + app::formatFixed(s, 2) + " seconds."};
+    return {true, "", told + "Uploaded to Web Page in " + app::formatFixed(s, 2) + " seconds."};
 }
 
 std::vector<std::string> logPieces(const std::string& message, size_t width) {

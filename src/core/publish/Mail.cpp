@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kEmail = "Email";
+constexpr const char* kPlainSmtpKey = "PlainSMTP";
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
@@ -27,7 +28,7 @@ MailSettings MailSettings::load(const app::SettingsStore& st) {
     s.remote = st.get(app::kVortell, kEmail, "chkRemoteServer", "0") == "1";
     s.authorisation = st.get(app::kVortell, kEmail, "chkAuthorisation", "0") == "1";
     s.ssl = st.get(app::kVortell, kEmail, "chkSSL", "0") == "1";
-    s.plain = st.get(app::kVortell, kEmail, "PlainSMTP", "0") == "1";
+    s.plain = net::plainPasswordsSetting(st, kEmail, kPlainSmtpKey).allowed;
     return s;
 }
 
@@ -84,10 +85,13 @@ app::Outcome sendDraft(const net::Options& options, const MailSettings& s, const
     net::Login login;
     if (s.remote && s.authorisation) login = {s.user, password};
     // The mail service of this computer is reached without the network; a remote server only over TLS
-    // unless the settings allow plain.
+    // unless the settings allow plain, which lets the password go unencrypted too (and says so).
     const net::Security security = !s.remote || s.plain ? net::Security::Plain : net::Security::Tls;
+    net::Options o = options;
+    o.plainPasswords.allowed = s.plain;
+    o.plainPasswords.setting = std::string(app::kVortell) + "/" + kEmail + "/" + kPlainSmtpKey;
     try {
-        net::sendMail(options, smtpAddress(s), login, s.ssl ? net::Security::Tls : security, mail);
+        net::sendMail(o, smtpAddress(s), login, s.ssl ? net::Security::Tls : security, mail);
     } catch (const net::TransferError& e) {
         return app::Outcome::refused(app::Reason::Failed, "Error " + std::string(e.what()),
                                      app::Icon::Critical);

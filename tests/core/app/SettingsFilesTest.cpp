@@ -1,6 +1,7 @@
 // The settings files of the INI store: one file per application name and no two names sharing one,
 // files of earlier versions still read where they are unambiguous, and safe writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -89,4 +90,35 @@ TEST(SettingsFiles, AWriteUsesATemporaryNameOfItsOwnAndLeavesNoneBehind) {
     for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Wex.ini", "Wex.ini.tmp"}));
+}
+
+// The club's password in the settings: its file is its owner's alone, and so is the settings folder,
+// however the user's umask leaves new files; a file without a password is left as the system makes it.
+TEST(SettingsFiles, AFileHoldingAPasswordIsReadableByItsOwnerOnly) {
+    test::TempDir dir;
+    const fs::path folder = dir / "settings";
+    IniSettingsStore s(folder);
+    const std::string program = (dir / "data").string();
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    struct SharingUmask {
+        mode_t was = ::umask(022);
+        ~SharingUmask() { ::umask(was); }
+    } umask;
+    s.save(kWex, "Names", "InitDir", "/tmp");
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    s.save(program, "Admin", "ClubId", "12345678");
+    ASSERT_NE(mode(s.fileFor(program)) & others, fs::perms::none);
+
+    s.save(program, "Admin", "ClubPassword", "club-secret");
+    EXPECT_EQ(mode(s.fileFor(program)), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    s.save(program, "Admin", "ClubId", "87654321");  // rewritten, still holding the password
+    EXPECT_EQ(mode(s.fileFor(program)), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(s.get(program, "Admin", "ClubPassword"), "club-secret");
+    EXPECT_NE(mode(s.fileFor(kWex)) & others, fs::perms::none) << "a file without a password is as it was";
+
+    s.save(kVortell, "Email", "Password", "mail-secret");
+    EXPECT_EQ(mode(s.fileFor(kVortell)), fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -114,11 +114,24 @@ TEST(BoardEditor, AListOfResultsIsStoredWholeOrNotAtAll) {
     ew.se->selectTable(1);
     ew.cell(4).NSScore = 420;
     ew.se->UpdateTable();
+    // Board 4's result goes only when its delete is agreed to; a No keeps the whole list out.
+    ew.prompter.no();
+    EXPECT_EQ(ew.ed->enterResults({"1NT=N", "R", "", "D"}).message,
+              "Board 4 holds NS 420. Nothing was stored: the results are kept.");
+    EXPECT_EQ(ew.prompter.questions().back(),
+              "Board 4 at table 1 of section A, round 1, holds NS 420. Delete it?");
+    EXPECT_EQ(ew.cell(1).NSScore, events::kUnscored);
+    EXPECT_EQ(saves, 0);
+    ew.prompter.yes();
     EXPECT_TRUE(ew.ed->enterResults({"1NT=N", "R", "", "D"}));
     EXPECT_EQ(saves, 1);
     for (int b = 1; b <= 3; ++b) EXPECT_EQ(ew.cell(b).NSScore, 90) << b;
     EXPECT_EQ(ew.cell(4).NSScore, events::kUnscored);
-    EXPECT_TRUE(ew.ed->enterResults({"", "-100"})) << "an empty entry leaves a scored board";
+    // The same results again ask nothing; an empty entry leaves a scored board.
+    EXPECT_TRUE(ew.ed->enterResults({"1NT=N", "1NT=N", "", "D"}));
+    ew.prompter.yes();
+    EXPECT_TRUE(ew.ed->enterResults({"", "-100"}));
+    EXPECT_EQ(ew.prompter.questions().size(), 3u);
     EXPECT_EQ(ew.cell(1).NSScore, 90);
     EXPECT_EQ(ew.cell(2).NSScore, -100);
 }
@@ -178,6 +191,7 @@ TEST(BoardEditor, RepeatUntilAnotherTableIsChosen) {
 
     // A delete is the last entry too: Enter on the next unscored board repeats it, not the score
     // typed before it.
+    ew.prompter.yes().yes();  // replacing 110, then deleting 120
     ew.se->setCursorRow(1);
     ew.ed->enter("120");
     ew.se->setCursorRow(1);
@@ -209,10 +223,83 @@ TEST(BoardEditor, DeleteAndArrowSwitch) {
     EXPECT_EQ(ew.comp(1).boards.at(1, 1).EWTeam, 1);
     EXPECT_EQ(ew.se->rows()[0].nsImp, "1.00A");
 
+    ew.prompter.yes();  // "... holds NS 450. Delete it?"
     ew.type(1, "D");
     EXPECT_EQ(ew.cell(1).NSScore, 1);
     EXPECT_TRUE(ew.se->rows()[0].nsImp.empty()) << "no result any more";
     EXPECT_EQ(ew.w().standings().boardImps(ew.ev().Components[1]).ns(1, 1), events::kNoResult);
+}
+
+// Typing over a board that holds a result: the same result again is no question; any other result, a
+// delete or a weighted score stops at a question that names the board and what it holds, and stores
+// only when it is answered Yes.
+TEST(BoardEditor, AnEntryOverADifferentStoredResultAsksFirst) {
+    const std::string holds = "Board 1 at table 1 of section A, round 1, holds 4S= by N, NS 420. ";
+    struct Case {
+        const char* typed;
+        std::string question;  // "" when the entry is stored without one
+        int stored;            // the score once it is stored
+    };
+    const Case cases[] = {
+        {"4S=N", "", 420},
+        {"4s = n", "", 420},
+        {"", "", 420},  // Enter on a scored board moves on
+        {"420", holds + "Replace it with NS 420?", 420},
+        {"4S=S", holds + "Replace it with 4S= by S, NS 420?", 420},
+        {"4S+1N", holds + "Replace it with 4S+1 by N, NS 450?", 450},
+        {"4S=NAH", holds + "Replace it with 4S= by N, lead AH, NS 420?", 420},
+        {"-50", holds + "Replace it with NS -50?", -50},
+        {"0", holds + "Replace it with passed out?", 0},
+        {"60/40", holds + "Replace it with 60%/40%?", 16040},
+        {"D", holds + "Delete it?", 1},
+        {"W", holds + "Replace it with a weighted score?", 8001},
+        {"R", holds + "Replace it with NS 110?", 110},  // the entry typed last, on board 2
+    };
+    EntryWorld ew;
+    ew.ed->panel.rows[0] = {100, "420", "Both"};
+    for (const auto& c : cases) {
+        // Board 1 holds 4S= by N; 110 on board 2 is the entry a repeat gives.
+        auto& ev = ew.comp(1).event;
+        scoring::SplitScoreDelete(ev, 1, 1);
+        ew.cell(1) = {};
+        ew.cell(1).NSScore = 420;
+        ew.cell(1).Contract = static_cast<uint8_t>(scoring::EncodeContract("4S"));
+        ew.cell(1).Declarer = 'N';
+        ew.comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::ResultIndex("="));
+        ew.se->setCursorRow(1);
+        ASSERT_TRUE(ew.ed->enter("110").stored);
+        ew.se->setCursorRow(0);
+        const auto held = ew.comp(1).contracts;
+
+        auto s = ew.ed->step(c.typed, {});
+        if (c.question.empty()) {
+            EXPECT_FALSE(s.question) << c.typed << ": " << s.question->text;
+            EXPECT_EQ(ew.cell(1).NSScore, c.stored) << c.typed;
+            continue;
+        }
+        ASSERT_TRUE(s.question) << c.typed;
+        EXPECT_EQ(s.question->kind, entry::EntryQuestion::Kind::Replace);
+        EXPECT_EQ(s.question->text, c.question);
+        EXPECT_EQ(s.question->board, 1);
+        EXPECT_EQ(s.question->stored, "4S= by N, NS 420");
+        EXPECT_TRUE(ew.comp(1).contracts == held) << c.typed << ": nothing is stored before the answer";
+        EXPECT_EQ(ew.comp(1).event.SplitScores[1].InUse, 0) << c.typed << ": the panel is not written either";
+        EXPECT_EQ(ew.se->cursorRow(), 0);
+
+        ew.prompter.no();  // the scorer's way: No keeps what is stored and the cursor where it is
+        auto r = ew.ed->enter(c.typed);
+        EXPECT_FALSE(r.stored) << c.typed;
+        EXPECT_EQ(r.row, 0) << c.typed;
+        EXPECT_TRUE(ew.comp(1).contracts == held) << c.typed;
+        EXPECT_EQ(ew.prompter.questions().back(), c.question);
+
+        ew.prompter.yes();
+        r = ew.ed->enter(c.typed);
+        EXPECT_TRUE(r.stored) << c.typed;
+        EXPECT_EQ(ew.cell(1).NSScore, c.stored) << c.typed;
+        EXPECT_EQ(r.row, 1) << c.typed;
+    }
+    EXPECT_TRUE(ew.prompter.answers.empty());
 }
 
 TEST(BoardEditor, NextAndPreviousTableWrapRound) {
@@ -228,12 +315,43 @@ TEST(BoardEditor, NextAndPreviousTableWrapRound) {
 TEST(BoardEditor, AutoNextTableAndClearScores) {
     EntryWorld ew;
     ew.ed->settings.autoNextTable = true;
-    for (int b = 1; b <= 3; ++b) ew.type(b, "110");
-    EXPECT_EQ(ew.se->table(), 1) << "boards of this table are still open";
+    // The last board first: the table is not finished, so nothing is offered.
+    for (int b : {4, 1, 2}) {
+        ew.se->setCursorRow(b - 1);
+        auto s = ew.ed->step(b == 4 ? "140" : "110", {});
+        EXPECT_TRUE(s.result.stored);
+        EXPECT_EQ(s.nextTable, 0) << "board 3 of this table is still open";
+        EXPECT_EQ(ew.se->table(), 1);
+    }
+    EXPECT_TRUE(ew.prompter.texts().empty());
+    // The board that finishes the table is shown with its result before the next table is offered.
+    std::string shownThen;
+    ew.se->setCursorRow(2);
+    ew.prompter.no();
+    auto r = ew.ed->enter("110", [&] {
+        shownThen = ew.se->rows()[2].nsPlus;
+        EXPECT_TRUE(ew.prompter.texts().empty()) << "nothing asked yet";
+    });
+    EXPECT_EQ(shownThen, "110");
+    EXPECT_EQ(ew.prompter.questions(), std::vector<std::string>{"Move to next unscored Table?"});
+    EXPECT_EQ(ew.se->table(), 1) << "No stays";
+    EXPECT_EQ(r.row, 3);
+    // Typing on after the No lands on the table's stored results, each only after its question.
+    const auto held = ew.comp(1).contracts;
+    ew.prompter.no();
+    r = ew.ed->enter("-100");
+    EXPECT_FALSE(r.stored);
+    EXPECT_EQ(ew.prompter.questions().back(),
+              "Board 4 at table 1 of section A, round 1, holds NS 140. Replace it with NS -100?");
+    EXPECT_TRUE(ew.comp(1).contracts == held);
+
     ew.prompter.yes();
-    ew.type(4, "110");
+    ew.type(3, "D");
+    ew.prompter.yes();
+    ew.type(3, "110");
     EXPECT_EQ(ew.prompter.questions().back(), "Move to next unscored Table?");
     EXPECT_EQ(ew.se->table(), 2);
+    EXPECT_EQ(ew.se->cursorRow(), 0) << "on the first board of table 2 without a result";
 
     ew.se->selectTable(1);
     ew.prompter.no();
@@ -273,6 +391,7 @@ TEST(BoardEditor, WeightedScoreFromThePanel) {
     ew.ed->panel = {};
     ew.type(1, "S");
     EXPECT_EQ(ew.ed->panel.rows[1].score, "450");
+    ew.prompter.yes();  // "... holds a weighted score. Replace it with NS 110?"
     ew.type(1, "110");
     EXPECT_EQ(ew.comp(1).event.SplitScores[1].InUse, 0) << "an ordinary score frees the weighted entry";
 }
@@ -292,6 +411,7 @@ TEST(BoardEditor, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
     se.setCursorRow(0);
     EXPECT_EQ(ed.enter("-620").message, "");
     se.setCursorRow(0);
+    rw.prompter.yes();  // the weighted score replaces the -620 typed before
     ed.panel.rows[0] = {100, "-620", "Both"};
     auto r = ed.enter("W");
     EXPECT_EQ(r.message, "");

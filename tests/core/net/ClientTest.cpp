@@ -145,3 +145,56 @@ TEST(NetClient, AddressesThatCannotBeFetched) {
     }
     EXPECT_FALSE(fs::exists(dir / "x"));
 }
+
+// A password goes to an http address only when the setting allows it, and is said to go unencrypted
+// each time; from an https address it never follows a redirect to an http one.
+TEST(NetClient, APasswordGoesUnencryptedOnlyWhenAllowedAndNeverByARedirect) {
+    TempDir dir;
+    LocalServer plain(dir / "plain");
+    LocalServer secure(dir / "secure", true);
+    ASSERT_GT(plain.port(), 0);
+    ASSERT_GT(secure.port(), 0) << "openssl must be installed";
+    std::ofstream(dir / "plain" / "answer.txt") << "taken";
+    std::ofstream(dir / "secure" / "answer.txt") << "taken";
+    std::ofstream(dir / "plain" / "list.csv") << "a,b\n";
+    const fs::path posted = dir / "plain" / "posted.txt";
+    std::vector<std::string> told;
+    Options o;
+    o.caFile = secure.certificate();
+    o.bodyHoldsPassword = true;
+    o.plainPasswords.setting = "Vortell/Internet/PlainHTTP";
+    o.plainPasswords.notice = [&](const std::string& m) { told.push_back(m); };
+
+    auto e = failureOf([&] { Client(o).post(plain.url("api.cgi"), "club=c&password=secret"); });
+    EXPECT_EQ(e.kind(), FailureKind::Security);
+    EXPECT_NE(std::string(e.what()).find("Vortell/Internet/PlainHTTP"), std::string::npos) << e.what();
+    EXPECT_FALSE(fs::exists(posted)) << "nothing was sent";
+    Options basic = o;
+    basic.bodyHoldsPassword = false;
+    basic.userPassword = "club:secret";
+    EXPECT_EQ(failureOf([&] { Client(basic).get(plain.url("list.csv")); }).kind(), FailureKind::Security);
+    EXPECT_TRUE(told.empty());
+    basic.userPassword.clear();
+    EXPECT_EQ(Client(basic).get(plain.url("list.csv")), "a,b\n") << "a request without a password goes";
+
+    o.plainPasswords.allowed = true;
+    EXPECT_EQ(Client(o).post(plain.url("api.cgi"), "club=c&password=secret"), "taken");
+    EXPECT_EQ(fileBytes(posted), "/api.cgi\nclub=c&password=secret\n");
+    EXPECT_EQ(told, std::vector<std::string>{"Warning: the password for " + plain.url("api.cgi") +
+                                             " is sent unencrypted (allowed by Vortell/Internet/PlainHTTP)"});
+
+    // The secure address sends it on to the plain one: not followed, even where plain is allowed.
+    fs::remove(posted);
+    std::ofstream(dir / "secure" / "moved.txt") << plain.url("api.cgi");
+    e = failureOf([&] { Client(o).post(secure.url("moved"), "club=c&password=secret"); });
+    EXPECT_EQ(e.kind(), FailureKind::Security) << e.what();
+    EXPECT_NE(std::string(e.what()).find("redirect"), std::string::npos) << e.what();
+    basic.userPassword = "club:secret";
+    basic.plainPasswords.allowed = true;
+    EXPECT_EQ(failureOf([&] { Client(basic).get(secure.url("moved")); }).kind(), FailureKind::Security);
+    EXPECT_FALSE(fs::exists(posted));
+    EXPECT_EQ(told.size(), 1u);
+    // A redirect from https to https is followed as before.
+    std::ofstream(dir / "secure" / "moved.txt", std::ios::trunc) << secure.url("api.cgi");
+    EXPECT_EQ(Client(o).post(secure.url("moved"), "club=c&password=secret"), "taken");
+}

@@ -97,6 +97,14 @@ TEST(Ftp, ExplicitTlsUploadsTheFileWhole) {
     EXPECT_FALSE(fs::exists(dir.path() / "ro" / "x.htm"));
 }
 
+/// Options that let a password go unencrypted, as the setting `setting` does, telling `told`.
+Options plainAllowed(Options o, const std::string& setting, std::vector<std::string>* told = nullptr) {
+    o.plainPasswords.allowed = true;
+    o.plainPasswords.setting = setting;
+    if (told) o.plainPasswords.notice = [told](const std::string& m) { told->push_back(m); };
+    return o;
+}
+
 TEST(Ftp, PlainOnlyWhenAskedAndNeverASilentFailure) {
     test::TempDir dir;
     test::FtpServer server(dir.path() / "root", "scorer", "pw", "elradfmw", "", 200000);
@@ -110,13 +118,28 @@ TEST(Ftp, PlainOnlyWhenAskedAndNeverASilentFailure) {
     EXPECT_THROW(ftpUpload(quick(), ftpUrl(server.port(), "small.txt"), {"scorer", "pw"}, small),
                  TransferError);
     EXPECT_FALSE(fs::exists(dir.path() / "root" / "small.txt"));
-    ftpUpload(quick(), ftpUrl(server.port(), "small.txt"), {"scorer", "pw"}, small, plain);
+    // A plain connection is asked for, but the password goes unencrypted only when that is allowed too;
+    // then the user is told.
+    try {
+        ftpUpload(quick(), ftpUrl(server.port(), "small.txt"), {"scorer", "pw"}, small, plain);
+        ADD_FAILURE() << "the password went unencrypted unasked";
+    } catch (const TransferError& e) {
+        EXPECT_EQ(e.kind(), FailureKind::Security);
+        EXPECT_EQ(std::string(e.what()).find("pw"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "root" / "small.txt"));
+    std::vector<std::string> told;
+    ftpUpload(plainAllowed(quick(), "Vortell/FTP/Plain", &told), ftpUrl(server.port(), "small.txt"),
+              {"scorer", "pw"}, small, plain);
     EXPECT_EQ(fileBytes(dir.path() / "root" / "small.txt"), "a small file");
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Warning: the password for " + ftpUrl(server.port(), "small.txt") +
+                                       " is sent unencrypted (allowed by Vortell/FTP/Plain)"});
 
     // The server goes away in the middle of a slowed-down upload.
     const fs::path big = dir.path() / "big.bin";
     std::ofstream(big, std::ios::binary) << bytesOf(2'000'000);
-    Options o = quick();
+    Options o = plainAllowed(quick(), "Vortell/FTP/Plain");
     bool stopped = false;
     o.progress = [&](const Progress& p) {
         if (p.done > 300'000 && !stopped) {
@@ -130,13 +153,14 @@ TEST(Ftp, PlainOnlyWhenAskedAndNeverASilentFailure) {
 
     // A missing local file, and a server that never answers.
     try {
-        ftpUpload(quick(), ftpUrl(server.port(), "n.txt"), {"scorer", "pw"}, dir.path() / "none.txt", plain);
+        ftpUpload(plainAllowed(quick(), "Vortell/FTP/Plain"), ftpUrl(server.port(), "n.txt"),
+                  {"scorer", "pw"}, dir.path() / "none.txt", plain);
         ADD_FAILURE();
     } catch (const TransferError& e) {
         EXPECT_EQ(e.kind(), FailureKind::LocalFile);
     }
     test::SilentPort silent;
-    Options slow = quick();
+    Options slow = plainAllowed(quick(), "Vortell/FTP/Plain");
     slow.connectTimeout = std::chrono::seconds(1);
     slow.totalTimeout = std::chrono::seconds(3);
     const auto start = std::chrono::steady_clock::now();
@@ -201,6 +225,25 @@ TEST(Smtp, StartTlsLogInAndWhatTheServerReceived) {
                       std::string::npos)
                 << e.what();
             EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(fs::exists(box / "mail1.eml"));
+
+    // Without TLS the password goes only where the settings allow it, and is said to go unencrypted.
+    for (bool allowed : {false, true}) {
+        std::vector<std::string> told;
+        Options o = quick(cert.cert);
+        if (allowed) o = plainAllowed(o, "Vortell/Email/PlainSMTP", &told);
+        try {
+            sendMail(o, address, {"scorer", "mail-secret"}, Security::Plain, m);
+            ADD_FAILURE() << "this server takes no log-in without TLS";
+        } catch (const TransferError& e) {
+            EXPECT_EQ(e.kind() == FailureKind::Security, !allowed) << e.what();
+        }
+        EXPECT_EQ(told.size(), allowed ? 1u : 0u);
+        if (allowed) {
+            EXPECT_EQ(told[0], "Warning: the password for " + address +
+                                   " is sent unencrypted (allowed by Vortell/Email/PlainSMTP)");
         }
     }
     EXPECT_FALSE(fs::exists(box / "mail1.eml"));

@@ -59,11 +59,12 @@ TEST(BridgeWebs, CalendarEntriesComeOnlyFromASuccessfulAnswer) {
 TEST(BridgeWebs, UploadsSayWhatTheServiceAnsweredAndNeverSucceedSilently) {
     test::TempDir dir;
     const fs::path site = dir.path() / "site";
-    test::LocalServer server(site);
-    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    test::LocalServer server(site, true);  // the password goes only over TLS
+    ASSERT_GT(server.port(), 0) << "python3 and openssl must be installed";
     app::MemorySettingsStore settings;
     settings.save(app::kWex, "BridgeWebs", "Address", server.url("cgi-bin/bwx/api.cgi"));
     net::Options o;
+    o.caFile = server.certificate();
     o.totalTimeout = std::chrono::seconds(5);
     net::Client client(o);
     const BridgeWebsAccount account{"myclub", "s3cret pw"};
@@ -118,11 +119,12 @@ TEST(BridgeWebs, UploadsSayWhatTheServiceAnsweredAndNeverSucceedSilently) {
 TEST(BridgeWebs, PlayerDatabaseAndLiveRanks) {
     test::TempDir dir;
     const fs::path site = dir.path() / "site";
-    test::LocalServer server(site);
-    ASSERT_GT(server.port(), 0) << "python3 must be installed";
+    test::LocalServer server(site, true);  // the password goes only over TLS
+    ASSERT_GT(server.port(), 0) << "python3 and openssl must be installed";
     app::MemorySettingsStore settings;
     settings.save(app::kWex, "BridgeWebs", "Address", server.url("api.cgi"));
     net::Options o;
+    o.caFile = server.certificate();
     o.totalTimeout = std::chrono::seconds(5);
     net::Client client(o);
     const BridgeWebsAccount account{"myclub", "pw&1"};
