@@ -218,6 +218,41 @@ std::vector<Case> buildCases() {
         cases.push_back({"no-draw/499 teams/13 rounds", 499, 13, h.graph(top),
                          "odd field: a triple and no draw without a repeat"});
     }
+    // Odd fields whose foot of 27 has met every team above it (made up: no 15 rounds can do it), the
+    // foot having played a few rounds among itself: the triple must come from the foot, which the
+    // look-ahead of the next round has to find below every pair of the top.
+    for (int teams : {99, 199, 499}) {
+        const int foot = 27;
+        History h(teams);
+        auto top = swissRounds(h, range(0, teams - foot), 13, rng);
+        auto low = range(teams - foot, foot);
+        for (int r = 0; r < 6; ++r) {  // random rounds among the foot, one team out each time
+            std::shuffle(low.begin(), low.end(), rng);
+            for (int i = 0; i + 1 < foot; i += 2) h.meet(low[i], low[i + 1]);
+        }
+        for (int a = 0; a < teams - foot; ++a)
+            for (int b = teams - foot; b < teams; ++b) h.meet(a, b);
+        top.insert(top.end(), low.begin(), low.end());
+        cases.push_back({"odd-foot/" + std::to_string(teams) + " teams/27 met all above", teams, 13,
+                         h.graph(top), "odd field: the triple must come from the foot"});
+    }
+    {  // The same, but the foot of 27 has met itself so often that no triple is left among it.
+        History h(499);
+        auto top = swissRounds(h, range(0, 472), 13, rng);
+        for (int a = 472; a < 499; ++a)
+            for (int b = 0; b < 499; ++b)
+                if (a != b && (b < 472 || (a + b) % 2 == 0)) h.meet(a, b);
+        auto foot = range(472, 27);
+        top.insert(top.end(), foot.begin(), foot.end());
+        cases.push_back({"odd-foot/499 teams/no triple left", 499, 13, h.graph(top),
+                         "odd field: no triple in the foot, no draw"});
+    }
+    {  // An ordinary late round of an odd field of 499.
+        History h(499);
+        auto ranking = swissRounds(h, range(0, 498), 14, rng);
+        ranking.insert(ranking.begin() + 250, 498);  // a team that joined late, in mid-field
+        cases.push_back({"swiss/499 teams/14 rounds", 499, 14, h.graph(ranking), "odd field, late round"});
+    }
     {  // The last round of a 500-team event (14 rounds played), drawn as one field.
         History h(500);
         auto ranking = swissRounds(h, range(0, 500), 14, rng);
@@ -340,6 +375,18 @@ int main(int argc, char** argv) {
                                                                                              st) {
                 std::vector<uint8_t> eligible(c.graph.size(), 1);
                 for (auto _ : st) benchmark::DoNotOptimize(tripleFewestRepeats(c.graph, eligible));
+            })->Unit(benchmark::kMillisecond);
+            // The look-ahead every draw makes of the round after it (and the assignments screen too).
+            std::vector<uint8_t> eligible(c.graph.size(), 1);
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool can = canPairAll(c.graph, eligible);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            std::printf("%-36s look-ahead %s in %.2f ms (wanted under 100 ms: %s)\n", c.name.c_str(),
+                        can ? "finds a draw" : "finds no draw", ms, ms < 100.0 ? "yes" : "NO");
+            benchmark::RegisterBenchmark(("nextRoundCheck/" + c.name).c_str(), [&c](benchmark::State& st) {
+                std::vector<uint8_t> eligible(c.graph.size(), 1);
+                for (auto _ : st) benchmark::DoNotOptimize(canPairAll(c.graph, eligible));
             })->Unit(benchmark::kMillisecond);
             continue;
         }

@@ -1,5 +1,6 @@
 // Writes then reads back all 250 slots of the four event files through the event store, and the same
-// bytes with plain sequential file I/O, in one run. Run: make bench && build-bench/bench/bench_event_store
+// bytes with plain sequential file I/O, in one run; and one save of one slot beside the same bytes
+// written in place. Run: make bench && build-bench/bench/bench_event_store
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,11 +39,13 @@ void fillSlot(SlotRecords& s, int n) {
 
 // Argument 1: every save forced to the disk (the program's setting); 0: safe against the program
 // dying but left to the system's cache.
+// The store is made once, outside the timed loop, as the program makes it once a run: what is timed
+// is what the saves and loads cost.
 void BM_EventStoreWriteRead250(benchmark::State& state) {
     fs::path dir = benchFolder("kestrova-bench-store");
+    EventStore store(pathsIn(dir));
+    store.io().sync = state.range(0) != 0;
     for (auto _ : state) {
-        EventStore store(pathsIn(dir));
-        store.io().sync = state.range(0) != 0;
         for (int n = 1; n <= kMaxSlots; ++n) {
             fillSlot(store.slot(n), n);
             store.save(n);
@@ -60,9 +63,9 @@ void BM_EventStoreBatchWriteRead250(benchmark::State& state) {
     fs::path dir = benchFolder("kestrova-bench-batch");
     std::vector<int> all;
     for (int n = 1; n <= kMaxSlots; ++n) all.push_back(n);
+    EventStore store(pathsIn(dir));
+    store.io().sync = state.range(0) != 0;
     for (auto _ : state) {
-        EventStore store(pathsIn(dir));
-        store.io().sync = state.range(0) != 0;
         for (int n = 1; n <= kMaxSlots; ++n) fillSlot(store.slot(n), n);
         store.saveSlots(all);
         store.clearMemory();
@@ -72,6 +75,55 @@ void BM_EventStoreBatchWriteRead250(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_EventStoreBatchWriteRead250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One save of one slot in a full set of files: what every change on a screen costs.
+void BM_EventStoreSaveOneSlot(benchmark::State& state) {
+    fs::path dir = benchFolder("kestrova-bench-one");
+    EventStore store(pathsIn(dir));
+    store.io().sync = state.range(0) != 0;
+    for (int n = 1; n <= kMaxSlots; ++n) fillSlot(store.slot(n), n);
+    std::vector<int> all;
+    for (int n = 1; n <= kMaxSlots; ++n) all.push_back(n);
+    store.saveSlots(all);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kMaxSlots + 1;
+        store.slot(n).event.TableAssign.a[0] = static_cast<int16_t>(state.iterations());
+        store.save(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSlotBytes));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_EventStoreSaveOneSlot)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The floor of one save: the same four records written in place with plain file I/O, no sync.
+void BM_PlainWriteOneSlot(benchmark::State& state) {
+    fs::path dir = benchFolder("kestrova-bench-plain-one");
+    SlotRecords s;
+    fillSlot(s, 1);
+    const std::vector<std::vector<uint8_t>> records = {encode(s.event), encode(s.boards), encode(s.contracts),
+                                                       encode(s.names)};
+    const char* names[4] = {"e", "b", "c", "n"};
+    for (int f = 0; f < 4; ++f) {
+        std::FILE* out = std::fopen((dir / names[f]).c_str(), "wb");
+        for (int n = 1; n <= kMaxSlots; ++n) std::fwrite(records[f].data(), 1, records[f].size(), out);
+        std::fclose(out);
+    }
+    long n = 0;
+    for (auto _ : state) {
+        n = n % kMaxSlots;
+        for (int f = 0; f < 4; ++f) {
+            std::FILE* out = std::fopen((dir / names[f]).c_str(), "r+b");
+            std::fseek(out, n * static_cast<long>(records[f].size()), SEEK_SET);
+            std::fwrite(records[f].data(), 1, records[f].size(), out);
+            std::fclose(out);
+        }
+        ++n;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSlotBytes));
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_PlainWriteOneSlot)->Unit(benchmark::kMicrosecond);
 
 // The same bytes written record by record and read back, with no codec, no journal and no sync.
 void BM_PlainWriteRead250(benchmark::State& state) {

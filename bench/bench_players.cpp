@@ -1,5 +1,6 @@
 // The player database at the size of a national list: 100,000 players. Measures building the search
-// index the screen opens on, one search as the scorer types a few letters, importing a 100,000-line
+// index (file read included), what the screen waits for when it opens, one search as the scorer types a
+// few letters, one search made once from the file, importing a 100,000-line
 // CSV into a new members file, and reading and splitting the same CSV without storing anything.
 // Run: make bench && build-bench/bench/bench_players
 #include <benchmark/benchmark.h>
@@ -100,11 +101,57 @@ MembersFile& bigFile() {
 void BM_OpenScreenBuildsTheIndex(benchmark::State& state) {
     MembersFile& file = bigFile();
     for (auto _ : state) {
-        PlayerIndex index(file.players());
+        PlayerIndex index = PlayerIndex::fromBytes(file.readBytes());
         benchmark::DoNotOptimize(index.size());
     }
 }
 BENCHMARK(BM_OpenScreenBuildsTheIndex)->Unit(benchmark::kMillisecond);
+
+// What the player database screen waits for when it opens on 100,000 players: the members file read
+// and the players of the letter A found straight from it. The look-up is built meanwhile on another
+// thread (BM_ScreenLookUpBuilt); keys typed before it is there search the records already read
+// (BM_KeyBeforeTheLookUp).
+void BM_ScreenOpens(benchmark::State& state) {
+    MembersFile& file = bigFile();
+    for (auto _ : state) {
+        PlayerSearch search(file);
+        auto listing = search.list("", "A");
+        benchmark::DoNotOptimize(listing.players.data());
+    }
+}
+BENCHMARK(BM_ScreenOpens)->Unit(benchmark::kMillisecond);
+
+// The player screen's look-up, built from the records of the file.
+void BM_ScreenLookUpBuilt(benchmark::State& state) {
+    const std::vector<uint8_t> records = bigFile().readBytes();
+    for (auto _ : state) {
+        PlayerIndex index = PlayerIndex::fromBytes(records);
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+BENCHMARK(BM_ScreenLookUpBuilt)->Unit(benchmark::kMillisecond);
+
+void BM_KeyBeforeTheLookUp(benchmark::State& state) {
+    const std::vector<uint8_t> records = bigFile().readBytes();
+    const std::vector<std::string> keys = {"w", "wa", "wal", "walk", "walke", "walker"};
+    size_t k = 0;
+    for (auto _ : state) {
+        auto found = findPlayers(records, keys[k++ % keys.size()]);
+        benchmark::DoNotOptimize(found.players.data());
+    }
+}
+BENCHMARK(BM_KeyBeforeTheLookUp)->Unit(benchmark::kMillisecond);
+
+// A search made once, as `players list --search` makes it: the file read, only the searched fields
+// decoded, the players found decoded whole.
+void BM_OneSearchFromTheFile(benchmark::State& state) {
+    MembersFile& file = bigFile();
+    for (auto _ : state) {
+        auto found = findPlayers(file, "walker1");
+        benchmark::DoNotOptimize(found.players.data());
+    }
+}
+BENCHMARK(BM_OneSearchFromTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAsTheScorerTypes(benchmark::State& state) {
     PlayerIndex index(bigFile().players());

@@ -82,8 +82,13 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         list->add_option("--letter", *letter, "Players whose surname starts with this letter");
         list->callback([&env, search, letter] {
             env.readOnly = true;
-            players::PlayerIndex index(env.world().members().players());
-            printPlayers(env, letter->empty() ? index.search(*search) : index.byLetter(*letter));
+            // One search: straight from the file, without building the screen's look-up.
+            const auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
+                                               : players::findPlayers(env.world().members(), *letter, true);
+            std::vector<const players::MemberRecord*> rows;
+            rows.reserve(found.players.size());
+            for (const auto& r : found.players) rows.push_back(&r);
+            printPlayers(env, rows);
         });
     }
     {

@@ -10,6 +10,7 @@
 
 #include "frmMembers.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -135,6 +137,89 @@ class UpdatePlayerDialog : public QDialog {
 
 }  // namespace
 
+/// The players listed on the screen: a view over the records the search found, each cell made only
+/// when it is shown.
+class PlayerListModel : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setListing(players::PlayerSearch::Listing listing) {
+        beginResetModel();
+        listing_ = std::move(listing);
+        endResetModel();
+    }
+    int pidAt(int row) const {
+        return row >= 0 && row < rowCount() ? listing_.players[static_cast<size_t>(row)]->PID : 0;
+    }
+    int rowOf(int pid) const {
+        for (size_t i = 0; i < listing_.players.size(); ++i)
+            if (listing_.players[i]->PID == pid) return static_cast<int>(i);
+        return -1;
+    }
+    void setHeader(int column, const QString& text) {
+        heads_[static_cast<size_t>(column)] = text;
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(listing_.players.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(heads_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const MemberRecord& r = *listing_.players[static_cast<size_t>(index.row())];
+        if (role == Qt::TextAlignmentRole && index.column() == 0)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole) return {};
+        if (index.column() == 0) return r.PID;
+        const std::string* v = field(r, index.column());
+        return v ? q(*v) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= static_cast<int>(heads_.size()))
+            return QAbstractTableModel::headerData(section, o, role);
+        return heads_[static_cast<size_t>(section)];
+    }
+    /// Sorts the rows by one column, players of equal values keeping their order (the id by number,
+    /// the texts by character).
+    void sort(int column, Qt::SortOrder order) override {
+        Q_EMIT layoutAboutToBeChanged();
+        auto& v = listing_.players;
+        auto less = [column](const MemberRecord* a, const MemberRecord* b) {
+            if (column == 0) return a->PID < b->PID;
+            return *field(*a, column) < *field(*b, column);
+        };
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(v.begin(), v.end(), less);
+        else
+            std::stable_sort(v.begin(), v.end(), [&](auto* a, auto* b) { return less(b, a); });
+        Q_EMIT layoutChanged();
+    }
+
+  private:
+    static const std::string* field(const MemberRecord& r, int column) {
+        switch (column) {
+            case 1:
+                return &r.FirstName;
+            case 2:
+                return &r.Surname;
+            case 3:
+                return &r.Tag;
+            case 4:
+                return &r.NBONumber;
+            case 5:
+                return &r.ClubMember;
+            default:
+                return nullptr;
+        }
+    }
+    players::PlayerSearch::Listing listing_;
+    std::array<QString, 6> heads_{"PID", "Forename", "Surname", "Tag", "EBU No", "CM"};
+};
+
 PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, int* savedPid) {
     World& w = shell.world();
     auto& ctx = w.ctx();
@@ -181,6 +266,23 @@ void frmMembers::returnTo(const std::string& screen) { gReturnTo = screen; }
 
 frmMembers::~frmMembers() {
     if (listCheck_) listCheck_->wait();
+    if (indexBuild_) indexBuild_->wait();
+}
+
+int frmMembers::listedPid(int row) const { return listModel_->pidAt(row); }
+
+void frmMembers::buildIndexInBackground() {
+    if (indexBuild_) return;  // one at a time: the next list asks again
+    auto build = searchIndex_->pendingBuild();
+    if (!build.run) return;
+    indexBuild_ = QThread::create([this, build] {
+        auto index = build.run();
+        QMetaObject::invokeMethod(
+            this, [this, index, revision = build.revision] { searchIndex_->adopt(index, revision); },
+            Qt::QueuedConnection);
+    });
+    connect(indexBuild_, &QThread::finished, indexBuild_, &QObject::deleteLater);
+    indexBuild_->start();
 }
 
 void frmMembers::checkListDate() {
@@ -274,7 +376,16 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     }
     pv->addLayout(searchRow);
     auto* middle = new QHBoxLayout;
-    list_ = makeTable("playerList", {"PID", "Forename", "Surname", "Tag", q(ctx.nbo + " No"), "CM"});
+    list_ = new QTableView;
+    list_->setObjectName("playerList");
+    listModel_ = new PlayerListModel(list_);
+    listModel_->setHeader(4, q(ctx.nbo + " No"));
+    list_->setModel(listModel_);
+    list_->verticalHeader()->setVisible(false);
+    // The columns take the width of what they show when the list is filled, measured on the first
+    // rows only: a large list is not measured cell by cell.
+    list_->horizontalHeader()->setResizeContentsPrecision(200);
+    list_->horizontalHeader()->setStretchLastSection(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -286,7 +397,7 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
         const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
         list_->horizontalHeader()->setSortIndicator(col, order);
         list_->horizontalHeader()->setSortIndicatorShown(true);
-        list_->sortItems(col, order);
+        listModel_->sort(col, order);
     });
     middle->addWidget(list_, 3);
     details_ = makeTable("detailsTable", {"", "", ""});
@@ -459,7 +570,7 @@ frmMembers::frmMembers(MainWindow& shell) : Screen(shell, "frmMembers") {
     connect(search_, &QLineEdit::textChanged, this, [this] {
         if (!filling_) fillList();
     });
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { listClicked(row); });
+    connect(list_, &QTableView::clicked, this, [this](const QModelIndex& i) { listClicked(i.row()); });
     connect(details_, &QTableWidget::itemChanged, this, [this] {
         if (!filling_) edited_ = true;
     });
@@ -554,7 +665,7 @@ void frmMembers::nboChosen(int index) {
     button("setAllNboDetailsButton")->setText("Set All Player " + n + " Details");
     button("setNboDetailsButton")->setText("Set " + n + " Details");
     button("copyNboDatabaseButton")->setText("Copy " + n + " Database to Scorer Database");
-    list_->setHorizontalHeaderItem(4, new QTableWidgetItem(n + "No"));
+    listModel_->setHeader(4, n + "No");
     details_->item(RowNumber, 0)->setText(n + " No");
     eventMembers_->setHorizontalHeaderItem(1, new QTableWidgetItem(n + " No."));
     eventNonMembers_->setHorizontalHeaderItem(0, new QTableWidgetItem("Non-" + n + " Member"));
@@ -648,30 +759,18 @@ void frmMembers::setSeedingFile() {
 
 void frmMembers::refreshCounts() {
     path_->setText(q(world().members().path().string()));
-    count_->setText(QString("%1 Entries").arg(searchIndex_->index().size()));
+    count_->setText(QString("%1 Entries").arg(entries_));
 }
 
 void frmMembers::fillList() {
-    const auto& index = searchIndex_->index();
-    const std::string text = s(search_->text());
-    const auto found = !app::trim(text).empty() ? index.search(text) : index.byLetter(letter_);
+    auto listing = searchIndex_->list(s(search_->text()), letter_);
+    const bool fromIndex = listing.fromIndex;
+    entries_ = listing.inUse;
     list_->horizontalHeader()->setSortIndicatorShown(false);
-    list_->clearContents();
-    list_->setRowCount(static_cast<int>(found.size()));
-    listedPids_.clear();
-    int row = 0;
-    for (const MemberRecord* r : found) {
-        auto* pid = new QTableWidgetItem;
-        pid->setData(Qt::DisplayRole, r->PID);
-        pid->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        list_->setItem(row, 0, pid);
-        int col = 1;
-        for (const std::string* v : {&r->FirstName, &r->Surname, &r->Tag, &r->NBONumber, &r->ClubMember})
-            list_->setItem(row, col++, new QTableWidgetItem(q(*v)));
-        listedPids_.push_back(r->PID);
-        ++row;
-    }
+    listModel_->setListing(std::move(listing));
+    list_->resizeColumnsToContents();
     refreshCounts();
+    if (!fromIndex) buildIndexInBackground();
 }
 
 void frmMembers::setDetails(const MemberRecord& r) {
@@ -732,12 +831,11 @@ MemberRecord frmMembers::detailsRecord(std::string& handicapText) const {
 void frmMembers::showPlayer(int pid) {
     auto r = world().members().readRecord(pid);
     setDetails(r ? *r : players::InitialiseMember());
-    for (int row = 0; row < list_->rowCount(); ++row)
-        if (list_->item(row, 0) && list_->item(row, 0)->data(Qt::DisplayRole).toInt() == pid) {
-            list_->selectRow(row);
-            list_->scrollToItem(list_->item(row, 0));
-            break;
-        }
+    const int row = listModel_->rowOf(pid);
+    if (row >= 0) {
+        list_->selectRow(row);
+        list_->scrollTo(listModel_->index(row, 0));
+    }
 }
 
 bool frmMembers::leaveEdited() {
@@ -751,8 +849,8 @@ bool frmMembers::leaveEdited() {
 }
 
 void frmMembers::listClicked(int row) {
-    if (row < 0 || !list_->item(row, 0)) return;
-    const int pid = list_->item(row, 0)->data(Qt::DisplayRole).toInt();
+    const int pid = listModel_->pidAt(row);
+    if (pid <= 0) return;
     guarded("lstPlayers_Click", [&] {
         leaveEdited();
         auto r = world().members().readRecord(pid);
@@ -799,15 +897,14 @@ bool frmMembers::savePlayer(bool confirm) {
 
 void frmMembers::deletePlayer() {
     auto& p = shell().prompter();
-    if (searchIndex_->index().size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
+    if (searchIndex_->index()->size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
     auto r = shownPid_ > 0 ? world().members().readRecord(shownPid_) : std::nullopt;
     if (!r) return p.message("Please select Player from List", app::Icon::Warning);
     if (!p.yes("Delete " + r->FirstName + " " + r->Surname + " from the Player's Database?")) return;
     world().members().DeleteMember(r->PID);
     // The next player of the list is shown.
-    int next = 0;
-    for (size_t i = 0; i < listedPids_.size(); ++i)
-        if (listedPids_[i] == r->PID && i + 1 < listedPids_.size()) next = listedPids_[i + 1];
+    const int at = listModel_->rowOf(r->PID);
+    const int next = at >= 0 ? listModel_->pidAt(at + 1) : 0;
     fillList();
     if (next > 0)
         showPlayer(next);
@@ -817,7 +914,7 @@ void frmMembers::deletePlayer() {
 
 void frmMembers::changePid() {
     auto& p = shell().prompter();
-    if (searchIndex_->index().size() == 0) return p.message("Player Database empty?", app::Icon::Warning);
+    if (searchIndex_->index()->size() == 0) return p.message("Player Database empty?", app::Icon::Warning);
     if (shownPid_ <= 0 || !world().members().readRecord(shownPid_))
         return p.message("Please select an entry", app::Icon::Warning);
     bool ok = false;
@@ -833,7 +930,7 @@ void frmMembers::changePid() {
 
 void frmMembers::setNboDetails() {
     auto& p = shell().prompter();
-    if (searchIndex_->index().size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
+    if (searchIndex_->index()->size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
     auto r = shownPid_ > 0 ? world().members().readRecord(shownPid_) : std::nullopt;
     if (!r) return p.message("Please select player from listbox", app::Icon::Warning);
     int saved = r->PID;
@@ -1074,7 +1171,8 @@ void frmMembers::printList() {
         head.push_back({h, reports::Align::Left});
     g.addRow(std::move(head), true);
     static const char* emailChoice[] = {"If Played", "None", "All"};
-    for (const auto* r : searchIndex_->index().search("")) {
+    const auto everybody = searchIndex_->index();
+    for (const auto* r : everybody->search("")) {
         std::vector<reports::GridCell> cells;
         for (const std::string& v : {std::to_string(r->PID),
                                      r->FirstName,

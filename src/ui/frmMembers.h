@@ -17,9 +17,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QTableWidget;
 
 namespace kestrova::ui {
+
+class PlayerListModel;
 
 /// How the update screen of one player ended.
 enum class PlayerUpdate { Saved, Cancelled, CancelAll };
@@ -40,7 +43,13 @@ class frmMembers : public Screen {
     /// The screen the "Return" button goes back to ("Names" or the main menu).
     static void returnTo(const std::string& screen);
 
-    QTableWidget* list() const { return list_; }
+    /// The players listed, one row each: PID, forename, surname, tag, NBO number and club member.
+    QTableView* list() const { return list_; }
+    /// The player id of list row `row` (0 for none).
+    int listedPid(int row) const;
+    /// True once the search's look-up of the file as it stands is built (until then the lists are read
+    /// straight from the file).
+    bool lookupReady() { return searchIndex_->current() != nullptr; }
     QTableWidget* details() const { return details_; }
     QLineEdit* search() const { return search_; }
     QPushButton* button(const char* objectName) const;
@@ -97,12 +106,19 @@ class frmMembers : public Screen {
     void show(const app::Outcome& o);
     void openTextFile(const std::filesystem::path& p);
 
+    /// Builds the search's look-up on another thread when it is not current; the lists come straight
+    /// from the file meanwhile.
+    void buildIndexInBackground();
+
     std::unique_ptr<players::PlayerSearch> searchIndex_;
+    QPointer<QThread> indexBuild_;
+    PlayerListModel* listModel_ = nullptr;
+    size_t entries_ = 0;
     QLabel* path_ = nullptr;
     QLabel* count_ = nullptr;
     QComboBox* nbo_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    QTableView* list_ = nullptr;
     QTableWidget* details_ = nullptr;
     QCheckBox* clubMember_ = nullptr;
     QComboBox* rank_ = nullptr;
@@ -129,7 +145,6 @@ class frmMembers : public Screen {
     QTableWidget* eventNonMembers_ = nullptr;
     players::EventMembership membership_;
     int eventSlot_ = 0;  ///< the event clicked on the events tab, 0 for none
-    std::vector<int> listedPids_;
     std::string letter_;
     int shownPid_ = 0;
     bool edited_ = false;

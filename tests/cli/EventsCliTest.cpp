@@ -188,3 +188,36 @@ TEST(EventsCli, ExportBeforeAnyEventGivesAWholeEmptySet) {
     EXPECT_EQ(copied.code, 1);
     EXPECT_EQ(copied.err, "No Events found in imported file(s)?\n");
 }
+
+// The event details count a team a table and refuse more than 500; an event they build opens, so its
+// first round is drawn, however its tables are shared among its sections.
+TEST(EventsCli, EveryEventThatCanBeCreatedOpens) {
+    auto sections = [](int count, int tables) {
+        std::vector<std::string> args = {"events", "create", "--rounds", "3", "--boards", "4"};
+        for (int i = 0; i < count; ++i) {
+            args.push_back("--section");
+            args.push_back(std::string(1, static_cast<char>('A' + 2 * i)) + "/" +
+                           std::string(1, static_cast<char>('B' + 2 * i)) + ":" + std::to_string(tables));
+        }
+        return args;
+    };
+    struct Case {
+        int sections, tables;
+    };
+    for (Case c : {Case{5, 50}, Case{3, 83}, Case{10, 25}}) {
+        SCOPED_TRACE(std::to_string(c.sections) + " sections of " + std::to_string(c.tables));
+        test::TempDir home;
+        auto made = runIn(home, sections(c.sections, c.tables));
+        ASSERT_EQ(made.code, 0) << made.err;
+        const std::string control = std::to_string(2 * c.sections + 1);
+        auto drawn = runIn(home, {"draw", control});
+        EXPECT_EQ(drawn.code, 0) << drawn.err;
+        EXPECT_NE(drawn.out.find("Round 1 drawn"), std::string::npos) << drawn.out.substr(0, 300);
+        auto standings = runIn(home, {"standings", control});
+        EXPECT_EQ(standings.code, 0) << standings.err;
+    }
+    test::TempDir home;
+    auto refused = runIn(home, sections(5, 51));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Max Tables (500) exceeded\n");
+}

@@ -10,12 +10,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -38,10 +42,14 @@ void setDetail(ui::frmMembers* screen, int row, const QString& text) {
     screen->details()->item(row, 1)->setText(text);
 }
 
+QString cell(ui::frmMembers* screen, int row, int column) {
+    return screen->list()->model()->index(row, column).data().toString();
+}
+
 QStringList listed(ui::frmMembers* screen) {
     QStringList out;
-    for (int r = 0; r < screen->list()->rowCount(); ++r)
-        out << screen->list()->item(r, 1)->text() + " " + screen->list()->item(r, 2)->text();
+    for (int r = 0; r < screen->list()->model()->rowCount(); ++r)
+        out << cell(screen, r, 1) + " " + cell(screen, r, 2);
     return out;
 }
 
@@ -122,7 +130,7 @@ class MembersScreenTest : public QObject {
         screen->showPlayer(2);
         setDetail(screen, 13, "Plays on Tuesdays");
         tw.prompter.answers.push_back(app::Answer::Yes);
-        screen->list()->cellClicked(0, 0);
+        Q_EMIT screen->list()->clicked(screen->list()->model()->index(0, 0));
         QCOMPARE(QString::fromStdString(w.members().readRecord(2)->Notes), QString("Plays on Tuesdays"));
         QCOMPARE(tw.prompter.questions.back(), std::string("Save the changes for Bob Baker?"));
 
@@ -139,6 +147,97 @@ class MembersScreenTest : public QObject {
 
         screen->button("returnButton")->click();
         QVERIFY(qobject_cast<ui::frmMainMenu*>(win.current()));
+    }
+
+    // A national list's size: the screen lists every player, in surname then first-name order, finds
+    // them as the scorer types and sorts on a heading, whether its look-up is built yet or not.
+    void listsAHundredThousandPlayers() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int n = 100000;
+        static const char* stems[] = {"Smith", "Able", "Jones", "Amos", "brown", "Walker", "Ødegård", "Weiß"};
+        static const char* firsts[] = {"Ann", "bob", "Cat", "Dan", "Eve", "Renée"};
+        std::vector<players::MemberRecord> all;
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000u; };
+        for (int pid = 1; pid <= n; ++pid) {
+            players::MemberRecord r = players::InitialiseMember();
+            r.RecordStatus = "N";
+            r.PID = pid;
+            r.Surname = stems[next() % 8] + std::to_string(next() % 3000);
+            r.FirstName = firsts[next() % 6];
+            r.NBONumber = std::to_string(100000 + next());
+            all.push_back(r);
+        }
+        w.members().replaceAll(all);
+
+        // The order the list must have, worked out here: surname, then first name, in capitals (the
+        // first 128 characters only), the player id last.
+        auto key = [](const players::MemberRecord& r) {
+            std::string k = r.Surname + '\x01' + r.FirstName;
+            for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return k;
+        };
+        std::vector<const players::MemberRecord*> order;
+        for (auto& r : all) order.push_back(&r);
+        std::sort(order.begin(), order.end(),
+                  [&](auto* a, auto* b) { return std::pair(key(*a), a->PID) < std::pair(key(*b), b->PID); });
+        auto pids = [&](auto pick) {
+            QList<int> out;
+            for (auto* r : order)
+                if (pick(*r)) out << r->PID;
+            return out;
+        };
+        auto shown = [](ui::frmMembers* screen) {
+            QList<int> out;
+            for (int row = 0; row < screen->list()->model()->rowCount(); ++row) out << screen->listedPid(row);
+            return out;
+        };
+
+        ui::MainWindow win(w, tw.prompter);
+        auto* screen = openFromTheMainMenu(win);
+        QVERIFY(screen);
+        // Above 40,000 players the list opens on the letter A.
+        QCOMPARE(shown(screen),
+                 pids([](auto& r) { return std::toupper(static_cast<unsigned char>(r.Surname[0])) == 'A'; }));
+        QCOMPARE(screen->findChild<QLabel*>("entriesLabel")->text(), QString("100000 Entries"));
+        // Typed before the look-up is there, and again once it is: the same players.
+        QTest::keyClicks(screen->search(), "wei");
+        const QList<int> wei =
+            pids([](auto& r) { return QString::fromStdString(r.Surname).startsWith("Wei"); });
+        QCOMPARE(shown(screen), wei);
+        screen->search()->clear();
+        screen->button("allLettersButton")->click();
+        QCOMPARE(screen->list()->model()->rowCount(), n);
+        QCOMPARE(shown(screen), pids([](auto&) { return true; }));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->lookupReady(), 20000);
+        QTest::keyClicks(screen->search(), "wei");
+        QCOMPARE(shown(screen), wei);
+        screen->search()->setText("1000");
+        QCOMPARE(shown(screen), pids([](auto& r) { return r.NBONumber.rfind("1000", 0) == 0; }));
+
+        // A heading sorts the whole list: the player id by number.
+        screen->search()->clear();
+        screen->button("allLettersButton")->click();
+        auto* header = screen->list()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QList<int> byId;
+        for (int pid = 1; pid <= n; ++pid) byId << pid;
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder) std::reverse(byId.begin(), byId.end());
+        QCOMPARE(shown(screen), byId);
+        Q_EMIT header->sectionClicked(0);  // again (a second click at once would be a double click)
+        std::reverse(byId.begin(), byId.end());
+        QCOMPARE(shown(screen), byId);
+        uitest::savePng(&win, "members_100000");
+
+        // A row clicked shows its player.
+        const int pid = byId[41];
+        Q_EMIT screen->list()->clicked(screen->list()->model()->index(41, 2));
+        QCOMPARE(screen->shownPid(), pid);
+        QCOMPARE(screen->details()->item(4, 1)->text(),
+                 QString::fromStdString(all[static_cast<size_t>(pid - 1)].Surname));
+        QVERIFY(!tw.prompter.unscripted);
     }
 
     void eventsTabSplitsPlayersAndWritesTheSeedingFile() {
@@ -247,7 +346,7 @@ class MembersScreenTest : public QObject {
         tw.prompter.paths.push_back(unitDb);
         screen->button("copyBcsButton")->click();
         QCOMPARE(listed(screen), (QStringList{"Ann Smith"}));
-        QCOMPARE(screen->list()->item(0, 4)->text(), QString("101"));
+        QCOMPARE(cell(screen, 0, 4), QString("101"));
 
         // The national database of the control program: a message when it is not there.
         tw.prompter.answers.push_back(app::Answer::Yes);

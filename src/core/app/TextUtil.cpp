@@ -59,12 +59,20 @@ std::vector<std::string> split(std::string_view s, char sep) {
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
     if (from.empty()) return s;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
+    size_t pos = s.find(from);
+    if (pos == std::string::npos) return s;
+    // Built afresh in one pass: replacing in place would move the rest of the text at every match.
+    std::string out;
+    out.reserve(to.size() > from.size() ? s.size() + s.size() / from.size() * (to.size() - from.size())
+                                        : s.size());
+    size_t done = 0;
+    for (; pos != std::string::npos; pos = s.find(from, done)) {
+        out.append(s, done, pos - done);
+        out.append(to);
+        done = pos + from.size();
     }
-    return s;
+    out.append(s, done, std::string::npos);
+    return out;
 }
 
 std::optional<double> parseDouble(std::string_view s) {

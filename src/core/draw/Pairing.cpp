@@ -268,36 +268,54 @@ bool canPairAll(const PairingGraph& g, const std::vector<uint8_t>& tripleEligibl
     if (n % 2 == 0) return m.perfect();
     if (n < 3) return false;
 
-    // Odd: some mutually allowed eligible a, b, c must leave the rest perfectly matchable. Fix a and
-    // b; the rest without them has an odd count, and c works exactly when a search from the one team
-    // a maximum matching leaves over reaches c at even distance.
+    // Odd: some mutually allowed eligible a, b, c must leave the rest perfectly matchable. Then the
+    // field without any one of the three is perfectly matchable too (the rest's pairs and the other
+    // two), so a maximum matching of the field leaves exactly one team over and each of the three is
+    // one that some maximum matching leaves over: reached at even distance by the search from it.
+    int loose = -1;
+    for (int v = 0; v < n; ++v)
+        if (m.mate(v) == -1) {
+            if (loose >= 0) return false;
+            loose = v;
+        }
+    m.augmentFrom(loose);  // fails, leaving the even marks
+    std::vector<uint8_t> candidate(static_cast<size_t>(n), 0);
+    int candidates = 0;
+    for (int v = 0; v < n; ++v)
+        if (tripleEligible[v] && m.evenMarks()[v]) candidate[v] = 1, ++candidates;
+    if (candidates < 3) return false;
+
+    // For each a, the field without a is matched once (the whole matching less a, grown by one path);
+    // for each b with it, that matching less b leaves b's partner over, and c works exactly when the
+    // search from that partner reaches c at even distance.
     const Matcher::State whole = m.state();
-    for (int a = 0; a < n; ++a) {
-        if (!tripleEligible[a]) continue;
-        for (int b = a + 1; b < n; ++b) {
-            if (!tripleEligible[b] || !g.allowed(a, b)) continue;
+    auto third = [&](int a, int b, const std::vector<uint8_t>& even) {
+        for (int c = 0; c < n; ++c)
+            if (c != a && c != b && candidate[c] && even[c] && g.allowed(a, c) && g.allowed(b, c))
+                return true;
+        return false;
+    };
+    for (int a = n - 1; a >= 0; --a) {  // the foot first: that is where a triple is usually found
+        if (!candidate[a]) continue;
+        m.setState(whole);
+        m.remove(a);
+        for (int v = 0; v < n; ++v)
+            if (m.present(v) && m.mate(v) == -1) m.augmentFrom(v);
+        const Matcher::State withoutA = m.state();
+        for (int b = a - 1; b >= 0; --b) {  // each two once: b above a
+            if (!candidate[b] || !g.allowed(a, b)) continue;
             bool common = false;
             for (int c = 0; c < n && !common; ++c)
-                common = c != a && c != b && tripleEligible[c] && g.allowed(a, c) && g.allowed(b, c);
+                common = c != a && c != b && candidate[c] && g.allowed(a, c) && g.allowed(b, c);
             if (!common) continue;
-            m.setState(whole);
-            Matcher& t = m;
-            t.remove(a);
-            t.remove(b);
-            for (int v = 0; v < n; ++v)
-                if (t.present(v) && t.mate(v) == -1) t.augmentFrom(v);
-            int loose = -1, looseCount = 0;
-            for (int v = 0; v < n; ++v)
-                if (t.present(v) && t.mate(v) == -1) {
-                    loose = v;
-                    ++looseCount;
-                }
-            if (looseCount != 1) continue;
-            t.augmentFrom(loose);  // fails, leaving the even marks of the search from `loose`
-            const auto& even = t.evenMarks();
-            for (int c = 0; c < n; ++c)
-                if (c != a && c != b && tripleEligible[c] && even[c] && g.allowed(a, c) && g.allowed(b, c))
-                    return true;
+            // b's own partner is the quickest third to try.
+            const int partner = withoutA.match[static_cast<size_t>(b)];
+            if (partner >= 0 && candidate[partner] && g.allowed(a, partner)) return true;
+            m.setState(withoutA);
+            m.remove(b);
+            if (partner < 0) continue;  // cannot happen: the field without a is perfectly matched
+            m.augmentFrom(partner);     // fails, leaving the even marks of the search from the partner
+            if (third(a, b, m.evenMarks())) return true;
         }
     }
     return false;

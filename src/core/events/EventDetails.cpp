@@ -385,6 +385,7 @@ MovementCheck validateNewEvent(const EventDetailsForm& f) {
     }
     if (f.style == MovementStyle::AustralianMulti && p.maxTeams > 196)
         return fail("Max Tables (196) exceeded");
+    // A team a table: the same count merging and opening the control event make of its components.
     if (f.style != MovementStyle::AustralianMulti && p.maxTeams > kMaxEventTables)
         return fail("Max Tables (500) exceeded");
     if (p.components() > kMaxComponents - 1)

@@ -278,7 +278,7 @@ Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot) {
         for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i)
             list.push_back(s.ComponentTable[slot][i]);
         Outcome v = ValidComponents(prompter, s, false, list, e.EventKind, e.NumSessions, e.NumComponents,
-                                    e.NumTables, e.NumRounds);
+                                    e.NumRounds);
         if (!v.ok) return v;
     }
     LoadNewEvent(open, slot);

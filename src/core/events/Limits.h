@@ -20,8 +20,13 @@ inline constexpr int kMaxSessions = 12;
 /// Tables a line of a UK or USA section may have, as the event details screen allows (a section of
 /// two lines seats up to 198 teams).
 inline constexpr int kMaxSectionTables = 99;
-/// Tables of a whole event, all its sections together.
+/// Tables a whole event plays on, all its sections together: one a team, two a match. It is the one
+/// limit the event details screen checks when it builds an event, and merging sections, combining
+/// sessions and opening a control event check again, counted the same way (tablesInPlay).
 inline constexpr int kMaxEventTables = 500;
+/// The tables a section line of `componentTables` tables plays on: a component keeps one table more
+/// than its line seats (its team numbers run one further), which the event limit does not count.
+constexpr int tablesInPlay(int componentTables) { return componentTables > 0 ? componentTables - 1 : 0; }
 /// Team numbers an event may use (team 1..1000).
 inline constexpr int kMaxTeams = 1000;
 /// Entries of the event's missing-team list.

@@ -8,9 +8,18 @@
 
 namespace kestrova::events {
 
+int eventTablesInPlay(const SlotSummary& s, const std::vector<int>& list, int kind) {
+    int tables = 0;
+    for (int c : list) {
+        if (c < 1 || c > kMaxSlots) continue;
+        if (kind != kKindMultiSession || s.SlotSession[static_cast<size_t>(c)] == 1)
+            tables += tablesInPlay(s.SlotTables[static_cast<size_t>(c)]);
+    }
+    return tables;
+}
+
 Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool checkMembership,
-                        const std::vector<int>& list, int kind, int sessions, int count, int tables,
-                        int rounds) {
+                        const std::vector<int>& list, int kind, int sessions, int count, int rounds) {
     auto refuse = [](const std::string& text) { return Outcome::refused(text); };
     if (count % 2 != 0) return refuse("Error - Odd Number of Sections in Combined Event");
     if (count <= 0) return refuse("Error - Combined Event must have more than 1 Section");
@@ -75,7 +84,7 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool chec
         }
     }
     if (rounds > kMaxRounds) return refuse("Error - Number of Rounds > " + std::to_string(kMaxRounds));
-    if (tables > kMaxEventTables)
+    if (eventTablesInPlay(s, comps, kind) > kMaxEventTables)
         return refuse("Error - Number of Tables > " + std::to_string(kMaxEventTables));
     return Outcome::done();
 }
@@ -207,13 +216,10 @@ Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const Ev
     int sessions = 1;
     if (kind == kKindMultiSession)
         for (int c : comps) sessions = std::max(sessions, at(s.SlotSession, c));
-    int tables = 0, teams = 0, boards = 0;
+    int tables = 0, boards = 0;
     std::map<int, int> sessionRounds;
     for (int c : comps) {
-        if (kind != kKindMultiSession || at(s.SlotSession, c) == 1) {
-            tables += at(s.SlotTables, c);
-            teams += at(s.SlotTables, c) - 1;
-        }
+        if (kind != kKindMultiSession || at(s.SlotSession, c) == 1) tables += at(s.SlotTables, c);
         boards = std::max(boards, at(s.SlotBoards, c));
         sessionRounds[at(s.SlotSession, c)] = at(s.SlotRounds, c);
     }
@@ -225,10 +231,11 @@ Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const Ev
         rounds = at(s.SlotRounds, comps.back());
     }
     int count = static_cast<int>(comps.size());
-    Outcome v = ValidComponents(prompter, s, true, comps, kind, sessions, count, tables, rounds);
+    Outcome v = ValidComponents(prompter, s, true, comps, kind, sessions, count, rounds);
     if (!v.ok) return v;
     if (!prompter.yes("Combine Events " + text + "?", true)) return Outcome::refused();
-    int slot = CombineEvents(open, comps, kind, sessions, count, tables, boards, rounds, teams);
+    int slot = CombineEvents(open, comps, kind, sessions, count, tables, boards, rounds,
+                             eventTablesInPlay(s, comps, kind));
     if (slot == 0) return Outcome::refused("Error - Event List is Full!");
     Outcome o = Outcome::done("Combined to Multi-Event " + std::to_string(slot), slot);
     o.touched = comps;

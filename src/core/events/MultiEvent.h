@@ -16,10 +16,13 @@ namespace kestrova::events {
 /// Checks that `list` can form (or still forms) a control event of `kind` (9 or 10). With
 /// `checkMembership` no component may already belong to another control event. Questions about
 /// uneven rounds or board sets go to `prompter`; a refusal comes back with its message (empty when
-/// the user answered No).
+/// the user answered No). The tables are counted from the components as the event details screen
+/// counts them (tablesInPlay, of one session), so that every event it builds opens.
 Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& summary, bool checkMembership,
-                        const std::vector<int>& list, int kind, int sessions, int count, int tables,
-                        int rounds);
+                        const std::vector<int>& list, int kind, int sessions, int count, int rounds);
+
+/// The tables the components of `list` play on (of session 1 when `kind` is a multi-session event).
+int eventTablesInPlay(const SlotSummary& summary, const std::vector<int>& list, int kind);
 
 /// Creates the control event of `list` in the first free slot and writes it; the first component
 /// becomes the open event. Returns the new slot, 0 when no slot is free (nothing written).

@@ -48,6 +48,20 @@ struct Decoder {
     void fill(size_t, size_t, uint8_t, const char*) {}
 };
 
+// Decodes only the fields a search looks at; the rest of `r` is left as it was.
+struct KeyDecoder {
+    const uint8_t* p;
+    const MemberRecord& r;
+    template <class T>
+    void num(size_t, T&, const char*) {}
+    void text(size_t off, size_t width, std::string& f, const char*) {
+        if (&f == &r.RecordStatus || &f == &r.FirstName || &f == &r.Surname || &f == &r.Tag ||
+            &f == &r.NBONumber)
+            f = decodeText(p + off, width);
+    }
+    void fill(size_t, size_t, uint8_t, const char*) {}
+};
+
 struct Encoder {
     // The C locale's white space, without a call per character: a large import encodes every field.
     static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -117,6 +131,11 @@ MemberRecord decodeMember(std::span<const uint8_t> bytes) {
     Decoder d{bytes.data()};
     layout::describeMember(d, r);
     return r;
+}
+
+void decodeMemberKeys(std::span<const uint8_t, layout::kMemberRecordLength> bytes, MemberRecord& into) {
+    KeyDecoder d{bytes.data(), into};
+    layout::describeMember(d, into);
 }
 
 std::vector<std::string> checkMemberLayout() {

@@ -19,6 +19,9 @@ MemberBytes encodeMember(const MemberRecord& r);
 void encodeMemberInto(const MemberRecord& r, std::span<uint8_t, layout::kMemberRecordLength> out);
 /// The record of 263 bytes (throws std::invalid_argument for another length); texts trimmed.
 MemberRecord decodeMember(std::span<const uint8_t> bytes);
+/// Only the record status, first name, surname, tag and NBO number of the record, decoded into `into`
+/// as decodeMember decodes them (a search reads these of every record and the rest of those found).
+void decodeMemberKeys(std::span<const uint8_t, layout::kMemberRecordLength> bytes, MemberRecord& into);
 /// Checks that the layout covers the record exactly once, field after field; the problems found.
 std::vector<std::string> checkMemberLayout();
 /// `text` as a field `width` bytes wide keeps it: encoded, cut and trimmed, back in UTF-8.

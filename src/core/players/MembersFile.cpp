@@ -161,7 +161,7 @@ std::optional<MemberRecord> MembersFile::readRecord(int pid) const {
     return r;
 }
 
-std::vector<MemberRecord> MembersFile::readAll() const {
+std::vector<uint8_t> MembersFile::readBytes() const {
     settle();
     std::vector<uint8_t> bytes;
     io_->readWhole(file_, bytes);
@@ -170,6 +170,12 @@ std::vector<MemberRecord> MembersFile::readAll() const {
         if (bytes.size() < at + kMemberRecordLength) bytes.resize(at + kMemberRecordLength, 0);
         std::memcpy(bytes.data() + at, b.data(), kMemberRecordLength);
     }
+    bytes.resize(bytes.size() / kMemberRecordLength * kMemberRecordLength);
+    return bytes;
+}
+
+std::vector<MemberRecord> MembersFile::readAll() const {
+    const std::vector<uint8_t> bytes = readBytes();
     const size_t n = bytes.size() / kMemberRecordLength;
     std::vector<MemberRecord> out;
     out.reserve(n);

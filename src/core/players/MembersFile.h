@@ -63,6 +63,8 @@ class MembersFile : public PlayerLookup {
     MemberRecord GetMember(int pid) const;
     /// Every record of the file in record order (index 0 is record 1), free ones included.
     std::vector<MemberRecord> readAll() const;
+    /// The same records as they stand in the file, kMemberRecordLength bytes each, undecoded.
+    std::vector<uint8_t> readBytes() const;
     /// The players in use, in player-id order.
     std::vector<MemberRecord> players() const;
 

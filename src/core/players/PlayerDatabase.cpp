@@ -1,6 +1,7 @@
 #include "players/PlayerDatabase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "app/Errors.h"
@@ -288,34 +289,122 @@ void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank) {
     if (s.setHandicaps) r.Handicap = static_cast<int16_t>(handicapForBand(r.GradeBand));
 }
 
-PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move(players)) {
-    auto key = [](const MemberRecord& r) { return upper(r.Surname) + '\x01' + upper(r.FirstName); };
-    std::vector<std::pair<std::string, uint32_t>> order;
-    order.reserve(players_.size());
-    for (uint32_t i = 0; i < players_.size(); ++i) order.emplace_back(key(players_[i]), i);
-    std::stable_sort(order.begin(), order.end());
+namespace {
+
+// The keys players are looked up by: the field trimmed, in upper case (the C locale's, as toUpper).
+std::string_view trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+void appendKey(std::string& out, std::string_view field) {
+    for (char c : trimmed(field)) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// upper(field) starts with `prefix` (already upper case), without building upper(field).
+bool keyStartsWith(std::string_view field, std::string_view prefix) {
+    const std::string_view t = trimmed(field);
+    if (t.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (static_cast<char>(std::toupper(static_cast<unsigned char>(t[i]))) != prefix[i]) return false;
+    return true;
+}
+
+// What a search looks for: the text in upper case, and the number it may be (leading zeros dropped).
+struct Wanted {
+    std::string text, number;
+    bool surnameOnly = false;
+    Wanted(const std::string& t, bool surname) : text(upper(t)), number(Clean(text)), surnameOnly(surname) {}
+    bool matches(const MemberRecord& r) const {
+        if (text.empty() || keyStartsWith(r.Surname, text)) return true;
+        if (surnameOnly) return false;
+        return keyStartsWith(r.FirstName, text) || keyStartsWith(r.Tag, text) ||
+               (!number.empty() && keyStartsWith(Clean(r.NBONumber), number));
+    }
+};
+
+}  // namespace
+
+void sortBySurname(std::vector<MemberRecord>& players) {
+    // Every key in one piece of memory: upper surname, a 1 and upper first name.
+    std::string keys;
+    std::vector<std::pair<uint32_t, uint32_t>> at(players.size());
+    for (size_t i = 0; i < players.size(); ++i) {
+        const size_t from = keys.size();
+        appendKey(keys, players[i].Surname);
+        keys += '\x01';
+        appendKey(keys, players[i].FirstName);
+        at[i] = {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from)};
+    }
+    const std::string_view all = keys;
+    std::vector<uint32_t> order(players.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = all.substr(at[a].first, at[a].second).compare(all.substr(at[b].first, at[b].second));
+        return c < 0 || (c == 0 && a < b);
+    });
     std::vector<MemberRecord> sorted;
-    sorted.reserve(players_.size());
-    for (auto& [k, i] : order) sorted.push_back(std::move(players_[i]));
-    players_ = std::move(sorted);
+    sorted.reserve(players.size());
+    for (uint32_t i : order) sorted.push_back(std::move(players[i]));
+    players = std::move(sorted);
+}
+
+PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move(players)) {
+    sortBySurname(players_);
+    // The keys of each kind, in one piece of memory that is not grown once viewed.
+    struct Span {
+        uint32_t from, size, at;
+    };
+    std::vector<Span> spans[4];
+    std::string keys;
     for (uint32_t i = 0; i < players_.size(); ++i) {
         const auto& r = players_[i];
-        surnames_.push_back({upper(r.Surname), i});
-        if (!app::trim(r.FirstName).empty()) firstNames_.push_back({upper(r.FirstName), i});
-        if (!app::trim(r.Tag).empty()) tags_.push_back({upper(r.Tag), i});
-        const std::string n = Clean(r.NBONumber);
-        if (!n.empty()) numbers_.push_back({app::toUpper(n), i});
+        auto add = [&](int kind, std::string_view field) {
+            const size_t from = keys.size();
+            appendKey(keys, field);
+            if (keys.size() > from || kind == 0)
+                spans[kind].push_back(
+                    {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
+        };
+        add(0, r.Surname);
+        add(1, r.FirstName);
+        add(2, r.Tag);
+        add(3, Clean(r.NBONumber));
     }
+    // Shared and never changed: the keys' views stay good when the index is moved or copied.
+    keys_ = std::make_shared<const std::string>(std::move(keys));
+    const std::string_view all = *keys_;
     auto byText = [](const Key& a, const Key& b) {
         return a.text < b.text || (a.text == b.text && a.at < b.at);
     };
-    for (auto* v : {&surnames_, &firstNames_, &tags_, &numbers_}) std::sort(v->begin(), v->end(), byText);
+    std::vector<Key>* kinds[4] = {&surnames_, &firstNames_, &tags_, &numbers_};
+    for (int k = 0; k < 4; ++k) {
+        auto& v = *kinds[k];
+        v.reserve(spans[k].size());
+        for (const Span& sp : spans[k]) v.push_back({all.substr(sp.from, sp.size), sp.at});
+        // Surnames come in order already: the players are sorted by them.
+        if (!std::is_sorted(v.begin(), v.end(), byText)) std::sort(v.begin(), v.end(), byText);
+    }
+}
+
+PlayerIndex PlayerIndex::fromBytes(std::span<const uint8_t> records) {
+    std::vector<MemberRecord> players;
+    players.reserve(records.size() / layout::kMemberRecordLength);
+    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
+         at += layout::kMemberRecordLength) {
+        MemberRecord r = decodeMember(records.subspan(at, layout::kMemberRecordLength));
+        if (r.inUse()) players.push_back(std::move(r));
+    }
+    return PlayerIndex(std::move(players));
 }
 
 std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) const {
     std::vector<const MemberRecord*> out;
     const std::string want = upper(text);
     if (want.empty()) {
+        out.reserve(players_.size());
         for (const auto& r : players_) out.push_back(&r);
         return out;
     }
@@ -341,18 +430,90 @@ std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) co
 std::vector<const MemberRecord*> PlayerIndex::byLetter(const std::string& letter) const {
     std::vector<const MemberRecord*> out;
     const std::string l = upper(letter);
-    for (const auto& r : players_)
-        if (l.empty() || upper(r.Surname).compare(0, l.size(), l) == 0) out.push_back(&r);
+    if (l.empty()) return search("");
+    auto it = std::lower_bound(surnames_.begin(), surnames_.end(), l,
+                               [](const Key& k, const std::string& p) { return k.text < p; });
+    std::vector<uint32_t> hits;
+    for (; it != surnames_.end() && it->text.compare(0, l.size(), l) == 0; ++it) hits.push_back(it->at);
+    std::sort(hits.begin(), hits.end());
+    out.reserve(hits.size());
+    for (uint32_t i : hits) out.push_back(&players_[i]);
     return out;
 }
 
-const PlayerIndex& PlayerSearch::index() {
-    const uint64_t rev = file_.revision();
-    if (rev != revision_) {
-        index_ = PlayerIndex(file_.players());
-        revision_ = file_.revision();
+FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly) {
+    FoundPlayers out;
+    const Wanted wanted(text, surnameOnly);
+    MemberRecord keys;
+    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
+         at += layout::kMemberRecordLength) {
+        const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
+        decodeMemberKeys(bytes, keys);
+        if (!keys.inUse()) continue;
+        ++out.inUse;
+        if (wanted.matches(keys)) out.players.push_back(decodeMember(bytes));
     }
+    sortBySurname(out.players);
+    return out;
+}
+
+FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool surnameOnly) {
+    return findPlayers(file.readBytes(), text, surnameOnly);
+}
+
+std::shared_ptr<const std::vector<uint8_t>> PlayerSearch::records() {
+    const uint64_t rev = file_.revision();
+    if (!records_ || recordsRevision_ != rev) {
+        records_ = std::make_shared<const std::vector<uint8_t>>(file_.readBytes());
+        recordsRevision_ = rev;
+    }
+    return records_;
+}
+
+std::shared_ptr<const PlayerIndex> PlayerSearch::current() {
+    return index_ && indexRevision_ == file_.revision() ? index_ : nullptr;
+}
+
+std::shared_ptr<const PlayerIndex> PlayerSearch::index() {
+    if (auto i = current()) return i;
+    auto recs = records();
+    index_ = std::make_shared<const PlayerIndex>(PlayerIndex::fromBytes(*recs));
+    indexRevision_ = recordsRevision_;
     return index_;
+}
+
+PlayerSearch::Build PlayerSearch::pendingBuild() {
+    if (current()) return {};
+    auto recs = records();
+    if (handedOut_ == recordsRevision_) return {};
+    handedOut_ = recordsRevision_;
+    return {[recs] { return std::make_shared<const PlayerIndex>(PlayerIndex::fromBytes(*recs)); },
+            recordsRevision_};
+}
+
+bool PlayerSearch::adopt(std::shared_ptr<const PlayerIndex> index, uint64_t revision) {
+    if (!index || revision != file_.revision()) return false;
+    index_ = std::move(index);
+    indexRevision_ = revision;
+    return true;
+}
+
+PlayerSearch::Listing PlayerSearch::list(const std::string& text, const std::string& letter) {
+    Listing out;
+    const bool byText = !app::trim(text).empty();
+    if (auto idx = current()) {
+        out.players = byText ? idx->search(text) : idx->byLetter(letter);
+        out.inUse = idx->size();
+        out.fromIndex = true;
+        out.keep = idx;
+        return out;
+    }
+    auto found = std::make_shared<FoundPlayers>(findPlayers(*records(), byText ? text : letter, !byText));
+    out.players.reserve(found->players.size());
+    for (const auto& r : found->players) out.players.push_back(&r);
+    out.inUse = found->inUse;
+    out.keep = found;
+    return out;
 }
 
 }  // namespace kestrova::players

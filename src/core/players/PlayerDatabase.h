@@ -3,7 +3,10 @@
 // surname, changing the members file, the handicap file, stratification, the fields by name for the
 // command line, and the search that finds players as the scorer types.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,12 +69,19 @@ std::filesystem::path membersBackupPath(const app::Context& ctx, const std::stri
 /// for it, the handicap by grade.
 void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank);
 
+/// Puts players in the order every player list uses: surname, then first name, without regard to
+/// case; players of the same names keep their order.
+void sortBySurname(std::vector<MemberRecord>& players);
+
 /// The players found as the scorer types: built once from the file's players (each change of the file
 /// builds it again), a search is a few binary searches.
 class PlayerIndex {
   public:
     /// Builds the index of `players` (records in use).
     explicit PlayerIndex(std::vector<MemberRecord> players = {});
+    /// The index of the players in use among `records` (whole records of the members file, as
+    /// MembersFile::readBytes gives them). Touches nothing else: it may run on another thread.
+    static PlayerIndex fromBytes(std::span<const uint8_t> records);
     /// The players whose surname, first name, tag or NBO number starts with `text` (any case; leading
     /// zeros of a number ignored), each once, in surname then first-name order. Empty text: everybody.
     std::vector<const MemberRecord*> search(const std::string& text) const;
@@ -83,22 +93,65 @@ class PlayerIndex {
   private:
     std::vector<MemberRecord> players_;  // in surname, first-name order
     struct Key {
-        std::string text;
+        std::string_view text;  // in keys_
         uint32_t at;
     };
+    std::shared_ptr<const std::string> keys_;
     std::vector<Key> surnames_, firstNames_, tags_, numbers_;
 };
 
-/// A PlayerIndex kept for one members file, built again only when the file changed.
+/// The players a search finds, read straight from the members file's records without an index: what
+/// PlayerIndex::search (or byLetter, with `surnameOnly`) gives, in the same order, for a search made
+/// once. Only the fields searched are decoded from every record; the players found are decoded whole.
+struct FoundPlayers {
+    std::vector<MemberRecord> players;
+    size_t inUse = 0;  ///< players in use in the file
+};
+FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly = false);
+FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool surnameOnly = false);
+
+/// The player database screen's look-up of one members file. The index is kept for the file's
+/// revision; until it is built (here, or on another thread from `pendingBuild`), lists come straight
+/// from the file's records, read once for each revision.
 class PlayerSearch {
   public:
     explicit PlayerSearch(const MembersFile& file) : file_(file) {}
-    const PlayerIndex& index();
+
+    /// The players listed for `text`, or for `letter` when the text is blank (empty letter: everybody).
+    /// `keep` holds what the pointers point into.
+    struct Listing {
+        std::shared_ptr<const void> keep;
+        std::vector<const MemberRecord*> players;
+        size_t inUse = 0;  ///< players in use in the file
+        bool fromIndex = false;
+    };
+    Listing list(const std::string& text, const std::string& letter);
+
+    /// The index of the file as it stands, built here when it is not current.
+    std::shared_ptr<const PlayerIndex> index();
+    /// The index when it is current, else null.
+    std::shared_ptr<const PlayerIndex> current();
+
+    /// A build of the index of the file as it stands, to run anywhere (it holds its own copy of the
+    /// records), and the revision it is of; an empty function when the index is current or a build of
+    /// this revision was already handed out.
+    struct Build {
+        std::function<std::shared_ptr<const PlayerIndex>()> run;
+        uint64_t revision = 0;
+    };
+    Build pendingBuild();
+    /// Keeps a finished build when the file has not changed since; true when kept.
+    bool adopt(std::shared_ptr<const PlayerIndex> index, uint64_t revision);
 
   private:
+    std::shared_ptr<const std::vector<uint8_t>> records();
+
     const MembersFile& file_;
-    PlayerIndex index_;
-    uint64_t revision_ = 0;
+    std::shared_ptr<const PlayerIndex> index_;
+    uint64_t indexRevision_ = 0;
+    std::shared_ptr<const std::vector<uint8_t>> records_;
+    uint64_t recordsRevision_ = 0;
+    uint64_t handedOut_ = 0;
 };
 
 }  // namespace kestrova::players

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 
+#include "draw/Matching.h"
 #include "draw/Pairing.h"
 
 using namespace kestrova::draw;
@@ -163,6 +164,95 @@ TEST(Pairing, OddFieldFeasibilityMatchesTryingEveryTriple) {
     }
     EXPECT_GT(feasible, 50);
     EXPECT_GT(infeasible, 50);
+}
+
+namespace {
+
+// The odd-field check as it was first written, kept as the reference: for every eligible pair a, b
+// with a common eligible opponent, the whole field's matching less a and b, grown again, and the
+// search from the team it leaves over.
+bool canPairAllByEveryPair(const PairingGraph& g, const std::vector<uint8_t>& eligible) {
+    const int n = g.size();
+    Matcher m(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (g.allowed(i, j)) m.addEdge(i, j);
+    m.maximise();
+    const Matcher::State whole = m.state();
+    for (int a = 0; a < n; ++a) {
+        if (!eligible[a]) continue;
+        for (int b = a + 1; b < n; ++b) {
+            if (!eligible[b] || !g.allowed(a, b)) continue;
+            bool common = false;
+            for (int c = 0; c < n && !common; ++c)
+                common = c != a && c != b && eligible[c] && g.allowed(a, c) && g.allowed(b, c);
+            if (!common) continue;
+            m.setState(whole);
+            m.remove(a);
+            m.remove(b);
+            for (int v = 0; v < n; ++v)
+                if (m.present(v) && m.mate(v) == -1) m.augmentFrom(v);
+            int loose = -1, looseCount = 0;
+            for (int v = 0; v < n; ++v)
+                if (m.present(v) && m.mate(v) == -1) loose = v, ++looseCount;
+            if (looseCount != 1) continue;
+            m.augmentFrom(loose);
+            for (int c = 0; c < n; ++c)
+                if (c != a && c != b && eligible[c] && m.evenMarks()[c] && g.allowed(a, c) && g.allowed(b, c))
+                    return true;
+        }
+    }
+    return false;
+}
+
+// A foot of `foot` teams that has met every team above it, and within itself the meetings of
+// `footRounds` random rounds; the top has played `topRounds` random rounds.
+PairingGraph strandedFoot(std::mt19937& rng, int n, int foot, int topRounds, int footRounds) {
+    PairingGraph top = randomHistory(rng, n - foot, topRounds, 0);
+    PairingGraph low = randomHistory(rng, foot, footRounds, foot / 3);
+    PairingGraph g(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const bool inTop = j < n - foot, inFoot = i >= n - foot;
+            if ((inTop && !top.allowed(i, j)) || (inFoot && !low.allowed(i - (n - foot), j - (n - foot))) ||
+                (!inTop && !inFoot))
+                g.forbid(i, j);
+        }
+    return g;
+}
+
+}  // namespace
+
+// The look-ahead of odd fields gives the answer of the first method on larger fields and every kind of
+// history: random rounds, random eligibility, and a foot stranded below teams it has all met.
+TEST(Pairing, OddFieldLookAheadMatchesCheckingEveryPair) {
+    std::mt19937 rng(32);
+    int feasible = 0, infeasible = 0;
+    for (int c = 0; c < 1500; ++c) {
+        const int n = 2 * std::uniform_int_distribution<int>(1, 30)(rng) + 1;
+        PairingGraph g(n);
+        switch (c % 3) {
+            case 0:
+                g = randomHistory(rng, n, std::uniform_int_distribution<int>(0, n)(rng), n / 2);
+                break;
+            case 1: {
+                const int foot = 2 * std::uniform_int_distribution<int>(0, (n - 1) / 4)(rng) + 1;
+                g = strandedFoot(rng, n, foot, std::uniform_int_distribution<int>(0, n / 2)(rng),
+                                 std::uniform_int_distribution<int>(0, foot)(rng));
+                break;
+            }
+            default:
+                g = randomHistory(rng, n, n - 2, std::uniform_int_distribution<int>(0, 2 * n)(rng));
+        }
+        std::vector<uint8_t> eligible(n, 1);
+        const int ineligible = std::uniform_int_distribution<int>(0, 4)(rng);
+        for (auto& e : eligible) e = std::uniform_int_distribution<int>(0, 9)(rng) >= ineligible;
+        const bool expected = canPairAllByEveryPair(g, eligible);
+        ASSERT_EQ(canPairAll(g, eligible), expected) << "case " << c << " n=" << n;
+        (expected ? feasible : infeasible)++;
+    }
+    EXPECT_GT(feasible, 300);
+    EXPECT_GT(infeasible, 300);
 }
 
 // ---- the draw with the fewest repeat meetings ------------------------------------------------------

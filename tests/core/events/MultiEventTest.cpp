@@ -141,6 +141,13 @@ TEST(CombineSelectedEvents, RefusalsLeaveTheFilesAlone) {
          {1, 2, 3, 4},
          kSessions,
          "Error - Number of Rounds > 15"},
+        {"over 500 tables in play",
+         [](EventWorld& t) {
+             sessionEvents(t, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}, 85);
+         },
+         {1, 2, 3, 4, 5, 6},
+         kSections,
+         "Error - Number of Tables > 500"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +209,26 @@ TEST(CombineSelectedEvents, CombineSessionsBuildsTheControlEvent) {
     EXPECT_EQ(t.store().readSlot(5).event.NumComponents, 4);
     t.open().setSession(0);
     EXPECT_EQ(t.open().sessionComponents(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Each component keeps one table more than its line plays on; the limit counts the tables played on,
+// as the event details screen does when it builds an event, so 500 of them merge and open.
+TEST(CombineSelectedEvents, FiveHundredTablesInPlayMergeAndOpen) {
+    EventWorld t;
+    std::vector<int> slots;
+    for (int slot = 1; slot <= 10; ++slot) {
+        t.put(slot, "01/01/2020", kKindComponent, 1, 51, 7, 49);
+        slots.push_back(slot);
+    }
+    EventList list = loadEventList(t.open());
+    t.prompter.yes();
+    Outcome o = combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, slots), kKindMultiSection);
+    ASSERT_TRUE(o.ok) << o.message;
+    const EventRecord e = t.store().readSlot(11).event;
+    EXPECT_EQ(e.NumTables, 510);
+    EXPECT_EQ(e.NumTeams, 500);
+    Outcome opened = RetrieveEvent(t.prompter, t.open(), 11);
+    EXPECT_TRUE(opened.ok) << opened.message;
 }
 
 TEST(CombineSelectedEvents, UnevenRoundsInASessionAsksToContinue) {

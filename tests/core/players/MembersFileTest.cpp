@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <random>
+#include <type_traits>
 
 #include "app/Errors.h"
 #include "app/Settings.h"
+#include "app/TextUtil.h"
 #include "players/MembersFile.h"
 #include "players/PlayerDatabase.h"
 #include "support/TestSupport.h"
@@ -469,4 +474,110 @@ TEST(MembersFile, AFileOpenForReadingWritesOnlyOnceItsGateLetsIt) {
     free = true;
     EXPECT_EQ(members.addMember(player("Ann", "Lee")), 1);
     EXPECT_EQ(members.players().size(), 1u);
+}
+
+// The search made once straight from the file's records, the index built from them, and the screen's
+// look-up before and after its index is there all find what a plain filter of the decoded players
+// finds, in surname then first-name order: names with odd bytes (tabs, zero bytes, accents in the
+// file's code page, leading spaces and zeros) included.
+TEST(PlayerIndex, EveryWayOfSearchingFindsWhatAPlainFilterFinds) {
+    DbFixture f;
+    std::mt19937 rng(5);
+    const std::vector<std::string> pieces = {"Smith", "smi", "Able",   "a",   "Ødegård",
+                                             "Weiß",  "é",   "O'Neil", "van", " ",
+                                             "\t",    "0",   "12",     "T",   "Walker"};
+    auto word = [&] {
+        std::string w;
+        for (int k = std::uniform_int_distribution<int>(0, 2)(rng); k >= 0; --k)
+            w += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+        return w;
+    };
+    std::vector<MemberRecord> records;
+    for (int pid = 1; pid <= 600; ++pid) {
+        MemberRecord r = player(
+            word(), word(),
+            std::to_string(std::uniform_int_distribution<int>(0, 3)(rng)) + std::to_string(rng() % 5000),
+            word());
+        r.PID = pid;
+        r.RecordStatus = pid % 17 == 0 ? "Y" : "N";  // some free records
+        records.push_back(r);
+    }
+    f.file.replaceAll(records);
+    {  // A few names with a zero byte or a tab in them, written straight into the file.
+        std::fstream io(f.file.path(), std::ios::in | std::ios::out | std::ios::binary);
+        for (int pid : {3, 40, 41, 200}) {
+            io.seekp((pid - 1) * 263 + 20 + 2);
+            io.write(pid % 2 ? "\t\0" : "a\0", 2);
+        }
+    }
+    const std::vector<MemberRecord> players = f.file.players();
+
+    auto up = [](std::string s) {
+        s = app::trim(s);
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto clean = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
+        s.erase(0, std::min(s.find_first_not_of('0'), s.size()));
+        return app::trim(s);
+    };
+    auto starts = [](const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; };
+    auto expected = [&](const std::string& text, bool surnameOnly) {
+        const std::string w = up(text), n = clean(w);
+        std::vector<const MemberRecord*> found;
+        for (const auto& r : players)
+            if (w.empty() || starts(up(r.Surname), w) ||
+                (!surnameOnly && (starts(up(r.FirstName), w) || starts(up(r.Tag), w) ||
+                                  (!n.empty() && starts(up(clean(r.NBONumber)), n)))))
+                found.push_back(&r);
+        std::stable_sort(found.begin(), found.end(), [&](auto* a, auto* b) {
+            return up(a->Surname) + '\x01' + up(a->FirstName) < up(b->Surname) + '\x01' + up(b->FirstName);
+        });
+        std::vector<int> pids;
+        for (auto* r : found) pids.push_back(r->PID);
+        return pids;
+    };
+    auto pidsOf = [](const auto& list) {
+        std::vector<int> pids;
+        for (const auto& r : list) {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(r)>>)
+                pids.push_back(r->PID);
+            else
+                pids.push_back(r.PID);
+        }
+        return pids;
+    };
+
+    std::vector<std::string> texts = {"",  " ", "s", "SM", "smi", "0",  "00",     "012", "1",
+                                      "é", "Ø", "t", "a",  "\t",  "o'", "walker", "zzz"};
+    for (int k = 0; k < 60; ++k) texts.push_back(word().substr(0, 1 + rng() % 4));
+    const PlayerIndex index(players);
+    PlayerSearch search(f.file);
+    for (const auto& text : texts) {
+        SCOPED_TRACE("search '" + text + "'");
+        const auto want = expected(text, false);
+        EXPECT_EQ(pidsOf(index.search(text)), want);
+        EXPECT_EQ(pidsOf(findPlayers(f.file, text).players), want);
+        auto listed = search.list(text, "W");
+        EXPECT_FALSE(listed.fromIndex);
+        EXPECT_EQ(pidsOf(listed.players), app::trim(text).empty() ? expected("W", true) : want);
+        const auto byLetter = expected(text, true);
+        EXPECT_EQ(pidsOf(index.byLetter(text)), byLetter);
+        EXPECT_EQ(pidsOf(findPlayers(f.file, text, true).players), byLetter);
+    }
+    EXPECT_EQ(findPlayers(f.file, "").inUse, players.size());
+
+    // Built on the side and kept while the file stands as it was; a build of an older file is not.
+    auto build = search.pendingBuild();
+    ASSERT_TRUE(build.run);
+    EXPECT_FALSE(search.pendingBuild().run);  // handed out once
+    auto built = build.run();
+    EXPECT_TRUE(search.adopt(built, build.revision));
+    EXPECT_TRUE(search.list("smi", "").fromIndex);
+    EXPECT_EQ(pidsOf(search.list("smi", "").players), expected("smi", false));
+    f.file.DeleteMember(1);
+    EXPECT_FALSE(search.current());
+    EXPECT_FALSE(search.adopt(built, build.revision));
+    EXPECT_EQ(search.index()->size(), players.size() - 1);
 }

@@ -1,0 +1,127 @@
+// The player database screen with 100,000 players, offscreen: how long it takes to open, to list
+// everybody ("All"), to answer a key in the search box before and after its look-up is built, and to
+// sort the whole list on a heading. Each figure is the best of --runs runs (default 5).
+// Run: make build JOBS=2 && build/bench/ui/bench_members_screen [--runs N]
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "MainWindow.h"
+#include "World.h"
+#include "app/QuietPrompter.h"
+#include "app/Settings.h"
+#include "frmMainMenu.h"
+#include "frmMembers.h"
+
+using namespace kestrova;
+
+namespace {
+
+double ms(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+struct Best {
+    const char* what;
+    double value = 1e300;
+    void add(double v) { value = std::min(value, v); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    app::QuietPrompter prompter;
+    World world(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path().toStdString());
+
+    const int n = 100000;
+    static const char* stems[] = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Evans", "Walker", "Wright"};
+    static const char* firsts[] = {"John", "Mary", "Peter", "Anne", "David", "Susan"};
+    std::vector<players::MemberRecord> all;
+    unsigned seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    for (int pid = 1; pid <= n; ++pid) {
+        players::MemberRecord r = players::InitialiseMember();
+        r.PID = pid;
+        r.Surname = stems[next() % 8] + std::to_string(next() % 20000);
+        r.FirstName = firsts[next() % 6];
+        r.Tag = "T" + std::to_string(next() % 997);
+        r.NBONumber = std::to_string(100000 + pid);
+        all.push_back(r);
+    }
+    world.members().replaceAll(all);
+
+    ui::MainWindow win(world, prompter);
+    win.confirmOnClose = false;
+    win.resize(1300, 760);
+    win.showMainMenu();
+    win.show();
+
+    Best open{"open the screen (list of the letter A)"}, fill{"\"All\": every player listed"},
+        keyBefore{"a key in the search box, before the look-up is built"},
+        built{"look-up built (other thread)"}, keyAfter{"a key in the search box, with the look-up"},
+        sort{"sort the whole list on a heading"}, allAfter{"\"All\" again, with the look-up"};
+    int rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        ui::frmMembers* screen = nullptr;
+        QElapsedTimer since;
+        since.start();
+        open.add(ms([&] {
+            qobject_cast<ui::frmMainMenu*>(win.current())
+                ->findChild<QPushButton*>("playerDatabaseButton")
+                ->click();
+            screen = qobject_cast<ui::frmMembers*>(win.current());
+            QApplication::processEvents();
+        }));
+        keyBefore.add(ms([&] {
+            screen->search()->setText("wa");
+            QApplication::processEvents();
+        }));
+        fill.add(ms([&] {
+            screen->search()->clear();
+            screen->button("allLettersButton")->click();
+            QApplication::processEvents();
+        }));
+        rows = screen->list()->model()->rowCount();
+        while (!screen->lookupReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        built.add(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        for (const char* key : {"w", "wa", "wal", "walk", "walke", "walker"})
+            keyAfter.add(ms([&] {
+                screen->search()->setText(key);
+                QApplication::processEvents();
+            }));
+        allAfter.add(ms([&] {
+            screen->search()->clear();
+            screen->button("allLettersButton")->click();
+            QApplication::processEvents();
+        }));
+        sort.add(ms([&] {
+            Q_EMIT screen->list()->horizontalHeader()->sectionClicked(2);
+            QApplication::processEvents();
+        }));
+        screen->button("returnButton")->click();
+        QApplication::processEvents();
+    }
+    std::printf("Player database screen, %d players, offscreen (best of %d runs):\n", n, runs);
+    for (const Best* b : {&open, &keyBefore, &fill, &built, &keyAfter, &allAfter, &sort})
+        std::printf("  %-56s %8.1f ms\n", b->what, b->value);
+    std::printf("  rows listed by \"All\": %d\n", rows);
+    return rows == n ? 0 : 1;
+}
