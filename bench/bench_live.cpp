@@ -108,13 +108,15 @@ int main(int argc, char** argv) {
         events::EventStore store(world.store().paths(), std::make_shared<events::FileIo>(),
                                  events::StoreAccess::ReadOnly);
         events::OpenEvent open(store);
-        events::RetrieveEvent(big.prompter, open, big.slot);
         standings::Standings st;
         players::Names names(world.ctx());
         reports::ReportSources src{world.ctx(), store, st, names, big.slot};
         const auto t0 = Clock::now();
+        const auto opened = events::RetrieveEvent(big.prompter, open, big.slot);
         const auto view = live::buildLiveView(src);
         const auto t1 = Clock::now();
+        if (!opened.ok || !view.ok)
+            std::printf("cannot show the event: %s%s\n", opened.message.c_str(), view.message.c_str());
         const auto docs = live::liveDocuments(view, 1);
         const auto t2 = Clock::now();
         size_t total = 0;
