@@ -219,6 +219,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerPublishCommands(app, env);
     registerUnitsCommands(app, env);
     registerMasterpointsCommands(app, env);
+    registerLiveCommands(app, env);
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {

@@ -98,6 +98,7 @@ void registerPlayersCommands(CLI::App& app, Env& env);
 void registerPublishCommands(CLI::App& app, Env& env);
 void registerUnitsCommands(CLI::App& app, Env& env);
 void registerMasterpointsCommands(CLI::App& app, Env& env);
+void registerLiveCommands(CLI::App& app, Env& env);
 
 /// Prints the standings of the open control event `slot` after round `round`, one row a team in ranking
 /// order, as text or CSV. Refuses when the totals cannot be computed.

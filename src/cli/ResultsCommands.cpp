@@ -90,12 +90,8 @@ void checkBoardScored(const events::EventRecord& e, int slot) {
 void printStandings(Env& env, int s, int at, bool excludeAdjusts, bool omitUnfinished, bool csv) {
     const auto& e = env.world().store().slot(s).event;
     World& w = env.world();
-    standings::Totals totals(w.store(), w.openEvent().slot(), w.standings(), &w.names());
-    totals.omitUnfinished = omitUnfinished;
-    totals.GetTotals(1, at, excludeAdjusts, true);
-    int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
-    totals.GetRanks(1, teams);
-    const auto lines = reports::standingsLines(w.standings(), w.names().event(), teams, at);
+    const auto lines = reports::standingsAfter(w.store(), w.openEvent().slot(), w.standings(), w.names(), at,
+                                               excludeAdjusts, omitUnfinished);
     if (csv)
         env.out << reports::gridCsv(reports::standingsDataGrid(lines, e));
     else

@@ -12,6 +12,7 @@
 #include "frmImportEvent.h"
 #include "frmInternet.h"
 #include "frmLineup.h"
+#include "frmLiveResults.h"
 #include "frmMPScale.h"
 #include "frmMainMenu.h"
 #include "frmMasterpoints.h"
@@ -57,6 +58,7 @@ const std::map<std::string, ScreenFactory>& screenFactories() {
         {"Prizes", make<frmPrizes>()},
         {"MPScale", make<frmMPScale>()},
         {"Masterpoints", make<frmMasterpoints>()},
+        {"LiveResults", make<frmLiveResults>()},
         // Screens add their line here, by the names the menus use:
         // EventList, EventDetails, ImportEvent, PlayerDatabase, Masterpoints, Administration,
         // Names, Lineup, Assignments, Scores, MatchResults, Units, Properties, Reports.

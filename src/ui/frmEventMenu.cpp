@@ -47,6 +47,7 @@ frmEventMenu::frmEventMenu(MainWindow& shell) : Screen(shell, "frmEventMenu") {
     connect(units, &QPushButton::clicked, this, [this] { unitScoring(); });
     addCommand("Properties", "propertiesButton", "Properties", s.properties);
     addCommand("Reports", "reportsButton", "Reports", s.reports);
+    addCommand("Live results on the local network", "liveResultsButton", "LiveResults", s.reports);
     auto* exit = new QPushButton("Exit Event");
     exit->setObjectName("exitEventButton");
     exit->setMinimumHeight(32);

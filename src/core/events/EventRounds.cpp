@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/TextUtil.h"
+
 namespace kestrova::events {
 
 using events::EventRecord;
@@ -192,6 +194,37 @@ std::vector<TableAwaitingResults> tablesAwaitingResults(EventStore& store, int s
                           }
                           out.push_back(std::move(row));
                       });
+    return out;
+}
+
+std::map<int, std::vector<TeamSeat>> teamSeats(EventStore& store, int slot, int round, int sectionPair) {
+    std::map<int, std::vector<TeamSeat>> out;
+    if (round < 1 || round > kMaxRounds) return out;
+    const auto sections = sectionsOfRound(store, slot, round);
+    for (size_t k = 0; k < sections.size(); ++k) {
+        if (sectionPair > 0 && static_cast<int>(k) + 1 != sectionPair) continue;
+        for (int cs : {sections[k].line1, sections[k].line2}) {
+            if (cs <= 0) continue;
+            const auto& c = store.slot(cs).event;
+            const std::string section = app::trim(c.SectionName);
+            for (int t = 1; t <= std::clamp<int>(c.NumTables, 0, kMaxTables); ++t) {
+                const TableMatch m = tableMatch(c, t, round);
+                TeamSeat seat{cs,
+                              t,
+                              tablePosition(c, t),
+                              section,
+                              true,
+                              m.ew,
+                              isTripleTable(c, t, round),
+                              cs == sections[k].line1,
+                              boardBlock(c, t, round)};
+                if (m.ns > 0) out[m.ns].push_back(seat);
+                seat.ns = false;
+                seat.opponent = m.ns;
+                if (m.ew > 0) out[m.ew].push_back(seat);
+            }
+        }
+    }
     return out;
 }
 

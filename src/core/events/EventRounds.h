@@ -1,6 +1,7 @@
 #pragma once
 // How the draw sees an event's records: its components in line pairs, the sections of a round, the
 // board block of a table, and whether a round is started, complete or opens a session.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,23 @@ struct TableAwaitingResults {
 /// scores list every component's tables with an unscored board, match results the line-1 tables
 /// without a result. The results missing are as `missingResults` counts them.
 std::vector<TableAwaitingResults> tablesAwaitingResults(events::EventStore& store, int slot, int round);
+
+/// Where a team sits at one table of a round.
+struct TeamSeat {
+    int component = 0;  ///< slot of the component (line) the table belongs to
+    int table = 0;      ///< the table within the component
+    int position = 0;   ///< the event-wide table number
+    std::string section;
+    bool ns = false;   ///< North-South (else East-West)
+    int opponent = 0;  ///< the team at the other side of the table (0 when none)
+    bool triple = false;
+    bool line1 = true;  ///< the table is of a line-1 component
+    BoardBlock block;   ///< the boards the table plays
+};
+
+/// Every seat of every team in `round`, by team, in component and table order; with `sectionPair`
+/// (1.. in the order of sectionsOfRound) only the tables of that pair.
+std::map<int, std::vector<TeamSeat>> teamSeats(EventStore& store, int slot, int round, int sectionPair = 0);
 
 /// `MissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
 bool MissingTeam(const events::EventRecord& ev, int team);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #endif
 
 namespace kestrova::platform {
@@ -411,5 +412,11 @@ CNumbersOnThisThread::~CNumbersOnThisThread() {
     freelocale(static_cast<locale_t>(numbers_));
 }
 #endif
+
+void ignoreBrokenPipes() {
+#ifndef _WIN32
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 }  // namespace kestrova::platform

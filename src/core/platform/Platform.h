@@ -61,6 +61,10 @@ long currentProcessId();
 /// system does not know does not).
 bool processRunning(long pid);
 
+/// Keeps the process alive when a peer closes a connection it is writing to (a broken pipe is then an
+/// error of that write, not the end of the program). Nothing to do where the system has no such signal.
+void ignoreBrokenPipes();
+
 /// The system's text for an error number ("No space left on device").
 std::string systemMessage(int error);
 

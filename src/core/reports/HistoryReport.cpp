@@ -10,30 +10,13 @@
 
 namespace kestrova::reports {
 
-namespace {
-
-/// What the history reads of every round: place, total and tie-break points after it.
-struct RoundFigures {
-    int place = 0;
-    double total = 0;
-    double tieBreak = 0;
-};
-
-struct History {
-    int round = 0;           ///< the report's round
-    std::vector<int> teams;  ///< in the order of the ranking after the report's round
-    std::map<int, std::vector<RoundFigures>> byTeam;  ///< [team][round - 1]
-    RankChart chart;
-};
-
-/// The standings after each round 1..n, then left as after round n.
-History gatherHistory(const ReportSources& src, int n, int onlyTeam) {
+HistoryFigures gatherHistory(const ReportSources& src, int n, int onlyTeam) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     auto& st = src.standings;
     standings::Totals totals(store, src.slot, st, &src.names);
     totals.GetTotals(1, n, false, true);
-    History h;
+    HistoryFigures h;
     h.round = n;
     const int teams = ev.NumTeams;
     for (int t = 1; t <= teams; ++t) h.byTeam[t].resize(static_cast<size_t>(n));
@@ -69,8 +52,6 @@ History gatherHistory(const ReportSources& src, int n, int onlyTeam) {
     return h;
 }
 
-}  // namespace
-
 std::string tableReportQuestion(const ReportSources& src, const ReportRequest& req) {
     if (req.kind == ReportKind::Travellers && req.tables.travellers.handRecords) {
         for (int r : detail::tableReportRounds(src.store, src.slot, req))
@@ -102,7 +83,7 @@ ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req) {
                       " has not been assigned: the last assigned round is " + std::to_string(lastAssigned);
         return out;
     }
-    const History h = gatherHistory(src, req.round > 0 ? req.round : lastAssigned, req.match.team);
+    const HistoryFigures h = gatherHistory(src, req.round > 0 ? req.round : lastAssigned, req.match.team);
     out.chart = h.chart;
     out.png = rankChartPng(h.chart);
     out.ok = true;
@@ -119,7 +100,7 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     const bool printing = linePrint(req.destination);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     const int n = req.round > 0 ? req.round : lastAssigned;
-    const History h = gatherHistory(src, n, req.match.team);
+    const HistoryFigures h = gatherHistory(src, n, req.match.team);
     const auto& names = src.names.event();
     if (html) {
         w.PrintHTMHeader("History", false, ev.Country);

@@ -46,24 +46,8 @@ void valueCell(ReportWriter& w, const Column& c, const std::string& v, CellData 
 
 /// Where each team plays in round `round`, as the next-round assignment column shows it.
 std::map<int, std::string> assignmentTexts(events::EventStore& store, int slot, int round) {
-    struct Seat {
-        std::string section;
-        int table = 0;
-        bool ns = false;
-        int opponent = 0;
-        bool triple = false;
-    };
-    std::map<int, std::vector<Seat>> seats;
-    for (int cs : events::componentsOfRound(store, slot, round)) {
-        const auto& c = store.slot(cs).event;
-        for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
-            const int ns = c.TableAssign(t, round, 1), ew = c.TableAssign(t, round, 2);
-            const bool triple = events::isTripleTable(c, t, round);
-            const int table = events::tablePosition(c, t);
-            if (ns > 0) seats[ns].push_back({app::trim(c.SectionName), table, true, ew, triple});
-            if (ew > 0) seats[ew].push_back({app::trim(c.SectionName), table, false, ns, triple});
-        }
-    }
+    using Seat = events::TeamSeat;
+    const auto seats = events::teamSeats(store, slot, round);
     const auto& ev = store.slot(slot).event;
     std::map<int, std::string> out;
     for (const auto& [team, list] : seats) {
@@ -75,9 +59,9 @@ std::map<int, std::string> assignmentTexts(events::EventStore& store, int slot, 
                 if (s.ns && !ns) ns = &s;
                 if (!s.ns) ew.push_back(&s);
             }
-            text = (ns ? std::to_string(ns->table) : std::string("-")) + "NS/" +
-                   (ew.empty() ? std::string("-") : std::to_string(ew[0]->table)) + "EW";
-            if (ew.size() > 1) text += "/" + std::to_string(ew[1]->table) + "EW TRI";
+            text = (ns ? std::to_string(ns->position) : std::string("-")) + "NS/" +
+                   (ew.empty() ? std::string("-") : std::to_string(ew[0]->position)) + "EW";
+            if (ew.size() > 1) text += "/" + std::to_string(ew[1]->position) + "EW TRI";
         } else if (ev.Australian == events::kTrue) {
             std::vector<int> opponents;
             for (const auto& s : list)
@@ -91,7 +75,7 @@ std::map<int, std::string> assignmentTexts(events::EventStore& store, int slot, 
         } else {
             for (const auto& s : list) {
                 if (!text.empty()) text += " / ";
-                text += s.section + " " + std::to_string(s.table);
+                text += s.section + " " + std::to_string(s.position);
             }
         }
         out[team] = text;

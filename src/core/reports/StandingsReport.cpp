@@ -1,5 +1,7 @@
 #include "reports/StandingsReport.h"
 
+#include <algorithm>
+
 #include "app/TextUtil.h"
 #include "standings/Totals.h"
 
@@ -29,6 +31,17 @@ std::string teamLineName(const players::EventNames& names, int team) {
         }
     }
     return utf8Prefix(name, 70);
+}
+
+std::vector<StandingsLine> standingsAfter(events::EventStore& store, int slot, standings::Standings& st,
+                                          players::Names& names, int at, bool excludeAdjusts,
+                                          bool omitUnfinished) {
+    standings::Totals totals(store, slot, st, &names);
+    totals.omitUnfinished = omitUnfinished;
+    totals.GetTotals(1, at, excludeAdjusts, true);
+    const int teams = std::clamp<int>(store.slot(slot).event.NumTeams, 0, events::kMaxTeams);
+    totals.GetRanks(1, teams);
+    return standingsLines(st, names.event(), teams, at);
 }
 
 std::vector<StandingsLine> standingsLines(const standings::Standings& st, const players::EventNames& names,

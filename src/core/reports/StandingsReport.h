@@ -35,6 +35,12 @@ std::string teamLineName(const players::EventNames& names, int team);
 std::vector<StandingsLine> standingsLines(const standings::Standings& st, const players::EventNames& names,
                                           int teams, int round);
 
+/// The totals of the open event `slot` of `store` after round `at` (adjustments left out with
+/// `excludeAdjusts`, matches with an unscored board with `omitUnfinished`), ranked, as standings lines.
+std::vector<StandingsLine> standingsAfter(events::EventStore& store, int slot, standings::Standings& st,
+                                          players::Names& names, int at, bool excludeAdjusts,
+                                          bool omitUnfinished);
+
 /// The printed standings: a heading row "Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win",
 /// "Draw", "SwissPts", "ImpQuotn", then one row a line (the name left-aligned, the rest right-aligned;
 /// VP figures as the ranking list prints them, C/F blank when there is none). Save name "Standings".

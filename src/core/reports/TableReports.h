@@ -3,6 +3,7 @@
 // slips (one slip per team and match), the next round's assignment sheet, movement cards and the
 // history of each team (places, opponents, and a chart of the places). produceReport (Reports.h)
 // writes them; the pieces below that decide an order or a layout are given on their own.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,32 @@ struct TravellerKey {
 /// compare equal keep their table order. Gives indexes into `lines`.
 std::vector<size_t> travellerOrder(const std::vector<TravellerKey>& lines, bool nsOrder, bool suitOrder);
 
+/// One result of a board at one table, as the travellers list it.
+struct TravellerLine {
+    int shown = 0;      ///< the board as the table shows it
+    int stored = 0;     ///< the board's cell
+    int lineIndex = 0;  ///< 1 for the pair's line-1 component, 2 for its line-2 partner
+    int position = 0;   ///< the event-wide table number
+    std::string section;
+    int ns = 0, ew = 0;
+    int component = 0, table = 0;
+    const events::ContractCell* cell = nullptr;  ///< the result, in the store's copy of the component
+    float nsImps = events::kNoResult;            ///< the North-South IMPs (or points) of the board there
+};
+/// The results of round `round`'s boards shown as `low`..`high` at the tables of a section pair, by the
+/// board the tables show, each board's lines in table order (line 1 before line 2). The IMPs are the
+/// board IMPs that the totals last computed into `standings`.
+std::map<int, std::vector<TravellerLine>> travellerLines(events::EventStore& store,
+                                                         const standings::Standings& standings, int round,
+                                                         const detail::SectionPair& pair, int low, int high);
+/// What each line of one board's traveller shows: the contract, its declarer ("*" after it when both
+/// sides declared that strain on the board), the lead, the North-South score in NS+ or NS- ("Pass",
+/// "Art" for an assigned score, "NS/EW" percentages for an adjusted one) and the IMPs.
+struct TravellerCells {
+    std::string contract, declarer, lead, plus, minus, imps;
+};
+std::vector<TravellerCells> travellerCells(const std::vector<TravellerLine>& lines);
+
 /// The places of the teams after each round, for the history chart.
 struct RankChart {
     int rounds = 0;  ///< rounds 1..rounds
@@ -54,6 +81,22 @@ struct Ascenders {
 /// round `to`, with every team that shares it; a team not ranked after either round does not count.
 /// No teams when the rounds are not 1 <= from < to <= the chart's rounds.
 Ascenders ascenders(const RankChart& chart, int from, int to);
+
+/// What the history reads of every round: place, total and tie-break points after it.
+struct RoundFigures {
+    int place = 0;  ///< 0 when not ranked after the round
+    double total = 0;
+    double tieBreak = 0;
+};
+struct HistoryFigures {
+    int round = 0;           ///< the last round
+    std::vector<int> teams;  ///< the teams that played, in the order of the ranking after the last round
+    std::map<int, std::vector<RoundFigures>> byTeam;  ///< [team][round - 1]
+    RankChart chart;
+};
+/// The standings after each round 1..n, gathered for the history (of one team with `onlyTeam`, else of
+/// every team); the standings are left as after round n.
+HistoryFigures gatherHistory(const ReportSources& src, int n, int onlyTeam = 0);
 
 /// The question to ask before the report is made, or "": travellers with hand records of a session
 /// without deals ("Warning: No Hand Records imported for Session " + session + "?"), check slips of a

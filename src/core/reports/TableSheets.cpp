@@ -12,37 +12,7 @@ namespace kestrova::reports::detail {
 
 namespace {
 
-/// Where a team plays in a round.
-struct Place {
-    std::string section;
-    int table = 0;
-    bool ns = false;
-    int opponent = 0;
-    bool triple = false;
-    bool line1 = true;
-};
-
-std::map<int, std::vector<Place>> placesOf(events::EventStore& store, int slot, int round, int sectionPair) {
-    std::map<int, std::vector<Place>> out;
-    const auto sections = events::sectionsOfRound(store, slot, round);
-    for (size_t k = 0; k < sections.size(); ++k) {
-        if (sectionPair > 0 && static_cast<int>(k) + 1 != sectionPair) continue;
-        for (int cs : {sections[k].line1, sections[k].line2}) {
-            if (cs <= 0) continue;
-            const auto& c = store.slot(cs).event;
-            const bool line1 = cs == sections[k].line1;
-            for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
-                const int ns = c.TableAssign(t, round, 1), ew = c.TableAssign(t, round, 2);
-                const bool triple = events::isTripleTable(c, t, round);
-                const int pos = events::tablePosition(c, t);
-                const std::string sec = app::trim(c.SectionName);
-                if (ns > 0) out[ns].push_back({sec, pos, true, ew, triple, line1});
-                if (ew > 0) out[ew].push_back({sec, pos, false, ns, triple, line1});
-            }
-        }
-    }
-    return out;
-}
+using Place = events::TeamSeat;
 
 std::string whereText(const std::vector<Place>& list, bool australian) {
     if (list.empty()) return "";
@@ -56,11 +26,11 @@ std::string whereText(const std::vector<Place>& list, bool australian) {
             if (!p.ns && !ew) ew = &p;
         }
         std::string text;
-        if (ns && ew && ns->table == ew->table)
-            text = "NS/EW at " + std::to_string(ns->table);
+        if (ns && ew && ns->position == ew->position)
+            text = "NS/EW at " + std::to_string(ns->position);
         else
-            text = "NS " + (ns ? std::to_string(ns->table) : std::string("-")) + " EW " +
-                   (ew ? std::to_string(ew->table) : std::string("-"));
+            text = "NS " + (ns ? std::to_string(ns->position) : std::string("-")) + " EW " +
+                   (ew ? std::to_string(ew->position) : std::string("-"));
         return text + (triple ? " TRI" : "");
     }
     // The first line's table, North-South first; every opponent of the round.
@@ -72,7 +42,7 @@ std::string whereText(const std::vector<Place>& list, bool australian) {
     for (const auto& p : list)
         if (p.opponent > 0 && std::find(opponents.begin(), opponents.end(), p.opponent) == opponents.end())
             opponents.push_back(p.opponent);
-    std::string text = "at Table " + std::to_string(home->table) + " v TEAM ";
+    std::string text = "at Table " + std::to_string(home->position) + " v TEAM ";
     for (size_t i = 0; i < opponents.size(); ++i) text += (i ? "/" : "") + std::to_string(opponents[i]);
     return text + (triple ? " TRI" : "");
 }
@@ -100,7 +70,7 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
         for (int t = 1; t <= ev.NumTeams; ++t) order.push_back(t);
     }
     const auto& names = src.names.event();
-    const auto places = placesOf(store, src.slot, round, req.section);
+    const auto places = events::teamSeats(store, src.slot, round, req.section);
 
     if (html) {
         w.PrintHTMHeader("Assignments", false, ev.Country);

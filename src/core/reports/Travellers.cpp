@@ -20,6 +20,12 @@ namespace {
 /// 0..4 for clubs..no-trumps, 5 for no contract (none, or passed out).
 int strainGroup(int contract) { return contract >= 2 ? (contract - 2) % 5 : 5; }
 
+std::string impsText(float v) {
+    if (v == events::kNoResult) return "";
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-6 ? std::to_string(static_cast<long long>(r)) : app::formatFixed(v, 1);
+}
+
 int declarerRank(char d) {
     switch (d) {
         case 'N':
@@ -50,6 +56,93 @@ std::vector<size_t> travellerOrder(const std::vector<TravellerKey>& lines, bool 
             return declarerRank(lines[a].declarer) < declarerRank(lines[b].declarer);
         });
     return order;
+}
+
+std::map<int, std::vector<TravellerLine>> travellerLines(events::EventStore& store,
+                                                         const standings::Standings& standings, int round,
+                                                         const detail::SectionPair& pair, int low, int high) {
+    std::map<int, std::vector<TravellerLine>> boards;
+    int lineIndex = 0;
+    for (int cs : {pair.line1, pair.line2}) {
+        ++lineIndex;
+        if (cs <= 0) continue;
+        const auto& rec = store.slot(cs);
+        const auto* grid = standings.findBoardImps(cs);
+        for (int t = 1; t <= std::min<int>(rec.event.NumTables, 100); ++t) {
+            const auto blk = events::boardBlock(rec.event, t, round);
+            for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count && j <= 56; ++j) {
+                const auto& seat = rec.boards.at(j, t);
+                if (seat.NSTeam <= 0 || seat.EWTeam <= 0) continue;
+                const int shown = events::shownBoardNumber(rec.event, t, round, j);
+                if (shown < low || shown > high) continue;
+                TravellerLine l;
+                l.shown = shown;
+                l.stored = j;
+                l.lineIndex = lineIndex;
+                l.position = events::tablePosition(rec.event, t);
+                l.section = app::trim(rec.event.SectionName);
+                l.ns = seat.NSTeam;
+                l.ew = seat.EWTeam;
+                l.component = cs;
+                l.table = t;
+                l.cell = &rec.contracts.at(j, t);
+                if (grid) l.nsImps = grid->ns(j, t);
+                boards[shown].push_back(l);
+            }
+        }
+    }
+    for (auto& [board, lines] : boards)
+        std::stable_sort(lines.begin(), lines.end(), [](const TravellerLine& a, const TravellerLine& b) {
+            return a.position != b.position ? a.position < b.position : a.lineIndex < b.lineIndex;
+        });
+    return boards;
+}
+
+std::vector<TravellerCells> travellerCells(const std::vector<TravellerLine>& lines) {
+    // A strain both sides declared on the board is marked at its declarer.
+    unsigned nsStrains = 0, ewStrains = 0;
+    for (const auto& l : lines) {
+        const int c = l.cell->Contract;
+        if (c < 2) continue;
+        const unsigned bit = 1u << ((c - 2) % 5);
+        if (l.cell->Declarer == 'N' || l.cell->Declarer == 'S') nsStrains |= bit;
+        if (l.cell->Declarer == 'E' || l.cell->Declarer == 'W') ewStrains |= bit;
+    }
+    std::vector<TravellerCells> out;
+    for (const auto& l : lines) {
+        const auto* cc = l.cell;
+        TravellerCells x;
+        if (cc->Contract > 0) x.contract = app::trim(scoring::contractText(cc->Contract));
+        if (cc->Contract >= 2 && cc->Declarer != ' ' && cc->Declarer != '\0') {
+            const unsigned bit = 1u << ((cc->Contract - 2) % 5);
+            x.declarer = std::string(1, cc->Declarer) + ((nsStrains & bit) && (ewStrains & bit) ? "*" : "");
+        }
+        if (cc->Lead > 0) x.lead = app::trim(scoring::leadText(cc->Lead));
+        switch (scoring::classifyScore(cc->NSScore)) {
+            case scoring::ScoreKind::Actual:
+                if (cc->NSScore > 0)
+                    x.plus = std::to_string(cc->NSScore);
+                else if (cc->NSScore < 0)
+                    x.minus = std::to_string(-cc->NSScore);
+                else
+                    x.plus = "Pass";
+                break;
+            case scoring::ScoreKind::Weighted:
+                x.plus = "Art";
+                break;
+            case scoring::ScoreKind::Adjusted: {
+                auto two = [](int p) { return (p < 10 ? "0" : "") + std::to_string(p); };
+                x.plus = two(scoring::adjustedNSPercent(cc->NSScore)) + "/" +
+                         two(scoring::adjustedEWPercent(cc->NSScore));
+                break;
+            }
+            default:
+                break;
+        }
+        x.imps = impsText(l.nsImps);
+        out.push_back(std::move(x));
+    }
+    return out;
 }
 
 namespace detail {
@@ -83,19 +176,6 @@ bool sessionHasDeals(const ReportSources& src, int round) {
 
 namespace {
 
-/// One result of a board at one table.
-struct TravLine {
-    int shown = 0;   ///< the board as the table shows it
-    int stored = 0;  ///< the board's cell
-    int lineIndex = 0;
-    int position = 0;  ///< the event-wide table number
-    std::string section;
-    int ns = 0, ew = 0;
-    int component = 0, table = 0;
-    const events::ContractCell* cell = nullptr;
-    float nsImps = events::kNoResult;
-};
-
 /// The member of team `team` in seat `seat` (1..4) of round `round`, from the seating lineups of the
 /// session-1 components (0 when not set).
 int seatedMember(events::EventStore& store, int slot, int team, int round, int seat) {
@@ -128,12 +208,6 @@ std::string pairName(const ReportSources& src, const players::EventNames& names,
 std::string dealerOf(int board) {
     static const char* d[4] = {"N", "E", "S", "W"};
     return d[(std::max(board, 1) - 1) % 4];
-}
-
-std::string impsText(float v) {
-    if (v == events::kNoResult) return "";
-    const double r = std::round(v);
-    return std::fabs(v - r) < 1e-6 ? std::to_string(static_cast<long long>(r)) : app::formatFixed(v, 1);
 }
 
 }  // namespace
@@ -188,37 +262,7 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
         for (size_t k = 0; k < pairs.size(); ++k) {
             if (req.section > 0 && static_cast<int>(k) + 1 != req.section) continue;
             const SectionPair& pair = pairs[k];
-            // Every result of the round's boards in the pair, by the board the tables show.
-            std::map<int, std::vector<TravLine>> boards;
-            int lineIndex = 0;
-            for (int cs : {pair.line1, pair.line2}) {
-                ++lineIndex;
-                if (cs <= 0) continue;
-                const auto& rec = store.slot(cs);
-                const auto* grid = src.standings.findBoardImps(cs);
-                for (int t = 1; t <= std::min<int>(rec.event.NumTables, 100); ++t) {
-                    const auto blk = events::boardBlock(rec.event, t, r);
-                    for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count && j <= 56; ++j) {
-                        const auto& seat = rec.boards.at(j, t);
-                        if (seat.NSTeam <= 0 || seat.EWTeam <= 0) continue;
-                        const int shown = events::shownBoardNumber(rec.event, t, r, j);
-                        if (shown < low || shown > high) continue;
-                        TravLine l;
-                        l.shown = shown;
-                        l.stored = j;
-                        l.lineIndex = lineIndex;
-                        l.position = events::tablePosition(rec.event, t);
-                        l.section = app::trim(rec.event.SectionName);
-                        l.ns = seat.NSTeam;
-                        l.ew = seat.EWTeam;
-                        l.component = cs;
-                        l.table = t;
-                        l.cell = &rec.contracts.at(j, t);
-                        if (grid) l.nsImps = grid->ns(j, t);
-                        boards[shown].push_back(l);
-                    }
-                }
-            }
+            auto boards = travellerLines(store, src.standings, r, pair, low, high);
             if (boards.empty()) continue;
             PrintHeader(w, store, src.slot, req.session, pair, true);
             w.PrintSubTitle("ROUND " + std::to_string(r));
@@ -226,20 +270,9 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
             const int last = static_cast<int>(boards.size());
             int item = 0;
             for (auto& [board, lines] : boards) {
-                std::stable_sort(lines.begin(), lines.end(), [](const TravLine& a, const TravLine& b) {
-                    return a.position != b.position ? a.position < b.position : a.lineIndex < b.lineIndex;
-                });
-                // A strain both sides declared on the board is marked at its declarer.
-                unsigned nsStrains = 0, ewStrains = 0;
                 std::vector<TravellerKey> keys;
-                for (const auto& l : lines) {
-                    const int c = l.cell->Contract;
-                    keys.push_back({l.ns, c, l.cell->Declarer});
-                    if (c < 2) continue;
-                    const unsigned bit = 1u << ((c - 2) % 5);
-                    if (l.cell->Declarer == 'N' || l.cell->Declarer == 'S') nsStrains |= bit;
-                    if (l.cell->Declarer == 'E' || l.cell->Declarer == 'W') ewStrains |= bit;
-                }
+                for (const auto& l : lines) keys.push_back({l.ns, l.cell->Contract, l.cell->Declarer});
+                const auto cells = travellerCells(lines);
                 const auto order = travellerOrder(keys, o.nsOrder, o.suitOrder);
                 if (html) {
                     w.PrintTrHTMTable(item + 1, 1, last, 3);
@@ -288,37 +321,8 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 }
                 bool colourCol = false;
                 for (size_t i : order) {
-                    const TravLine& l = lines[i];
-                    const auto* cc = l.cell;
-                    std::string contract, dec, lead, plus, minus;
-                    if (cc->Contract > 0) contract = app::trim(scoring::contractText(cc->Contract));
-                    if (cc->Contract >= 2 && cc->Declarer != ' ' && cc->Declarer != '\0') {
-                        const unsigned bit = 1u << ((cc->Contract - 2) % 5);
-                        dec = std::string(1, cc->Declarer) +
-                              ((nsStrains & bit) && (ewStrains & bit) ? "*" : "");
-                    }
-                    if (cc->Lead > 0) lead = app::trim(scoring::leadText(cc->Lead));
-                    switch (scoring::classifyScore(cc->NSScore)) {
-                        case scoring::ScoreKind::Actual:
-                            if (cc->NSScore > 0)
-                                plus = std::to_string(cc->NSScore);
-                            else if (cc->NSScore < 0)
-                                minus = std::to_string(-cc->NSScore);
-                            else
-                                plus = "Pass";
-                            break;
-                        case scoring::ScoreKind::Weighted:
-                            plus = "Art";
-                            break;
-                        case scoring::ScoreKind::Adjusted: {
-                            auto two = [](int p) { return (p < 10 ? "0" : "") + std::to_string(p); };
-                            plus = two(scoring::adjustedNSPercent(cc->NSScore)) + "/" +
-                                   two(scoring::adjustedEWPercent(cc->NSScore));
-                            break;
-                        }
-                        default:
-                            break;
-                    }
+                    const TravellerLine& l = lines[i];
+                    const auto& [contract, dec, lead, plus, minus, imps] = cells[i];
                     std::string nsText = std::to_string(l.ns), ewText = std::to_string(l.ew);
                     if (o.pairNames) {
                         const std::string a = pairName(src, names, l.ns, r, true);
@@ -338,7 +342,7 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                         w.PrintCell(lead);
                         w.PrintCell(plus);
                         w.PrintCell(minus);
-                        w.PrintCell(impsText(l.nsImps));
+                        w.PrintCell(imps);
                     } else {
                         w.PrintCellLeft(leftIn(l.section, 8));
                         w.PrintCell(rightIn(std::to_string(l.position), 6));
@@ -354,7 +358,7 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                         w.PrintCellLeft(" " + leftIn(lead, 5));
                         w.PrintCell(rightIn(plus, 7));
                         w.PrintCell(rightIn(minus, 5));
-                        w.PrintCell(rightIn(impsText(l.nsImps), 7));
+                        w.PrintCell(rightIn(imps, 7));
                     }
                     w.rowEnd();
                     w.EndLine();
