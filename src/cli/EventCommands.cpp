@@ -263,8 +263,13 @@ void registerEventCommands(CLI::App& app, Env& env) {
                 throw Refused("Please select an Event");
             if (to->empty())
                 finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
-            else
+            else {
+                // The current event is replaced as this command reads it now, as the import screen
+                // replaces the event its list shows; a change made after this by another program is
+                // never written over.
+                w.store().scan();
                 finish(env, events::replaceEventCommand(w.prompter(), w.store(), *from, a, slotArg(*to)));
+            }
         });
     }
     {

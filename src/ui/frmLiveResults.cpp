@@ -54,6 +54,7 @@ QPixmap qrPixmap(const std::string& text, int scale) {
 
 frmLiveResults::frmLiveResults(MainWindow& shell) : Screen(shell, "frmLiveResults") {
     auto* layout = new QVBoxLayout(this);
+    setGuideSection("live-results-on-phones");
     layout->addWidget(makeHeaderLabel());
     auto* intro = new QLabel(
         "The players follow the standings, their table and opponents, and the boards every table has "

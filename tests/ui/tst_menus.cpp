@@ -77,9 +77,12 @@ class MenusTest : public QObject {
         auto* menu = qobject_cast<ui::frmEventMenu*>(w.current());
         QVERIFY(menu);
         QCOMPARE(menu->button("unitScoringButton")->text(), QString("Bridgemate Scoring"));
+        // The live results show what the reports show, so they are offered with them.
+        QStringList enabled = allowed;
+        if (allowed.contains("reportsButton")) enabled << "liveResultsButton";
         for (auto* b : menu->findChildren<QPushButton*>()) {
             if (!b->isEnabled()) continue;
-            QVERIFY2(allowed.contains(b->objectName()), qPrintable(b->objectName()));
+            QVERIFY2(enabled.contains(b->objectName()), qPrintable(b->objectName()));
         }
         QVERIFY(menu->button("exitEventButton")->isEnabled());
         if (kind == 9) {

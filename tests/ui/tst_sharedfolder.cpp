@@ -133,8 +133,9 @@ class SharedFolderTest : public QObject {
         // The poller stops; the command line enters a table's scores and names a team.
         poller.terminate();
         QVERIFY(poller.waitForFinished(20000));
-        Run scores = cli(home, {"scores", "enter", slot, "--round", "1", "--section", "A", "--table", "1",
-                                "--any-vul", "--", "420", "-50"});
+        // The demonstration scored this table already: the command line replaces its results.
+        Run scores = cli(home, {"--yes", "scores", "enter", slot, "--round", "1", "--section", "A", "--table",
+                                "1", "--any-vul", "--", "420", "-50"});
         QVERIFY2(scores.code == 0, qPrintable(scores.err));
         Run named = cli(home, {"names", slot, "1", "--team-name", "Winners"});
         QVERIFY2(named.code == 0, qPrintable(named.err));
