@@ -46,6 +46,7 @@ td{padding:6px;text-align:right;border-bottom:1px solid #f0f2f5;white-space:nowr
 td.name,th.name{text-align:left;white-space:normal;min-width:120px}
 td.pl{font-weight:600}
 tr.me td{background:#fff5cc}
+@media (max-width:430px){table{font-size:13px}th,td{padding:5px 3px}td.name,th.name{min-width:84px}}
 .chips{display:flex;flex-wrap:wrap;gap:6px;margin:6px 0 10px}
 .chips button{background:#eef1f5;color:#1c2430;padding:6px 10px;min-width:40px}
 .chips button.on{background:#17324d;color:#fff}
