@@ -119,17 +119,7 @@ std::map<std::string, std::string> filesOf(const fs::path& root) {
 
 /// Four teams, two rounds of two boards; round 1 scored, round 2 scored but for board 2 at table 2 of
 /// line B. Team 1 has a name that is markup.
-struct LiveEvent : test::ResultsWorld {
-    fs::path home;
-    LiveEvent() {
-        home = dir.path() / "data";
-        build(4, 2, 2);
-        assign(1, {{1, 2}, {3, 4}});
-        assign(2, {{1, 3}, {2, 4}});
-        std::vector<int> slots{event};
-        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
-        store().saveSlots(slots);
-    }
+struct LiveEvent : test::SavedFourTeamEvent {
     test::CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
     void enter(int round, const std::string& section, int table, std::vector<std::string> entries) {
         std::vector<std::string> args{

@@ -9,23 +9,12 @@
 
 using namespace kestrova;
 using kestrova::test::CliResult;
-using kestrova::test::ResultsWorld;
 namespace fs = std::filesystem;
 
 namespace {
 
 /// Four teams, two rounds of two boards on the EBU scale, both rounds assigned and saved.
-struct ScoredEvent : ResultsWorld {
-    std::filesystem::path home;
-    ScoredEvent() {
-        home = dir.path() / "data";
-        build(4, 2, 2);
-        assign(1, {{1, 2}, {3, 4}});
-        assign(2, {{1, 3}, {2, 4}});
-        std::vector<int> slots{event};
-        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
-        store().saveSlots(slots);
-    }
+struct ScoredEvent : test::SavedFourTeamEvent {
     CliResult run(std::vector<std::string> args) { return test::runCli(home, std::move(args)); }
     CliResult enter(int round, const std::string& section, int table, std::vector<std::string> entries,
                     std::vector<std::string> flags = {}) {

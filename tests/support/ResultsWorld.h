@@ -2,6 +2,7 @@
 // A world with a small event built through the event set-up, and helpers that lay a round's
 // assignment straight into the table assignments and seat cells, as the draw writes them.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,6 +118,21 @@ struct ResultsWorld : TestWorld {
         scoreMatch(1, 2, 420, 420);  // teams 3 and 4 draw
         scoreMatch(2, 1, 420, -50);  // team 1 beats team 3
         scoreMatch(2, 2, -50, 420);  // team 4 beats team 2
+    }
+};
+
+/// Four teams, two rounds of two boards, both rounds assigned and saved to the data folder `home`,
+/// for tests that run the command line on it.
+struct SavedFourTeamEvent : ResultsWorld {
+    std::filesystem::path home;
+    SavedFourTeamEvent() {
+        home = dir.path() / "data";
+        build(4, 2, 2);
+        assign(1, {{1, 2}, {3, 4}});
+        assign(2, {{1, 3}, {2, 4}});
+        std::vector<int> slots{event};
+        for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
+        store().saveSlots(slots);
     }
 };
 
