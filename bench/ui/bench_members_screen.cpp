@@ -15,12 +15,12 @@
 #include <cstring>
 #include <functional>
 
+#include "MainMenuScreen.h"
 #include "MainWindow.h"
+#include "PlayerDatabaseScreen.h"
 #include "World.h"
 #include "app/QuietPrompter.h"
 #include "app/Settings.h"
-#include "frmMainMenu.h"
-#include "frmMembers.h"
 
 using namespace kestrova;
 
@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
         sort{"sort the whole list on a heading"}, allAfter{"\"All\" again, with the look-up"};
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
-        ui::frmMembers* screen = nullptr;
+        ui::PlayerDatabaseScreen* screen = nullptr;
         QElapsedTimer since;
         since.start();
         open.add(ms([&] {
-            qobject_cast<ui::frmMainMenu*>(win.current())
+            qobject_cast<ui::MainMenuScreen*>(win.current())
                 ->findChild<QPushButton*>("playerDatabaseButton")
                 ->click();
-            screen = qobject_cast<ui::frmMembers*>(win.current());
+            screen = qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
             QApplication::processEvents();
         }));
         keyBefore.add(ms([&] {

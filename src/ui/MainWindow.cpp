@@ -8,12 +8,12 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include "EventMenuScreen.h"
+#include "GuideWindow.h"
+#include "MainMenuScreen.h"
 #include "World.h"
-#include "frmGuide.h"
 
 namespace kestrova::ui {
-
-bool screenAvailable(const std::string& name) { return screenFactories().count(name) != 0; }
 
 MainWindow::MainWindow(World& world, app::Prompter& prompter) : world_(world), prompter_(prompter) {
     setObjectName("mainWindow");
@@ -62,13 +62,16 @@ void MainWindow::showScreen(Screen* screen) {
     screen->activated();
 }
 
-bool MainWindow::openScreen(const std::string& name) {
-    auto it = screenFactories().find(name);
-    if (it == screenFactories().end()) return false;
+void MainWindow::showMainMenu() { open<MainMenuScreen>(); }
+void MainWindow::showEventMenu() { open<EventMenuScreen>(); }
+
+bool MainWindow::openScreen(const ScreenFactory& make, const char* formName) {
     Screen* s = nullptr;
     try {
-        s = it->second(*this);
+        s = make(*this);
     } catch (const std::exception& e) {
+        std::string name = formName;
+        if (auto colon = name.rfind(':'); colon != std::string::npos) name.erase(0, colon + 1);
         prompter_.reportError(e, "Form_Load", name, true);
         return false;
     }

@@ -2,9 +2,12 @@
 // The one main window: it shows the current screen and keeps the shared window position.
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "QtPrompter.h"
 #include "Screen.h"
@@ -13,10 +16,25 @@ class QStackedWidget;
 
 namespace kestrova::ui {
 
-/// Builds a screen by its name. Screens of the program are listed in Screens.cpp.
-using ScreenFactory = std::function<Screen*(MainWindow&)>;
-const std::map<std::string, ScreenFactory>& screenFactories();
-bool screenAvailable(const std::string& name);
+/// What the units screen keeps for the rest of the program run: the database in use and whether it
+/// was receiving, and the suspicious scores the scorer ticked.
+struct UnitsRun {
+    std::filesystem::path database;
+    int slot = 0;
+    bool polling = false;
+    std::vector<std::array<int, 3>> excluded;
+};
+
+/// What the desktop program keeps for the whole run, beside the screens that come and go.
+struct RunState {
+    /// Where the player database's "Return" goes (the names screen or the main menu when empty).
+    ScreenFactory playerDatabaseReturn;
+    /// The mail server password typed on the send-mail screen, kept for the run and never stored.
+    QString mailPassword;
+    UnitsRun units;
+    /// The internet screen's "open the file written" ticks (test purposes).
+    bool openBridgeWebsFile = false, openNboFile = false;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -29,12 +47,20 @@ class MainWindow : public QMainWindow {
 
     /// Saves the window position, shows `screen` and closes the current one.
     void showScreen(Screen* screen);
-    /// Builds and shows a registered screen; false when the program has no such screen.
-    bool openScreen(const std::string& name);
+    /// Builds and shows a screen; false (with the error reported) when building it failed.
+    bool openScreen(const ScreenFactory& make, const char* formName);
+    template <class S>
+    bool open() {
+        return openScreen(screenOf<S>(), S::staticMetaObject.className());
+    }
     Screen* current() const { return current_; }
 
-    void showMainMenu() { openScreen("MainMenu"); }
-    void showEventMenu() { openScreen("EventMenu"); }
+    void showMainMenu();
+    void showEventMenu();
+
+    /// State that lives as long as the program runs.
+    RunState& run() { return run_; }
+    const RunState& run() const { return run_; }
 
     /// Opens a file or web address with the program the system gives it (the PC's browser, the
     /// spreadsheet program...); false when it could not be opened. Tests put a recorder here.
@@ -63,6 +89,7 @@ class MainWindow : public QMainWindow {
     QStackedWidget* stack_;
     QPointer<Screen> current_;
     bool unloading_ = false;
+    RunState run_;
 };
 
 }  // namespace kestrova::ui

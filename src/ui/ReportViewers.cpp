@@ -8,11 +8,11 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "BrowserWindow.h"
 #include "MainWindow.h"
+#include "TextViewer.h"
 #include "World.h"
 #include "events/Cp1252.h"
-#include "frmBrowser.h"
-#include "frmRTFEdit.h"
 #include "publish/ScrollPage.h"
 #include "reports/GridWriters.h"
 
@@ -161,9 +161,9 @@ void openBrowser(MainWindow& shell, const QString& path) {
         openWithProgram(shell, path);
         return;
     }
-    auto* browser = qobject_cast<frmBrowser*>(shell.browserWindow.data());
+    auto* browser = qobject_cast<BrowserWindow*>(shell.browserWindow.data());
     if (!browser) {
-        browser = new frmBrowser(shell);
+        browser = new BrowserWindow(shell);
         shell.browserWindow = browser;
     }
     browser->showFile(path);
@@ -176,9 +176,9 @@ void openWithProgram(MainWindow& shell, const QString& path) {
         shell.prompter().message(publish::openFailureMessage(31, path.toStdString()), app::Icon::Warning);
 }
 
-frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
+TextViewer* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
                          const QString& caption) {
-    auto* viewer = new frmRTFEdit(shell);
+    auto* viewer = new TextViewer(shell);
     viewer->loadFile(path, font);
     viewer->setWindowTitle(caption);
     viewer->show();

@@ -16,7 +16,7 @@ class QPrinter;
 namespace kestrova::ui {
 
 class MainWindow;
-class frmRTFEdit;
+class TextViewer;
 
 /// The font a report is printed in: the report kind's font, bold (the printer's own font when the
 /// name is not installed).
@@ -50,7 +50,7 @@ void openBrowser(MainWindow& shell, const QString& path);
 void openWithProgram(MainWindow& shell, const QString& path);
 
 /// Shows a text file in a new text viewer window in the given font, captioned `caption`.
-frmRTFEdit* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
+TextViewer* showTextFile(MainWindow& shell, const QString& path, const reports::PrintFont& font,
                          const QString& caption);
 
 /// Where a screen sends a printed list or certificates.

@@ -20,6 +20,15 @@ class World;
 namespace kestrova::ui {
 
 class MainWindow;
+class Screen;
+
+/// Builds a screen; screens open by their type (`shell.open<ScoresScreen>()`), and a screen that must
+/// be opened later (the screen a window goes back to) is kept as one of these.
+using ScreenFactory = std::function<Screen*(MainWindow&)>;
+template <class S>
+ScreenFactory screenOf() {
+    return [](MainWindow& w) -> Screen* { return new S(w); };
+}
 
 /// The core's text (UTF-8) as Qt's.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -36,6 +45,7 @@ class Screen : public QWidget {
     Screen(MainWindow& shell, const QString& formName);
 
     MainWindow& shell() { return shell_; }
+    const MainWindow& shell() const { return shell_; }
     World& world();
     const World& world() const;
     const QString& formName() const { return formName_; }

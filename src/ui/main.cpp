@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "EventDetailsScreen.h"
 #include "MainWindow.h"
 #include "QtPrompter.h"
 #include "World.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     ui::MainWindow window(world, prompter);
     auto first = world.ctx().kobarMode ? events::KobarStart(world.ctx(), world.openEvent())
                                        : events::KobarScreen::MainMenu;
-    if (first == events::KobarScreen::EventDetails && window.openScreen("EventDetails")) {
+    if (first == events::KobarScreen::EventDetails && window.open<ui::EventDetailsScreen>()) {
     } else if (first != events::KobarScreen::MainMenu) {
         window.showEventMenu();
     } else {

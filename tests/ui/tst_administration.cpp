@@ -10,10 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "AdministrationScreen.h"
+#include "MainMenuScreen.h"
 #include "MainWindow.h"
+#include "SendMailScreen.h"
 #include "UiTestSupport.h"
-#include "frmAdministration.h"
-#include "frmSendMail.h"
 #include "support/LocalServices.h"
 
 using namespace kestrova;
@@ -27,11 +28,11 @@ class AdministrationTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1100, 720);
         w.show();
-        QVERIFY(w.openScreen("MainMenu"));
+        QVERIFY(w.open<ui::MainMenuScreen>());
         auto* button = w.current()->findChild<QPushButton*>("administrationButton");
         QVERIFY(button->isEnabled());
         button->click();
-        auto* screen = qobject_cast<ui::frmAdministration*>(w.current());
+        auto* screen = qobject_cast<ui::AdministrationScreen*>(w.current());
         QVERIFY(screen);
         QCOMPARE(screen->shownFiles()[0], tw.ctx().eventsFileName);
 
@@ -92,14 +93,14 @@ class AdministrationTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1100, 720);
         w.show();
-        QVERIFY(w.openScreen("Administration"));
-        auto* screen = qobject_cast<ui::frmAdministration*>(w.current());
+        QVERIFY(w.open<ui::AdministrationScreen>());
+        auto* screen = qobject_cast<ui::AdministrationScreen*>(w.current());
         QVERIFY(screen);
         screen->findChild<QLineEdit*>("recipientEdit")->setText("support@kestrova.example");
         screen->findChild<QPushButton*>("faultReportButton")->click();
         QCOMPARE(tw.prompter.messages.back(), "Warning: Bridgemate Log " + (logs / "bmprolog.log").string() +
                                                   " too large (> 1.5Mb) to be attached");
-        auto* mail = qobject_cast<ui::frmSendMail*>(w.current());
+        auto* mail = qobject_cast<ui::SendMailScreen*>(w.current());
         QVERIFY(mail);
         QCOMPARE(mail->findChild<QLineEdit*>("toEdit")->text(), QString("support@kestrova.example"));
         QCOMPARE(mail->findChild<QLineEdit*>("subjectEdit")->text(),
@@ -136,7 +137,7 @@ class AdministrationTest : public QObject {
         QVERIFY(got.str().find("bmprolog.log") == std::string::npos);
 
         mail->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmAdministration*>(w.current()));
+        QVERIFY(qobject_cast<ui::AdministrationScreen*>(w.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

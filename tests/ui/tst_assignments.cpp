@@ -19,12 +19,12 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "AssignmentsScreen.h"
+#include "EventMenuScreen.h"
+#include "GridViewer.h"
 #include "MainWindow.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmAssignments.h"
-#include "frmEventMenu.h"
-#include "frmFlex.h"
-#include "frmRTFEdit.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -50,11 +50,11 @@ class AssignmentsScreenTest : public QObject {
         win.resize(1150, 700);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("assignmentsButton")->isEnabled());
         menu->button("assignmentsButton")->click();
-        auto* screen = qobject_cast<ui::frmAssignments*>(win.current());
+        auto* screen = qobject_cast<ui::AssignmentsScreen*>(win.current());
         QVERIFY(screen);
 
         auto* draw = screen->findChild<QPushButton*>("drawButton");
@@ -77,7 +77,7 @@ class AssignmentsScreenTest : public QObject {
 
         // "Print Grid" copies the grid into the grid viewer, titled and named for its files.
         screen->findChild<QPushButton*>("printGridButton")->click();
-        auto* flex = win.findChild<ui::frmFlex*>();
+        auto* flex = win.findChild<ui::GridViewer*>();
         QVERIFY(flex);
         QCOMPARE(flex->grid().saveName, std::string("Assigns"));
         QCOMPARE(text(flex->table(), 0, 0), QString("Assignments"));
@@ -87,7 +87,7 @@ class AssignmentsScreenTest : public QObject {
         flex->close();
         // "Show Ranks at Selected Round": the ranking after the round shown, as text.
         screen->findChild<QPushButton*>("showRanksButton")->click();
-        auto* ranks = win.findChild<ui::frmRTFEdit*>();
+        auto* ranks = win.findChild<ui::TextViewer*>();
         QVERIFY(ranks);
         QVERIFY(ranks->fileName().endsWith("/Ranks.txt"));
         QVERIFY(ranks->editor()->toPlainText().contains("RANKINGS - Round 1 awaiting"));
@@ -157,7 +157,7 @@ class AssignmentsScreenTest : public QObject {
         tabs->setCurrentIndex(0);
         screen->findChild<QCheckBox*>("danishCheck")->setChecked(true);
         screen->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         QCOMPARE(w.settings().get(app::kWex, "Assigns", "Danish", "0"), std::string("1"));
         QVERIFY(!tw.prompter.unscripted);
     }
@@ -174,8 +174,8 @@ class AssignmentsScreenTest : public QObject {
         win.resize(1150, 700);
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("assignmentsButton")->click();
-        auto* screen = qobject_cast<ui::frmAssignments*>(win.current());
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("assignmentsButton")->click();
+        auto* screen = qobject_cast<ui::AssignmentsScreen*>(win.current());
         QVERIFY(screen);
         auto* combo = screen->findChild<QComboBox*>("roundCombo");
         auto* drawSelected = screen->findChild<QPushButton*>("drawSelectedButton");

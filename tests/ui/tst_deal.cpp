@@ -7,11 +7,11 @@
 #include <QtTest>
 #include <fstream>
 
+#include "DealImportScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
-#include "frmDeal.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -58,8 +58,8 @@ class DealTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1200, 800);
         w.show();
-        QVERIFY(w.openScreen("ImportDeal"));
-        auto* screen = qobject_cast<ui::frmDeal*>(w.current());
+        QVERIFY(w.open<ui::DealImportScreen>());
+        auto* screen = qobject_cast<ui::DealImportScreen*>(w.current());
         QVERIFY(screen);
         auto* sessions = screen->findChild<QTableWidget*>("sessionsTable");
         QCOMPARE(sessions->rowCount(), 1);

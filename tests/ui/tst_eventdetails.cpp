@@ -12,13 +12,13 @@
 #include <QtTest>
 #include <fstream>
 
+#include "ClubLookupDialog.h"
+#include "EventDetailsScreen.h"
+#include "EventListScreen.h"
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "events/EventList.h"
-#include "frmClubLookup.h"
-#include "frmEventDetails.h"
-#include "frmEventList.h"
-#include "frmEventMenu.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -52,9 +52,9 @@ class EventDetailsTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1100, 720);
         w.show();
-        QVERIFY(w.openScreen("EventList"));
+        QVERIFY(w.open<ui::EventListScreen>());
         child<QPushButton>(w, "createButton")->click();
-        auto* details = qobject_cast<ui::frmEventDetails*>(w.current());
+        auto* details = qobject_cast<ui::EventDetailsScreen*>(w.current());
         QVERIFY(details);
         QVERIFY(child<QLabel>(w, "movementNoteLabel")->isVisible());
         QVERIFY(!child<QPushButton>(w, "setPrizesButton")->isEnabled());
@@ -95,7 +95,7 @@ class EventDetailsTest : public QObject {
         QVERIFY(tw.prompter.questions.back().rfind("Pls confirm the movement:\n\nUK Style\n", 0) == 0);
         QCOMPARE(tw.prompter.messages.back(),
                  std::string("Events 1 2 combined to Multi Event 3 which will control the Event"));
-        auto* list = qobject_cast<ui::frmEventList*>(w.current());
+        auto* list = qobject_cast<ui::EventListScreen*>(w.current());
         QVERIFY(list);
         QCOMPARE(list->selectedSlots(), std::vector<int>{3});
         QCOMPARE(tw.world->store().readSlot(2).event.FirstTeamNo, 8);
@@ -111,23 +111,23 @@ class EventDetailsTest : public QObject {
         QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
         w.showEventMenu();
         child<QPushButton>(w, "eventDetailsButton")->click();
-        auto* details = qobject_cast<ui::frmEventDetails*>(w.current());
+        auto* details = qobject_cast<ui::EventDetailsScreen*>(w.current());
         QVERIFY(details);
         QVERIFY(!child<QGroupBox>(w, "movementFrame")->isEnabled());
         QCOMPARE(child<QTableWidget>(w, "sessionGrid")->item(0, 0)->text(), QString("5"));
         QCOMPARE(child<QTableWidget>(w, "sectionGrid")->item(0, 1)->text(), QString("B"));
-        QVERIFY(child<QPushButton>(w, "setPrizesButton")->isEnabled() == ui::screenAvailable("Prizes"));
+        QVERIFY(child<QPushButton>(w, "setPrizesButton")->isEnabled());
         QCOMPARE(child<QLineEdit>(w, "bwPasswordEdit")->echoMode(), QLineEdit::Password);
         uitest::savePng(&w, "event_details");
 
         child<QLineEdit>(w, "directorEdit")->setText("Dee Rector");
         child<QPushButton>(w, "okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(w.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(w.current()));
         QCOMPARE(tw.world->store().readSlot(control).event.Director, std::string("Dee Rector"));
 
         // A component shows its section and number of tables only.
         events::LoadNewEvent(tw.open(), 2);
-        QVERIFY(w.openScreen("EventDetails"));
+        QVERIFY(w.open<ui::EventDetailsScreen>());
         QVERIFY(!child<QGroupBox>(w, "sectionFrame")->isHidden());
         QVERIFY(child<QGroupBox>(w, "movementFrame")->isHidden());
         child<QComboBox>(w, "numTablesCombo")->setCurrentIndex(9);
@@ -147,9 +147,9 @@ class EventDetailsTest : public QObject {
         w.resize(1100, 720);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.openScreen("EventList"));
+        QVERIFY(w.open<ui::EventListScreen>());
         child<QPushButton>(w, "createButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventDetails*>(w.current()));
+        QVERIFY(qobject_cast<ui::EventDetailsScreen*>(w.current()));
         auto* club = child<QLineEdit>(w, "clubNameEdit");
         auto* number = child<QLineEdit>(w, "clubNumberEdit");
         club->setFocus();
@@ -170,7 +170,7 @@ class EventDetailsTest : public QObject {
         std::ofstream(common / "ClubsWBU.csv") << "Cardiff BC,x,0012\nCaerphilly Club,y,345\nend\n";
         std::filesystem::path file;
         QVERIFY(events::clubListFile(tw.world->ctx(), "Wales", file).ok);
-        ui::frmClubLookup dialog(events::readClubList(file, "Wales"), tw.prompter);
+        ui::ClubLookupDialog dialog(events::readClubList(file, "Wales"), tw.prompter);
         dialog.show();
         QTest::keyClicks(dialog.edit(), "cae");
         QCOMPARE(dialog.edit()->text(), QString("Caerphilly Club"));

@@ -6,14 +6,14 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "EventDetailsScreen.h"
+#include "EventListScreen.h"
+#include "EventMenuScreen.h"
+#include "ImportEventScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
-#include "frmEventDetails.h"
-#include "frmEventList.h"
-#include "frmEventMenu.h"
-#include "frmImportEvent.h"
 
 using namespace kestrova;
 
@@ -36,11 +36,11 @@ void clickRow(QTableWidget* t, int row, Qt::KeyboardModifiers modifiers = Qt::No
     QTest::mouseClick(t->viewport(), Qt::LeftButton, modifiers, r.center());
 }
 
-ui::frmEventList* openList(ui::MainWindow& w) {
+ui::EventListScreen* openList(ui::MainWindow& w) {
     w.resize(1000, 600);
     w.show();
-    w.openScreen("EventList");
-    return qobject_cast<ui::frmEventList*>(w.current());
+    w.open<ui::EventListScreen>();
+    return qobject_cast<ui::EventListScreen*>(w.current());
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ class EventListTest : public QObject {
         // Retrieve the control event: the event menu opens on it.
         clickRow(t, 4);
         w.findChild<QPushButton*>("retrieveButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(w.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(w.current()));
         QCOMPARE(tw.open().slot(), 5);
     }
 
@@ -132,7 +132,7 @@ class EventListTest : public QObject {
         w.confirmOnClose = false;
         openList(w);
         w.findChild<QPushButton*>("createButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventDetails*>(w.current()));
+        QVERIFY(qobject_cast<ui::EventDetailsScreen*>(w.current()));
         QCOMPARE(tw.open().slot(), 1);
         QCOMPARE(w.windowTitle(), QString("Event 1"));
     }
@@ -144,8 +144,8 @@ class EventListTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1000, 600);
         w.show();
-        QVERIFY(w.openScreen("ImportEvent"));
-        auto* screen = qobject_cast<ui::frmImportEvent*>(w.current());
+        QVERIFY(w.open<ui::ImportEventScreen>());
+        auto* screen = qobject_cast<ui::ImportEventScreen*>(w.current());
         QVERIFY(screen);
         QVERIFY(!w.findChild<QPushButton*>("addButton")->isEnabled());
         screen->listFolder(other.dir.path().toStdString());

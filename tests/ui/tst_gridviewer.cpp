@@ -16,12 +16,12 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "BrowserWindow.h"
+#include "GridViewer.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmBrowser.h"
-#include "frmFlex.h"
-#include "frmRTFEdit.h"
 #include "support/Tools.h"
 
 using namespace kestrova;
@@ -69,7 +69,7 @@ class GridViewerTest : public QObject {
             opened << path;
             return true;
         };
-        auto* flex = ui::frmFlex::showGrid(win, sampleGrid());
+        auto* flex = ui::GridViewer::showGrid(win, sampleGrid());
         auto* table = flex->table();
         QCOMPARE(flex->windowTitle(), QString("Round 2 Scores"));
         QCOMPARE(table->rowCount(), 4);
@@ -98,7 +98,7 @@ class GridViewerTest : public QObject {
 
         // The web table in the program's browser, reused for web text (which scrolls).
         flex->findChild<QPushButton*>("webTableButton")->click();
-        auto* browser = qobject_cast<ui::frmBrowser*>(win.browserWindow.data());
+        auto* browser = qobject_cast<ui::BrowserWindow*>(win.browserWindow.data());
         QVERIFY(browser && browser->isVisible());
         QVERIFY(browser->view()->toPlainText().contains("O'Neill, Brown"));
         browser->setZoom(150);
@@ -118,7 +118,7 @@ class GridViewerTest : public QObject {
 
         // The text file in the text viewer.
         flex->findChild<QPushButton*>("textButton")->click();
-        auto viewers = win.findChildren<ui::frmRTFEdit*>();
+        auto viewers = win.findChildren<ui::TextViewer*>();
         QCOMPARE(viewers.size(), 1);
         QVERIFY(viewers[0]->editor()->toPlainText().contains("2     O'Neill, Brown"));
 

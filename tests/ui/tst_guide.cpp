@@ -10,9 +10,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "EventListScreen.h"
+#include "GuideWindow.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
-#include "frmGuide.h"
 
 using namespace kestrova;
 
@@ -54,7 +55,7 @@ class GuideTest : public QObject {
         // Neither: nothing, and the window says where it looked.
         QDir().mkpath(r + "/elsewhere/bin");
         QVERIFY(ui::findGuideFolder(r + "/elsewhere/bin").isEmpty());
-        ui::frmGuide missing(ui::findGuideFolder(r + "/elsewhere/bin"));
+        ui::GuideWindow missing(ui::findGuideFolder(r + "/elsewhere/bin"));
         QVERIFY(missing.browser()->toPlainText().startsWith("The guide was not found"));
     }
 
@@ -83,7 +84,7 @@ class GuideTest : public QObject {
         auto* button = w.findChild<QPushButton*>("guideButton");
         QVERIFY(button && button->isEnabled());
         button->click();
-        auto* guide = w.findChild<ui::frmGuide*>("guideWindow");
+        auto* guide = w.findChild<ui::GuideWindow*>("guideWindow");
         QVERIFY(guide && guide->isVisible());
         // The guide of this build folder, rendered from its Markdown: the first block is its title.
         QTextBlock first = guide->browser()->document()->begin();
@@ -93,13 +94,13 @@ class GuideTest : public QObject {
         uitest::savePng(guide, "guide");
         // Opening it again reuses the window.
         button->click();
-        QCOMPARE(w.findChildren<ui::frmGuide*>("guideWindow").size(), 1);
+        QCOMPARE(w.findChildren<ui::GuideWindow*>("guideWindow").size(), 1);
     }
 
     void screenHelpOpensTheScreensSection() {
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);
-        w.openScreen("EventList");
+        w.open<ui::EventListScreen>();
         w.resize(800, 600);
         w.show();
         QCOMPARE(w.current()->guideSection(), QString("the-event-list"));
@@ -107,7 +108,7 @@ class GuideTest : public QObject {
         QVERIFY(help);
         QCOMPARE(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
         help->trigger();
-        auto* guide = w.findChild<ui::frmGuide*>("guideWindow");
+        auto* guide = w.findChild<ui::GuideWindow*>("guideWindow");
         QVERIFY(guide);
         QTRY_COMPARE(topVisibleLine(guide->browser()), QString("The event list"));
         QVERIFY(guide->browser()->verticalScrollBar()->value() > 0);

@@ -5,11 +5,11 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "ImportEventScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "events/EventDetails.h"
 #include "events/EventList.h"
-#include "frmImportEvent.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -26,8 +26,8 @@ class ImportEventTest : public QObject {
         w.confirmOnClose = false;
         w.resize(1100, 720);
         w.show();
-        QVERIFY(w.openScreen("ImportEvent"));
-        auto* screen = qobject_cast<ui::frmImportEvent*>(w.current());
+        QVERIFY(w.open<ui::ImportEventScreen>());
+        auto* screen = qobject_cast<ui::ImportEventScreen*>(w.current());
         QVERIFY(screen);
         auto* add = screen->findChild<QPushButton*>("addButton");
         QVERIFY(!add->isEnabled());

@@ -10,15 +10,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "EventMenuScreen.h"
+#include "InternetScreen.h"
 #include "MainWindow.h"
+#include "ReportsScreen.h"
+#include "SendMailScreen.h"
 #include "UiTestSupport.h"
 #include "draw/RoundDraw.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
-#include "frmEventMenu.h"
-#include "frmInternet.h"
-#include "frmReports.h"
-#include "frmSendMail.h"
 #include "support/LocalServer.h"
 #include "support/LocalServices.h"
 #include "support/TestEvent.h"
@@ -102,11 +102,11 @@ class InternetScreenTest : public QObject {
         };
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("reportsButton")->click();
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("reportsButton")->click();
         auto* internetButton = win.current()->findChild<QPushButton*>("internetButton");
         QVERIFY(internetButton && internetButton->isEnabled());
         internetButton->click();
-        auto* screen = qobject_cast<ui::frmInternet*>(win.current());
+        auto* screen = qobject_cast<ui::InternetScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(screen->findChild<QPushButton*>("nboFileButton")->text(), QString("Create EBU UMS File"));
         QVERIFY2(screen->findChild<QPushButton*>("emailMempadButton")->isHidden(), "the SBU's only");
@@ -148,7 +148,7 @@ class InternetScreenTest : public QObject {
         // The event's data files through the send-mail screen.
         tw.prompter.answers.push_back(app::Answer::Yes);
         screen->findChild<QPushButton*>("emailEventButton")->click();
-        auto* mail = qobject_cast<ui::frmSendMail*>(win.current());
+        auto* mail = qobject_cast<ui::SendMailScreen*>(win.current());
         QVERIFY(mail);
         QCOMPARE(mail->findChild<QListWidget*>("attachmentsList")->count(), 4);
         mail->findChild<QLineEdit*>("toEdit")->setText("county@club.example");
@@ -174,7 +174,7 @@ class InternetScreenTest : public QObject {
         w.ctx().nbo = "SBU";
         set.save(app::kVortell, "Email", "MPMailbox", "mempad@sbu.example");
         mail->findChild<QPushButton*>("returnButton")->click();
-        screen = qobject_cast<ui::frmInternet*>(win.current());
+        screen = qobject_cast<ui::InternetScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(set.get(app::kVortell, "Email", "Port", ""), std::to_string(smtp.port()));
         QCOMPARE(set.get(app::kVortell, "Email", "Password", "none"), std::string("none"));
@@ -186,7 +186,7 @@ class InternetScreenTest : public QObject {
         w.store().slot(slot).event.Country = "Scotland";
         screen->findChild<QPushButton*>("nboFileButton")->click();
         mempad->click();
-        mail = qobject_cast<ui::frmSendMail*>(win.current());
+        mail = qobject_cast<ui::SendMailScreen*>(win.current());
         QVERIFY(mail);
         QCOMPARE(mail->findChild<QLineEdit*>("toEdit")->text(), QString("mempad@sbu.example"));
         QVERIFY(mail->findChild<QLineEdit*>("subjectEdit")->text().endsWith(" MEMPAD File"));
@@ -194,7 +194,7 @@ class InternetScreenTest : public QObject {
         QCOMPARE(files->count(), 1);
         QVERIFY(files->item(0)->text().contains("WexXML-123-"));
         mail->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmInternet*>(win.current()));
+        QVERIFY(qobject_cast<ui::InternetScreen*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

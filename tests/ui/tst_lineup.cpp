@@ -18,12 +18,12 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
+#include "LineupScreen.h"
 #include "MainWindow.h"
+#include "ReportsScreen.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmLineup.h"
-#include "frmRTFEdit.h"
-#include "frmReports.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -62,11 +62,11 @@ class LineupScreenTest : public QObject {
         win.resize(1100, 620);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("seatingLineupButton")->isEnabled());
         menu->button("seatingLineupButton")->click();
-        auto* screen = qobject_cast<ui::frmLineup*>(win.current());
+        auto* screen = qobject_cast<ui::LineupScreen*>(win.current());
         QVERIFY(screen);
 
         auto* teams = screen->list("teamList");
@@ -109,7 +109,7 @@ class LineupScreenTest : public QObject {
         uitest::savePng(&win, "lineup_copied");
 
         screen->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         // Saved: read back from the files.
         const auto onDisk = w.store().readSlot(line1.event.SlotNo);
         QCOMPARE(static_cast<int>(onDisk.event.lineup(2, 4, 2)), 5);
@@ -146,14 +146,14 @@ class LineupScreenTest : public QObject {
         win.resize(1100, 700);
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("reportsButton")->click();
-        auto* screen = qobject_cast<ui::frmReports*>(win.current());
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("reportsButton")->click();
+        auto* screen = qobject_cast<ui::ReportsScreen*>(win.current());
         QVERIFY(screen);
         auto* ximp = screen->findChild<QCheckBox*>("ximpPairsCheck");
         QVERIFY(ximp && ximp->isEnabled());
         ximp->setChecked(true);
         screen->findChild<QPushButton*>("displayButton")->click();
-        auto* text = win.findChild<ui::frmRTFEdit*>();
+        auto* text = win.findChild<ui::TextViewer*>();
         QVERIFY(text);
         const QString ranking = text->editor()->toPlainText();
         QVERIFY2(ranking.contains("XImps/Bd"), qPrintable(ranking));
@@ -165,7 +165,7 @@ class LineupScreenTest : public QObject {
         QVERIFY(lineups && lineups->isEnabled());
         lineups->setChecked(true);
         screen->findChild<QPushButton*>("displayButton")->click();
-        text = win.findChildren<ui::frmRTFEdit*>().last();
+        text = win.findChildren<ui::TextViewer*>().last();
         QVERIFY(text->windowTitle().startsWith("LineUp"));
         QVERIFY(text->editor()->toPlainText().contains("TEAMS SEATING POSITIONS"));
         QVERIFY(text->editor()->toPlainText().contains("N 1, S 2"));

@@ -16,10 +16,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
+#include "LiveResultsScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmLiveResults.h"
 #include "live/LiveServer.h"
 #include "support/TestEvent.h"
 
@@ -44,10 +44,10 @@ class LiveResultsScreenTest : public QObject {
         win.resize(900, 700);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu && menu->button("liveResultsButton")->isEnabled());
         menu->button("liveResultsButton")->click();
-        auto* screen = qobject_cast<ui::frmLiveResults*>(win.current());
+        auto* screen = qobject_cast<ui::LiveResultsScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(screen->findChild<QLabel*>("addressLabel")->text(), QString("Not serving"));
 
@@ -75,9 +75,9 @@ class LiveResultsScreenTest : public QObject {
 
         // The server stays while the scorer goes back to the menu, and the screen finds it again.
         screen->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("liveResultsButton")->click();
-        screen = qobject_cast<ui::frmLiveResults*>(win.current());
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("liveResultsButton")->click();
+        screen = qobject_cast<ui::LiveResultsScreen*>(win.current());
         QVERIFY(screen && screen->server() && screen->server()->running());
         QCOMPARE(screen->address(), QString("http://127.0.0.1:%1/").arg(port));
 

@@ -22,16 +22,16 @@
 #include <QtTest>
 #include <regex>
 
+#include "EventDetailsScreen.h"
+#include "EventMenuScreen.h"
+#include "MainMenuScreen.h"
 #include "MainWindow.h"
+#include "MasterpointScaleScreen.h"
+#include "MasterpointsScreen.h"
+#include "PrizesScreen.h"
+#include "PropertiesScreen.h"
+#include "SendMailScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventDetails.h"
-#include "frmEventMenu.h"
-#include "frmMPScale.h"
-#include "frmMainMenu.h"
-#include "frmMasterpoints.h"
-#include "frmPrizes.h"
-#include "frmProperties.h"
-#include "frmSendMail.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 
@@ -59,31 +59,32 @@ class MasterpointScreensTest : public QObject {
         win.resize(1100, 620);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("propertiesButton")->isEnabled());
         menu->button("propertiesButton")->click();
-        auto* screen = qobject_cast<ui::frmProperties*>(win.current());
+        auto* screen = qobject_cast<ui::PropertiesScreen*>(win.current());
         QVERIFY(screen);
         auto* grid = screen->grid();
         QCOMPARE(grid->rowCount(), 6);
-        QCOMPARE(grid->item(2, ui::frmProperties::kStr)->text(), QString("A"));
+        QCOMPARE(grid->item(2, ui::PropertiesScreen::kStr)->text(), QString("A"));
 
-        setCell(grid, 0, ui::frmProperties::kAdj, "2.345");
-        QCOMPARE(grid->item(0, ui::frmProperties::kAdj)->text(), QString("2.35"));
+        setCell(grid, 0, ui::PropertiesScreen::kAdj, "2.345");
+        QCOMPARE(grid->item(0, ui::PropertiesScreen::kAdj)->text(), QString("2.35"));
         // Where the user's decimal separator is a comma, "1,5" is one and a half as "1.5" is; the grid,
         // like every file, shows it with a point.
         const bool decimalComma = QLocale().decimalPoint() == QLatin1String(",");
-        setCell(grid, 4, ui::frmProperties::kAdj, "1,5");
-        QCOMPARE(grid->item(4, ui::frmProperties::kAdj)->text(), decimalComma ? QString("1.50") : QString());
-        setCell(grid, 5, ui::frmProperties::kAdj, "-0.5");
-        QCOMPARE(grid->item(5, ui::frmProperties::kAdj)->text(), QString("-0.50"));
-        setCell(grid, 1, ui::frmProperties::kCarry, "abc");
+        setCell(grid, 4, ui::PropertiesScreen::kAdj, "1,5");
+        QCOMPARE(grid->item(4, ui::PropertiesScreen::kAdj)->text(),
+                 decimalComma ? QString("1.50") : QString());
+        setCell(grid, 5, ui::PropertiesScreen::kAdj, "-0.5");
+        QCOMPARE(grid->item(5, ui::PropertiesScreen::kAdj)->text(), QString("-0.50"));
+        setCell(grid, 1, ui::PropertiesScreen::kCarry, "abc");
         QCOMPARE(tw.prompter.messages.back(), std::string("abc is a Non-Numeric Carry Forward"));
-        QCOMPARE(grid->item(1, ui::frmProperties::kCarry)->text(), QString());
-        setCell(grid, 1, ui::frmProperties::kCarry, "-4");
-        setCell(grid, 3, ui::frmProperties::kCat, "lx");
-        setCell(grid, 3, ui::frmProperties::kStr, "c");
+        QCOMPARE(grid->item(1, ui::PropertiesScreen::kCarry)->text(), QString());
+        setCell(grid, 1, ui::PropertiesScreen::kCarry, "-4");
+        setCell(grid, 3, ui::PropertiesScreen::kCat, "lx");
+        setCell(grid, 3, ui::PropertiesScreen::kStr, "c");
         // Total scores of a result file go into "Adj"; a file with a team beyond the grid changes nothing.
         auto xml = [&](const char* name, const char* teams) {
             const QString path = tw.dir.filePath(name);
@@ -103,12 +104,12 @@ class MasterpointScreensTest : public QObject {
         QCOMPARE(tw.prompter.questions.back(),
                  std::string("Use Total Scores from an XML file as Carry Forward values?"));
         QCOMPARE(tw.prompter.messages.back(), std::string("Team Number 7 too large"));
-        QCOMPARE(grid->item(2, ui::frmProperties::kAdj)->text(), QString());
+        QCOMPARE(grid->item(2, ui::PropertiesScreen::kAdj)->text(), QString());
         tw.prompter.answers.push_back(app::Answer::Yes);
         tw.prompter.paths.push_back(
             xml("good.xml", "<TEAM TEAM_ID=\"3\"><TOTAL_SCORE>12.5</TOTAL_SCORE></TEAM>"));
         fromXml->click();
-        QCOMPARE(grid->item(2, ui::frmProperties::kAdj)->text(), QString("12.50"));
+        QCOMPARE(grid->item(2, ui::PropertiesScreen::kAdj)->text(), QString("12.50"));
         QCOMPARE(w.settings().get(app::kVortell, "Properties", "InitDirX", ""), tw.dir.path().toStdString());
 
         screen->competitor()->setCurrentIndex(4);  // team 4
@@ -121,7 +122,7 @@ class MasterpointScreensTest : public QObject {
         QCOMPARE(win.current(), screen);
         screen->members()->item(5)->setCheckState(Qt::Unchecked);
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
 
         w.store().clearMemory();
         w.store().load(slot);
@@ -150,13 +151,13 @@ class MasterpointScreensTest : public QObject {
         win.confirmOnClose = false;
         win.resize(1000, 620);
         win.show();
-        QVERIFY(win.openScreen("EventDetails"));
-        auto* details = qobject_cast<ui::frmEventDetails*>(win.current());
+        QVERIFY(win.open<ui::EventDetailsScreen>());
+        auto* details = qobject_cast<ui::EventDetailsScreen*>(win.current());
         QVERIFY(details);
         auto* set = details->findChild<QPushButton*>("setPrizesButton");
         QVERIFY(set && set->isEnabled());
         set->click();
-        auto* screen = qobject_cast<ui::frmPrizes*>(win.current());
+        auto* screen = qobject_cast<ui::PrizesScreen*>(win.current());
         QVERIFY(screen);
         auto* grid = screen->grid();
         setCell(grid, 0, 0, "m");
@@ -171,7 +172,7 @@ class MasterpointScreensTest : public QObject {
         setCell(grid, 2, 1, "1");
         uitest::savePng(&win, "prizes");
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventDetails*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventDetailsScreen*>(win.current()));
         const auto rows = masterpoints::readPrizes(w.store().readSlot(slot).event);
         QCOMPARE(static_cast<int>(rows.size()), 3);
         QCOMPARE(rows[0].letter + rows[1].letter + rows[2].letter, std::string("PML"));
@@ -187,12 +188,12 @@ class MasterpointScreensTest : public QObject {
         win.confirmOnClose = false;
         win.resize(1000, 620);
         win.show();
-        QVERIFY(win.openScreen("EventDetails"));
-        auto* details = qobject_cast<ui::frmEventDetails*>(win.current());
+        QVERIFY(win.open<ui::EventDetailsScreen>());
+        auto* details = qobject_cast<ui::EventDetailsScreen*>(win.current());
         auto* mp = details->findChild<QPushButton*>("masterpointsButton");
         QVERIFY(mp && mp->isEnabled());
         mp->click();
-        auto* screen = qobject_cast<ui::frmMPScale*>(win.current());
+        auto* screen = qobject_cast<ui::MasterpointScaleScreen*>(win.current());
         QVERIFY(screen);
         screen->scale()->setCurrentIndex(screen->scale()->findData("EB"));
         setCell(screen->ebuGrid(), 0, 0, "3");
@@ -225,7 +226,7 @@ class MasterpointScreensTest : public QObject {
         screen->findChild<QPushButton*>("printSPButton")->click();
         QCOMPARE(tw.prompter.messages.back(), std::string("SP Scale - No entries"));
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventDetails*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventDetailsScreen*>(win.current()));
         const auto stored = w.store().readSlot(slot).event;
         QCOMPARE(stored.MPScale, std::string("EB"));
         QCOMPARE(stored.EBUScale[0].PercentOfField, 25.0f);
@@ -244,12 +245,12 @@ class MasterpointScreensTest : public QObject {
         win.resize(1100, 620);
         win.showMainMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmMainMenu*>(win.current());
+        auto* menu = qobject_cast<ui::MainMenuScreen*>(win.current());
         QVERIFY(menu);
         auto* button = menu->findChild<QPushButton*>("masterpointsButton");
         QVERIFY(button->isEnabled());
         button->click();
-        auto* screen = qobject_cast<ui::frmMasterpoints*>(win.current());
+        auto* screen = qobject_cast<ui::MasterpointsScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(screen->currentEvents()->count(), 1);
         QVERIFY(!screen->findChild<QPushButton*>("addButton")->isEnabled());
@@ -314,8 +315,10 @@ class MasterpointScreensTest : public QObject {
             f.write("C,Total Awards,Total Sent,Total Printed\nT, 0, 0, 0\n");
         }
         win.showMainMenu();
-        qobject_cast<ui::frmMainMenu*>(win.current())->findChild<QPushButton*>("masterpointsButton")->click();
-        screen = qobject_cast<ui::frmMasterpoints*>(win.current());
+        qobject_cast<ui::MainMenuScreen*>(win.current())
+            ->findChild<QPushButton*>("masterpointsButton")
+            ->click();
+        screen = qobject_cast<ui::MasterpointsScreen*>(win.current());
         QVERIFY(screen);
         screen->findChild<QLineEdit*>("clubNameEdit")->setText("Hometown Bridge Club");
         screen->findChild<QLineEdit*>("clubNumberEdit")->setText("1234");
@@ -324,14 +327,14 @@ class MasterpointScreensTest : public QObject {
         QCOMPARE(found.size(), 1);
         screen->files()->setCurrentItem(found.front());
         screen->findChild<QPushButton*>("emailButton")->click();
-        auto* mail = qobject_cast<ui::frmSendMail*>(win.current());
+        auto* mail = qobject_cast<ui::SendMailScreen*>(win.current());
         QVERIFY(mail);
         QCOMPARE(mail->findChild<QLineEdit*>("toEdit")->text(), QString("mp@nbo.example"));
         QCOMPARE(mail->findChild<QLineEdit*>("subjectEdit")->text(),
                  QString("Electronic MP Submission from Hometown Bridge Club"));
         QCOMPARE(mail->findChild<QListWidget*>("attachmentsList")->count(), 1);
         mail->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmMasterpoints*>(win.current()));
+        QVERIFY(qobject_cast<ui::MasterpointsScreen*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "MatchResultsScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmMatchResults.h"
 #include "scoring/VPScales.h"
 #include "support/TestEvent.h"
 
@@ -77,11 +77,11 @@ class MatchResultsScreenTest : public QObject {
         win.resize(1100, 650);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("matchResultsButton")->isEnabled());
         menu->button("matchResultsButton")->click();
-        auto* screen = qobject_cast<ui::frmMatchResults*>(win.current());
+        auto* screen = qobject_cast<ui::MatchResultsScreen*>(win.current());
         QVERIFY(screen);
 
         auto* grid = screen->findChild<QTableWidget*>("resultsGrid");
@@ -125,7 +125,7 @@ class MatchResultsScreenTest : public QObject {
         QVERIFY(QFileInfo(out.filePath("MatchScores.pdf")).size() > 1000);
 
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         auto stored = w.store().readSlot(line1).event;
         QCOMPARE(int(stored.TeamIMPResult(2, 1)), -12);
         QCOMPARE(int(stored.TeamVPResult(2, 1)), 500);
@@ -140,8 +140,8 @@ class MatchResultsScreenTest : public QObject {
         int line1 = w.store().slot(slot).event.Components[1];
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
-        QVERIFY(win.openScreen("MatchResults"));
-        auto* screen = qobject_cast<ui::frmMatchResults*>(win.current());
+        QVERIFY(win.open<ui::MatchResultsScreen>());
+        auto* screen = qobject_cast<ui::MatchResultsScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(screen->findChild<QLabel*>("resultLabel")->text(), QString("VPs"));
 
@@ -155,7 +155,7 @@ class MatchResultsScreenTest : public QObject {
         tw.prompter.answers.push_back(app::Answer::Yes);
         screen->findChild<QPushButton*>("cancelButton")->click();
         QCOMPARE(tw.prompter.questions.back(), std::string(entry::kConfirmCancel));
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         QCOMPARE(int(w.store().slot(line1).event.TeamVPResult(1, 1)), events::kNoVPs);
         QVERIFY(!tw.prompter.unscripted);
     }

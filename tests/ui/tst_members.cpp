@@ -23,12 +23,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "EventMenuScreen.h"
+#include "MainMenuScreen.h"
 #include "MainWindow.h"
+#include "NamesScreen.h"
+#include "PlayerDatabaseScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmMainMenu.h"
-#include "frmMembers.h"
-#include "frmNames.h"
 #include "support/LocalServer.h"
 #include "support/TestEvent.h"
 #include "units/UnitDatabase.h"
@@ -38,15 +38,15 @@ using namespace kestrova;
 
 namespace {
 
-void setDetail(ui::frmMembers* screen, int row, const QString& text) {
+void setDetail(ui::PlayerDatabaseScreen* screen, int row, const QString& text) {
     screen->details()->item(row, 1)->setText(text);
 }
 
-QString cell(ui::frmMembers* screen, int row, int column) {
+QString cell(ui::PlayerDatabaseScreen* screen, int row, int column) {
     return screen->list()->model()->index(row, column).data().toString();
 }
 
-QStringList listed(ui::frmMembers* screen) {
+QStringList listed(ui::PlayerDatabaseScreen* screen) {
     QStringList out;
     for (int r = 0; r < screen->list()->model()->rowCount(); ++r)
         out << cell(screen, r, 1) + " " + cell(screen, r, 2);
@@ -54,13 +54,15 @@ QStringList listed(ui::frmMembers* screen) {
 }
 
 /// Shows the main menu and opens the Player Database screen from it.
-ui::frmMembers* openFromTheMainMenu(ui::MainWindow& win) {
+ui::PlayerDatabaseScreen* openFromTheMainMenu(ui::MainWindow& win) {
     win.confirmOnClose = false;
     win.resize(1300, 760);
     win.showMainMenu();
     win.show();
-    qobject_cast<ui::frmMainMenu*>(win.current())->findChild<QPushButton*>("playerDatabaseButton")->click();
-    return qobject_cast<ui::frmMembers*>(win.current());
+    qobject_cast<ui::MainMenuScreen*>(win.current())
+        ->findChild<QPushButton*>("playerDatabaseButton")
+        ->click();
+    return qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
 }
 
 }  // namespace
@@ -84,12 +86,12 @@ class MembersScreenTest : public QObject {
         win.resize(1300, 760);
         win.showMainMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmMainMenu*>(win.current());
+        auto* menu = qobject_cast<ui::MainMenuScreen*>(win.current());
         QVERIFY(menu);
         auto* open = menu->findChild<QPushButton*>("playerDatabaseButton");
         QVERIFY(open && open->isEnabled());
         open->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(listed(screen), (QStringList{"Ann Able", "Bob Baker", "Cat Cole"}));
         QCOMPARE(screen->button("setNboDetailsButton")->text(), QString("Set EBU Details"));
@@ -146,7 +148,7 @@ class MembersScreenTest : public QObject {
         QVERIFY(!tw.prompter.unscripted);
 
         screen->button("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmMainMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::MainMenuScreen*>(win.current()));
     }
 
     // A national list's size: the screen lists every player, in surname then first-name order, finds
@@ -188,7 +190,7 @@ class MembersScreenTest : public QObject {
                 if (pick(*r)) out << r->PID;
             return out;
         };
-        auto shown = [](ui::frmMembers* screen) {
+        auto shown = [](ui::PlayerDatabaseScreen* screen) {
             QList<int> out;
             for (int row = 0; row < screen->list()->model()->rowCount(); ++row) out << screen->listedPid(row);
             return out;
@@ -322,10 +324,10 @@ class MembersScreenTest : public QObject {
 
         // Once the list downloaded is as new as the one published, no warning.
         w.settings().save(app::kVortell, "Members", "EBUTime", "9999-12-31");
-        qobject_cast<ui::frmMainMenu*>(win.current())
+        qobject_cast<ui::MainMenuScreen*>(win.current())
             ->findChild<QPushButton*>("playerDatabaseButton")
             ->click();
-        screen = qobject_cast<ui::frmMembers*>(win.current());
+        screen = qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
         QTest::qWait(500);
         QVERIFY(!screen->findChild<QLabel*>("listWarningLabel")->isVisible());
         QVERIFY(!tw.prompter.unscripted);
@@ -400,20 +402,20 @@ class MembersScreenTest : public QObject {
         win.resize(1200, 650);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         menu->button("playerNamesButton")->click();
-        auto* names = qobject_cast<ui::frmNames*>(win.current());
+        auto* names = qobject_cast<ui::NamesScreen*>(win.current());
         QVERIFY(names);
         auto* database = names->findChild<QPushButton*>("playerDatabaseButton");
         QVERIFY(database->isEnabled());
         QVERIFY(names->findChild<QPushButton*>("addVisitorsButton")->isEnabled());
         QVERIFY(names->findChild<QPushButton*>("updatePlayerButton")->isEnabled());
         database->click();
-        auto* screen = qobject_cast<ui::frmMembers*>(win.current());
+        auto* screen = qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
         QVERIFY(screen);
         screen->button("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmNames*>(win.current()));
+        QVERIFY(qobject_cast<ui::NamesScreen*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 };

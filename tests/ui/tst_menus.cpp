@@ -2,11 +2,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
+#include "MainMenuScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
 #include "events/EventMenu.h"
-#include "frmEventMenu.h"
-#include "frmMainMenu.h"
 
 using namespace kestrova;
 
@@ -19,7 +19,7 @@ class MenusTest : public QObject {
         w.showMainMenu();
         w.resize(800, 600);
         w.show();
-        QVERIFY(qobject_cast<ui::frmMainMenu*>(w.current()));
+        QVERIFY(qobject_cast<ui::MainMenuScreen*>(w.current()));
         QVERIFY(w.windowTitle().contains(QString::fromStdString(tw.world->ctx().versionString)));
         auto* exit = w.findChild<QPushButton*>("exitButton");
         QVERIFY(exit && exit->isEnabled());
@@ -74,7 +74,7 @@ class MenusTest : public QObject {
 
         ui::MainWindow w(*tw.world, tw.prompter);
         w.showEventMenu();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(w.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(w.current());
         QVERIFY(menu);
         QCOMPARE(menu->button("unitScoringButton")->text(), QString("Bridgemate Scoring"));
         // The live results show what the reports show, so they are offered with them.
@@ -133,7 +133,7 @@ class MenusTest : public QObject {
         w.show();
         auto& ctx = tw.world->ctx();
         QVERIFY(ctx.settings.get("Wex", "MainMenu", "BackupDate", "").empty());
-        qobject_cast<ui::frmMainMenu*>(w.current())->exitProgram();
+        qobject_cast<ui::MainMenuScreen*>(w.current())->exitProgram();
         QCOMPARE(QString::fromStdString(ctx.settings.get("Wex", "MainMenu", "BackupDate", "")),
                  QString::fromStdString(ctx.isoDate()));
         QCOMPARE(QDir(QString::fromStdString(ctx.backupsFolder.string()))

@@ -13,10 +13,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "NamesScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmNames.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -47,14 +47,14 @@ void typeAndEnd(QTableWidget* grid, const QString& text, Qt::Key key) {
     QTest::qWait(20);
 }
 
-ui::frmNames* openNames(ui::MainWindow& win) {
+ui::NamesScreen* openNames(ui::MainWindow& win) {
     win.resize(1200, 650);
     win.showEventMenu();
     win.show();
-    auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+    auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
     if (!menu) return nullptr;
     menu->button("playerNamesButton")->click();
-    return qobject_cast<ui::frmNames*>(win.current());
+    return qobject_cast<ui::NamesScreen*>(win.current());
 }
 
 }  // namespace
@@ -82,11 +82,11 @@ class NamesScreenTest : public QObject {
         win.resize(1200, 650);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("playerNamesButton")->isEnabled());
         menu->button("playerNamesButton")->click();
-        auto* screen = qobject_cast<ui::frmNames*>(win.current());
+        auto* screen = qobject_cast<ui::NamesScreen*>(win.current());
         QVERIFY(screen);
 
         auto* grid = screen->findChild<QTableWidget*>("namesGrid");
@@ -113,7 +113,7 @@ class NamesScreenTest : public QObject {
 
         uitest::savePng(&win, "names");
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         const auto& names = w.store().slot(w.store().slot(slot).event.Components[1]).names;
         QCOMPARE(QString::fromStdString(names.PlayerName(1, 1)), QString("12345"));  // the number stays
         QCOMPARE(QString::fromStdString(names.PlayerName(1, 2)), QString("Jane McBride"));

@@ -22,14 +22,14 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "BrowserWindow.h"
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "PrinterSettingsScreen.h"
+#include "ReportsScreen.h"
+#include "ScrollWindow.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmBrowser.h"
-#include "frmEventMenu.h"
-#include "frmPrinterSettings.h"
-#include "frmRTFEdit.h"
-#include "frmReports.h"
-#include "frmScroll.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 
@@ -95,10 +95,10 @@ class ReportsScreenTest : public QObject {
         };
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu && menu->button("reportsButton")->isEnabled());
         menu->button("reportsButton")->click();
-        auto* screen = qobject_cast<ui::frmReports*>(win.current());
+        auto* screen = qobject_cast<ui::ReportsScreen*>(win.current());
         QVERIFY(screen);
 
         auto* figures = child<QTableWidget>(screen, "figuresGrid");
@@ -115,7 +115,7 @@ class ReportsScreenTest : public QObject {
         // The ranking in the text viewer, in the Notepad font.
         child<QCheckBox>(screen, "winsDrawsCheck")->setChecked(true);
         child<QPushButton>(screen, "displayButton")->click();
-        auto* text = win.findChild<ui::frmRTFEdit*>();
+        auto* text = win.findChild<ui::TextViewer*>();
         QVERIFY(text);
         QCOMPARE(text->windowTitle(), QString("Ranks%1.txt").arg(slot));
         QVERIFY(text->editor()->toPlainText().contains("RANKINGS after Round 1"));
@@ -125,7 +125,7 @@ class ReportsScreenTest : public QObject {
         // A web table in the browser window; a CSV file with its program.
         child<QRadioButton>(screen, "webTableRadio")->setChecked(true);
         child<QPushButton>(screen, "displayButton")->click();
-        auto* browser = qobject_cast<ui::frmBrowser*>(win.browserWindow.data());
+        auto* browser = qobject_cast<ui::BrowserWindow*>(win.browserWindow.data());
         QVERIFY(browser);
         QVERIFY(browser->fileName().endsWith(QString("Ranks%1.htm").arg(slot)));
         QVERIFY(browser->view()->toPlainText().contains("RANKINGS after Round 1"));
@@ -140,7 +140,7 @@ class ReportsScreenTest : public QObject {
         w.settings().saveInt(app::kVortell, "Printer", "ScrollLines", 20);
         child<QRadioButton>(screen, "ranksRadio")->setChecked(true);
         child<QPushButton>(screen, "scrollButton")->click();
-        auto* scroll = qobject_cast<ui::frmScroll*>(win.scrollWindow.data());
+        auto* scroll = qobject_cast<ui::ScrollWindow*>(win.scrollWindow.data());
         QVERIFY(scroll);
         QVERIFY(scroll->windowTitle().endsWith(QString("Ranks%1.htm").arg(slot)));
         QVERIFY(scroll->view()->toPlainText().contains("RANKINGS after Round 1"));
@@ -175,7 +175,7 @@ class ReportsScreenTest : public QObject {
         tw.prompter.answers = {app::Answer::Yes};
         child<QPushButton>(screen, "previewButton")->click();
         QCOMPARE(tw.prompter.questions.back(), std::string(reports::kPreviewQuestion));
-        auto* preview = win.findChildren<ui::frmRTFEdit*>().last();
+        auto* preview = win.findChildren<ui::TextViewer*>().last();
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(),
                  QString("Printer Preview (Dotted Lines = User Page Breaks) - MatchScores%1.txt").arg(slot));
@@ -184,9 +184,9 @@ class ReportsScreenTest : public QObject {
 
         // The choices are kept for the run.
         child<QPushButton>(screen, "returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("reportsButton")->click();
-        screen = qobject_cast<ui::frmReports*>(win.current());
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("reportsButton")->click();
+        screen = qobject_cast<ui::ReportsScreen*>(win.current());
         QVERIFY(screen);
         QVERIFY(child<QRadioButton>(screen, "matchScoresRadio")->isChecked());
         QVERIFY(child<QRadioButton>(screen, "csvRadio")->isChecked());
@@ -201,10 +201,10 @@ class ReportsScreenTest : public QObject {
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
         win.resize(1100, 700);
-        win.openScreen("Reports");
+        win.open<ui::ReportsScreen>();
         win.show();
         child<QPushButton>(win.current(), "printerSettingsButton")->click();
-        auto* screen = qobject_cast<ui::frmPrinterSettings*>(win.current());
+        auto* screen = qobject_cast<ui::PrinterSettingsScreen*>(win.current());
         QVERIFY(screen);
         QCOMPARE(win.windowTitle(), QString("Set Printer Properties"));
         auto* tabs = child<QTabWidget>(screen, "tabs");
@@ -249,7 +249,7 @@ class ReportsScreenTest : public QObject {
         child<QComboBox>(screen, "scrollSpeedCombo")->setCurrentText("35");
         uitest::savePng(&win, "printer-settings-scrolling");
         child<QPushButton>(screen, "returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmReports*>(win.current()));
+        QVERIFY(qobject_cast<ui::ReportsScreen*>(win.current()));
 
         const auto saved = reports::loadReportSettings(w.settings());
         QCOMPARE(saved.font(reports::PrintKind::Ranks), (reports::PrintFont{"Courier New", 14, false}));

@@ -16,10 +16,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "ScoresScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmScores.h"
 #include "scoring/VPScales.h"
 #include "support/TestEvent.h"
 
@@ -83,11 +83,11 @@ class ScoresScreenTest : public QObject {
         win.resize(1200, 700);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("enterScoresButton")->isEnabled());
         menu->button("enterScoresButton")->click();
-        auto* screen = qobject_cast<ui::frmScores*>(win.current());
+        auto* screen = qobject_cast<ui::ScoresScreen*>(win.current());
         QVERIFY(screen);
 
         auto* grid = screen->findChild<QTableWidget*>("scoreGrid");
@@ -148,7 +148,7 @@ class ScoresScreenTest : public QObject {
         QCOMPARE(screen->findChild<QComboBox*>("tableCombo")->currentText(), QString("1"));
 
         screen->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         auto onDisk = w.store().readSlot(w.store().slot(slot).event.Components[1]);
         QCOMPARE(onDisk.contracts.at(2, 1).NSScore, int16_t(620));
         QVERIFY(!tw.prompter.unscripted);
@@ -167,8 +167,8 @@ class ScoresScreenTest : public QObject {
         win.resize(1200, 700);
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("enterScoresButton")->click();
-        auto* screen = qobject_cast<ui::frmScores*>(win.current());
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("enterScoresButton")->click();
+        auto* screen = qobject_cast<ui::ScoresScreen*>(win.current());
         QVERIFY(screen);
         auto* grid = screen->findChild<QTableWidget*>("scoreGrid");
         auto* edit = screen->findChild<QLineEdit*>("scoreEdit");

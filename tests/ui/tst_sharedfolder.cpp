@@ -17,10 +17,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "NamesScreen.h"
 #include "UiTestSupport.h"
-#include "frmEventMenu.h"
-#include "frmNames.h"
 
 using namespace kestrova;
 namespace fs = std::filesystem;
@@ -53,12 +53,12 @@ std::string bytesOf(const fs::path& file) {
 /// What the lock file says of its holder.
 QString lockHolder(const fs::path& home) { return QString::fromStdString(bytesOf(home / "kestrova.lock")); }
 
-ui::frmNames* openNames(ui::MainWindow& win) {
+ui::NamesScreen* openNames(ui::MainWindow& win) {
     win.showEventMenu();
-    auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+    auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
     if (!menu) return nullptr;
     menu->button("playerNamesButton")->click();
-    return qobject_cast<ui::frmNames*>(win.current());
+    return qobject_cast<ui::NamesScreen*>(win.current());
 }
 
 void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
@@ -124,7 +124,7 @@ class SharedFolderTest : public QObject {
         const std::string names0 = bytesOf(home / "WexNames.dat");
         typeInCell(grid, 0, 2, "Alice Desk");
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmNames*>(win.current()));
+        QVERIFY(qobject_cast<ui::NamesScreen*>(win.current()));
         QVERIFY(!prompter.messages.empty());
         QVERIFY2(QString::fromStdString(prompter.messages.back()).contains("is in use by " + pollerName),
                  prompter.messages.back().c_str());
@@ -145,7 +145,7 @@ class SharedFolderTest : public QObject {
         // OK on the desktop now would undo them: refused, and the files keep what the command line wrote.
         prompter.messages.clear();
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmNames*>(win.current()));
+        QVERIFY(qobject_cast<ui::NamesScreen*>(win.current()));
         QCOMPARE(prompter.messages.size(), size_t(1));
         QVERIFY2(QString::fromStdString(prompter.messages[0]).contains("changed by another program"),
                  prompter.messages[0].c_str());
@@ -160,7 +160,7 @@ class SharedFolderTest : public QObject {
         QCOMPARE(grid->item(0, 1)->text(), QString("Winners"));
         typeInCell(grid, 0, 2, "Alice Desk");
         screen->findChild<QPushButton*>("okButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         Run list = cli(home, {"names", slot, "--list"});
         QCOMPARE(list.code, 0);
         QVERIFY2(list.out.contains("Winners") && list.out.contains("Alice Desk"), qPrintable(list.out));

@@ -21,10 +21,10 @@
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "RankHistoryChart.h"
+#include "ReportsScreen.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmHistoryChart.h"
-#include "frmRTFEdit.h"
-#include "frmReports.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;
@@ -83,9 +83,9 @@ class TableReportsScreenTest : public QObject {
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
         win.resize(1100, 700);
-        win.openScreen("Reports");
+        win.open<ui::ReportsScreen>();
         win.show();
-        auto* screen = qobject_cast<ui::frmReports*>(win.current());
+        auto* screen = qobject_cast<ui::ReportsScreen*>(win.current());
         QVERIFY(screen);
 
         // Travellers of round 1 in suit order, in the text viewer.
@@ -96,7 +96,7 @@ class TableReportsScreenTest : public QObject {
         child<QComboBox>(screen, "roundCombo")->setCurrentIndex(1);
         uitest::savePng(&win, "reports-travellers");
         child<QPushButton>(screen, "displayButton")->click();
-        auto* text = win.findChildren<ui::frmRTFEdit*>().value(0);
+        auto* text = win.findChildren<ui::TextViewer*>().value(0);
         QVERIFY(text);
         QCOMPARE(text->windowTitle(), QString("Travellers%1.txt").arg(slot));
         QVERIFY(text->editor()->toPlainText().contains("BOARD 1"));
@@ -115,7 +115,7 @@ class TableReportsScreenTest : public QObject {
         child<QComboBox>(screen, "roundCombo")->setCurrentIndex(1);
         QVERIFY(screen->run(reports::OutputCommand::DisplayOnScreen));
         QCOMPARE(tw.prompter.questions.size(), size_t(1));
-        auto* slips = win.findChildren<ui::frmRTFEdit*>().last();
+        auto* slips = win.findChildren<ui::TextViewer*>().last();
         QVERIFY(slips->editor()->toPlainText().contains("MATCH 1 TABLE "));
         slips->close();
 
@@ -143,7 +143,7 @@ class TableReportsScreenTest : public QObject {
         w.store().slot(w.store().slot(slot).event.Components[1]).names.PlayerName(4, 2) = "Jo Pike";
         child<QLineEdit>(screen, "findPlayerEdit")->setText("pike");
         child<QPushButton>(screen, "findPlayerButton")->click();
-        auto* found = win.findChildren<ui::frmRTFEdit*>().last();
+        auto* found = win.findChildren<ui::TextViewer*>().last();
         QVERIFY(found->editor()->toPlainText().contains("Team 4: Jo Pike"));
         QVERIFY(!tw.prompter.unscripted);
     }

@@ -24,14 +24,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "BrowserWindow.h"
+#include "EventMenuScreen.h"
 #include "MainWindow.h"
+#include "ScrollWindow.h"
+#include "TextViewer.h"
 #include "UiTestSupport.h"
-#include "frmBMSettings.h"
-#include "frmBridgemate.h"
-#include "frmBrowser.h"
-#include "frmEventMenu.h"
-#include "frmRTFEdit.h"
-#include "frmScroll.h"
+#include "UnitSettingsScreen.h"
+#include "UnitsScreen.h"
 #include "support/LocalServer.h"
 #include "support/LocalServices.h"
 #include "support/TestEvent.h"
@@ -83,12 +83,12 @@ class UnitsTest : public QObject {
         win.resize(1200, 760);
         win.showEventMenu();
         win.show();
-        auto* menu = qobject_cast<ui::frmEventMenu*>(win.current());
+        auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("unitScoringButton")->isEnabled());
         QCOMPARE(menu->button("unitScoringButton")->text(), QString("Bridgemate Scoring"));
         menu->button("unitScoringButton")->click();
-        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        auto* screen = qobject_cast<ui::UnitsScreen*>(win.current());
         QVERIFY(screen);
         auto* status = screen->findChild<QLabel*>("statusLabel");
         QCOMPARE(status->text(), QString("Inactive"));
@@ -100,7 +100,7 @@ class UnitsTest : public QObject {
 
         screen->findChild<QPushButton*>("createDatabaseButton")->click();
         QCOMPARE(status->text(), QString("Active"));
-        const auto database = ui::frmBridgemate::database();
+        const auto database = win.run().units.database;
         QVERIFY(std::filesystem::exists(database));
         QVERIFY(!screen->findChild<QPushButton*>("createDatabaseButton")->isEnabled());
         auto* results = screen->findChild<QTreeWidget*>("resultsList");
@@ -153,7 +153,7 @@ class UnitsTest : public QObject {
         // The options screen: the Swiss Teams defaults put on the screen, saved with OK.
         tabs->setCurrentIndex(1);
         screen->findChild<QPushButton*>("optionsButton")->click();
-        auto* options = qobject_cast<ui::frmBMSettings*>(win.current());
+        auto* options = qobject_cast<ui::UnitSettingsScreen*>(win.current());
         QVERIFY(options);
         QCOMPARE(options->findChild<QComboBox*>("AutopoweroffTime")->currentText(), QString("25"));
         QVERIFY(!options->findChild<QCheckBox*>("BM2NextSeatings")->isEnabled());
@@ -166,11 +166,11 @@ class UnitsTest : public QObject {
         auto settings =
             units::sqliteDatabase(database)->open(true)->select(units::Query{"Settings", {}, {}, 0});
         QCOMPARE(units::asInt(settings[0].get("AutopoweroffTime")), 25LL);
-        QVERIFY(qobject_cast<ui::frmBridgemate*>(win.current()));
+        QVERIFY(qobject_cast<ui::UnitsScreen*>(win.current()));
         QCOMPARE(win.current()->findChild<QLabel*>("statusLabel")->text(), QString("Active"));
 
         win.current()->findChild<QPushButton*>("returnButton")->click();
-        QVERIFY(qobject_cast<ui::frmEventMenu*>(win.current()));
+        QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         QVERIFY(!tw.prompter.unscripted);
     }
 
@@ -181,11 +181,11 @@ class UnitsTest : public QObject {
         ui::MainWindow win(w, tw.prompter);
         win.confirmOnClose = false;
         win.showEventMenu();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
-        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
+        auto* screen = qobject_cast<ui::UnitsScreen*>(win.current());
         QVERIFY(screen);
         auto send = [&](const char* contract, const char* made) {
-            return units::sqliteDatabase(ui::frmBridgemate::database())
+            return units::sqliteDatabase(win.run().units.database)
                 ->open()
                 ->insert("ReceivedData", units::Row{{"Section", units::Value{1LL}},
                                                     {"Table", units::Value{1LL}},
@@ -255,8 +255,8 @@ class UnitsTest : public QObject {
         win.resize(1200, 760);
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
-        auto* screen = qobject_cast<ui::frmBridgemate*>(win.current());
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
+        auto* screen = qobject_cast<ui::UnitsScreen*>(win.current());
         QVERIFY(screen);
         screen->findChild<QTabWidget*>("tabs")->setCurrentIndex(1);
         auto* log = screen->findChild<QPlainTextEdit*>("uploadLog");
@@ -303,9 +303,9 @@ class UnitsTest : public QObject {
         win.resize(1200, 760);
         win.showEventMenu();
         win.show();
-        qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
         win.current()->findChild<QPushButton*>("optionsButton")->click();
-        auto* options = qobject_cast<ui::frmBMSettings*>(win.current());
+        auto* options = qobject_cast<ui::UnitSettingsScreen*>(win.current());
         QVERIFY(options);
         // The error is told, the stored options are gone and the screen shows the defaults.
         QVERIFY(!tw.prompter.messages.empty());
@@ -347,8 +347,8 @@ class UnitsTest : public QObject {
         win.showEventMenu();
         win.show();
         auto open = [&] {
-            qobject_cast<ui::frmEventMenu*>(win.current())->button("unitScoringButton")->click();
-            return qobject_cast<ui::frmBridgemate*>(win.current());
+            qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
+            return qobject_cast<ui::UnitsScreen*>(win.current());
         };
         auto* screen = open();
         QVERIFY(screen);
@@ -360,7 +360,7 @@ class UnitsTest : public QObject {
 
         // Web Table: the ranking's web table in the program's browser window.
         click("showRanksButton");
-        auto* browser = qobject_cast<ui::frmBrowser*>(win.browserWindow.data());
+        auto* browser = qobject_cast<ui::BrowserWindow*>(win.browserWindow.data());
         QVERIFY(browser);
         QVERIFY(browser->fileName().endsWith("Ranks" + ev + ".htm"));
         QVERIFY(browser->view()->toPlainText().contains("RANKINGS after Round 1"));
@@ -374,7 +374,7 @@ class UnitsTest : public QObject {
         cycle->setCurrentText("Notepad");
         screen->findChild<QCheckBox*>("chkTeamOrder")->setChecked(true);
         click("showRanksButton");
-        auto* text = win.findChildren<ui::frmRTFEdit*>().last();
+        auto* text = win.findChildren<ui::TextViewer*>().last();
         QCOMPARE(text->windowTitle(), "Ranks" + ev + ".txt");
         const QString ranking = text->editor()->toPlainText();
         QVERIFY(ranking.contains("RANKINGS after Round 1"));
@@ -389,7 +389,7 @@ class UnitsTest : public QObject {
         // Scroll: the page scrolls in the scroll window and holds the scroll timer for its time.
         cycle->setCurrentText("Scroll");
         click("showTravellersButton");
-        auto* scroll = qobject_cast<ui::frmScroll*>(win.scrollWindow.data());
+        auto* scroll = qobject_cast<ui::ScrollWindow*>(win.scrollWindow.data());
         QVERIFY(scroll);
         QVERIFY(scroll->windowTitle().endsWith("Travellers" + ev + ".htm"));
         click("scrollAssignmentsButton");
