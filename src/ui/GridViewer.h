@@ -18,10 +18,10 @@ class GridViewer : public QMainWindow {
   public:
     /// A viewer of `grid` (its title as caption, its save name as the stem of the files written).
     GridViewer(MainWindow& shell, reports::Grid grid);
-    /// Copies `grid` into a new viewer and shows it (`GridToFlex`).
+    /// Copies `grid` into a new viewer and shows it.
     static GridViewer* showGrid(MainWindow& shell, reports::Grid grid);
 
-    /// A screen's table as a grid (`GridToFlex`): the column captions as a heading row, then every
+    /// A screen's table as a grid: the column captions as a heading row, then every
     /// row with its cells' text and alignment; `title` is the caption, `saveName` the file stem.
     static reports::Grid gridOf(const QTableWidget* table, const std::string& title,
                                 const std::string& saveName);

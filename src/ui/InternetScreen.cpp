@@ -22,7 +22,7 @@
 #include "publish/Internet.h"
 #include "publish/Mail.h"
 #include "publish/Usebio.h"
-#include "reports/ReportParts.h"
+#include "reports/EventShape.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +101,7 @@ InternetScreen::InternetScreen(MainWindow& shell) : Screen(shell, "frmInternet")
     nboGrid->addLayout(nboButtons, 0, 0, 1, 2);
     session_ = new QComboBox;
     session_->setObjectName("sessionCombo");
-    const auto sessions = reports::detail::sessionsOf(w.store(), w.openEvent().slot());
+    const auto sessions = reports::sessionsOf(w.store(), w.openEvent().slot());
     session_->addItem("Overall (Not used by Pianola)");
     for (const auto& s : sessions) session_->addItem(QString("Session %1").arg(s.session));
     session_->addItem("Pianola Results File");

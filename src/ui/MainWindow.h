@@ -74,7 +74,7 @@ class MainWindow : public QMainWindow {
     /// The close box asks "Confirm you wish to exit the program?"; tests may turn that off.
     bool confirmOnClose = true;
 
-    /// Closes every window and ends the program (`UnloadAllForms` with no window kept).
+    /// Closes every window and ends the program.
     void unloadAll();
 
     void savePosition();

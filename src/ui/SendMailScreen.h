@@ -41,7 +41,7 @@ class SendMailScreen : public Screen {
     QCheckBox *remote_, *authorisation_, *ssl_;
 };
 
-/// `EmailSend`: the draft handed to the PC's mail program when the administration setting "chkMAPI" is
+/// Sends a draft: the draft handed to the PC's mail program when the administration setting "chkMAPI" is
 /// 1, else shown on the send-mail screen, which goes back to the screen `returnTo`.
 void emailSend(MainWindow& shell, const publish::MailDraft& draft, ScreenFactory returnTo);
 

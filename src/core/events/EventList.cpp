@@ -53,6 +53,23 @@ std::string four(int v) {
 }
 }  // namespace
 
+EventDate EventDate::read(const std::string& eventDate) {
+    const auto parts = app::split(trim(eventDate), '/');
+    if (parts.size() != 3) return {};
+    const auto d = app::parseInt(parts[0]), m = app::parseInt(parts[1]), y = app::parseInt(parts[2]);
+    if (!d || !m || !y || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y < 0) return {};
+    return {static_cast<int>(*d), static_cast<int>(*m), static_cast<int>(*y < 100 ? *y + 2000 : *y)};
+}
+
+std::string EventDate::monthName() const {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+}
+
+std::string EventDate::dayText() const { return two(static_cast<unsigned>(day)); }
+std::string EventDate::monthText() const { return two(static_cast<unsigned>(month)); }
+
 std::string formatEventDate(std::chrono::year_month_day d) {
     return two(static_cast<unsigned>(d.day())) + "/" + two(static_cast<unsigned>(d.month())) + "/" +
            four(static_cast<int>(d.year()));

@@ -31,6 +31,20 @@ std::string listDate(const std::string& eventDate);
 /// The hidden sort key of the list: "yyyymmdd" for a valid date, else empty.
 std::string revDate(const std::string& eventDate);
 
+/// An event date as the names of the files written for the event read it: "dd/mm/yyyy", or three
+/// numbers "d/m/yy" where a year below 100 is 20yy. All 0 when the text is no such date.
+struct EventDate {
+    int day = 0, month = 0, year = 0;
+
+    static EventDate read(const std::string& eventDate);
+    bool valid() const { return month != 0; }
+    /// "Jan" to "Dec"; "" when the date did not read.
+    std::string monthName() const;
+    /// Day and month as two digits ("05").
+    std::string dayText() const;
+    std::string monthText() const;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Per-slot summary tables, built from the events file.
 

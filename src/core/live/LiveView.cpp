@@ -5,7 +5,7 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
-#include "reports/ReportParts.h"
+#include "reports/EventShape.h"
 #include "reports/StandingsReport.h"
 #include "reports/TableReports.h"
 #include "scoring/VPScales.h"
@@ -33,10 +33,10 @@ void addTravellers(const reports::ReportSources& src, int round, bool closed, Li
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const bool multi = ev.EventKind == events::kKindMultiSession;
-    const auto span = reports::detail::sessionOfRound(store, src.slot, round);
+    const auto span = reports::sessionOfRound(store, src.slot, round);
     // Every line of every section pair by board: a board is shown once all of them have its result.
     std::map<int, std::vector<std::vector<reports::TravellerLine>>> byBoard;
-    for (const auto& pair : reports::detail::sectionPairs(store, src.slot, multi ? span.session : 0))
+    for (const auto& pair : reports::sectionPairs(store, src.slot, multi ? span.session : 0))
         for (auto& [board, lines] : reports::travellerLines(store, src.standings, round, pair, 1, 56))
             byBoard[board].push_back(std::move(lines));
     for (const auto& [board, groups] : byBoard) {
@@ -127,12 +127,12 @@ LiveView buildLiveView(const reports::ReportSources& src) {
             }
             // A round without a match of its own may still carry the second half of a long triple.
             if (a > 0 || st.BoardsPlayed(r, team) > 0) {
-                m.imps = reports::detail::vpText(st.RoundImps(r, team), ev);
-                m.vps = reports::detail::vpText(st.RoundVPs(r, team), ev);
+                m.imps = reports::vpText(st.RoundImps(r, team), ev);
+                m.vps = reports::vpText(st.RoundVPs(r, team), ev);
             }
             if (auto f = figures.byTeam.find(team);
                 f != figures.byTeam.end() && f->second.size() >= size_t(r)) {
-                m.total = reports::detail::vpText(f->second[static_cast<size_t>(r - 1)].total, ev);
+                m.total = reports::vpText(f->second[static_cast<size_t>(r - 1)].total, ev);
                 m.place = f->second[static_cast<size_t>(r - 1)].place;
             }
             m.inPlay = r == lastAssigned && inPlay.count(team) > 0;

@@ -10,13 +10,14 @@
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
+#include "events/EventList.h"
 #include "events/EventRounds.h"
 #include "masterpoints/Awards.h"
 #include "players/Names.h"
 #include "publish/BridgeWebs.h"
 #include "publish/Usebio.h"
+#include "reports/EventShape.h"
 #include "reports/GridWriters.h"
-#include "reports/ReportParts.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
 #include "standings/Totals.h"
@@ -24,13 +25,10 @@
 namespace kestrova::publish {
 
 namespace fs = std::filesystem;
-using reports::detail::SectionPair;
-using reports::detail::SessionSpan;
+using reports::SectionPair;
+using reports::SessionSpan;
 
 namespace {
-
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string two(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -74,16 +72,9 @@ struct Result {
 }  // namespace
 
 std::string resultsFileName(const events::EventRecord& ev, int slot) {
-    const auto parts = app::split(app::trim(ev.EventDate), '/');
-    long d = 0, m = 0, y = 0;
-    if (parts.size() == 3) {
-        d = app::parseInt(parts[0]).value_or(0);
-        m = app::parseInt(parts[1]).value_or(0);
-        y = app::parseInt(parts[2]).value_or(0);
-        if (y > 0 && y < 100) y += 2000;
-    }
-    const std::string month = m >= 1 && m <= 12 ? kMonths[m - 1] : "";
-    return "Wex" + month + two(d) + "-" + std::to_string(y) + "-" + std::to_string(slot) + ".csv";
+    const auto d = events::EventDate::read(ev.EventDate);
+    return "Wex" + d.monthName() + d.dayText() + "-" + std::to_string(d.year) + "-" + std::to_string(slot) +
+           ".csv";
 }
 
 std::string scorePair(int s) {
@@ -120,13 +111,9 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     lines.push_back("#Email;" +
                     src.ctx.settings.get(app::kWex, "BridgeWebs", "ContactEmail", kDefaultContactEmail));
     {
-        const auto parts = app::split(app::trim(ev.EventDate), '/');
-        std::string date = app::trim(ev.EventDate);
-        if (parts.size() == 3) {
-            const long y = app::parseInt(parts[2]).value_or(0);
-            date = two(app::parseInt(parts[0]).value_or(0)) + "/" + two(app::parseInt(parts[1]).value_or(0)) +
-                   "/" + std::to_string(y > 0 && y < 100 ? y + 2000 : y);
-        }
+        const auto d = events::EventDate::read(ev.EventDate);
+        const std::string date = d.valid() ? d.dayText() + "/" + d.monthText() + "/" + std::to_string(d.year)
+                                           : app::trim(ev.EventDate);
         lines.push_back("#Date;" + date);
     }
     lines.push_back("#Title;" + app::trim(ev.EventName));
@@ -191,14 +178,13 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
         lines.push_back("#Travellers");
         lines.push_back("NS;EW;NSScore;EWScore;NSPts;EWPts;Contract;Tricks;By;Lead");
         const bool multi = ev.EventKind == events::kKindMultiSession;
-        for (const SessionSpan& span : reports::detail::sessionsOf(store, src.slot)) {
-            const auto comps = reports::detail::sessionComponents(store, src.slot, multi ? span.session : 0);
+        for (const SessionSpan& span : reports::sessionsOf(store, src.slot)) {
+            const auto comps = reports::sessionComponents(store, src.slot, multi ? span.session : 0);
             const bool sessionBoards =
                 comps.empty() || store.slot(comps.front()).event.ResultsMode == events::ResultsMode::Boards;
             std::map<int, std::vector<Result>> boards;
             const int last = std::min(span.lastRound, at);
-            for (const SectionPair& pair :
-                 reports::detail::sectionPairs(store, src.slot, multi ? span.session : 0)) {
+            for (const SectionPair& pair : reports::sectionPairs(store, src.slot, multi ? span.session : 0)) {
                 int lineNo = 0;
                 for (int cs : {pair.line1, pair.line2}) {
                     ++lineNo;

@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "app/TextUtil.h"
+#include "events/EventList.h"
 #include "events/RecordCodec.h"
 #include "publish/Usebio.h"
 
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kEmail = "Email";
 constexpr const char* kPlainSmtpKey = "PlainSMTP";
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
 
 MailSettings MailSettings::load(const app::SettingsStore& st) {
@@ -152,16 +151,9 @@ app::Expected<MailDraft> eventDataMail(const app::Context& ctx, events::EventSto
 }
 
 std::string resultsPageName(const events::EventRecord& ev, int slot) {
-    const auto parts = app::split(app::trim(ev.EventDate), '/');
-    long d = 0, m = 0, y = 0;
-    if (parts.size() == 3) {
-        d = app::parseInt(parts[0]).value_or(0);
-        m = app::parseInt(parts[1]).value_or(0);
-        y = app::parseInt(parts[2]).value_or(0);
-        if (y > 0 && y < 100) y += 2000;
-    }
-    return "Results" + std::to_string(slot) + "-" + (m >= 1 && m <= 12 ? kMonths[m - 1] : "") +
-           (d < 10 ? "0" : "") + std::to_string(d) + "-" + std::to_string(y) + ".htm";
+    const auto d = events::EventDate::read(ev.EventDate);
+    return "Results" + std::to_string(slot) + "-" + d.monthName() + d.dayText() + "-" +
+           std::to_string(d.year) + ".htm";
 }
 
 std::string masterpointMailbox(const app::SettingsStore& settings) {

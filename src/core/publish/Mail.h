@@ -48,7 +48,7 @@ struct MailDraft {
     std::string everyone() const { return to.empty() ? bcc : bcc.empty() ? to : to + ";" + bcc; }
 };
 
-/// `EmailSend`'s division of the recipients: exactly one goes in To, any other count all in Bcc
+/// How a mail divides its recipients: exactly one goes in To, any other count all in Bcc
 /// joined by ";" (To empty).
 MailDraft draftFor(const std::vector<std::string>& recipients, const std::string& subject,
                    const std::vector<std::filesystem::path>& attachments);
@@ -64,14 +64,14 @@ bool validAddress(const std::string& address);
 app::Outcome sendDraft(const net::Options& options, const MailSettings& settings, const std::string& password,
                        const MailDraft& draft);
 
-/// The recipients of the results mail (`EmailSetRecips`): the players of the event found by name in
+/// The recipients of the results mail: the players of the event found by name in
 /// the player database who take results "Only if Player", and every player who takes them "Always",
 /// each with an address. An invalid address asks "Invalid Email Address '...' for ... Continue?" (No
 /// preselected; No cancels the mail). None: "No valid Recipient Email Address found?".
 app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& store, int slot,
                                                           players::Names& names, app::Prompter& prompter);
 
-/// The event's data files (`EmailEventData`): the slot's record of each of the four event files as a
+/// The event's data files: the slot's record of each of the four event files as a
 /// one-record file "WexEvents"/"WexBoards"/"WexContracts"/"WexNames" + slot + ".dat" in the reports
 /// folder, attached to a mail without recipient, subject EventName + " Single Swiss Teams Event".
 app::Expected<MailDraft> eventDataMail(const app::Context& ctx, events::EventStore& store, int slot);
@@ -83,7 +83,7 @@ std::string resultsPageName(const events::EventRecord& ev, int slot);
 /// The NBO's masterpoint mailbox (setting Vortell/"Email"/"MPMailbox").
 std::string masterpointMailbox(const app::SettingsStore& settings);
 
-/// `EmailDCFile`: the credit file to the NBO's masterpoint mailbox, subject "Electronic MP Submission
+/// The credit file to the NBO's masterpoint mailbox, subject "Electronic MP Submission
 /// from " + club name.
 MailDraft dcFileMail(const app::SettingsStore& settings, const std::filesystem::path& file,
                      const std::string& clubName);

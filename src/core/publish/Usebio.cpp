@@ -12,14 +12,15 @@
 #include "app/Errors.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
+#include "events/EventList.h"
 #include "events/EventRounds.h"
 #include "masterpoints/Awards.h"
 #include "masterpoints/Prizes.h"
 #include "masterpoints/Properties.h"
 #include "players/Lineups.h"
 #include "players/Ranks.h"
+#include "reports/EventShape.h"
 #include "reports/GridWriters.h"
-#include "reports/ReportParts.h"
 #include "reports/ReportWriter.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -29,26 +30,10 @@
 namespace kestrova::publish {
 
 namespace fs = std::filesystem;
-using reports::detail::SectionPair;
-using reports::detail::SessionSpan;
+using reports::SectionPair;
+using reports::SessionSpan;
 
 namespace {
-
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-struct Date {
-    int day = 0, month = 0, year = 0;
-};
-
-/// The event date dd/mm/yyyy (or d/m/yy); all 0 when it does not read as one.
-Date readDate(const std::string& text) {
-    const auto parts = app::split(app::trim(text), '/');
-    if (parts.size() != 3) return {};
-    const auto d = app::parseInt(parts[0]), m = app::parseInt(parts[1]), y = app::parseInt(parts[2]);
-    if (!d || !m || !y || *m < 1 || *m > 12 || *d < 1 || *d > 31) return {};
-    return {static_cast<int>(*d), static_cast<int>(*m), static_cast<int>(*y < 100 ? *y + 2000 : *y)};
-}
 
 /// A name as it may stand in a file name: the characters a file name cannot hold made "-".
 std::string fileNamePart(const std::string& text) {
@@ -404,7 +389,7 @@ void Writer::matches(pugi::xml_node session, const SessionSpan& span) {
     const int last = std::min(span.lastRound, std::min<int>(ev_.CurrentRound, events::kMaxRounds));
     const bool boards = ev_.ResultsMode == events::ResultsMode::Boards;
     for (const SectionPair& pair :
-         reports::detail::sectionPairs(store, src_.slot, multiSession_ ? span.session : 0)) {
+         reports::sectionPairs(store, src_.slot, multiSession_ ? span.session : 0)) {
         const auto& rec = store.slot(pair.line1);
         const auto* grid = src_.standings.findBoardImps(pair.line1);
         for (int r = std::max(span.firstRound, 1); r <= last; ++r) {
@@ -492,8 +477,8 @@ void Writer::session(pugi::xml_node event, const SessionSpan& span, bool allSess
                     pairs_[{standings::PairTables::teamOf(s), standings::PairTables::memberOf(s), p}] = {
                         boards, pt.partnerImps[static_cast<size_t>(s)][static_cast<size_t>(p)]};
                 }
-            for (int c : reports::detail::sessionComponents(src_.store, src_.slot,
-                                                            multiSession_ ? span.session : 0)) {
+            for (int c :
+                 reports::sessionComponents(src_.store, src_.slot, multiSession_ ? span.session : 0)) {
                 const auto* grid = st.findBoardImps(c);
                 const auto& rec = src_.store.slot(c);
                 if (!grid) continue;
@@ -630,7 +615,7 @@ app::Expected<UsebioResult> Writer::run() {
         return app::Outcome::refused(app::Reason::NotAllowed, kUsebioClubNumberMissing);
     auto& store = src_.store;
     multiSession_ = ev_.EventKind == events::kKindMultiSession;
-    sessions_ = reports::detail::sessionsOf(store, src_.slot);
+    sessions_ = reports::sessionsOf(store, src_.slot);
     if (req_.session > 0 && !req_.pianola) {
         for (const auto& s : sessions_)
             if (s.session == req_.session) written_.push_back(s);
@@ -749,13 +734,13 @@ int usebioSessionCount(int rounds, int boardsPerRound, int numSessions, bool ove
 
 std::string usebioFileName(const events::EventRecord& ev, int slot, int session, bool scottish,
                            const std::string& eventCode, const std::string& eventDescription) {
-    const Date d = readDate(ev.EventDate);
+    const auto d = events::EventDate::read(ev.EventDate);
     if (scottish)
         return "WexXML-" + fileNamePart(ev.ClubNumber) + "-" + std::to_string(d.year) + "-" + two(d.month) +
                "-" + two(d.day) + "-" + fileNamePart(eventCode) + "-" + fileNamePart(eventDescription) +
                ".xml";
-    const std::string month = d.month >= 1 ? kMonths[d.month - 1] : "";
-    std::string name = "Wex" + month + two(d.day) + "-" + std::to_string(d.year) + "-" + std::to_string(slot);
+    std::string name =
+        "Wex" + d.monthName() + two(d.day) + "-" + std::to_string(d.year) + "-" + std::to_string(slot);
     if (session > 0) name += "-S" + std::to_string(session);
     return name + ".xml";
 }

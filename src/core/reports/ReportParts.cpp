@@ -10,7 +10,7 @@
 #include "scoring/VPScales.h"
 #include "standings/Totals.h"
 
-namespace kestrova::reports::detail {
+namespace kestrova::reports {
 
 std::vector<SessionSpan> sessionsOf(events::EventStore& store, int slot) {
     std::map<int, SessionSpan> bySession;
@@ -59,6 +59,16 @@ std::vector<SectionPair> sectionPairs(events::EventStore& store, int slot, int s
     return out;
 }
 
+std::string vpText(double value, const events::EventRecord& ev) {
+    // Whole figures, by far the most of them, without the formatting of decimals.
+    const bool twoDecimals = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
+    if (!twoDecimals && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    return standings::formatRankVPs(value, ev);
+}
+
+namespace detail {
+
 std::string footerStamp(const app::Context& ctx) {
     return ctx.localTime("%H:%M:%S") + " " + ctx.localTime("%d/%m/%Y") + " Kestrova " +
            app::runningVersion(ctx);
@@ -89,14 +99,7 @@ std::string playerNames(const players::EventNames& names, int team, int first, i
     return out;
 }
 
-std::string vpText(double value, const events::EventRecord& ev) {
-    // Whole figures, by far the most of them, without the formatting of decimals.
-    const bool twoDecimals = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
-    if (!twoDecimals && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    return standings::formatRankVPs(value, ev);
-}
-
 bool linePrint(Destination d) { return d == Destination::Printer || d == Destination::Preview; }
 
-}  // namespace kestrova::reports::detail
+}  // namespace detail
+}  // namespace kestrova::reports

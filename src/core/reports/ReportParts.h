@@ -7,32 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "reports/EventShape.h"
 #include "reports/Reports.h"
 
 namespace kestrova::reports::detail {
 
-/// One session of the event: its number and its rounds.
-struct SessionSpan {
-    int session = 1;
-    int firstRound = 1;
-    int lastRound = 1;
-};
-
-/// The sessions of event `slot` in order (one for an event of one session).
-std::vector<SessionSpan> sessionsOf(events::EventStore& store, int slot);
-/// The session holding `round` (the last session when none does).
-SessionSpan sessionOfRound(events::EventStore& store, int slot, int round);
-
-/// A section pair: the line-1 component and its line-2 partner (0 when none).
-struct SectionPair {
-    int line1 = 0;
-    int line2 = 0;
-};
-/// The section pairs of `session` (every component of an event of one session), in list order.
-std::vector<SectionPair> sectionPairs(events::EventStore& store, int slot, int session);
-
-/// The event's components of one session, in list order (every component for 0).
-std::vector<int> sessionComponents(events::EventStore& store, int slot, int session);
+// The event's sessions, section pairs and VP figures are the folder's face (EventShape.h).
+using reports::SectionPair;
+using reports::sectionPairs;
+using reports::sessionComponents;
+using reports::sessionOfRound;
+using reports::sessionsOf;
+using reports::SessionSpan;
+using reports::vpText;
 
 /// The stamp of the printed footer: time, date, program name and version.
 std::string footerStamp(const app::Context& ctx);
@@ -44,9 +31,6 @@ void PrintHeader(ReportWriter& w, events::EventStore& store, int slot, int sessi
 /// The names of players first..last of a team joined by `sep`, blank names left out.
 std::string playerNames(const players::EventNames& names, int team, int first, int last,
                         const std::string& sep);
-
-/// A VP or points figure as the ranking prints it (two decimals on the WBF continuous scale).
-std::string vpText(double value, const events::EventRecord& ev);
 
 /// The ranking list (ReportRanks without the file): the heading, the table and the footer.
 /// Gives a warning to show, or "".

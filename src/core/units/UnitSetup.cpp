@@ -10,6 +10,7 @@
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
 #include "deals/Deals.h"
+#include "events/EventList.h"
 #include "events/EventRounds.h"
 #include "units/ResultPoller.h"
 #include "units/UnitOptions.h"
@@ -22,8 +23,6 @@
 namespace kestrova::units {
 
 namespace {
-
-const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string computerName() {
 #ifdef _WIN32
@@ -417,11 +416,9 @@ std::string unitBaseName(const app::Context& ctx, const events::EventRecord& ev,
     std::string base = ctx.kobarMode ? ctx.kobarEventName : "Event" + std::to_string(slot);
     if (ev.EventKind == events::kKindMultiSession) base += "-S" + std::to_string(session);
     if (ctx.kobarMode) return base;
-    std::string date = app::trim(ev.EventDate);
-    int month = date.size() >= 5 ? static_cast<int>(app::parseInt(date.substr(3, 2)).value_or(0)) : 0;
-    std::string mon = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
-    return base + "-" + mon + (date.size() >= 2 ? date.substr(0, 2) : "") + "-" +
-           (date.size() >= 10 ? date.substr(6, 4) : "");
+    const auto d = events::EventDate::read(ev.EventDate);
+    if (!d.valid()) return base + "--";
+    return base + "-" + d.monthName() + d.dayText() + "-" + std::to_string(d.year);
 }
 
 std::filesystem::path unitDatabasePath(const app::Context& ctx, const events::EventRecord& ev, int slot,
