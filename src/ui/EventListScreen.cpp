@@ -90,6 +90,13 @@ EventListScreen::EventListScreen(MainWindow& shell) : Screen(shell, "frmEventLis
         GridViewer::showGrid(this->shell(), GridViewer::gridOf(table_, "Events List", "EventsList"));
     });
     add("Return to Main Menu", "returnButton", [this] { this->shell().showMainMenu(); });
+    // Enter or a double click on a row retrieves that event.
+    connect(table_, &QTableWidget::activated, this, [this](const QModelIndex& index) {
+        if (!index.isValid()) return;
+        table_->clearSelection();
+        table_->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        retrieveEvent();
+    });
 
     reload();
 }

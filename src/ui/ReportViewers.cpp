@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 
@@ -82,6 +83,22 @@ int printText(QPrinter& printer, const QString& text, const reports::PrintFont& 
     }
     p.end();
     return pages;
+}
+
+QPrintPreviewDialog* showPrintPreview(MainWindow& shell, const QString& text, const reports::PrintFont& font,
+                                      double leftMargin, const QString& caption) {
+    auto* printer = new QPrinter;
+    applyOrientation(*printer, font);
+    auto* dialog = new QPrintPreviewDialog(printer, &shell);
+    dialog->setObjectName("printPreview");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(caption);
+    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [text, font, leftMargin](QPrinter* p) { printText(*p, text, font, leftMargin); });
+    dialog->resize(900, 700);
+    dialog->show();
+    return dialog;
 }
 
 int printGridPicture(QPrinter& printer, const reports::Grid& grid, int pointSize) {

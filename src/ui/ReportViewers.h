@@ -12,6 +12,7 @@
 #include "reports/PrinterSettings.h"
 
 class QPrinter;
+class QPrintPreviewDialog;
 
 namespace kestrova::ui {
 
@@ -33,6 +34,11 @@ int printerLinesPerPage(QPrinter& printer, const reports::PrintFont& font);
 /// line of 80 "." starts a new page and is not printed, and a page that is full goes on to the next.
 /// Gives the number of pages printed.
 int printText(QPrinter& printer, const QString& text, const reports::PrintFont& font, double leftMargin);
+
+/// The toolkit's print preview of a text report: the pages exactly as printText prints them on the
+/// default printer, in a window of its own (closed with the window) captioned `caption`.
+QPrintPreviewDialog* showPrintPreview(MainWindow& shell, const QString& text, const reports::PrintFont& font,
+                                      double leftMargin, const QString& caption);
 
 /// Paints a grid onto the printer's pages as the grid viewer shows it (titles across the table,
 /// heading rows shaded, cells ruled), shrunk to the page width when wider; `pointSize` is the text's

@@ -62,7 +62,8 @@ const char* kItemNames[reports::kMenuItems] = {"ranksRadio",       "matchScoresR
                                                "tableScoresRadio", "travellersRadio",  "startLineupRadio",
                                                "assignsRadio",     "movementRadio",    "historyRadio",
                                                "clubPrintRadio",   "vpScaleRadio"};
-const char* kPrintToNames[5] = {"notepadRadio", "csvRadio", "excelRadio", "webTableRadio", "webTextRadio"};
+const char* kPrintToNames[6] = {"notepadRadio",  "csvRadio",     "excelRadio",
+                                "webTableRadio", "webTextRadio", "xlsxRadio"};
 
 void selectData(QComboBox* c, int value) {
     const int i = c->findData(value);
@@ -222,7 +223,7 @@ ReportsScreen::ReportsScreen(MainWindow& shell) : Screen(shell, "frmReports") {
 
     auto* printToBox = new QGroupBox("Print To");
     auto* printToLayout = new QVBoxLayout(printToBox);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < static_cast<int>(printTo_.size()); ++i) {
         auto* r = printTo_[static_cast<size_t>(i)] =
             new QRadioButton(q(reports::printToCaption(static_cast<reports::PrintTo>(i + 1))));
         r->setObjectName(kPrintToNames[i]);
@@ -326,7 +327,7 @@ reports::ReportChoices ReportsScreen::choices() {
     c.team = std::max(0, team_->currentData().toInt());
     c.fromBoard = std::max(0, fromBoard_->currentData().toInt());
     c.toBoard = std::max(0, toBoard_->currentData().toInt());
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < static_cast<int>(printTo_.size()); ++i)
         if (printTo_[static_cast<size_t>(i)]->isChecked()) c.printTo = static_cast<reports::PrintTo>(i + 1);
     readTableReportOptions(c);
     return c;
@@ -380,8 +381,8 @@ bool ReportsScreen::run(reports::OutputCommand command) {
         if (command == OutputCommand::SendToPrinter) {
             printText(printer, q(out.text), font, settings.leftMargin);
         } else if (command == OutputCommand::PrinterPreview) {
-            showTextFile(shell(), lastFile_, font,
-                         "Printer Preview (Dotted Lines = User Page Breaks) - " + name);
+            showPrintPreview(shell(), q(out.text), font, settings.leftMargin,
+                             "Printer Preview (Dotted Lines = User Page Breaks) - " + name);
         } else if (command == OutputCommand::ScrollReport) {
             if (auto made = publish::WriteJavaScript(world().ctx(), out.path, true); !made.ok) {
                 made.show(prompter);
@@ -401,6 +402,8 @@ bool ReportsScreen::run(reports::OutputCommand command) {
                     break;
                 default:
                     openWithProgram(shell(), lastFile_);
+                    shell().prompter().message("The report was written to " + lastFile_.toStdString(),
+                                               app::Icon::Information);
                     break;
             }
         }

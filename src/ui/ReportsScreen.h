@@ -62,7 +62,7 @@ class ReportsScreen : public Screen {
 
     reports::ReportsScreenFigures figures_;
     std::array<QRadioButton*, reports::kMenuItems> items_{};
-    std::array<QRadioButton*, 5> printTo_{};
+    std::array<QRadioButton*, 6> printTo_{};
     QStackedWidget* optionPages_ = nullptr;
     std::map<std::string, QCheckBox*> checks_;
     QLineEdit *category_ = nullptr, *note_ = nullptr;

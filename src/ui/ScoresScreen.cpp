@@ -75,6 +75,7 @@ ScoresScreen::ScoresScreen(MainWindow& shell) : Screen(shell, "frmScores") {
     setGuideSection("entering-scores-by-keyboard");
     setScalesOnResize(false);
     view_ = std::make_unique<entry::TableView>(world().ctx(), world().openEvent(), world().standings());
+    view_->selectRoundInPlay();
     editor_ = std::make_unique<entry::BoardEditor>(world().ctx(), world().openEvent(), *view_);
 
     auto* layout = new QVBoxLayout(this);
@@ -358,6 +359,8 @@ void ScoresScreen::refresh() {
     table_->setCurrentIndex(table_->findData(view_->table()));
     filling_ = false;
     selectRow(view_->cursorRow());
+    // The missing-scores list follows every entry while it is open.
+    if (missing_ && missing_->isVisible()) fillMissing();
 }
 
 void ScoresScreen::selectRow(int row) {
@@ -436,7 +439,7 @@ void ScoresScreen::showMissing() {
         missingRound_ = new QComboBox;
         missingRound_->setObjectName("missingRoundCombo");
         missingRound_->addItem("Round All", 0);
-        for (int r = 1; r <= events::kMaxRounds; ++r) missingRound_->addItem(QString::number(r), r);
+        for (int r : view_->rounds()) missingRound_->addItem(QString::number(r), r);
         missingCount_ = new QLabel;
         missingCount_->setObjectName("missingCountLabel");
         top->addWidget(missingMode_);
@@ -445,9 +448,23 @@ void ScoresScreen::showMissing() {
         top->addStretch();
         l->addLayout(top);
         missingList_ = makeTable("missingList", {"Table", "Rd", "NS", "EW", "Bd", "Triple"});
+        missingList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         l->addWidget(missingList_);
         connect(missingMode_, &QComboBox::currentIndexChanged, this, [this] { fillMissing(); });
         connect(missingRound_, &QComboBox::currentIndexChanged, this, [this] { fillMissing(); });
+        // A double click or Enter on a row (the row activated) puts that table in front of the scorer.
+        auto goTo = [this](int row) {
+            if (row < 0 || row >= static_cast<int>(missingRows_.size())) return;
+            const auto& m = missingRows_[static_cast<size_t>(row)];
+            guarded("grdMissing_DblClick", [&] {
+                if (view_->component() != m.position) view_->selectComponent(m.position);
+                view_->selectRound(m.round);
+                view_->selectTable(m.tableNumber);
+            });
+            fillChoosers();
+            edit_->setFocus();
+        };
+        connect(missingList_, &QTableWidget::cellActivated, this, [goTo](int row, int) { goTo(row); });
         missing_->resize(460, 400);
     }
     fillMissing();
@@ -457,8 +474,9 @@ void ScoresScreen::showMissing() {
 void ScoresScreen::fillMissing() {
     if (!missingList_) return;
     guarded("SetMissingScores", [&] {
-        auto rows =
+        missingRows_ =
             view_->missingScores(missingMode_->currentIndex() == 0, missingRound_->currentData().toInt());
+        const auto& rows = missingRows_;
         missingList_->setRowCount(static_cast<int>(rows.size()));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const auto& r = rows[static_cast<size_t>(i)];
@@ -474,9 +492,14 @@ void ScoresScreen::fillMissing() {
 }
 
 void ScoresScreen::showHelp() {
+    // One help window, shown and hidden again by the same button.
+    if (help_) {
+        help_->setVisible(!help_->isVisible());
+        return;
+    }
     auto* d = new QDialog(this);
+    help_ = d;
     d->setObjectName("helpWindow");
-    d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle("Score Entry Help");
     auto* l = new QVBoxLayout(d);
     auto* t = makeTable("helpTable", {"Score", "Meaning"});

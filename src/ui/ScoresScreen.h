@@ -34,6 +34,8 @@ class ScoresScreen : public Screen {
     entry::BoardEditor& editor() { return *editor_; }
     /// The missing-scores list as a window of its own (built when first shown).
     QWidget* missingWindow() const { return missing_; }
+    /// The score entry help (built when first shown).
+    QWidget* helpWindow() const { return help_; }
 
   private:
     /// The session, section, round and table choosers and the Australian team box.
@@ -86,6 +88,8 @@ class ScoresScreen : public Screen {
     QComboBox* missingRound_ = nullptr;
     QComboBox* missingMode_ = nullptr;
     QLabel* missingCount_ = nullptr;
+    std::vector<entry::MissingRow> missingRows_;
+    QWidget* help_ = nullptr;
     bool filling_ = false;
 };
 

@@ -12,7 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +79,13 @@ std::string pdfText(const QString& pdf) {
     return test::runTool("pdftotext -layout " + test::quoted(pdf.toStdString()) + " -").out;
 }
 
+/// The pages of a PDF as poppler counts them.
+int pdfPageCount(const QString& pdf) {
+    const std::string info = test::runTool("pdfinfo " + test::quoted(pdf.toStdString())).out;
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
 }  // namespace
 
 class ReportsScreenTest : public QObject {
@@ -133,6 +143,23 @@ class ReportsScreenTest : public QObject {
         child<QPushButton>(screen, "displayButton")->click();
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].endsWith(QString("Ranks%1.csv").arg(slot)));
+        QCOMPARE(tw.prompter.messages.back(), "The report was written to " + opened[0].toStdString());
+        // The real spreadsheet beside the web table under an Excel name: a zip of the workbook's parts.
+        QCOMPARE(child<QRadioButton>(screen, "xlsxRadio")->text(), QString("Excel Spreadsheet (XLSX)"));
+        QCOMPARE(child<QRadioButton>(screen, "excelRadio")->text(), QString("Web Table for Excel (XLS)"));
+        child<QRadioButton>(screen, "xlsxRadio")->setChecked(true);
+        child<QPushButton>(screen, "displayButton")->click();
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[1].endsWith(QString("Ranks%1.xlsx").arg(slot)));
+        QCOMPARE(tw.prompter.messages.back(), "The report was written to " + opened[1].toStdString());
+        {
+            QFile x(opened[1]);
+            QVERIFY(x.open(QIODevice::ReadOnly));
+            const QByteArray bytes = x.readAll();
+            QVERIFY(bytes.startsWith("PK"));
+            QVERIFY(bytes.contains("xl/worksheets/sheet1.xml"));
+        }
+        child<QRadioButton>(screen, "csvRadio")->setChecked(true);
 
         // "Scroll Report": the ranking as a self-scrolling page in the program's scroll window, which
         // moves through it after its pause.
@@ -171,16 +198,20 @@ class ReportsScreenTest : public QObject {
         QVERIFY2(printed.find("NS Score") != std::string::npos, printed.c_str());
         QVERIFY(printed.find("........") == std::string::npos);  // page breaks are not printed
 
-        // The preview: asked, then the paged text with its caption.
+        // The preview: asked, then the toolkit's preview of the pages the printer gets, as many.
         tw.prompter.answers = {app::Answer::Yes};
         child<QPushButton>(screen, "previewButton")->click();
         QCOMPARE(tw.prompter.questions.back(), std::string(reports::kPreviewQuestion));
-        auto* preview = win.findChildren<ui::TextViewer*>().last();
+        auto* preview = win.findChildren<QPrintPreviewDialog*>().last();
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(),
                  QString("Printer Preview (Dotted Lines = User Page Breaks) - MatchScores%1.txt").arg(slot));
-        QVERIFY(preview->editor()->toPlainText().contains("ROUND 1"));
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        QTRY_VERIFY(pages->pageCount() > 0);
+        QCOMPARE(pages->pageCount(), pdfPageCount(out.filePath("match.pdf")));
         uitest::savePng(preview, "reports-preview");
+        preview->close();
 
         // The choices are kept for the run.
         child<QPushButton>(screen, "returnButton")->click();

@@ -6,10 +6,12 @@
 // clang-format off
 #include "events/EventDetails.h"
 #include "events/EventList.h"
+#include "events/EventRounds.h"
 // clang-format on
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +153,94 @@ class ScoresScreenTest : public QObject {
         QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         auto onDisk = w.store().readSlot(w.store().slot(slot).event.Components[1]);
         QCOMPARE(onDisk.contracts.at(2, 1).NSScore, int16_t(620));
+        QVERIFY(!tw.prompter.unscripted);
+    }
+
+    // The screen opens where the evening is: the round in play and its first table with boards to
+    // score. The missing-scores window offers the event's rounds, goes to a table on a double click
+    // and follows each entry; the help button shows and hides one window.
+    void opensAtTheRoundInPlayAndFollowsTheMissingScores() {
+        uitest::TestWorld tw;
+        World& w = *tw.world;
+        const int slot = makeEvent(w);
+        auto& store = w.store();
+        auto& ctl = store.slot(slot).event;
+        // Round 2 drawn as round 1 was; line A's table 1 has all four of its boards scored.
+        for (int line : {1, 2}) {
+            auto& c = store.slot(ctl.Components[line]);
+            for (int t = 1; t <= 2; ++t) {
+                for (int k = 1; k <= 3; ++k) c.event.TableAssign(t, 2, k) = c.event.TableAssign(t, 1, k);
+                const auto blk = events::boardBlock(c.event, t, 2);
+                QCOMPARE(blk.count, 4);
+                for (int j = blk.first; j < blk.first + blk.count; ++j) {
+                    c.boards.at(j, t) = c.boards.at(j - blk.first + 1, t);
+                    if (line == 1 && t == 1) c.contracts.at(j, t).NSScore = 100;
+                }
+            }
+            c.event.CurrentRound = 2;
+        }
+        ctl.CurrentRound = 2;
+        events::saveEvent(store, slot);
+        events::SetEventHeaders(w.openEvent(), slot);
+
+        ui::MainWindow win(w, tw.prompter);
+        win.confirmOnClose = false;
+        win.resize(1200, 700);
+        win.showEventMenu();
+        win.show();
+        qobject_cast<ui::EventMenuScreen*>(win.current())->button("enterScoresButton")->click();
+        auto* screen = qobject_cast<ui::ScoresScreen*>(win.current());
+        QVERIFY(screen);
+        auto* round = screen->findChild<QComboBox*>("roundCombo");
+        auto* table = screen->findChild<QComboBox*>("tableCombo");
+        QCOMPARE(round->currentText(), QString("2"));
+        QCOMPARE(table->currentText(), QString("2"));
+        uitest::savePng(&win, "scores-round-in-play");
+
+        screen->findChild<QPushButton*>("missingScoresButton")->click();
+        auto* rounds = screen->findChild<QComboBox*>("missingRoundCombo");
+        QCOMPARE(rounds->count(), 3);  // "Round All", 1 and 2
+        QCOMPARE(rounds->itemText(2), QString("2"));
+        auto* missing = screen->findChild<QTableWidget*>("missingList");
+        // Every seated board of both lines and rounds without a score, counted from the records.
+        auto unscoredBoards = [&] {
+            int n = 0;
+            for (int line : {1, 2}) {
+                const auto& c = store.slot(ctl.Components[line]);
+                for (int r : {1, 2})
+                    for (int t = 1; t <= 2; ++t) {
+                        const auto blk = events::boardBlock(c.event, t, r);
+                        for (int j = blk.first; j < blk.first + blk.count; ++j)
+                            if (c.boards.at(j, t).NSTeam > 0 &&
+                                c.contracts.at(j, t).NSScore == events::kUnscored)
+                                ++n;
+                    }
+            }
+            return n;
+        };
+        const int unscored = unscoredBoards();
+        QVERIFY(unscored > 4);
+        QCOMPARE(missing->rowCount(), unscored);
+        // Enter on the first row (as a double click does) puts its table and round in front of the scorer.
+        const QString rowTable = cell(missing, 0, 0), rowRound = cell(missing, 0, 1);
+        QVERIFY(rowTable.startsWith("A "));
+        missing->setFocus();
+        missing->setCurrentCell(0, 0);
+        QTest::keyClick(missing, Qt::Key_Return);
+        QCOMPARE(round->currentText(), rowRound);
+        QCOMPARE(table->currentText(), rowTable.mid(2));
+        typeKeys(screen->findChild<QLineEdit*>("scoreEdit"), "450");
+        QVERIFY(unscoredBoards() < unscored);
+        QCOMPARE(missing->rowCount(), unscoredBoards());
+
+        auto* helpButton = screen->findChild<QPushButton*>("helpButton");
+        helpButton->click();
+        QVERIFY(screen->helpWindow() && screen->helpWindow()->isVisible());
+        helpButton->click();
+        QVERIFY(!screen->helpWindow()->isVisible());
+        helpButton->click();
+        QVERIFY(screen->helpWindow()->isVisible());
+        QCOMPARE(screen->findChildren<QDialog*>("helpWindow").size(), 1);
         QVERIFY(!tw.prompter.unscripted);
     }
 

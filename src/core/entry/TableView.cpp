@@ -308,7 +308,9 @@ bool TableView::adjustListsShown() const {
 
 std::vector<MissingRow> TableView::missingScores(bool missingOnly, int round) const {
     std::vector<MissingRow> out;
+    int position = 0;
     for (int slot : componentList()) {
+        ++position;
         const auto& rec = open_.store().slot(slot);
         const auto& c = rec.event;
         for (int r = std::max<int>(c.FirstRound, 1); r <= std::min<int>(c.LastRound, events::kMaxRounds);
@@ -324,12 +326,48 @@ std::vector<MissingRow> TableView::missingScores(bool missingOnly, int round) co
                     if (cell.NSTeam <= 0 || cell.EWTeam <= 0) continue;
                     if (missingOnly && rec.contracts.at(j, t).NSScore != Unscored) continue;
                     out.push_back({app::trim(c.SectionName) + " " + std::to_string(t), r, cell.NSTeam,
-                                   cell.EWTeam, shownBoardNumber(c, t, r, j), triple});
+                                   cell.EWTeam, shownBoardNumber(c, t, r, j), triple, position, t});
                 }
             }
         }
     }
     return out;
+}
+
+std::pair<int, int> TableView::seatedAndUnscored(int t, int r) const {
+    const auto& rec = open_.store().slot(componentSlot());
+    const auto blk = boardBlock(rec.event, t, r);
+    int seated = 0, unscored = 0;
+    for (int j = blk.first; j < blk.first + blk.count; ++j) {
+        const auto& cell = rec.boards.at(j, t);
+        if (cell.NSTeam <= 0 || cell.EWTeam <= 0) continue;
+        ++seated;
+        if (rec.contracts.at(j, t).NSScore == Unscored) ++unscored;
+    }
+    return {seated, unscored};
+}
+
+void TableView::selectRoundInPlay() {
+    if (!componentSlot()) return;
+    const auto rs = rounds();
+    const auto ts = tables();
+    if (rs.empty() || ts.empty()) return;
+    int round = rs.front();
+    for (int r : rs)
+        for (int t : ts)
+            if (seatedAndUnscored(t, r).first > 0) {
+                round = r;
+                break;
+            }
+    int table = ts.front();
+    for (int t : ts)
+        if (seatedAndUnscored(t, round).second > 0) {
+            table = t;
+            break;
+        }
+    if (table != table_) chosen();
+    table_ = table;
+    selectRound(round);
 }
 
 void TableView::chosen() { ++choices_; }

@@ -5,6 +5,7 @@
 // (BoardEditor.h); the view is redrawn after it.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Context.h"
@@ -42,6 +43,8 @@ struct MissingRow {
     int ns = 0, ew = 0;
     int board = 0;       ///< the board as shown at the table
     std::string triple;  ///< " Lg", " Sh" or ""
+    int position = 0;    ///< the component's position in the list in force (selectComponent)
+    int tableNumber = 0;
 };
 
 class TableView {
@@ -73,6 +76,10 @@ class TableView {
     /// Choosing a table or a round redraws and puts the cursor on the first board without a score.
     void selectTable(int table);
     void selectRound(int round);
+    /// Where the scorer starts: the round in play (the last round of the chosen component whose
+    /// tables have teams) and its first table with a board still to score (its first table when
+    /// every board is scored).
+    void selectRoundInPlay();
     /// The next (or previous) table of the component, wrapping round.
     void stepTable(bool next);
     /// Australian events pick a team's initial number instead of a table; refused with "Table unused".
@@ -118,6 +125,8 @@ class TableView {
 
   private:
     void fillTableAndRound();
+    /// Table t's boards of round r that have teams: how many, and how many still have no score.
+    std::pair<int, int> seatedAndUnscored(int t, int r) const;
     void chosen();
     int partnerPosition() const;
     std::vector<int> componentList() const;

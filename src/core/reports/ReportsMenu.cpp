@@ -56,7 +56,10 @@ std::string printToCaption(PrintTo p) {
         case PrintTo::CsvFile:
             return "CSV File";
         case PrintTo::ExcelXls:
-            return "Excel (XLS) File";
+            // A web table that spreadsheets open under an .xls name (they warn that it is not one).
+            return "Web Table for Excel (XLS)";
+        case PrintTo::ExcelXlsx:
+            return "Excel Spreadsheet (XLSX)";
         case PrintTo::WebTable:
             return "Web Table";
         case PrintTo::WebText:
@@ -75,6 +78,8 @@ Destination destinationFor(OutputCommand command, PrintTo printTo) {
             return Destination::CsvFile;
         case PrintTo::ExcelXls:
             return Destination::ExcelXls;
+        case PrintTo::ExcelXlsx:
+            return Destination::Xlsx;
         case PrintTo::WebTable:
             return Destination::WebTable;
         case PrintTo::WebText:

@@ -37,7 +37,7 @@ std::optional<ReportKind> reportKindOf(MenuItem item);
 bool menuItemEnabled(MenuItem item, const events::EventRecord& ev);
 
 /// "Print To": what "Display On Screen" writes and where it shows it.
-enum class PrintTo { Notepad = 1, CsvFile = 2, ExcelXls = 3, WebTable = 4, WebText = 5 };
+enum class PrintTo { Notepad = 1, CsvFile = 2, ExcelXls = 3, WebTable = 4, WebText = 5, ExcelXlsx = 6 };
 std::string printToCaption(PrintTo p);
 
 /// The output commands of the screen.
