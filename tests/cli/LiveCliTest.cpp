@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -29,11 +31,11 @@ struct Reply {
     std::string head, body;
 };
 
-/// Sends `request` as it stands and reads the reply until the server closes the connection.
-Reply sendRaw(int port, const std::string& request) {
-    Reply r;
+/// A connection to the server on the machine itself that gives up reading after five seconds; -1 when
+/// refused.
+int connectTo(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return r;
+    if (fd < 0) return -1;
     timeval tv{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     sockaddr_in a{};
@@ -42,8 +44,16 @@ Reply sendRaw(int port, const std::string& request) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
-        return r;
+        return -1;
     }
+    return fd;
+}
+
+/// Sends `request` as it stands and reads the reply until the server closes the connection.
+Reply sendRaw(int port, const std::string& request) {
+    Reply r;
+    const int fd = connectTo(port);
+    if (fd < 0) return r;
     for (size_t sent = 0; sent < request.size();) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;  // a server that refused may close before it has read everything
@@ -103,6 +113,43 @@ std::vector<std::vector<std::string>> stringRows(const std::string& json, const 
         }
     }
     return rows;
+}
+
+/// One reply read from a connection kept open: the head, then as many body bytes as it announces.
+Reply readReply(int fd) {
+    Reply r;
+    std::string all;
+    char buf[8192];
+    size_t end = std::string::npos;
+    while (end == std::string::npos) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return r;
+        all.append(buf, static_cast<size_t>(n));
+        end = all.find("\r\n\r\n");
+    }
+    r.head = all.substr(0, end);
+    r.body = all.substr(end + 4);
+    const size_t at = r.head.find("Content-Length: ");
+    const size_t length = at == std::string::npos ? 0 : std::stoul(r.head.substr(at + 16));
+    while (r.body.size() < length) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return r;
+        r.body.append(buf, static_cast<size_t>(n));
+    }
+    if (r.head.rfind("HTTP/1.1 ", 0) == 0) r.status = std::atoi(r.head.c_str() + 9);
+    return r;
+}
+
+/// The processor time process `pid` has used, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);  // user and system time
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::map<std::string, std::string> filesOf(const fs::path& root) {
@@ -349,5 +396,65 @@ TEST(LiveCli, APhoneBrowserShowsTheStandingsAndWhereWeSit) {
     };
     EXPECT_EQ(be32(16), 390);
     EXPECT_EQ(be32(20), 844);
+    EXPECT_EQ(served.stop().first, 0);
+}
+
+// A room of phones opens the page at the same moment: each of 200 connections made at once is answered
+// straight away; none is left for the system to try again a second later.
+TEST(LiveCli, AWholeRoomConnectingAtOnceIsAnsweredStraightAway) {
+    LiveEvent le;
+    le.enter(1, "A", 1, {"4S=N", "100-"});
+    Served served(le.home, le.event);
+    ASSERT_GT(served.port, 0) << served.firstLine;
+
+    constexpr int kPhones = 200;
+    std::vector<int> status(kPhones, 0);
+    std::vector<double> ms(kPhones, 0);
+    std::vector<std::thread> phones;
+    std::latch go(1);
+    for (int i = 0; i < kPhones; ++i)
+        phones.emplace_back([&, i] {
+            go.wait();
+            const auto t0 = std::chrono::steady_clock::now();
+            status[static_cast<size_t>(i)] = get(served.port, "/data/standings").status;
+            ms[static_cast<size_t>(i)] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        });
+    go.count_down();
+    for (auto& t : phones) t.join();
+    EXPECT_EQ(std::count(status.begin(), status.end(), 200), kPhones);
+    EXPECT_LT(*std::max_element(ms.begin(), ms.end()), 1000.0) << "a connection waited to be let in";
+    EXPECT_EQ(served.stop().first, 0);
+}
+
+// Phones keep their connection between two looks at the standings five seconds apart: while they wait,
+// the server sleeps, and the kept connection answers the next look.
+TEST(LiveCli, PhonesKeepTheirConnectionsBetweenLooksAndCostNothingMeanwhile) {
+    LiveEvent le;
+    le.enter(1, "A", 1, {"4S=N", "100-"});
+    Served served(le.home, le.event);
+    ASSERT_GT(served.port, 0) << served.firstLine;
+    const std::string look = "GET /data/standings HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+    std::vector<int> phones;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connectTo(served.port);
+        ASSERT_GE(fd, 0);
+        phones.push_back(fd);
+        ASSERT_EQ(send(fd, look.data(), look.size(), MSG_NOSIGNAL), static_cast<ssize_t>(look.size()));
+        ASSERT_EQ(readReply(fd).status, 200) << "phone " << i;
+    }
+    const double before = cpuSeconds(served.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    const double idle = cpuSeconds(served.pid) - before;
+    EXPECT_LT(idle, 0.055) << "processor seconds used in 5.5 s by 100 kept connections";
+    int answered = 0;
+    for (int fd : phones) {
+        if (send(fd, look.data(), look.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(look.size()) &&
+            readReply(fd).status == 200)
+            ++answered;
+        close(fd);
+    }
+    EXPECT_EQ(answered, 100);
     EXPECT_EQ(served.stop().first, 0);
 }
