@@ -399,31 +399,41 @@ TEST(LiveCli, APhoneBrowserShowsTheStandingsAndWhereWeSit) {
     EXPECT_EQ(served.stop().first, 0);
 }
 
-// A room of phones opens the page at the same moment: each of 200 connections made at once is answered
-// straight away; none is left for the system to try again a second later.
+// A room of phones opens the page at the same moment, each keeping its connection as a browser does,
+// after a few phones came and went: every one of 200 is answered straight away; none is left for the
+// system to try again a second later or waits for another phone's kept connection to end.
 TEST(LiveCli, AWholeRoomConnectingAtOnceIsAnsweredStraightAway) {
     LiveEvent le;
     le.enter(1, "A", 1, {"4S=N", "100-"});
     Served served(le.home, le.event);
     ASSERT_GT(served.port, 0) << served.firstLine;
+    const std::string look = "GET /data/standings HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
-    constexpr int kPhones = 200;
-    std::vector<int> status(kPhones, 0);
-    std::vector<double> ms(kPhones, 0);
-    std::vector<std::thread> phones;
-    std::latch go(1);
-    for (int i = 0; i < kPhones; ++i)
-        phones.emplace_back([&, i] {
-            go.wait();
-            const auto t0 = std::chrono::steady_clock::now();
-            status[static_cast<size_t>(i)] = get(served.port, "/data/standings").status;
-            ms[static_cast<size_t>(i)] =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        });
-    go.count_down();
-    for (auto& t : phones) t.join();
-    EXPECT_EQ(std::count(status.begin(), status.end(), 200), kPhones);
-    EXPECT_LT(*std::max_element(ms.begin(), ms.end()), 1000.0) << "a connection waited to be let in";
+    for (const int phones : {5, 200}) {
+        std::vector<int> status(static_cast<size_t>(phones), 0);
+        std::vector<double> ms(static_cast<size_t>(phones), 0);
+        std::vector<std::thread> room;
+        std::latch go(1), done(phones);
+        for (size_t i = 0; i < status.size(); ++i)
+            room.emplace_back([&, i] {
+                go.wait();
+                const auto t0 = std::chrono::steady_clock::now();
+                const int fd = connectTo(served.port);
+                if (fd >= 0 &&
+                    send(fd, look.data(), look.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(look.size()))
+                    status[i] = readReply(fd).status;
+                ms[i] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                done.arrive_and_wait();  // the connection stays open until every phone has its answer
+                if (fd >= 0) close(fd);
+            });
+        go.count_down();
+        for (auto& t : room) t.join();
+        EXPECT_EQ(std::count(status.begin(), status.end(), 200), phones);
+        EXPECT_LT(*std::max_element(ms.begin(), ms.end()), 1000.0)
+            << "of " << phones << " phones, one waited to be served";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the phones have gone
+    }
     EXPECT_EQ(served.stop().first, 0);
 }
 

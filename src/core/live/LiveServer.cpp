@@ -96,7 +96,9 @@ class BoundedPool : public httplib::TaskQueue {
         }
         jobs_.push_back(std::move(fn));
         ++busy_;
-        if (idle_ == 0 && threads_.size() < max_)
+        // A thread woken for an earlier job may not have taken it yet: a new thread is made whenever
+        // the jobs waiting outnumber the threads waiting.
+        if (jobs_.size() > idle_ && threads_.size() < max_)
             threads_.emplace_back([this] { work(); });
         else
             ready_.notify_one();
