@@ -466,5 +466,21 @@ TEST(LiveCli, PhonesKeepTheirConnectionsBetweenLooksAndCostNothingMeanwhile) {
         close(fd);
     }
     EXPECT_EQ(answered, 100);
+
+    // One phone looking again and again on its connection: the answer's head and body go out at once,
+    // not the body after the phone's late acknowledgement of the head.
+    const int fd = connectTo(served.port);
+    ASSERT_GE(fd, 0);
+    std::vector<double> ms;
+    for (int i = 0; i < 30; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(send(fd, look.data(), look.size(), MSG_NOSIGNAL), static_cast<ssize_t>(look.size()));
+        ASSERT_EQ(readReply(fd).status, 200);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    close(fd);
+    std::sort(ms.begin(), ms.end());
+    EXPECT_LT(ms[ms.size() / 2], 20.0) << "median ms of a look on a kept connection";
     EXPECT_EQ(served.stop().first, 0);
 }

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -229,6 +231,10 @@ class LiveHttp final : public httplib::Server {
 
   private:
     bool process_and_close_socket(socket_t sock) override {
+        // An answer is written as its head, then its body: without this the body waits for the
+        // phone's acknowledgement of the head, which a phone delays by 40 ms.
+        const int on = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Connection strm(sock, static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
                         static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
         bool ok = false;
