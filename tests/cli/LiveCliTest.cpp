@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/CliRun.h"
+#include "support/Loopback.h"
 #include "support/ResultsWorld.h"
 #include "support/Tools.h"
 
@@ -26,33 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Reply {
-    int status = 0;
-    std::string head, body;
-};
-
-/// A connection to the server on the machine itself that gives up reading after five seconds; -1 when
-/// refused.
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    timeval tv{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
+using test::connectLoopback;
+using test::readReply;
+using test::Reply;
 
 /// Sends `request` as it stands and reads the reply until the server closes the connection.
 Reply sendRaw(int port, const std::string& request) {
     Reply r;
-    const int fd = connectTo(port);
+    const int fd = connectLoopback(port);
     if (fd < 0) return r;
     for (size_t sent = 0; sent < request.size();) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -113,31 +95,6 @@ std::vector<std::vector<std::string>> stringRows(const std::string& json, const 
         }
     }
     return rows;
-}
-
-/// One reply read from a connection kept open: the head, then as many body bytes as it announces.
-Reply readReply(int fd) {
-    Reply r;
-    std::string all;
-    char buf[8192];
-    size_t end = std::string::npos;
-    while (end == std::string::npos) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return r;
-        all.append(buf, static_cast<size_t>(n));
-        end = all.find("\r\n\r\n");
-    }
-    r.head = all.substr(0, end);
-    r.body = all.substr(end + 4);
-    const size_t at = r.head.find("Content-Length: ");
-    const size_t length = at == std::string::npos ? 0 : std::stoul(r.head.substr(at + 16));
-    while (r.body.size() < length) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return r;
-        r.body.append(buf, static_cast<size_t>(n));
-    }
-    if (r.head.rfind("HTTP/1.1 ", 0) == 0) r.status = std::atoi(r.head.c_str() + 9);
-    return r;
 }
 
 /// The processor time process `pid` has used, in seconds.
@@ -418,7 +375,7 @@ TEST(LiveCli, AWholeRoomConnectingAtOnceIsAnsweredStraightAway) {
             room.emplace_back([&, i] {
                 go.wait();
                 const auto t0 = std::chrono::steady_clock::now();
-                const int fd = connectTo(served.port);
+                const int fd = connectLoopback(served.port);
                 if (fd >= 0 &&
                     send(fd, look.data(), look.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(look.size()))
                     status[i] = readReply(fd).status;
@@ -448,7 +405,7 @@ TEST(LiveCli, PhonesKeepTheirConnectionsBetweenLooksAndCostNothingMeanwhile) {
 
     std::vector<int> phones;
     for (int i = 0; i < 100; ++i) {
-        const int fd = connectTo(served.port);
+        const int fd = connectLoopback(served.port);
         ASSERT_GE(fd, 0);
         phones.push_back(fd);
         ASSERT_EQ(send(fd, look.data(), look.size(), MSG_NOSIGNAL), static_cast<ssize_t>(look.size()));
@@ -469,7 +426,7 @@ TEST(LiveCli, PhonesKeepTheirConnectionsBetweenLooksAndCostNothingMeanwhile) {
 
     // One phone looking again and again on its connection: the answer's head and body go out at once,
     // not the body after the phone's late acknowledgement of the head.
-    const int fd = connectTo(served.port);
+    const int fd = connectLoopback(served.port);
     ASSERT_GE(fd, 0);
     std::vector<double> ms;
     for (int i = 0; i < 30; ++i) {

@@ -1,8 +1,6 @@
 // The live results server's connections: how many it serves at once and what a kept connection
 // costs the others.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,45 +9,18 @@
 #include <vector>
 
 #include "live/LiveServer.h"
+#include "support/Loopback.h"
 #include "support/TestWorld.h"
 
 using namespace kestrova;
 
 namespace {
 
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    timeval tv{15, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-/// Asks for the page on a kept connection and reads the whole answer; its status, 0 when none came.
+/// Asks for the page on a kept connection; the reply's status, 0 when none came.
 int askPage(int fd) {
     const std::string req = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     if (send(fd, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size())) return 0;
-    std::string all;
-    char buf[8192];
-    for (;;) {
-        const size_t end = all.find("\r\n\r\n");
-        if (end != std::string::npos) {
-            const size_t at = all.find("Content-Length: ");
-            if (at != std::string::npos && at < end &&
-                all.size() >= end + 4 + std::stoul(all.substr(at + 16)))
-                return std::atoi(all.c_str() + 9);
-        }
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return 0;
-        all.append(buf, static_cast<size_t>(n));
-    }
+    return test::readReply(fd).status;
 }
 
 }  // namespace
@@ -65,12 +36,12 @@ TEST(LiveServer, AKeptConnectionGivesItsPlaceToANewPhone) {
 
     std::vector<int> kept;
     for (int i = 0; i < 4; ++i) {
-        kept.push_back(connectTo(server.port()));
+        kept.push_back(test::connectLoopback(server.port(), 15));
         ASSERT_GE(kept.back(), 0);
         ASSERT_EQ(askPage(kept.back()), 200);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    const int fresh = connectTo(server.port());
+    const int fresh = test::connectLoopback(server.port(), 15);
     ASSERT_GE(fresh, 0);
     EXPECT_EQ(askPage(fresh), 200);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
