@@ -8,14 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <sstream>
 #include <thread>
 
 #include "support/CliRun.h"
+#include "support/Loopback.h"
 #include "support/ResultsWorld.h"
 #include "support/Tools.h"
 
@@ -24,26 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Reply {
-    int status = 0;
-    std::string head, body;
-};
+using test::connectLoopback;
+using test::readReply;
+using test::Reply;
 
 /// Sends `request` as it stands and reads the reply until the server closes the connection.
 Reply sendRaw(int port, const std::string& request) {
     Reply r;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = connectLoopback(port);
     if (fd < 0) return r;
-    timeval tv{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return r;
-    }
     for (size_t sent = 0; sent < request.size();) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;  // a server that refused may close before it has read everything
@@ -103,6 +95,18 @@ std::vector<std::vector<std::string>> stringRows(const std::string& json, const 
         }
     }
     return rows;
+}
+
+/// The processor time process `pid` has used, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);  // user and system time
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::map<std::string, std::string> filesOf(const fs::path& root) {
@@ -349,5 +353,91 @@ TEST(LiveCli, APhoneBrowserShowsTheStandingsAndWhereWeSit) {
     };
     EXPECT_EQ(be32(16), 390);
     EXPECT_EQ(be32(20), 844);
+    EXPECT_EQ(served.stop().first, 0);
+}
+
+// A room of phones opens the page at the same moment, each keeping its connection as a browser does,
+// after a few phones came and went: every one of 200 is answered straight away; none is left for the
+// system to try again a second later or waits for another phone's kept connection to end.
+TEST(LiveCli, AWholeRoomConnectingAtOnceIsAnsweredStraightAway) {
+    LiveEvent le;
+    le.enter(1, "A", 1, {"4S=N", "100-"});
+    Served served(le.home, le.event);
+    ASSERT_GT(served.port, 0) << served.firstLine;
+    const std::string look = "GET /data/standings HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+    for (const int phones : {5, 200}) {
+        std::vector<int> status(static_cast<size_t>(phones), 0);
+        std::vector<double> ms(static_cast<size_t>(phones), 0);
+        std::vector<std::thread> room;
+        std::latch go(1), done(phones);
+        for (size_t i = 0; i < status.size(); ++i)
+            room.emplace_back([&, i] {
+                go.wait();
+                const auto t0 = std::chrono::steady_clock::now();
+                const int fd = connectLoopback(served.port);
+                if (fd >= 0 &&
+                    send(fd, look.data(), look.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(look.size()))
+                    status[i] = readReply(fd).status;
+                ms[i] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                done.arrive_and_wait();  // the connection stays open until every phone has its answer
+                if (fd >= 0) close(fd);
+            });
+        go.count_down();
+        for (auto& t : room) t.join();
+        EXPECT_EQ(std::count(status.begin(), status.end(), 200), phones);
+        EXPECT_LT(*std::max_element(ms.begin(), ms.end()), 1000.0)
+            << "of " << phones << " phones, one waited to be served";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the phones have gone
+    }
+    EXPECT_EQ(served.stop().first, 0);
+}
+
+// Phones keep their connection between two looks at the standings five seconds apart: while they wait,
+// the server sleeps, and the kept connection answers the next look.
+TEST(LiveCli, PhonesKeepTheirConnectionsBetweenLooksAndCostNothingMeanwhile) {
+    LiveEvent le;
+    le.enter(1, "A", 1, {"4S=N", "100-"});
+    Served served(le.home, le.event);
+    ASSERT_GT(served.port, 0) << served.firstLine;
+    const std::string look = "GET /data/standings HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+    std::vector<int> phones;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connectLoopback(served.port);
+        ASSERT_GE(fd, 0);
+        phones.push_back(fd);
+        ASSERT_EQ(send(fd, look.data(), look.size(), MSG_NOSIGNAL), static_cast<ssize_t>(look.size()));
+        ASSERT_EQ(readReply(fd).status, 200) << "phone " << i;
+    }
+    const double before = cpuSeconds(served.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    const double idle = cpuSeconds(served.pid) - before;
+    EXPECT_LT(idle, 0.055) << "processor seconds used in 5.5 s by 100 kept connections";
+    int answered = 0;
+    for (int fd : phones) {
+        if (send(fd, look.data(), look.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(look.size()) &&
+            readReply(fd).status == 200)
+            ++answered;
+        close(fd);
+    }
+    EXPECT_EQ(answered, 100);
+
+    // One phone looking again and again on its connection: the answer's head and body go out at once,
+    // not the body after the phone's late acknowledgement of the head.
+    const int fd = connectLoopback(served.port);
+    ASSERT_GE(fd, 0);
+    std::vector<double> ms;
+    for (int i = 0; i < 30; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(send(fd, look.data(), look.size(), MSG_NOSIGNAL), static_cast<ssize_t>(look.size()));
+        ASSERT_EQ(readReply(fd).status, 200);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    close(fd);
+    std::sort(ms.begin(), ms.end());
+    EXPECT_LT(ms[ms.size() / 2], 20.0) << "median ms of a look on a kept connection";
     EXPECT_EQ(served.stop().first, 0);
 }

@@ -31,8 +31,9 @@ struct LiveOptions {
     std::string bind = "127.0.0.1";
     /// The port; 0 takes a free one.
     int port = 0;
-    /// Connections served at once; more wait until one ends.
-    int maxConnections = 256;
+    /// Connections served at once; more wait until one ends (or a connection kept open between a
+    /// phone's requests gives its place). A phone may hold two: its live stream and its requests.
+    int maxConnections = 512;
     /// Live streams held at once (each holds a connection); one more is answered 503 and its page
     /// falls back to asking every two seconds.
     int maxFollowers = 224;
