@@ -167,7 +167,7 @@ class PlayerListModel : public QAbstractTableModel {
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        const MemberRecord& r = *listing_.players[static_cast<size_t>(index.row())];
+        const players::ListedPlayer& r = *listing_.players[static_cast<size_t>(index.row())];
         if (role == Qt::TextAlignmentRole && index.column() == 0)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole) return {};
@@ -186,7 +186,7 @@ class PlayerListModel : public QAbstractTableModel {
     void sort(int column, Qt::SortOrder order) override {
         Q_EMIT layoutAboutToBeChanged();
         auto& v = listing_.players;
-        auto less = [column](const MemberRecord* a, const MemberRecord* b) {
+        auto less = [column](const players::ListedPlayer* a, const players::ListedPlayer* b) {
             if (column == 0) return a->PID < b->PID;
             return *field(*a, column) < *field(*b, column);
         };
@@ -198,7 +198,7 @@ class PlayerListModel : public QAbstractTableModel {
     }
 
   private:
-    static const std::string* field(const MemberRecord& r, int column) {
+    static const std::string* field(const players::ListedPlayer& r, int column) {
         switch (column) {
             case 1:
                 return &r.FirstName;

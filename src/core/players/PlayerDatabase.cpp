@@ -317,56 +317,138 @@ struct Wanted {
     std::string text, number;
     bool surnameOnly = false;
     Wanted(const std::string& t, bool surname) : text(upper(t)), number(Clean(text)), surnameOnly(surname) {}
-    bool matches(const MemberRecord& r) const {
-        if (text.empty() || keyStartsWith(r.Surname, text)) return true;
+    bool matches(const MemberKeyViews& r) const {
+        if (text.empty() || keyStartsWith(r.surname, text)) return true;
         if (surnameOnly) return false;
-        return keyStartsWith(r.FirstName, text) || keyStartsWith(r.Tag, text) ||
-               (!number.empty() && keyStartsWith(Clean(r.NBONumber), number));
+        return keyStartsWith(r.firstName, text) || keyStartsWith(r.tag, text) ||
+               (!number.empty() && keyStartsWith(Clean(r.number), number));
     }
 };
+
+// A key to sort by, with the first 16 bytes of its text as two numbers that order as the text does
+// (bytes unsigned, a shorter text first): most comparisons never look at the text itself.
+struct SortKey {
+    uint64_t head0, head1;
+    uint32_t at, size;  // the text in the keys
+    uint32_t item;      // whose key it is: equal texts keep the order of their items
+};
+
+uint64_t bigEndian(std::string_view s, size_t from) {
+    uint64_t v = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        v = v << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return v;
+}
+
+SortKey sortKey(std::string_view keys, size_t at, size_t size, uint32_t item) {
+    const std::string_view t = keys.substr(at, size);
+    return {bigEndian(t, 0), bigEndian(t, 8), static_cast<uint32_t>(at), static_cast<uint32_t>(size), item};
+}
+
+void sortKeys(std::vector<SortKey>& v, std::string_view keys) {
+    std::sort(v.begin(), v.end(), [keys](const SortKey& a, const SortKey& b) {
+        if (a.head0 != b.head0) return a.head0 < b.head0;
+        if (a.head1 != b.head1) return a.head1 < b.head1;
+        // Both texts within their heads: equal heads leave only a shorter text (padded with zeros).
+        if (a.size <= 16 && b.size <= 16) return a.size < b.size || (a.size == b.size && a.item < b.item);
+        const int c = keys.substr(a.at, a.size).compare(keys.substr(b.at, b.size));
+        return c < 0 || (c == 0 && a.item < b.item);
+    });
+}
+
+// The order of `n` players by surname, then first name, without regard to case; players of the same
+// names keep their order. `names(i)` gives player i's surname and first name.
+template <class Names>
+std::vector<uint32_t> surnameOrder(size_t n, Names names) {
+    std::string keys;
+    keys.reserve(n * 24);
+    std::vector<SortKey> order;
+    order.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t from = keys.size();
+        const auto [surname, first] = names(i);
+        appendKey(keys, surname);
+        keys += '\x01';
+        appendKey(keys, first);
+        order.push_back({0, 0, static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
+    }
+    for (auto& k : order) k = sortKey(keys, k.at, k.size, k.item);
+    sortKeys(order, keys);
+    std::vector<uint32_t> items;
+    items.reserve(n);
+    for (const auto& k : order) items.push_back(k.item);
+    return items;
+}
+
+template <class T>
+void reorder(std::vector<T>& v, const std::vector<uint32_t>& order) {
+    std::vector<T> sorted;
+    sorted.reserve(v.size());
+    for (uint32_t i : order) sorted.push_back(std::move(v[i]));
+    v = std::move(sorted);
+}
+
+ListedPlayer listed(const MemberKeyViews& k) {
+    return {k.pid,
+            std::string(k.firstName),
+            std::string(k.surname),
+            std::string(k.tag),
+            std::string(k.number),
+            std::string(k.clubMember)};
+}
+
+// Visits the records in use among `records`, `take(bytes, keys)` those the search finds; the records in
+// use. Only the searched fields are looked at, where they lie.
+template <class Take>
+size_t scanRecords(std::span<const uint8_t> records, const Wanted& wanted, Take take) {
+    size_t inUse = 0;
+    std::array<std::string, 6> spare;
+    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
+         at += layout::kMemberRecordLength) {
+        const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
+        const MemberKeyViews keys = memberKeyViews(bytes, spare);
+        if (!keys.inUse()) continue;
+        ++inUse;
+        if (wanted.matches(keys)) take(bytes, keys);
+    }
+    return inUse;
+}
 
 }  // namespace
 
 void sortBySurname(std::vector<MemberRecord>& players) {
-    // Every key in one piece of memory: upper surname, a 1 and upper first name.
-    std::string keys;
-    std::vector<std::pair<uint32_t, uint32_t>> at(players.size());
-    for (size_t i = 0; i < players.size(); ++i) {
-        const size_t from = keys.size();
-        appendKey(keys, players[i].Surname);
-        keys += '\x01';
-        appendKey(keys, players[i].FirstName);
-        at[i] = {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from)};
-    }
-    const std::string_view all = keys;
-    std::vector<uint32_t> order(players.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = all.substr(at[a].first, at[a].second).compare(all.substr(at[b].first, at[b].second));
-        return c < 0 || (c == 0 && a < b);
-    });
-    std::vector<MemberRecord> sorted;
-    sorted.reserve(players.size());
-    for (uint32_t i : order) sorted.push_back(std::move(players[i]));
-    players = std::move(sorted);
+    reorder(players, surnameOrder(players.size(), [&](uint32_t i) {
+                return std::pair<std::string_view, std::string_view>(players[i].Surname,
+                                                                     players[i].FirstName);
+            }));
 }
 
-PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move(players)) {
-    sortBySurname(players_);
+PlayerIndex::PlayerIndex(const std::vector<MemberRecord>& players) {
+    std::vector<ListedPlayer> list;
+    list.reserve(players.size());
+    for (const auto& r : players)
+        list.push_back({r.PID, r.FirstName, r.Surname, r.Tag, r.NBONumber, r.ClubMember});
+    build(std::move(list));
+}
+
+void PlayerIndex::build(std::vector<ListedPlayer> players) {
+    players_ = std::move(players);
+    reorder(players_, surnameOrder(players_.size(), [&](uint32_t i) {
+                return std::pair<std::string_view, std::string_view>(players_[i].Surname,
+                                                                     players_[i].FirstName);
+            }));
     // The keys of each kind, in one piece of memory that is not grown once viewed.
-    struct Span {
-        uint32_t from, size, at;
-    };
-    std::vector<Span> spans[4];
+    std::vector<SortKey> kinds[4];
     std::string keys;
+    keys.reserve(players_.size() * 32);
     for (uint32_t i = 0; i < players_.size(); ++i) {
         const auto& r = players_[i];
         auto add = [&](int kind, std::string_view field) {
             const size_t from = keys.size();
             appendKey(keys, field);
             if (keys.size() > from || kind == 0)
-                spans[kind].push_back(
-                    {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
+                kinds[kind].push_back(
+                    {0, 0, static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
         };
         add(0, r.Surname);
         add(1, r.FirstName);
@@ -376,32 +458,33 @@ PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move
     // Shared and never changed: the keys' views stay good when the index is moved or copied.
     keys_ = std::make_shared<const std::string>(std::move(keys));
     const std::string_view all = *keys_;
-    auto byText = [](const Key& a, const Key& b) {
-        return a.text < b.text || (a.text == b.text && a.at < b.at);
-    };
-    std::vector<Key>* kinds[4] = {&surnames_, &firstNames_, &tags_, &numbers_};
+    std::vector<Key>* out[4] = {&surnames_, &firstNames_, &tags_, &numbers_};
     for (int k = 0; k < 4; ++k) {
-        auto& v = *kinds[k];
-        v.reserve(spans[k].size());
-        for (const Span& sp : spans[k]) v.push_back({all.substr(sp.from, sp.size), sp.at});
-        // Surnames come in order already: the players are sorted by them.
-        if (!std::is_sorted(v.begin(), v.end(), byText)) std::sort(v.begin(), v.end(), byText);
+        auto& v = kinds[k];
+        for (auto& key : v) key = sortKey(all, key.at, key.size, key.item);
+        // Surnames come in order already, nearly always: the players are sorted by them.
+        const bool sorted =
+            k == 0 && std::is_sorted(v.begin(), v.end(), [all](const SortKey& a, const SortKey& b) {
+                return all.substr(a.at, a.size) < all.substr(b.at, b.size);
+            });
+        if (!sorted) sortKeys(v, all);
+        out[k]->reserve(v.size());
+        for (const SortKey& key : v) out[k]->push_back({all.substr(key.at, key.size), key.item});
     }
 }
 
 PlayerIndex PlayerIndex::fromBytes(std::span<const uint8_t> records) {
-    std::vector<MemberRecord> players;
+    std::vector<ListedPlayer> players;
     players.reserve(records.size() / layout::kMemberRecordLength);
-    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
-         at += layout::kMemberRecordLength) {
-        MemberRecord r = decodeMember(records.subspan(at, layout::kMemberRecordLength));
-        if (r.inUse()) players.push_back(std::move(r));
-    }
-    return PlayerIndex(std::move(players));
+    scanRecords(records, Wanted("", false),
+                [&](auto, const MemberKeyViews& keys) { players.push_back(listed(keys)); });
+    PlayerIndex index;
+    index.build(std::move(players));
+    return index;
 }
 
-std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) const {
-    std::vector<const MemberRecord*> out;
+std::vector<const ListedPlayer*> PlayerIndex::search(const std::string& text) const {
+    std::vector<const ListedPlayer*> out;
     const std::string want = upper(text);
     if (want.empty()) {
         out.reserve(players_.size());
@@ -427,8 +510,8 @@ std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) co
     return out;
 }
 
-std::vector<const MemberRecord*> PlayerIndex::byLetter(const std::string& letter) const {
-    std::vector<const MemberRecord*> out;
+std::vector<const ListedPlayer*> PlayerIndex::byLetter(const std::string& letter) const {
+    std::vector<const ListedPlayer*> out;
     const std::string l = upper(letter);
     if (l.empty()) return search("");
     auto it = std::lower_bound(surnames_.begin(), surnames_.end(), l,
@@ -443,16 +526,9 @@ std::vector<const MemberRecord*> PlayerIndex::byLetter(const std::string& letter
 
 FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly) {
     FoundPlayers out;
-    const Wanted wanted(text, surnameOnly);
-    MemberRecord keys;
-    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
-         at += layout::kMemberRecordLength) {
-        const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
-        decodeMemberKeys(bytes, keys);
-        if (!keys.inUse()) continue;
-        ++out.inUse;
-        if (wanted.matches(keys)) out.players.push_back(decodeMember(bytes));
-    }
+    out.inUse = scanRecords(records, Wanted(text, surnameOnly), [&](auto bytes, const MemberKeyViews&) {
+        out.players.push_back(decodeMember(bytes));
+    });
     sortBySurname(out.players);
     return out;
 }
@@ -508,10 +584,15 @@ PlayerSearch::Listing PlayerSearch::list(const std::string& text, const std::str
         out.keep = idx;
         return out;
     }
-    auto found = std::make_shared<FoundPlayers>(findPlayers(*records(), byText ? text : letter, !byText));
-    out.players.reserve(found->players.size());
-    for (const auto& r : found->players) out.players.push_back(&r);
-    out.inUse = found->inUse;
+    // Until the index is there, straight from the file's records: only the fields listed are taken.
+    auto found = std::make_shared<std::vector<ListedPlayer>>();
+    out.inUse = scanRecords(*records(), Wanted(byText ? text : letter, !byText),
+                            [&](auto, const MemberKeyViews& keys) { found->push_back(listed(keys)); });
+    reorder(*found, surnameOrder(found->size(), [&](uint32_t i) {
+        return std::pair<std::string_view, std::string_view>((*found)[i].Surname, (*found)[i].FirstName);
+    }));
+    out.players.reserve(found->size());
+    for (const auto& r : *found) out.players.push_back(&r);
     out.keep = found;
     return out;
 }
