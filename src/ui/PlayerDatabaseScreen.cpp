@@ -1169,29 +1169,31 @@ void PlayerDatabaseScreen::printList() {
         head.push_back({h, reports::Align::Left});
     g.addRow(std::move(head), true);
     static const char* emailChoice[] = {"If Played", "None", "All"};
-    const auto everybody = searchIndex_->index();
-    for (const auto* r : everybody->search("")) {
+    // Every field of every player, in the order of the list.
+    auto everybody = world().members().players();
+    players::sortBySurname(everybody);
+    for (const auto& r : everybody) {
         std::vector<reports::GridCell> cells;
-        for (const std::string& v : {std::to_string(r->PID),
-                                     r->FirstName,
-                                     r->Surname,
-                                     r->Tag,
-                                     r->NBONumber,
-                                     r->ClubMember,
-                                     players::rankTitle(nbo, r->MPRank),
-                                     r->StratLevel,
-                                     players::GradeBand(r->GradeBand),
-                                     r->NGSGrade,
-                                     std::to_string(r->Handicap),
-                                     r->House,
-                                     r->PostCode,
-                                     players::CountyName(r->County),
-                                     r->TelHome,
-                                     r->TelMobile,
-                                     r->Email,
-                                     std::string(r->EmailResults <= 2 ? emailChoice[r->EmailResults] : ""),
-                                     r->Partner,
-                                     r->Notes})
+        for (const std::string& v : {std::to_string(r.PID),
+                                     r.FirstName,
+                                     r.Surname,
+                                     r.Tag,
+                                     r.NBONumber,
+                                     r.ClubMember,
+                                     players::rankTitle(nbo, r.MPRank),
+                                     r.StratLevel,
+                                     players::GradeBand(r.GradeBand),
+                                     r.NGSGrade,
+                                     std::to_string(r.Handicap),
+                                     r.House,
+                                     r.PostCode,
+                                     players::CountyName(r.County),
+                                     r.TelHome,
+                                     r.TelMobile,
+                                     r.Email,
+                                     std::string(r.EmailResults <= 2 ? emailChoice[r.EmailResults] : ""),
+                                     r.Partner,
+                                     r.Notes})
             cells.push_back({v, reports::Align::Left});
         cells.front().align = reports::Align::Right;
         g.addRow(std::move(cells));

@@ -388,7 +388,7 @@ void reorder(std::vector<T>& v, const std::vector<uint32_t>& order) {
     v = std::move(sorted);
 }
 
-ListedPlayer listed(const MemberKeyViews& k) {
+ListedPlayer listedPlayer(const MemberKeyViews& k) {
     return {k.pid,
             std::string(k.firstName),
             std::string(k.surname),
@@ -433,95 +433,62 @@ PlayerIndex::PlayerIndex(const std::vector<MemberRecord>& players) {
 
 void PlayerIndex::build(std::vector<ListedPlayer> players) {
     players_ = std::move(players);
-    reorder(players_, surnameOrder(players_.size(), [&](uint32_t i) {
-                return std::pair<std::string_view, std::string_view>(players_[i].Surname,
-                                                                     players_[i].FirstName);
-            }));
-    // The keys of each kind, in one piece of memory that is not grown once viewed.
-    std::vector<SortKey> kinds[4];
-    std::string keys;
-    keys.reserve(players_.size() * 32);
-    for (uint32_t i = 0; i < players_.size(); ++i) {
+    order_ = surnameOrder(players_.size(), [&](uint32_t i) {
+        return std::pair<std::string_view, std::string_view>(players_[i].Surname, players_[i].FirstName);
+    });
+    // The four keys of each player in list order, one after the other in one piece of memory.
+    keys_.clear();
+    keys_.reserve(players_.size() * 28);
+    bounds_.clear();
+    bounds_.reserve(players_.size() * 4 + 1);
+    for (uint32_t i : order_) {
         const auto& r = players_[i];
-        auto add = [&](int kind, std::string_view field) {
-            const size_t from = keys.size();
-            appendKey(keys, field);
-            if (keys.size() > from || kind == 0)
-                kinds[kind].push_back(
-                    {0, 0, static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
-        };
-        add(0, r.Surname);
-        add(1, r.FirstName);
-        add(2, r.Tag);
-        add(3, Clean(r.NBONumber));
+        for (std::string_view field :
+             {std::string_view(r.Surname), std::string_view(r.FirstName), std::string_view(r.Tag)}) {
+            bounds_.push_back(static_cast<uint32_t>(keys_.size()));
+            appendKey(keys_, field);
+        }
+        bounds_.push_back(static_cast<uint32_t>(keys_.size()));
+        appendKey(keys_, Clean(r.NBONumber));
     }
-    // Shared and never changed: the keys' views stay good when the index is moved or copied.
-    keys_ = std::make_shared<const std::string>(std::move(keys));
-    const std::string_view all = *keys_;
-    std::vector<Key>* out[4] = {&surnames_, &firstNames_, &tags_, &numbers_};
-    for (int k = 0; k < 4; ++k) {
-        auto& v = kinds[k];
-        for (auto& key : v) key = sortKey(all, key.at, key.size, key.item);
-        // Surnames come in order already, nearly always: the players are sorted by them.
-        const bool sorted =
-            k == 0 && std::is_sorted(v.begin(), v.end(), [all](const SortKey& a, const SortKey& b) {
-                return all.substr(a.at, a.size) < all.substr(b.at, b.size);
-            });
-        if (!sorted) sortKeys(v, all);
-        out[k]->reserve(v.size());
-        for (const SortKey& key : v) out[k]->push_back({all.substr(key.at, key.size), key.item});
-    }
+    bounds_.push_back(static_cast<uint32_t>(keys_.size()));
 }
 
 PlayerIndex PlayerIndex::fromBytes(std::span<const uint8_t> records) {
     std::vector<ListedPlayer> players;
     players.reserve(records.size() / layout::kMemberRecordLength);
     scanRecords(records, Wanted("", false),
-                [&](auto, const MemberKeyViews& keys) { players.push_back(listed(keys)); });
+                [&](auto, const MemberKeyViews& keys) { players.push_back(listedPlayer(keys)); });
     PlayerIndex index;
     index.build(std::move(players));
     return index;
 }
 
-std::vector<const ListedPlayer*> PlayerIndex::search(const std::string& text) const {
+std::string_view PlayerIndex::key(size_t position, int kind) const {
+    const size_t k = position * 4 + static_cast<size_t>(kind);
+    return std::string_view(keys_).substr(bounds_[k], bounds_[k + 1] - bounds_[k]);
+}
+
+std::vector<const ListedPlayer*> PlayerIndex::listed(const std::string& text, bool surnameOnly) const {
     std::vector<const ListedPlayer*> out;
-    const std::string want = upper(text);
-    if (want.empty()) {
-        out.reserve(players_.size());
-        for (const auto& r : players_) out.push_back(&r);
-        return out;
-    }
-    std::vector<uint32_t> hits;
-    auto collect = [&](const std::vector<Key>& keys, const std::string& prefix) {
-        if (prefix.empty()) return;
-        auto it = std::lower_bound(keys.begin(), keys.end(), prefix,
-                                   [](const Key& k, const std::string& p) { return k.text < p; });
-        for (; it != keys.end() && it->text.compare(0, prefix.size(), prefix) == 0; ++it)
-            hits.push_back(it->at);
+    const std::string want = upper(text), number = Clean(want);
+    auto starts = [](std::string_view key, std::string_view prefix) {
+        return !prefix.empty() && key.substr(0, prefix.size()) == prefix;
     };
-    collect(surnames_, want);
-    collect(firstNames_, want);
-    collect(tags_, want);
-    collect(numbers_, Clean(want));
-    std::sort(hits.begin(), hits.end());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    out.reserve(hits.size());
-    for (uint32_t i : hits) out.push_back(&players_[i]);
+    for (size_t p = 0; p < order_.size(); ++p)
+        if (want.empty() || starts(key(p, 0), want) ||
+            (!surnameOnly &&
+             (starts(key(p, 1), want) || starts(key(p, 2), want) || starts(key(p, 3), number))))
+            out.push_back(&players_[order_[p]]);
     return out;
 }
 
+std::vector<const ListedPlayer*> PlayerIndex::search(const std::string& text) const {
+    return listed(text, false);
+}
+
 std::vector<const ListedPlayer*> PlayerIndex::byLetter(const std::string& letter) const {
-    std::vector<const ListedPlayer*> out;
-    const std::string l = upper(letter);
-    if (l.empty()) return search("");
-    auto it = std::lower_bound(surnames_.begin(), surnames_.end(), l,
-                               [](const Key& k, const std::string& p) { return k.text < p; });
-    std::vector<uint32_t> hits;
-    for (; it != surnames_.end() && it->text.compare(0, l.size(), l) == 0; ++it) hits.push_back(it->at);
-    std::sort(hits.begin(), hits.end());
-    out.reserve(hits.size());
-    for (uint32_t i : hits) out.push_back(&players_[i]);
-    return out;
+    return listed(letter, true);
 }
 
 FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly) {
@@ -534,7 +501,23 @@ FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& te
 }
 
 FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool surnameOnly) {
-    return findPlayers(file.readBytes(), text, surnameOnly);
+    // Read a block of records at a time: the file is never held whole. An unfinished write is read
+    // as the file reads it, with the write laid over the records.
+    std::error_code ec;
+    if (fs::exists(file.journalPath(), ec) || ec) return findPlayers(file.readBytes(), text, surnameOnly);
+    FoundPlayers out;
+    const Wanted wanted(text, surnameOnly);
+    std::ifstream in(file.path(), std::ios::binary);
+    std::vector<uint8_t> block(4096 * layout::kMemberRecordLength);
+    while (in) {
+        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        const auto whole = static_cast<size_t>(in.gcount()) / layout::kMemberRecordLength;
+        out.inUse += scanRecords(
+            std::span<const uint8_t>(block.data(), whole * layout::kMemberRecordLength), wanted,
+            [&](auto bytes, const MemberKeyViews&) { out.players.push_back(decodeMember(bytes)); });
+    }
+    sortBySurname(out.players);
+    return out;
 }
 
 std::shared_ptr<const std::vector<uint8_t>> PlayerSearch::records() {
@@ -587,7 +570,7 @@ PlayerSearch::Listing PlayerSearch::list(const std::string& text, const std::str
     // Until the index is there, straight from the file's records: only the fields listed are taken.
     auto found = std::make_shared<std::vector<ListedPlayer>>();
     out.inUse = scanRecords(*records(), Wanted(byText ? text : letter, !byText),
-                            [&](auto, const MemberKeyViews& keys) { found->push_back(listed(keys)); });
+                            [&](auto, const MemberKeyViews& keys) { found->push_back(listedPlayer(keys)); });
     reorder(*found, surnameOrder(found->size(), [&](uint32_t i) {
         return std::pair<std::string_view, std::string_view>((*found)[i].Surname, (*found)[i].FirstName);
     }));

@@ -81,7 +81,8 @@ struct ListedPlayer {
 };
 
 /// The players found as the scorer types: built once from the file's players (each change of the file
-/// builds it again), a search is a few binary searches. Only the fields a list shows are kept.
+/// builds it again): the players in list order with their keys in upper case side by side, so that a
+/// search is one pass over a few bytes a player. Only the fields a list shows are kept.
 class PlayerIndex {
   public:
     /// Builds the index of `players` (records in use).
@@ -94,19 +95,18 @@ class PlayerIndex {
     std::vector<const ListedPlayer*> search(const std::string& text) const;
     /// The players whose surname starts with `letter` (empty: everybody), in surname order.
     std::vector<const ListedPlayer*> byLetter(const std::string& letter) const;
-    const std::vector<ListedPlayer>& players() const { return players_; }
     size_t size() const { return players_.size(); }
 
   private:
     void build(std::vector<ListedPlayer> players);
+    std::vector<const ListedPlayer*> listed(const std::string& text, bool surnameOnly) const;
+    /// Key `kind` (surname, first name, tag, number) of the player at `position` of the list.
+    std::string_view key(size_t position, int kind) const;
 
-    std::vector<ListedPlayer> players_;  // in surname, first-name order
-    struct Key {
-        std::string_view text;  // in keys_
-        uint32_t at;
-    };
-    std::shared_ptr<const std::string> keys_;
-    std::vector<Key> surnames_, firstNames_, tags_, numbers_;
+    std::vector<ListedPlayer> players_;  // in the file's order
+    std::vector<uint32_t> order_;        // list position -> player
+    std::string keys_;
+    std::vector<uint32_t> bounds_;  // where each key starts in keys_, four a player, and the end
 };
 
 /// The players a search finds, read straight from the members file's records without an index: what
