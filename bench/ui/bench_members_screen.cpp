@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "MainMenuScreen.h"
@@ -27,17 +28,33 @@ using namespace kestrova;
 
 namespace {
 
+// Processor time of the whole program (every thread), in ms: on a busy machine the steadier figure.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double lastCpu = 0;  // the processor time of the last step timed by ms()
+
 double ms(const std::function<void()>& f) {
     QElapsedTimer t;
+    const double cpu0 = cpuMs();
     t.start();
     f();
+    lastCpu = cpuMs() - cpu0;
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 struct Best {
     const char* what;
-    double value = 1e300;
-    void add(double v) { value = std::min(value, v); }
+    double value = 1e300, cpu = 1e300;
+    // A step timed by ms(): its processor time is the last one ms() took.
+    void add(double v) { add(v, lastCpu); }
+    void add(double v, double c) {
+        value = std::min(value, v);
+        cpu = std::min(cpu, c);
+    }
 };
 
 }  // namespace
@@ -99,10 +116,11 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         // Opened and left alone until the look-up is there: how long it takes on its own.
         QElapsedTimer since;
+        const double cpu0 = cpuMs();
         since.start();
         ui::PlayerDatabaseScreen* screen = openScreen();
         while (!screen->lookupReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-        built.add(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        built.add(static_cast<double>(since.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
         for (const char* key : {"w", "wa", "wal", "walk", "walke", "walker"})
             keyAfter.add(ms([&] {
                 screen->search()->setText(key);
@@ -133,9 +151,12 @@ int main(int argc, char** argv) {
         }));
         leave(screen);
     }
-    std::printf("Player database screen, %d players, offscreen (best of %d runs):\n", n, runs);
+    std::printf(
+        "Player database screen, %d players, offscreen (best of %d runs; wall, and processor time of "
+        "all threads):\n",
+        n, runs);
     for (const Best* b : {&open, &keyBefore, &fill, &built, &keyAfter, &allAfter, &sort})
-        std::printf("  %-56s %8.1f ms\n", b->what, b->value);
+        std::printf("  %-56s %8.1f ms %8.1f ms cpu\n", b->what, b->value, b->cpu);
     std::printf("  rows listed by \"All\": %d\n", rows);
     return rows == n ? 0 : 1;
 }
