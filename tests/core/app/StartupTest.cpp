@@ -110,7 +110,7 @@ TEST(Startup, TheVersionFileIsReplacedOnlyWhenItsLineDiffers) {
     const auto first = inode();
     ASSERT_TRUE(CommonInitialise(s.ctx, folder));
     EXPECT_EQ(inode(), first) << "the same line: left alone";
-    for (const std::string stale :
+    for (const std::string& stale :
          {std::string("0.0.1\r\n"), s.ctx.versionString, s.ctx.versionString + "\r\nx"}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << stale;
         ASSERT_TRUE(CommonInitialise(s.ctx, folder));
