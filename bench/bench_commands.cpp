@@ -1,7 +1,8 @@
 // Whole commands as a user runs them, each beside its floor in the same run, with the ratio:
 //   - `players import` of a 100,000-line CSV whose every line raises a warning (a tag already used),
 //     against the same import of a file without warnings;
-//   - `players list --search TEXT` on 100,000 players, against `grep -c TEXT` of the same members file;
+//   - `players list --search TEXT` on 100,000 players, against `grep -a -i -c TEXT` of the same members
+//     file (read whole, as text, in any case);
 //   - events built by `events create` at the table limit in every shape of sections, each opened by
 //     `draw` and `standings` (every event that can be created must open).
 // Times are the wall time of the whole process and the processor time it used; each command runs
@@ -64,9 +65,12 @@ void row(const char* what, const Timing& t) {
     std::printf("  %-58s %9.1f ms wall %9.1f ms cpu  (exit %d)\n", what, t.wallMs, t.cpuMs, t.code);
 }
 
+// The ratio of the wall times, which the verdict goes by, and of the processor times (steadier on a
+// busy machine).
 void ratio(const char* what, const Timing& a, const Timing& floor, double within) {
-    const double r = a.wallMs / floor.wallMs;
-    std::printf("  %-58s %9.2fx  (wanted within %.0fx: %s)\n", what, r, within, r <= within ? "yes" : "NO");
+    const double r = a.wallMs / floor.wallMs, cpu = a.cpuMs / std::max(floor.cpuMs, 0.001);
+    std::printf("  %-58s %9.2fx wall %8.2fx cpu  (wanted within %.0fx: %s)\n", what, r, cpu, within,
+                r <= within ? "yes" : "NO");
 }
 
 // A four-character tag of its own for every player, or the same tag for all.
@@ -127,10 +131,12 @@ int main(int argc, char** argv) {
         if (e.path().extension() == ".dat" && fs::file_size(e.path()) > 1000000) members = e.path();
     std::printf("\nplayers list --search on %d players (%s, %.1f MB):\n", players, members.filename().c_str(),
                 members.empty() ? 0.0 : static_cast<double>(fs::file_size(members)) / 1e6);
+    // grep stops at the first match in a file it takes for binary (it reports "Binary file matches"):
+    // -a makes it read the whole file as text, and -i matches any case, as the search does.
     for (const char* text : {"walker1", "wa", "1000"}) {
-        const Timing grep = best("grep -c " + quoted(text) + " " + quoted(members.string()), runs);
+        const Timing grep = best("grep -a -i -c " + quoted(text) + " " + quoted(members.string()), runs);
         const Timing search = best(base + "players list --search " + quoted(text), runs);
-        const std::string a = std::string("grep -c ") + text,
+        const std::string a = std::string("grep -a -i -c ") + text,
                           b = std::string("players list --search ") + text;
         row(a.c_str(), grep);
         row(b.c_str(), search);

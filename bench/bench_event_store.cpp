@@ -45,9 +45,12 @@ void BM_EventStoreWriteRead250(benchmark::State& state) {
     fs::path dir = benchFolder("kestrova-bench-store");
     EventStore store(pathsIn(dir));
     store.io().sync = state.range(0) != 0;
+    int pass = 0;
     for (auto _ : state) {
+        // New contents at every pass: a save of records that stand as they are writes nothing.
+        ++pass;
         for (int n = 1; n <= kMaxSlots; ++n) {
-            fillSlot(store.slot(n), n);
+            fillSlot(store.slot(n), n + pass);
             store.save(n);
         }
         store.clearMemory();
@@ -65,8 +68,10 @@ void BM_EventStoreBatchWriteRead250(benchmark::State& state) {
     for (int n = 1; n <= kMaxSlots; ++n) all.push_back(n);
     EventStore store(pathsIn(dir));
     store.io().sync = state.range(0) != 0;
+    int pass = 0;
     for (auto _ : state) {
-        for (int n = 1; n <= kMaxSlots; ++n) fillSlot(store.slot(n), n);
+        ++pass;
+        for (int n = 1; n <= kMaxSlots; ++n) fillSlot(store.slot(n), n + pass);
         store.saveSlots(all);
         store.clearMemory();
         for (int n = 1; n <= kMaxSlots; ++n) benchmark::DoNotOptimize(store.load(n).event.SlotNo);
@@ -76,7 +81,8 @@ void BM_EventStoreBatchWriteRead250(benchmark::State& state) {
 }
 BENCHMARK(BM_EventStoreBatchWriteRead250)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// One save of one slot in a full set of files: what every change on a screen costs.
+// One save of one slot in a full set of files, its four records changed: what a change on a screen
+// costs at most (records that stand as they were are not written).
 void BM_EventStoreSaveOneSlot(benchmark::State& state) {
     fs::path dir = benchFolder("kestrova-bench-one");
     EventStore store(pathsIn(dir));
@@ -85,10 +91,10 @@ void BM_EventStoreSaveOneSlot(benchmark::State& state) {
     std::vector<int> all;
     for (int n = 1; n <= kMaxSlots; ++n) all.push_back(n);
     store.saveSlots(all);
-    int n = 0;
+    int n = 0, pass = 0;
     for (auto _ : state) {
         n = n % kMaxSlots + 1;
-        store.slot(n).event.TableAssign.a[0] = static_cast<int16_t>(state.iterations());
+        fillSlot(store.slot(n), kMaxSlots + ++pass);  // never the contents it holds
         store.save(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSlotBytes));

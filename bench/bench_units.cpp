@@ -177,6 +177,11 @@ struct FirstPoll {
         if (!r.message.empty()) throw std::runtime_error(r.message);
         database = r.path;
         copy = database.parent_path() / "copy.sqlite";
+        // The program has run in this data folder before (its settings and version file are there):
+        // what is timed is a session's first poll, not the first start of the program.
+        if (timedCommand(
+                {KESTROVA_CLI_EXE, "--home", home.string(), "units", "poll", std::to_string(event.slot)}) < 0)
+            throw std::runtime_error("the first start failed");
         auto c = units::unitDatabase(database)->open();
         auto comps = w.openEvent().sessionComponents();
         c->transaction([&] {

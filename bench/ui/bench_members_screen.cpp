@@ -1,6 +1,7 @@
-// The player database screen with 100,000 players, offscreen: how long it takes to open, to list
-// everybody ("All"), to answer a key in the search box before and after its look-up is built, and to
-// sort the whole list on a heading. Each figure is the best of --runs runs (default 5).
+// The player database screen with 100,000 players, offscreen: how long it takes to open, until its
+// look-up is ready when left alone, to list everybody ("All") and to answer a key in the search box
+// with the look-up and (opened again and used at once) before it, and to sort the whole list on a
+// heading. Each figure is the best of --runs runs (default 5).
 // Run: make build JOBS=2 && build/bench/ui/bench_members_screen [--runs N]
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "MainMenuScreen.h"
@@ -26,17 +28,33 @@ using namespace kestrova;
 
 namespace {
 
+// Processor time of the whole program (every thread), in ms: on a busy machine the steadier figure.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double lastCpu = 0;  // the processor time of the last step timed by ms()
+
 double ms(const std::function<void()>& f) {
     QElapsedTimer t;
+    const double cpu0 = cpuMs();
     t.start();
     f();
+    lastCpu = cpuMs() - cpu0;
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 struct Best {
     const char* what;
-    double value = 1e300;
-    void add(double v) { value = std::min(value, v); }
+    double value = 1e300, cpu = 1e300;
+    // A step timed by ms(): its processor time is the last one ms() took.
+    void add(double v) { add(v, lastCpu); }
+    void add(double v, double c) {
+        value = std::min(value, v);
+        cpu = std::min(cpu, c);
+    }
 };
 
 }  // namespace
@@ -74,15 +92,14 @@ int main(int argc, char** argv) {
     win.showMainMenu();
     win.show();
 
-    Best open{"open the screen (list of the letter A)"}, fill{"\"All\": every player listed"},
+    Best open{"open the screen (list of the letter A)"}, fill{"\"All\", before the look-up is built"},
         keyBefore{"a key in the search box, before the look-up is built"},
-        built{"look-up built (other thread)"}, keyAfter{"a key in the search box, with the look-up"},
-        sort{"sort the whole list on a heading"}, allAfter{"\"All\" again, with the look-up"};
+        built{"look-up ready, from opening (built on another thread)"},
+        keyAfter{"a key in the search box, with the look-up"}, sort{"sort the whole list on a heading"},
+        allAfter{"\"All\": every player listed, with the look-up"};
     int rows = 0;
-    for (int run = 0; run < runs; ++run) {
+    auto openScreen = [&] {
         ui::PlayerDatabaseScreen* screen = nullptr;
-        QElapsedTimer since;
-        since.start();
         open.add(ms([&] {
             qobject_cast<ui::MainMenuScreen*>(win.current())
                 ->findChild<QPushButton*>("playerDatabaseButton")
@@ -90,18 +107,20 @@ int main(int argc, char** argv) {
             screen = qobject_cast<ui::PlayerDatabaseScreen*>(win.current());
             QApplication::processEvents();
         }));
-        keyBefore.add(ms([&] {
-            screen->search()->setText("wa");
-            QApplication::processEvents();
-        }));
-        fill.add(ms([&] {
-            screen->search()->clear();
-            screen->button("allLettersButton")->click();
-            QApplication::processEvents();
-        }));
-        rows = screen->list()->model()->rowCount();
-        while (!screen->lookupReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        built.add(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        return screen;
+    };
+    auto leave = [&](ui::PlayerDatabaseScreen* screen) {
+        screen->button("returnButton")->click();
+        QApplication::processEvents();
+    };
+    for (int run = 0; run < runs; ++run) {
+        // Opened and left alone until the look-up is there: how long it takes on its own.
+        QElapsedTimer since;
+        const double cpu0 = cpuMs();
+        since.start();
+        ui::PlayerDatabaseScreen* screen = openScreen();
+        while (!screen->lookupReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        built.add(static_cast<double>(since.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
         for (const char* key : {"w", "wa", "wal", "walk", "walke", "walker"})
             keyAfter.add(ms([&] {
                 screen->search()->setText(key);
@@ -112,16 +131,32 @@ int main(int argc, char** argv) {
             screen->button("allLettersButton")->click();
             QApplication::processEvents();
         }));
+        rows = screen->list()->model()->rowCount();
         sort.add(ms([&] {
             Q_EMIT screen->list()->horizontalHeader()->sectionClicked(2);
             QApplication::processEvents();
         }));
-        screen->button("returnButton")->click();
-        QApplication::processEvents();
+        leave(screen);
+
+        // Used at once, while the look-up is built on the other thread.
+        screen = openScreen();
+        keyBefore.add(ms([&] {
+            screen->search()->setText("wa");
+            QApplication::processEvents();
+        }));
+        fill.add(ms([&] {
+            screen->search()->clear();
+            screen->button("allLettersButton")->click();
+            QApplication::processEvents();
+        }));
+        leave(screen);
     }
-    std::printf("Player database screen, %d players, offscreen (best of %d runs):\n", n, runs);
+    std::printf(
+        "Player database screen, %d players, offscreen (best of %d runs; wall, and processor time of "
+        "all threads):\n",
+        n, runs);
     for (const Best* b : {&open, &keyBefore, &fill, &built, &keyAfter, &allAfter, &sort})
-        std::printf("  %-56s %8.1f ms\n", b->what, b->value);
+        std::printf("  %-56s %8.1f ms %8.1f ms cpu\n", b->what, b->value, b->cpu);
     std::printf("  rows listed by \"All\": %d\n", rows);
     return rows == n ? 0 : 1;
 }

@@ -167,7 +167,7 @@ class PlayerListModel : public QAbstractTableModel {
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        const MemberRecord& r = *listing_.players[static_cast<size_t>(index.row())];
+        const players::ListedPlayer& r = *listing_.players[static_cast<size_t>(index.row())];
         if (role == Qt::TextAlignmentRole && index.column() == 0)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole) return {};
@@ -186,7 +186,7 @@ class PlayerListModel : public QAbstractTableModel {
     void sort(int column, Qt::SortOrder order) override {
         Q_EMIT layoutAboutToBeChanged();
         auto& v = listing_.players;
-        auto less = [column](const MemberRecord* a, const MemberRecord* b) {
+        auto less = [column](const players::ListedPlayer* a, const players::ListedPlayer* b) {
             if (column == 0) return a->PID < b->PID;
             return *field(*a, column) < *field(*b, column);
         };
@@ -198,7 +198,7 @@ class PlayerListModel : public QAbstractTableModel {
     }
 
   private:
-    static const std::string* field(const MemberRecord& r, int column) {
+    static const std::string* field(const players::ListedPlayer& r, int column) {
         switch (column) {
             case 1:
                 return &r.FirstName;
@@ -1169,29 +1169,31 @@ void PlayerDatabaseScreen::printList() {
         head.push_back({h, reports::Align::Left});
     g.addRow(std::move(head), true);
     static const char* emailChoice[] = {"If Played", "None", "All"};
-    const auto everybody = searchIndex_->index();
-    for (const auto* r : everybody->search("")) {
+    // Every field of every player, in the order of the list.
+    auto everybody = world().members().players();
+    players::sortBySurname(everybody);
+    for (const auto& r : everybody) {
         std::vector<reports::GridCell> cells;
-        for (const std::string& v : {std::to_string(r->PID),
-                                     r->FirstName,
-                                     r->Surname,
-                                     r->Tag,
-                                     r->NBONumber,
-                                     r->ClubMember,
-                                     players::rankTitle(nbo, r->MPRank),
-                                     r->StratLevel,
-                                     players::GradeBand(r->GradeBand),
-                                     r->NGSGrade,
-                                     std::to_string(r->Handicap),
-                                     r->House,
-                                     r->PostCode,
-                                     players::CountyName(r->County),
-                                     r->TelHome,
-                                     r->TelMobile,
-                                     r->Email,
-                                     std::string(r->EmailResults <= 2 ? emailChoice[r->EmailResults] : ""),
-                                     r->Partner,
-                                     r->Notes})
+        for (const std::string& v : {std::to_string(r.PID),
+                                     r.FirstName,
+                                     r.Surname,
+                                     r.Tag,
+                                     r.NBONumber,
+                                     r.ClubMember,
+                                     players::rankTitle(nbo, r.MPRank),
+                                     r.StratLevel,
+                                     players::GradeBand(r.GradeBand),
+                                     r.NGSGrade,
+                                     std::to_string(r.Handicap),
+                                     r.House,
+                                     r.PostCode,
+                                     players::CountyName(r.County),
+                                     r.TelHome,
+                                     r.TelMobile,
+                                     r.Email,
+                                     std::string(r.EmailResults <= 2 ? emailChoice[r.EmailResults] : ""),
+                                     r.Partner,
+                                     r.Notes})
             cells.push_back({v, reports::Align::Left});
         cells.front().align = reports::Align::Right;
         g.addRow(std::move(cells));

@@ -78,8 +78,16 @@ void guarded(Context& ctx, const char* procedure, F&& f) {
 }
 
 void writeVersionFile(Context& ctx) {
+    if (ctx.readsOnly) return;
+    const fs::path file = ctx.programFolder / "WexVersion.txt";
+    const std::string line = ctx.versionString + "\r\n";
+    // A file that holds the line already is left alone: a start need not force it to the disk again.
+    std::ifstream in(file, std::ios::binary);
+    std::string now(line.size() + 1, '\0');
+    in.read(now.data(), static_cast<std::streamsize>(now.size()));
+    if (static_cast<size_t>(in.gcount()) == line.size() && now.compare(0, line.size(), line) == 0) return;
     // Replaced whole, never rewritten in place: a reader sees the old line or the new one.
-    if (!ctx.readsOnly) writeFileAtomically(ctx.programFolder / "WexVersion.txt", ctx.versionString + "\r\n");
+    writeFileAtomically(file, line);
 }
 
 void settleDataFiles(Context& ctx) {

@@ -464,6 +464,23 @@ void EventStore::writeThrough(const std::vector<PendingWrite>& given) {
     }
     checkDamage(*writes);
     checkNotChangedElsewhere(given);
+    // A record that stands on the disk as the save would write it is left as it is: a file none of
+    // whose records change is neither written nor forced to the disk.
+    std::vector<PendingWrite> changed;
+    std::vector<uint8_t> stored;
+    for (auto& w : *writes) {
+        stored.resize(w.bytes.size());
+        const bool same = !journal_.contains({w.file, w.slot}) &&
+                          io_->readAt(fileOf(w.file), static_cast<uint64_t>(w.slot - 1) * w.bytes.size(),
+                                      stored) == stored.size() &&
+                          stored == w.bytes;
+        if (same)
+            seen_[{w.file, w.slot}] = checksum(w.bytes);
+        else
+            changed.push_back(w);
+    }
+    if (changed.empty()) return;
+    writes = &changed;
     for (int f = 0; f < 4; ++f) io_->touch(fileOf(f));
 
     // Room for every record first: a full disk fails the save here, before anything is promised, and

@@ -26,16 +26,26 @@ void storeLE(uint8_t* p, T v) {
     for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-std::string decodeText(const uint8_t* p, size_t width) {
+// A text field as stored: trailing spaces and zero bytes and leading spaces dropped; a field with a
+// byte of the code page above ASCII is converted into `spare`, a plain one is viewed where it lies.
+std::string_view textView(const uint8_t* p, size_t width, std::string& spare) {
     const char* b = reinterpret_cast<const char*>(p);
     size_t n = width;
     while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\0')) --n;
     size_t s = 0;
     while (s < n && b[s] == ' ') ++s;
     for (size_t i = s; i < n; ++i)
-        if (static_cast<unsigned char>(b[i]) >= 0x80)
-            return events::cp1252ToUtf8(std::string_view(b + s, n - s));
-    return std::string(b + s, n - s);
+        if (static_cast<unsigned char>(b[i]) >= 0x80) {
+            spare = events::cp1252ToUtf8(std::string_view(b + s, n - s));
+            return spare;
+        }
+    return std::string_view(b + s, n - s);
+}
+
+std::string decodeText(const uint8_t* p, size_t width) {
+    std::string spare;
+    const std::string_view v = textView(p, width, spare);
+    return v.data() == spare.data() ? std::move(spare) : std::string(v);
 }
 
 struct Decoder {
@@ -48,16 +58,30 @@ struct Decoder {
     void fill(size_t, size_t, uint8_t, const char*) {}
 };
 
-// Decodes only the fields a search looks at; the rest of `r` is left as it was.
-struct KeyDecoder {
+// Views of the fields a search looks at: status, first name, surname, tag and NBO number.
+struct KeyViewer {
     const uint8_t* p;
     const MemberRecord& r;
+    MemberKeyViews& out;
+    std::array<std::string, 6>& spare;
     template <class T>
-    void num(size_t, T&, const char*) {}
-    void text(size_t off, size_t width, std::string& f, const char*) {
-        if (&f == &r.RecordStatus || &f == &r.FirstName || &f == &r.Surname || &f == &r.Tag ||
-            &f == &r.NBONumber)
-            f = decodeText(p + off, width);
+    void num(size_t off, const T& f, const char*) {
+        if constexpr (std::is_same_v<T, int32_t>)
+            if (&f == &r.PID) out.pid = loadLE<int32_t>(p + off);
+    }
+    void text(size_t off, size_t width, const std::string& f, const char*) {
+        if (&f == &r.RecordStatus)
+            out.status = textView(p + off, width, spare[0]);
+        else if (&f == &r.FirstName)
+            out.firstName = textView(p + off, width, spare[1]);
+        else if (&f == &r.Surname)
+            out.surname = textView(p + off, width, spare[2]);
+        else if (&f == &r.Tag)
+            out.tag = textView(p + off, width, spare[3]);
+        else if (&f == &r.NBONumber)
+            out.number = textView(p + off, width, spare[4]);
+        else if (&f == &r.ClubMember)
+            out.clubMember = textView(p + off, width, spare[5]);
     }
     void fill(size_t, size_t, uint8_t, const char*) {}
 };
@@ -133,9 +157,13 @@ MemberRecord decodeMember(std::span<const uint8_t> bytes) {
     return r;
 }
 
-void decodeMemberKeys(std::span<const uint8_t, layout::kMemberRecordLength> bytes, MemberRecord& into) {
-    KeyDecoder d{bytes.data(), into};
-    layout::describeMember(d, into);
+MemberKeyViews memberKeyViews(std::span<const uint8_t, layout::kMemberRecordLength> bytes,
+                              std::array<std::string, 6>& spare) {
+    static const MemberRecord fields;  // only the addresses of its fields are looked at
+    MemberKeyViews out;
+    KeyViewer v{bytes.data(), fields, out, spare};
+    layout::describeMember(v, fields);
+    return out;
 }
 
 std::vector<std::string> checkMemberLayout() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "players/MemberLayout.h"
@@ -19,9 +20,17 @@ MemberBytes encodeMember(const MemberRecord& r);
 void encodeMemberInto(const MemberRecord& r, std::span<uint8_t, layout::kMemberRecordLength> out);
 /// The record of 263 bytes (throws std::invalid_argument for another length); texts trimmed.
 MemberRecord decodeMember(std::span<const uint8_t> bytes);
-/// Only the record status, first name, surname, tag and NBO number of the record, decoded into `into`
-/// as decodeMember decodes them (a search reads these of every record and the rest of those found).
-void decodeMemberKeys(std::span<const uint8_t, layout::kMemberRecordLength> bytes, MemberRecord& into);
+/// The fields a search looks at and a player list shows (record status, first name, surname, tag, NBO
+/// number, club member, player id) as decodeMember decodes them, the texts as views: into the record's
+/// own bytes when a field is plain ASCII (nothing copied), else into `spare` (the field converted).
+/// Valid while both live.
+struct MemberKeyViews {
+    std::string_view status, firstName, surname, tag, number, clubMember;
+    int32_t pid = 0;
+    bool inUse() const { return status == "N"; }
+};
+MemberKeyViews memberKeyViews(std::span<const uint8_t, layout::kMemberRecordLength> bytes,
+                              std::array<std::string, 6>& spare);
 /// Checks that the layout covers the record exactly once, field after field; the problems found.
 std::vector<std::string> checkMemberLayout();
 /// `text` as a field `width` bytes wide keeps it: encoded, cut and trimmed, back in UTF-8.

@@ -150,12 +150,32 @@ void Names::setDatabase(std::shared_ptr<PlayerLookup> db) {
 }
 
 bool Names::properCaseSetting() const {
-    return ctx_.settings.getInt(app::kVortell, "Names", "chkConvertPC", 1) == 1;
+    if (batch_ > 0 && batchProperCase_) return *batchProperCase_;
+    const bool v = ctx_.settings.getInt(app::kVortell, "Names", "chkConvertPC", 1) == 1;
+    if (batch_ > 0) batchProperCase_ = v;
+    return v;
+}
+
+bool Names::pidCheckOff() const {
+    if (batch_ > 0 && batchPidCheckOff_) return *batchPidCheckOff_;
+    const bool v = ctx_.settings.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0;
+    if (batch_ > 0) batchPidCheckOff_ = v;
+    return v;
+}
+
+Names::Batch::Batch(Names& names) : names_(names) { ++names_.batch_; }
+
+Names::Batch::~Batch() {
+    if (--names_.batch_ > 0) return;
+    names_.batchChecked_ = false;
+    names_.batchProperCase_.reset();
+    names_.batchPidCheckOff_.reset();
 }
 
 void Names::invalidate() {
     pdBuilt_ = false;
     nboBuilt_ = false;
+    byPid_.clear();
     nameByNumber_.clear();
     nameByTag_.clear();
     idByNumber_.clear();
@@ -168,10 +188,15 @@ void Names::SetDictPDList() {
     nameByTag_.clear();
     idByNumber_.clear();
     idByName_.clear();
+    byPid_.clear();
     int done = 0;
     int total = db_->recordCount();
+    byPid_.resize(static_cast<size_t>(std::max(total, 0)) + 1);
     db_->forEachInUse([&](const MemberRecord& r) {
         std::string full = app::trim(r.FirstName) + " " + app::trim(r.Surname);
+        // A player is found by his id: the record of the file that holds it.
+        if (r.PID >= 1 && r.PID <= total)
+            byPid_[static_cast<size_t>(r.PID)].emplace(full, cleanNumber(r.NBONumber));
         std::string number = app::toUpper(cleanNumber(r.NBONumber));
         std::string tag = app::toUpper(app::trim(r.Tag));
         std::string nameKey = app::toUpper(full);
@@ -215,7 +240,9 @@ void Names::SetDictNBOList() {
 }
 
 void Names::ensureTables() {
-    if (!pdBuilt_ || pdRevision_ != db_->revision()) SetDictPDList();
+    // In a batch the database is looked at once; what the batch itself adds drops the tables.
+    if (!pdBuilt_ || (!(batch_ > 0 && batchChecked_) && pdRevision_ != db_->revision())) SetDictPDList();
+    if (batch_ > 0) batchChecked_ = true;
     if (!nboBuilt_) SetDictNBOList();
 }
 
@@ -252,13 +279,12 @@ DecodedName Names::DecodeName(const std::string& text, bool properCase, bool add
     ensureTables();
     bool found = false;
     if (isNumberEntry(t)) {
-        bool pidCheckOff = ctx_.settings.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0;
-        if (!pidCheckOff) {
+        if (!pidCheckOff()) {
             auto pid = app::parseInt(t);
-            if (pid && *pid >= 1 && *pid <= db_->recordCount()) {
-                if (auto r = db_->readRecord(static_cast<int>(*pid))) {
-                    out.name = app::trim(r->FirstName) + " " + app::trim(r->Surname);
-                    out.number = cleanNumber(r->NBONumber);
+            if (pid && *pid >= 1 && static_cast<size_t>(*pid) < byPid_.size()) {
+                if (const auto& r = byPid_[static_cast<size_t>(*pid)]) {
+                    out.name = r->first;
+                    out.number = r->second;
                     found = true;
                 }
             }
@@ -298,6 +324,7 @@ DecodedName Names::DecodeName(const std::string& text, bool properCase, bool add
             r.Surname = addSurname;
             r.NBONumber = t;
             db_->addMember(r);
+            pdBuilt_ = false;  // the tables are read again, with the player added
         }
         if (!found) {
             out.name = t;

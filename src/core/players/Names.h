@@ -102,6 +102,20 @@ class Names {
     /// Drops every look-up table.
     void invalidate();
 
+    /// While one lives, the look-ups are a batch (the player numbers of one poll): the settings they
+    /// depend on and the player database are read once, at the first look-up, not at each; a player
+    /// the batch adds to the database is found by the look-ups after it. Batches may nest.
+    class Batch {
+      public:
+        explicit Batch(Names& names);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        Names& names_;
+    };
+
     /// Fills and returns the event-wide name tables of the open event `eventSlot`.
     const EventNames& CombineNames(events::EventStore& store, int eventSlot);
     /// The tables of the last CombineNames.
@@ -113,11 +127,18 @@ class Names {
     std::optional<std::string> nameByNumber(const std::string& number);
     std::optional<std::string> nboListName(const std::string& number);
     void ensureTables();
+    bool pidCheckOff() const;
 
     app::Context& ctx_;
     std::shared_ptr<PlayerLookup> db_;
     bool pdBuilt_ = false;
     uint64_t pdRevision_ = 0;
+    // Player id -> name and NBO number of the records in use, built with the other database tables.
+    std::vector<std::optional<std::pair<std::string, std::string>>> byPid_;
+    // A batch: its depth, whether the database was checked in it, the settings read in it.
+    int batch_ = 0;
+    bool batchChecked_ = false;
+    mutable std::optional<bool> batchProperCase_, batchPidCheckOff_;
     bool nboBuilt_ = false;
     // Keys in upper case.
     std::unordered_map<std::string, std::string> nameByNumber_, nameByTag_;

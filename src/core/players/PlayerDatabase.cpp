@@ -317,148 +317,207 @@ struct Wanted {
     std::string text, number;
     bool surnameOnly = false;
     Wanted(const std::string& t, bool surname) : text(upper(t)), number(Clean(text)), surnameOnly(surname) {}
-    bool matches(const MemberRecord& r) const {
-        if (text.empty() || keyStartsWith(r.Surname, text)) return true;
+    bool matches(const MemberKeyViews& r) const {
+        if (text.empty() || keyStartsWith(r.surname, text)) return true;
         if (surnameOnly) return false;
-        return keyStartsWith(r.FirstName, text) || keyStartsWith(r.Tag, text) ||
-               (!number.empty() && keyStartsWith(Clean(r.NBONumber), number));
+        return keyStartsWith(r.firstName, text) || keyStartsWith(r.tag, text) ||
+               (!number.empty() && keyStartsWith(Clean(r.number), number));
     }
 };
+
+// A key to sort by, with the first 16 bytes of its text as two numbers that order as the text does
+// (bytes unsigned, a shorter text first): most comparisons never look at the text itself.
+struct SortKey {
+    uint64_t head0, head1;
+    uint32_t at, size;  // the text in the keys
+    uint32_t item;      // whose key it is: equal texts keep the order of their items
+};
+
+uint64_t bigEndian(std::string_view s, size_t from) {
+    uint64_t v = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        v = v << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return v;
+}
+
+SortKey sortKey(std::string_view keys, size_t at, size_t size, uint32_t item) {
+    const std::string_view t = keys.substr(at, size);
+    return {bigEndian(t, 0), bigEndian(t, 8), static_cast<uint32_t>(at), static_cast<uint32_t>(size), item};
+}
+
+void sortKeys(std::vector<SortKey>& v, std::string_view keys) {
+    std::sort(v.begin(), v.end(), [keys](const SortKey& a, const SortKey& b) {
+        if (a.head0 != b.head0) return a.head0 < b.head0;
+        if (a.head1 != b.head1) return a.head1 < b.head1;
+        // Both texts within their heads: equal heads leave only a shorter text (padded with zeros).
+        if (a.size <= 16 && b.size <= 16) return a.size < b.size || (a.size == b.size && a.item < b.item);
+        const int c = keys.substr(a.at, a.size).compare(keys.substr(b.at, b.size));
+        return c < 0 || (c == 0 && a.item < b.item);
+    });
+}
+
+// The order of `n` players by surname, then first name, without regard to case; players of the same
+// names keep their order. `names(i)` gives player i's surname and first name.
+template <class Names>
+std::vector<uint32_t> surnameOrder(size_t n, Names names) {
+    std::string keys;
+    keys.reserve(n * 24);
+    std::vector<SortKey> order;
+    order.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t from = keys.size();
+        const auto [surname, first] = names(i);
+        appendKey(keys, surname);
+        keys += '\x01';
+        appendKey(keys, first);
+        order.push_back({0, 0, static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
+    }
+    for (auto& k : order) k = sortKey(keys, k.at, k.size, k.item);
+    sortKeys(order, keys);
+    std::vector<uint32_t> items;
+    items.reserve(n);
+    for (const auto& k : order) items.push_back(k.item);
+    return items;
+}
+
+template <class T>
+void reorder(std::vector<T>& v, const std::vector<uint32_t>& order) {
+    std::vector<T> sorted;
+    sorted.reserve(v.size());
+    for (uint32_t i : order) sorted.push_back(std::move(v[i]));
+    v = std::move(sorted);
+}
+
+ListedPlayer listedPlayer(const MemberKeyViews& k) {
+    return {k.pid,
+            std::string(k.firstName),
+            std::string(k.surname),
+            std::string(k.tag),
+            std::string(k.number),
+            std::string(k.clubMember)};
+}
+
+// Visits the records in use among `records`, `take(bytes, keys)` those the search finds; the records in
+// use. Only the searched fields are looked at, where they lie.
+template <class Take>
+size_t scanRecords(std::span<const uint8_t> records, const Wanted& wanted, Take take) {
+    size_t inUse = 0;
+    std::array<std::string, 6> spare;
+    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
+         at += layout::kMemberRecordLength) {
+        const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
+        const MemberKeyViews keys = memberKeyViews(bytes, spare);
+        if (!keys.inUse()) continue;
+        ++inUse;
+        if (wanted.matches(keys)) take(bytes, keys);
+    }
+    return inUse;
+}
 
 }  // namespace
 
 void sortBySurname(std::vector<MemberRecord>& players) {
-    // Every key in one piece of memory: upper surname, a 1 and upper first name.
-    std::string keys;
-    std::vector<std::pair<uint32_t, uint32_t>> at(players.size());
-    for (size_t i = 0; i < players.size(); ++i) {
-        const size_t from = keys.size();
-        appendKey(keys, players[i].Surname);
-        keys += '\x01';
-        appendKey(keys, players[i].FirstName);
-        at[i] = {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from)};
-    }
-    const std::string_view all = keys;
-    std::vector<uint32_t> order(players.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = all.substr(at[a].first, at[a].second).compare(all.substr(at[b].first, at[b].second));
-        return c < 0 || (c == 0 && a < b);
-    });
-    std::vector<MemberRecord> sorted;
-    sorted.reserve(players.size());
-    for (uint32_t i : order) sorted.push_back(std::move(players[i]));
-    players = std::move(sorted);
+    reorder(players, surnameOrder(players.size(), [&](uint32_t i) {
+                return std::pair<std::string_view, std::string_view>(players[i].Surname,
+                                                                     players[i].FirstName);
+            }));
 }
 
-PlayerIndex::PlayerIndex(std::vector<MemberRecord> players) : players_(std::move(players)) {
-    sortBySurname(players_);
-    // The keys of each kind, in one piece of memory that is not grown once viewed.
-    struct Span {
-        uint32_t from, size, at;
-    };
-    std::vector<Span> spans[4];
-    std::string keys;
-    for (uint32_t i = 0; i < players_.size(); ++i) {
+PlayerIndex::PlayerIndex(const std::vector<MemberRecord>& players) {
+    std::vector<ListedPlayer> list;
+    list.reserve(players.size());
+    for (const auto& r : players)
+        list.push_back({r.PID, r.FirstName, r.Surname, r.Tag, r.NBONumber, r.ClubMember});
+    build(std::move(list));
+}
+
+void PlayerIndex::build(std::vector<ListedPlayer> players) {
+    players_ = std::move(players);
+    order_ = surnameOrder(players_.size(), [&](uint32_t i) {
+        return std::pair<std::string_view, std::string_view>(players_[i].Surname, players_[i].FirstName);
+    });
+    // The four keys of each player in list order, one after the other in one piece of memory.
+    keys_.clear();
+    keys_.reserve(players_.size() * 28);
+    bounds_.clear();
+    bounds_.reserve(players_.size() * 4 + 1);
+    for (uint32_t i : order_) {
         const auto& r = players_[i];
-        auto add = [&](int kind, std::string_view field) {
-            const size_t from = keys.size();
-            appendKey(keys, field);
-            if (keys.size() > from || kind == 0)
-                spans[kind].push_back(
-                    {static_cast<uint32_t>(from), static_cast<uint32_t>(keys.size() - from), i});
-        };
-        add(0, r.Surname);
-        add(1, r.FirstName);
-        add(2, r.Tag);
-        add(3, Clean(r.NBONumber));
+        for (std::string_view field :
+             {std::string_view(r.Surname), std::string_view(r.FirstName), std::string_view(r.Tag)}) {
+            bounds_.push_back(static_cast<uint32_t>(keys_.size()));
+            appendKey(keys_, field);
+        }
+        bounds_.push_back(static_cast<uint32_t>(keys_.size()));
+        appendKey(keys_, Clean(r.NBONumber));
     }
-    // Shared and never changed: the keys' views stay good when the index is moved or copied.
-    keys_ = std::make_shared<const std::string>(std::move(keys));
-    const std::string_view all = *keys_;
-    auto byText = [](const Key& a, const Key& b) {
-        return a.text < b.text || (a.text == b.text && a.at < b.at);
-    };
-    std::vector<Key>* kinds[4] = {&surnames_, &firstNames_, &tags_, &numbers_};
-    for (int k = 0; k < 4; ++k) {
-        auto& v = *kinds[k];
-        v.reserve(spans[k].size());
-        for (const Span& sp : spans[k]) v.push_back({all.substr(sp.from, sp.size), sp.at});
-        // Surnames come in order already: the players are sorted by them.
-        if (!std::is_sorted(v.begin(), v.end(), byText)) std::sort(v.begin(), v.end(), byText);
-    }
+    bounds_.push_back(static_cast<uint32_t>(keys_.size()));
 }
 
 PlayerIndex PlayerIndex::fromBytes(std::span<const uint8_t> records) {
-    std::vector<MemberRecord> players;
+    std::vector<ListedPlayer> players;
     players.reserve(records.size() / layout::kMemberRecordLength);
-    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
-         at += layout::kMemberRecordLength) {
-        MemberRecord r = decodeMember(records.subspan(at, layout::kMemberRecordLength));
-        if (r.inUse()) players.push_back(std::move(r));
-    }
-    return PlayerIndex(std::move(players));
+    scanRecords(records, Wanted("", false),
+                [&](auto, const MemberKeyViews& keys) { players.push_back(listedPlayer(keys)); });
+    PlayerIndex index;
+    index.build(std::move(players));
+    return index;
 }
 
-std::vector<const MemberRecord*> PlayerIndex::search(const std::string& text) const {
-    std::vector<const MemberRecord*> out;
-    const std::string want = upper(text);
-    if (want.empty()) {
-        out.reserve(players_.size());
-        for (const auto& r : players_) out.push_back(&r);
-        return out;
-    }
-    std::vector<uint32_t> hits;
-    auto collect = [&](const std::vector<Key>& keys, const std::string& prefix) {
-        if (prefix.empty()) return;
-        auto it = std::lower_bound(keys.begin(), keys.end(), prefix,
-                                   [](const Key& k, const std::string& p) { return k.text < p; });
-        for (; it != keys.end() && it->text.compare(0, prefix.size(), prefix) == 0; ++it)
-            hits.push_back(it->at);
+std::string_view PlayerIndex::key(size_t position, int kind) const {
+    const size_t k = position * 4 + static_cast<size_t>(kind);
+    return std::string_view(keys_).substr(bounds_[k], bounds_[k + 1] - bounds_[k]);
+}
+
+std::vector<const ListedPlayer*> PlayerIndex::listed(const std::string& text, bool surnameOnly) const {
+    std::vector<const ListedPlayer*> out;
+    const std::string want = upper(text), number = Clean(want);
+    auto starts = [](std::string_view key, std::string_view prefix) {
+        return !prefix.empty() && key.substr(0, prefix.size()) == prefix;
     };
-    collect(surnames_, want);
-    collect(firstNames_, want);
-    collect(tags_, want);
-    collect(numbers_, Clean(want));
-    std::sort(hits.begin(), hits.end());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    out.reserve(hits.size());
-    for (uint32_t i : hits) out.push_back(&players_[i]);
+    for (size_t p = 0; p < order_.size(); ++p)
+        if (want.empty() || starts(key(p, 0), want) ||
+            (!surnameOnly &&
+             (starts(key(p, 1), want) || starts(key(p, 2), want) || starts(key(p, 3), number))))
+            out.push_back(&players_[order_[p]]);
     return out;
 }
 
-std::vector<const MemberRecord*> PlayerIndex::byLetter(const std::string& letter) const {
-    std::vector<const MemberRecord*> out;
-    const std::string l = upper(letter);
-    if (l.empty()) return search("");
-    auto it = std::lower_bound(surnames_.begin(), surnames_.end(), l,
-                               [](const Key& k, const std::string& p) { return k.text < p; });
-    std::vector<uint32_t> hits;
-    for (; it != surnames_.end() && it->text.compare(0, l.size(), l) == 0; ++it) hits.push_back(it->at);
-    std::sort(hits.begin(), hits.end());
-    out.reserve(hits.size());
-    for (uint32_t i : hits) out.push_back(&players_[i]);
-    return out;
+std::vector<const ListedPlayer*> PlayerIndex::search(const std::string& text) const {
+    return listed(text, false);
+}
+
+std::vector<const ListedPlayer*> PlayerIndex::byLetter(const std::string& letter) const {
+    return listed(letter, true);
 }
 
 FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly) {
     FoundPlayers out;
-    const Wanted wanted(text, surnameOnly);
-    MemberRecord keys;
-    for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
-         at += layout::kMemberRecordLength) {
-        const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
-        decodeMemberKeys(bytes, keys);
-        if (!keys.inUse()) continue;
-        ++out.inUse;
-        if (wanted.matches(keys)) out.players.push_back(decodeMember(bytes));
-    }
+    out.inUse = scanRecords(records, Wanted(text, surnameOnly), [&](auto bytes, const MemberKeyViews&) {
+        out.players.push_back(decodeMember(bytes));
+    });
     sortBySurname(out.players);
     return out;
 }
 
 FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool surnameOnly) {
-    return findPlayers(file.readBytes(), text, surnameOnly);
+    // Read a block of records at a time: the file is never held whole. An unfinished write is read
+    // as the file reads it, with the write laid over the records.
+    std::error_code ec;
+    if (fs::exists(file.journalPath(), ec) || ec) return findPlayers(file.readBytes(), text, surnameOnly);
+    FoundPlayers out;
+    const Wanted wanted(text, surnameOnly);
+    std::ifstream in(file.path(), std::ios::binary);
+    std::vector<uint8_t> block(4096 * layout::kMemberRecordLength);
+    while (in) {
+        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        const auto whole = static_cast<size_t>(in.gcount()) / layout::kMemberRecordLength;
+        out.inUse += scanRecords(
+            std::span<const uint8_t>(block.data(), whole * layout::kMemberRecordLength), wanted,
+            [&](auto bytes, const MemberKeyViews&) { out.players.push_back(decodeMember(bytes)); });
+    }
+    sortBySurname(out.players);
+    return out;
 }
 
 std::shared_ptr<const std::vector<uint8_t>> PlayerSearch::records() {
@@ -508,10 +567,15 @@ PlayerSearch::Listing PlayerSearch::list(const std::string& text, const std::str
         out.keep = idx;
         return out;
     }
-    auto found = std::make_shared<FoundPlayers>(findPlayers(*records(), byText ? text : letter, !byText));
-    out.players.reserve(found->players.size());
-    for (const auto& r : found->players) out.players.push_back(&r);
-    out.inUse = found->inUse;
+    // Until the index is there, straight from the file's records: only the fields listed are taken.
+    auto found = std::make_shared<std::vector<ListedPlayer>>();
+    out.inUse = scanRecords(*records(), Wanted(byText ? text : letter, !byText),
+                            [&](auto, const MemberKeyViews& keys) { found->push_back(listedPlayer(keys)); });
+    reorder(*found, surnameOrder(found->size(), [&](uint32_t i) {
+        return std::pair<std::string_view, std::string_view>((*found)[i].Surname, (*found)[i].FirstName);
+    }));
+    out.players.reserve(found->size());
+    for (const auto& r : *found) out.players.push_back(&r);
     out.keep = found;
     return out;
 }

@@ -73,31 +73,40 @@ void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank);
 /// case; players of the same names keep their order.
 void sortBySurname(std::vector<MemberRecord>& players);
 
+/// A player as the player lists show him: id, names, tag, NBO number and club membership, as
+/// decodeMember gives them.
+struct ListedPlayer {
+    int32_t PID = 0;
+    std::string FirstName, Surname, Tag, NBONumber, ClubMember;
+};
+
 /// The players found as the scorer types: built once from the file's players (each change of the file
-/// builds it again), a search is a few binary searches.
+/// builds it again): the players in list order with their keys in upper case side by side, so that a
+/// search is one pass over a few bytes a player. Only the fields a list shows are kept.
 class PlayerIndex {
   public:
     /// Builds the index of `players` (records in use).
-    explicit PlayerIndex(std::vector<MemberRecord> players = {});
+    explicit PlayerIndex(const std::vector<MemberRecord>& players = {});
     /// The index of the players in use among `records` (whole records of the members file, as
     /// MembersFile::readBytes gives them). Touches nothing else: it may run on another thread.
     static PlayerIndex fromBytes(std::span<const uint8_t> records);
     /// The players whose surname, first name, tag or NBO number starts with `text` (any case; leading
     /// zeros of a number ignored), each once, in surname then first-name order. Empty text: everybody.
-    std::vector<const MemberRecord*> search(const std::string& text) const;
+    std::vector<const ListedPlayer*> search(const std::string& text) const;
     /// The players whose surname starts with `letter` (empty: everybody), in surname order.
-    std::vector<const MemberRecord*> byLetter(const std::string& letter) const;
-    const std::vector<MemberRecord>& players() const { return players_; }
+    std::vector<const ListedPlayer*> byLetter(const std::string& letter) const;
     size_t size() const { return players_.size(); }
 
   private:
-    std::vector<MemberRecord> players_;  // in surname, first-name order
-    struct Key {
-        std::string_view text;  // in keys_
-        uint32_t at;
-    };
-    std::shared_ptr<const std::string> keys_;
-    std::vector<Key> surnames_, firstNames_, tags_, numbers_;
+    void build(std::vector<ListedPlayer> players);
+    std::vector<const ListedPlayer*> listed(const std::string& text, bool surnameOnly) const;
+    /// Key `kind` (surname, first name, tag, number) of the player at `position` of the list.
+    std::string_view key(size_t position, int kind) const;
+
+    std::vector<ListedPlayer> players_;  // in the file's order
+    std::vector<uint32_t> order_;        // list position -> player
+    std::string keys_;
+    std::vector<uint32_t> bounds_;  // where each key starts in keys_, four a player, and the end
 };
 
 /// The players a search finds, read straight from the members file's records without an index: what
@@ -121,7 +130,7 @@ class PlayerSearch {
     /// `keep` holds what the pointers point into.
     struct Listing {
         std::shared_ptr<const void> keep;
-        std::vector<const MemberRecord*> players;
+        std::vector<const ListedPlayer*> players;
         size_t inUse = 0;  ///< players in use in the file
         bool fromIndex = false;
     };

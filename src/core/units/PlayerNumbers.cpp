@@ -62,6 +62,8 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     }
     out.taken = static_cast<int>(entries.size());
     if (entries.empty()) return out;
+    // The names of the whole batch from one reading of the settings and of the player database.
+    players::Names::Batch batch(names);
 
     const auto comps = open.sessionComponents();
     for (auto& e : entries) {

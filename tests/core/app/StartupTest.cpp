@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -93,6 +94,28 @@ TEST(Startup, SettlesFoldersFilesAndVersion) {
     EXPECT_EQ(s.ctx.letters[26], "");
     EXPECT_EQ(s.ctx.unitLogFile.filename().string(), "BMLog" + s.ctx.isoDate() + ".txt");
     EXPECT_TRUE(s.prompter.shown.empty());
+}
+
+// The version file is written when it does not hold the running version, and left alone (not
+// replaced, so nothing is forced to the disk) when it does.
+TEST(Startup, TheVersionFileIsReplacedOnlyWhenItsLineDiffers) {
+    Started s;
+    const std::string folder = s.dir.path().string();
+    const fs::path file = s.dir / "WexVersion.txt";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+    const auto first = inode();
+    ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+    EXPECT_EQ(inode(), first) << "the same line: left alone";
+    for (const std::string& stale :
+         {std::string("0.0.1\r\n"), s.ctx.versionString, s.ctx.versionString + "\r\nx"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << stale;
+        ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+        EXPECT_EQ(test::fileBytes(file), s.ctx.versionString + "\r\n") << stale;
+    }
 }
 
 TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {

@@ -154,6 +154,38 @@ TEST(EventStore, ASaveKilledAnywhereLeavesEverySlotWhollyOldOrWhollyNew) {
     EXPECT_GT(sawNew, 0);
 }
 
+// A save leaves alone the records that stand on the disk as it would write them: registering a
+// player changes the names file only, and only that file is written and forced to the disk.
+TEST(EventStore, ASaveWritesOnlyTheFilesWhoseRecordsChange) {
+    struct Recording : FileIo {
+        std::map<std::string, int> written;
+        void writePieces(const fs::path& file, const std::vector<Piece>& pieces) override {
+            if (!pieces.empty()) ++written[file.filename().string()];
+            FileIo::writePieces(file, pieces);
+        }
+    };
+    test::TempDir dir;
+    {
+        EventStore store(pathsIn(dir.path()));
+        fill(store, 1);
+        store.save(5);
+    }
+    auto io = std::make_shared<Recording>();
+    EventStore store(pathsIn(dir.path()), io);
+    for (int n : {5, 6, 7}) store.load(n);
+    store.slot(6).names.TeamName[3] = "Renamed";
+    store.save(5);
+    const std::map<std::string, int> namesOnly{{"WexNames.dat", 1}};
+    EXPECT_EQ(io->written, namesOnly);
+    store.save(5);
+    EXPECT_EQ(io->written, namesOnly) << "nothing changed, nothing written";
+    EXPECT_FALSE(fs::exists(store.journalPath()));
+    EventStore again(pathsIn(dir.path()));
+    EXPECT_EQ(again.readSlot(6).names.TeamName[3], "Renamed");
+    EXPECT_EQ(again.readSlot(7).names.TeamName[3], "Team 1");
+    EXPECT_EQ(markOf(again.readSlot(5)), 1);
+}
+
 TEST(EventStore, SlotsBeyondTheEndAreFreeAndWritingExtendsTheFile) {
     test::TempDir dir;
     EventStore store(pathsIn(dir.path()));

@@ -272,3 +272,32 @@ TEST(Names, EventMembersAndTheSeedingFile) {
     EXPECT_EQ(nw.w().openEvent().slot(), before);
     EXPECT_EQ(rows.front().no, "  " + std::to_string(rows.front().slot));
 }
+
+// A poll's player numbers are looked up as one batch, reading the database once: the answers are
+// those of single look-ups, a player the batch adds is found by the look-ups after it, and a change of
+// the database after the batch is seen.
+TEST(Names, ABatchOfLookUpsAnswersAsSingleLookUps) {
+    NamesWorld single, batched;
+    const std::vector<std::string> texts = {"1",     "2", "3",     "12345", "012345",
+                                            "54321", "3", "54321", "js",    "99999"};
+    auto answer = [](NamesWorld& nw, const std::string& t) {
+        const auto d = nw.names().DecodeName(t, true, true);
+        return d.name + "|" + d.number + "|" + nw.names().DecodeNumber(t);
+    };
+    std::vector<std::string> want;
+    for (const auto& t : texts) want.push_back(answer(single, t));
+    EXPECT_EQ(want[2], "3|3|3");
+    EXPECT_EQ(want[6], "Ann Lee|54321|3") << "player 3 is the one the member list added";
+    {
+        Names::Batch batch(batched.names());
+        Names::Batch inner(batched.names());
+        for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(answer(batched, texts[i]), want[i]) << texts[i];
+    }
+    EXPECT_EQ(batched.db->recordCount(), single.db->recordCount());
+    MemberRecord r = InitialiseMember();
+    r.FirstName = "Zoe";
+    r.Surname = "Ray";
+    r.NBONumber = "777";
+    batched.db->addMember(r);
+    EXPECT_EQ(batched.names().DecodeName("777", true, false).name, "Zoe Ray");
+}
