@@ -289,6 +289,43 @@ TEST(RanksReport, TitleHeadingAndTheNoteStoredWithTheEvent) {
     EXPECT_EQ(tm.store().readSlot(tm.event).event.RanksNote, "Prizes at 9");
 }
 
+// The columns a director reads across: the boards played so far (as the standings count them), and
+// the next round's tables under their heading, apart from an adjustment before them.
+TEST(RanksReport, BoardsPlayedSoFarAndTheNextRoundsTablesUnderTheirHeading) {
+    ResultsWorld rw;
+    const int rounds = 2, boards = 3;
+    rw.build(4, rounds + 1, boards);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    rw.assign(2, {{1, 3}, {2, 4}});
+    rw.assign(3, {{1, 4}, {2, 3}});
+    for (int r = 1; r <= rounds; ++r)
+        for (int t = 1; t <= 2; ++t) rw.scoreMatch(r, t, 420, -50);
+    for (const auto& p : players::eventTeamPlaces(rw.store(), rw.event))
+        if (p.team == 2) rw.store().slot(p.slot).event.TeamAdjustVPs[p.t] = -1;
+    ReportRequest req;
+    req.kind = ReportKind::Ranks;
+    req.round = rounds;
+    req.ranks.boards = req.ranks.assigns = true;
+    const auto out = produceReport(sourcesOf(rw, rw.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto lines = linesOf(out.text);
+    const auto head = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("Rank"); });
+    ASSERT_NE(head, lines.end()) << out.text;
+    const size_t bds = head->find(" Bds") + 4, assign = head->find("R3-Assignment");
+    ASSERT_NE(assign, std::string::npos) << *head;
+    int rows = 0;
+    for (const auto& line : lines) {
+        if (line.size() < assign || !isPlace(line.substr(0, 4))) continue;
+        ++rows;
+        // Every team played both rounds' boards.
+        EXPECT_EQ(app::trim(line.substr(bds - 4, 4)), std::to_string(rounds * boards)) << line;
+        // The tables begin where their heading does, after a blank.
+        EXPECT_EQ(line[assign - 1], ' ') << line;
+        EXPECT_TRUE(line.substr(assign).starts_with("A ")) << "\n" << *head << "\n" << line;
+    }
+    EXPECT_EQ(rows, 4) << out.text;
+}
+
 TEST(Reports, TheVPScaleAndTheWeightedScoresOfARound) {
     TwoMatches tm;
     ReportRequest req;
