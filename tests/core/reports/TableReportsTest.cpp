@@ -275,27 +275,52 @@ TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
     req.destination = Destination::Printer;
     req.round = 3;
     req.linesPerPage = 1000;  // pages break only where the collation forces them
-    req.tables.checkSlips.collated = true;
-    fe.w().settings().save("Wex", "Printer", "CheckPerPage", "2");
-    auto out = produceReport(sourcesOf(fe, fe.event), req);
-    ASSERT_TRUE(out.ok) << out.message;
-    // Pages of two slips: the first page holds the first slip and the one after the first column.
-    std::vector<std::vector<std::string>> pages(1);
-    for (const auto& line : linesOf(out.text)) {
-        if (line == std::string(80, '.')) pages.emplace_back();
-        if (line.rfind("MATCH 3 TABLE ", 0) == 0) pages.back().push_back(line);
+    // The unit of collation is a table: both slips of a table stay together, k tables to a page (half
+    // the setting with the expanded slips).
+    struct Case {
+        bool expanded;
+        const char* perPageSetting;
+        int tablesAPage;
+    };
+    for (const Case c : {Case{false, "2", 2}, Case{false, "3", 3}, Case{true, "5", 2}}) {
+        SCOPED_TRACE(std::string(c.expanded ? "expanded, " : "") + c.perPageSetting + " a page");
+        fe.w().settings().save("Wex", "Printer", "CheckPerPage", c.perPageSetting);
+        req.tables.checkSlips.expanded = c.expanded;
+        req.tables.checkSlips.collated = false;
+        // The slips in table order, gathered by the table they are for.
+        std::vector<std::vector<std::string>> tables;
+        std::vector<std::string> tableOf;
+        for (const auto& line : linesOf(produceReport(sourcesOf(fe, fe.event), req).text)) {
+            if (line.rfind("MATCH 3 TABLE ", 0) != 0) continue;
+            const std::string table = words(line)[3].substr(0, words(line)[3].find('/'));
+            if (tableOf.empty() || tableOf.back() != table) {
+                tableOf.push_back(table);
+                tables.emplace_back();
+            }
+            tables.back().push_back(line);
+        }
+        ASSERT_GE(tables.size(), 4u);
+        for (const auto& t : tables) EXPECT_EQ(t.size(), 2u) << t.front();
+
+        req.tables.checkSlips.collated = true;
+        const auto out = produceReport(sourcesOf(fe, fe.event), req);
+        ASSERT_TRUE(out.ok) << out.message;
+        std::vector<std::vector<std::string>> pages(1);
+        for (const auto& line : linesOf(out.text)) {
+            if (line == std::string(80, '.')) pages.emplace_back();
+            if (line.rfind("MATCH 3 TABLE ", 0) == 0) pages.back().push_back(line);
+        }
+        // Stacked and cut into columns, each column read page by page runs through the tables.
+        const auto layout = collatePages(static_cast<int>(tables.size()), c.tablesAPage);
+        ASSERT_EQ(pages.size(), layout.size()) << out.text;
+        for (size_t p = 0; p < layout.size(); ++p) {
+            std::vector<std::string> wanted;
+            for (int b : layout[p])
+                for (const auto& slip : tables[static_cast<size_t>(b - 1)]) wanted.push_back(slip);
+            EXPECT_EQ(pages[p], wanted) << "page " << p + 1;
+        }
     }
-    std::vector<std::string> inOrder;
-    req.tables.checkSlips.collated = false;
-    for (const auto& line : linesOf(produceReport(sourcesOf(fe, fe.event), req).text))
-        if (line.rfind("MATCH 3 TABLE ", 0) == 0) inOrder.push_back(line);
-    const auto layout = collatePages(static_cast<int>(inOrder.size()), 2);
-    ASSERT_EQ(pages.size(), layout.size()) << out.text;
-    for (size_t p = 0; p < layout.size(); ++p) {
-        std::vector<std::string> wanted;
-        for (int b : layout[p]) wanted.push_back(inOrder[static_cast<size_t>(b - 1)]);
-        EXPECT_EQ(pages[p], wanted) << "page " << p + 1;
-    }
+    req.tables.checkSlips = {};
 
     // Round 3's slips while round 2 lacks a score ask first.
     req.round = 3;
