@@ -35,6 +35,11 @@ TEST(TableReportCli, EachReportWithItsOptions) {
     EXPECT_NE(r.out.find("BOARD 5\n"), std::string::npos);
     EXPECT_EQ(r.out.find("BOARD 6\n"), std::string::npos);
     EXPECT_EQ(runCli(home, {"report", slot, "travellers", "--from-board", "9", "--to-board", "3"}).code, 1);
+    // Cross-IMPs on the travellers, as the "Ximp Pairs" box gives them; not for other reports.
+    r = runCli(home, {"report", slot, "travellers", "--round", "2", "--cross-imps", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  XIMPs\n"), std::string::npos) << r.out;
+    EXPECT_EQ(runCli(home, {"report", slot, "history", "--cross-imps"}).code, 1);
 
     // One team's expanded check slip, its history line up to the round.
     r = runCli(home,

@@ -8,6 +8,7 @@
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "scoring/VPScales.h"
+#include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 
 namespace kestrova::reports::detail {
@@ -57,6 +58,19 @@ std::vector<SectionPair> sectionPairs(events::EventStore& store, int slot, int s
     for (size_t i = 0; i < comps.size(); i += 2)
         out.push_back({comps[i], i + 1 < comps.size() ? comps[i + 1] : 0});
     return out;
+}
+
+CrossImpsScoring::CrossImpsScoring(const ReportSources& src)
+    : src_(src), ev_(src.store.slot(src.slot).event), saved_(ev_.ScoringMethod) {
+    ev_.ScoringMethod = scoring::MethodCrossImps;
+}
+
+CrossImpsScoring::~CrossImpsScoring() { ev_.ScoringMethod = saved_; }
+
+void CrossImpsScoring::restore() {
+    ev_.ScoringMethod = saved_;
+    standings::MatchComputation mc(src_.store, src_.slot, src_.standings);
+    mc.SetBoardIMPs(0);
 }
 
 std::string footerStamp(const app::Context& ctx) {

@@ -13,6 +13,7 @@
 #include "reports/Reports.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
+#include "scoring/VPScales.h"
 #include "support/DrawWorld.h"
 #include "support/ResultsWorld.h"
 #include "support/Tools.h"
@@ -392,6 +393,70 @@ TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
     ASSERT_TRUE(out.ok);
     EXPECT_NE(out.text.find("RANK HISTORY"), std::string::npos);
     EXPECT_NE(out.text.find("Opponents In Each Round"), std::string::npos);
+}
+
+namespace {
+/// IMPs for a score difference, on the international scale.
+int impsFor(int diff) {
+    static const int top[] = {10,  40,  80,   120,  160,  210,  260,  310,  360,  420,  490,  590,
+                              740, 890, 1090, 1290, 1490, 1740, 1990, 2240, 2490, 2990, 3490, 3990};
+    const int d = std::abs(diff);
+    int imps = 0;
+    while (imps < 24 && d > top[imps]) ++imps;
+    return diff < 0 ? -imps : imps;
+}
+}  // namespace
+
+// With "Ximp Pairs" a traveller line shows its North-South score against every other table of the
+// board where neither of its teams sat, averaged, instead of the IMPs of its match.
+TEST(TravellersReport, XimpPairsShowEachResultAgainstTheField) {
+    ResultsWorld rw;
+    rw.build(4, 1, 2);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    // Board 1 as North-South scored it at line A tables 1, 2 and line B tables 1, 2.
+    const int scores[2][2] = {{420, 170}, {-420, -170}};
+    for (int line = 1; line <= 2; ++line)
+        for (int t = 1; t <= 2; ++t) {
+            rw.score(line, t, 1, scores[line - 1][t - 1]);
+            rw.score(line, t, 2, 0);
+        }
+    // Teams at each table (NS, EW): A1 1-2, A2 3-4, B1 2-1, B2 4-3.
+    const int ns[2][2] = {{1, 3}, {2, 4}}, ew[2][2] = {{2, 4}, {1, 3}};
+    std::map<std::pair<int, int>, double> wanted;  // (NS team, EW team) -> cross-IMPs
+    for (int l = 0; l < 2; ++l)
+        for (int t = 0; t < 2; ++t) {
+            double sum = 0;
+            int n = 0;
+            for (int m = 0; m < 2; ++m)
+                for (int u = 0; u < 2; ++u) {
+                    const int a = ns[m][u], b = ew[m][u];
+                    if (a == ns[l][t] || a == ew[l][t] || b == ns[l][t] || b == ew[l][t]) continue;
+                    sum += impsFor(scores[l][t] - scores[m][u]);
+                    ++n;
+                }
+            wanted[{ns[l][t], ew[l][t]}] = sum / n;
+        }
+    ReportRequest req;
+    req.kind = ReportKind::Travellers;
+    req.round = 1;
+    req.tables.travellers.highBoard = 1;
+    for (const bool ximp : {false, true}) {
+        req.ranks.ximpPairs = ximp;
+        const auto out = produceReport(sourcesOf(rw, rw.event), req);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_EQ(out.text.find("  XIMPs") != std::string::npos, ximp) << out.text;
+        const auto lines = travellers(out.text)[1];
+        ASSERT_EQ(lines.size(), 4u) << out.text;
+        for (const auto& l : lines) {
+            const int a = std::stoi(l[2]), b = std::stoi(l[3]);
+            // Without the box: the match's IMPs, this table against its twin where the teams changed seats.
+            const int twin = a == 1 || a == 2 ? 420 + 420 : 170 + 170;
+            const double match = (a == 1 || a == 3) ? impsFor(twin) : -impsFor(twin);
+            EXPECT_DOUBLE_EQ(std::stod(l.back()), (ximp ? wanted[{a, b}] : match)) << a << " v " << b;
+        }
+    }
+    // The event keeps its own scoring afterwards.
+    EXPECT_EQ(rw.ev().ScoringMethod, scoring::MethodImps);
 }
 
 TEST(TravellersReport, HandRecordsFromTheSessionsDealFile) {
