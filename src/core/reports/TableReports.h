@@ -3,6 +3,7 @@
 // slips (one slip per team and match), the next round's assignment sheet, movement cards and the
 // history of each team (places, opponents, and a chart of the places). produceReport (Reports.h)
 // writes them; the pieces below that decide an order or a layout are given on their own.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,17 @@ struct RankChart {
     };
     std::vector<Line> lines;
 };
+/// How one team's line of the chart is drawn: its colour (0xRRGGBB) and its dash.
+struct ChartPen {
+    enum Dash { Solid, Dashed, Dotted, DashDot, DashDotDot };
+    uint32_t rgb = 0;
+    Dash dash = Solid;
+    bool operator==(const ChartPen&) const = default;
+};
+/// The pens of a chart of `lines` lines, in line order: ten colours, then the same with dashes, then
+/// darker shades; no two of the first 200 lines alike.
+std::vector<ChartPen> chartPens(size_t lines);
+
 /// The chart as an SVG picture (no script, no outside reference): one line per team, place 1 at the
 /// top, rounds left to right, each line labelled with its team at the right.
 std::string rankChartSvg(const RankChart& chart);

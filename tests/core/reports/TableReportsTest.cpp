@@ -336,6 +336,33 @@ TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
               "Warning: No Hand Records imported for Session 1?");
 }
 
+// Every team's line of the places chart can be told apart: no two alike in colour and dash, in the
+// pens and in the picture of the web page.
+TEST(HistoryReport, EveryTeamsLineHasItsOwnColourOrDash) {
+    for (const size_t teams : {8u, 20u, 40u, 120u}) {
+        const auto pens = chartPens(teams);
+        ASSERT_EQ(pens.size(), teams);
+        std::set<std::pair<uint32_t, int>> seen;
+        for (const auto& p : pens) seen.insert({p.rgb, static_cast<int>(p.dash)});
+        EXPECT_EQ(seen.size(), teams) << teams << " teams";
+
+        RankChart chart;
+        chart.rounds = 2;
+        chart.teams = static_cast<int>(teams);
+        for (int t = 1; t <= chart.teams; ++t) chart.lines.push_back({t, {t, chart.teams + 1 - t}});
+        const std::string svg = rankChartSvg(chart);
+        std::set<std::string> strokes;
+        int lines = 0;
+        for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+            ++lines;
+            const std::string el = svg.substr(at, svg.find("points=", at) - at);
+            strokes.insert(el);
+        }
+        EXPECT_EQ(lines, chart.teams);
+        EXPECT_EQ(strokes.size(), teams) << teams << " teams";
+    }
+}
+
 TEST(HistoryReport, AscendersShareTheLargestClimb) {
     RankChart chart;
     chart.rounds = 4;
