@@ -166,10 +166,10 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             w.rowStart(w.settings().htmCol);
             for (const char* h : {"Brd", " Contract", " D", "  Ld", " NSScr", " EWScr"}) w.PrintHeadCell(h);
             if (cross) {
-                w.PrintHeadCell(" NSXmps");
-                w.PrintHeadCell(" EWXmps");
+                w.PrintHeadCell(" NSXIMPs");
+                w.PrintHeadCell(" EWXIMPs");
             } else {
-                w.PrintHeadCell(" NSMPs");
+                w.PrintHeadCell(pab ? " NSMPs" : " NSIMPs");
             }
             if (html)
                 w.rowEnd();
@@ -215,8 +215,8 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                 w.PrintCellLeft(" " + leftIn(lead, 3));
                 w.PrintCell(rightIn(nsScr, 6));
                 w.PrintCell(rightIn(ewScr, 6));
-                w.PrintCell(rightIn(mps, cross ? 7 : 6));
-                if (cross) w.PrintCell(rightIn(ewMps, 7));
+                w.PrintCell(rightIn(mps, cross ? 8 : pab ? 6 : 7));
+                if (cross) w.PrintCell(rightIn(ewMps, 8));
                 w.rowEnd();
                 w.EndLine();
             }

@@ -261,7 +261,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
                                     : col(" Names  " + std::string(64, ' '), 0, true);
     const Column cVPs = col(pab ? " Points" : "    VPs", 8), cCF = col("    C/F", 8),
                  cTotal = col("   Total", 8);
-    const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" SwissPts", 9),
+    const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" Tie Break Points", 17),
                  cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
                  cPrize = col(" Prize", 6);
     const bool red = masterpoints::redPoints(ev);

@@ -56,6 +56,9 @@ struct TravellerCells {
     std::string contract, declarer, lead, plus, minus, imps;
 };
 std::vector<TravellerCells> travellerCells(const std::vector<TravellerLine>& lines);
+/// The line under a traveller whose lines show the mark after a declarer.
+inline constexpr const char* kTravellerMarkNote =
+    "* after the declarer: North-South and East-West both declared this strain on the board";
 
 /// The places of the teams after each round, for the history chart.
 struct RankChart {

@@ -366,6 +366,20 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                     w.rowEnd();
                     w.EndLine();
                 }
+                // What the mark after a declarer means, under the boards that show it.
+                const bool marked = std::any_of(cells.begin(), cells.end(), [](const TravellerCells& c) {
+                    return c.declarer.ends_with('*');
+                });
+                if (marked) {
+                    if (html) {
+                        w.rowStart(w.settings().htmCol);
+                        w.PrintCellSpan(kTravellerMarkNote, 10);
+                        w.rowEnd();
+                    } else {
+                        w.PrintCellLeft(kTravellerMarkNote);
+                        w.EndLine();
+                    }
+                }
                 if (html) w.html("</TBODY></TABLE>\n</TD>\n");
             }
             if (html) w.html("</TR></TABLE>\n<BR>\n");

@@ -11,6 +11,7 @@
 #include "deals/SessionDeals.h"
 #include "reports/FindPlayer.h"
 #include "reports/Reports.h"
+#include "reports/StandingsReport.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
 #include "scoring/VPScales.h"
@@ -193,6 +194,12 @@ TEST(TravellersReport, SuitOrderTheMarkAndThePairNames) {
     std::vector<std::string> order;
     for (const auto& l : boards[1]) order.push_back(l[4] + " " + l[5]);
     EXPECT_EQ(order, (std::vector<std::string>{"1C S", "2D W", "3NT N*", "3NT E*"})) << out.text;
+    // The mark is explained under the board that shows it.
+    EXPECT_NE(
+        out.text.find("\n* after the declarer: North-South and East-West both declared this strain on the "
+                      "board\n"),
+        std::string::npos)
+        << out.text;
 
     // The names of the pair that sat North-South for team 1, in their seats' order.
     req.tables.travellers.suitOrder = false;
@@ -360,6 +367,50 @@ TEST(HistoryReport, EveryTeamsLineHasItsOwnColourOrDash) {
         }
         EXPECT_EQ(lines, chart.teams);
         EXPECT_EQ(strokes.size(), teams) << teams << " teams";
+    }
+}
+
+// One figure, one name: the tie-break figure is named alike in the standings and the ranking; each
+// round's place in the rank history is headed by its round; a heading over IMPs says IMPs.
+TEST(Reports, OneFigureOneNameInEveryHeading) {
+    FinishedEvent fe;
+    const auto headsOf = [](const std::string& text, const std::string& first) {
+        for (const auto& line : linesOf(text))
+            if (line.rfind(first, 0) == 0) return line;
+        return std::string();
+    };
+    ReportRequest ranks;
+    ranks.ranks.swissPoints = true;
+    const auto ranking = produceReport(sourcesOf(fe, fe.event), ranks);
+    const std::string tieBreak = "Tie Break Points";
+    EXPECT_NE(headsOf(ranking.text, "Rank").find(tieBreak), std::string::npos) << ranking.text;
+    std::vector<std::string> standingsHeads;
+    const Grid standingsHeadings = standingsGrid({}, fe.ev());
+    for (const auto& c : standingsHeadings.rows.at(0).cells) standingsHeads.push_back(c.text);
+    EXPECT_NE(std::find(standingsHeads.begin(), standingsHeads.end(), tieBreak), standingsHeads.end());
+    EXPECT_EQ(ranking.text.find("SwissPts"), std::string::npos);
+
+    const auto history = fe.report(ReportKind::History, Destination::Notepad, 3).text;
+    EXPECT_EQ(words(headsOf(history, "TEAM  ")),
+              (std::vector<std::string>{"TEAM", "NAMES", "NBO-No", "R1", "R2", "R3", "CATY", "STRAT"}))
+        << history;
+
+    struct Heads {
+        ReportKind kind;
+        Destination to;
+        const char* first;   ///< how the heading line starts
+        const char* wanted;  ///< the heading over the IMPs
+    };
+    for (const auto& h :
+         {Heads{ReportKind::CheckSlips, Destination::Notepad, "Brd", "NSIMPs"},
+          Heads{ReportKind::TableScores, Destination::Notepad, "TABLE", "HIMPs"},
+          Heads{ReportKind::Travellers, Destination::Notepad, "Section", "IMPs"},
+          Heads{ReportKind::Travellers, Destination::WebTable, "<TH", "<TH ALIGN=CENTER>IMPs</TH>"}}) {
+        const auto text = fe.report(h.kind, h.to, 2).text;
+        const auto line = h.to == Destination::WebTable ? text : headsOf(text, h.first);
+        EXPECT_NE(line.find(h.wanted), std::string::npos) << line;
+        EXPECT_EQ(line.find("Imps"), std::string::npos) << line;
+        EXPECT_EQ(line.find("NSMPs"), std::string::npos) << line;
     }
 }
 
