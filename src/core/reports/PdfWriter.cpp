@@ -67,9 +67,9 @@ PdfLayout pdfLayout(int widestLine, int fontSize) {
     l.fontSize = std::min(wanted, fitting(l.width));
     if (l.fontSize < wanted) {
         // Turned to landscape, the 60 lines stand closer together: a line the page is too narrow for
-        // is set larger there than it could be upright.
+        // is set larger there than it could be upright. A page is turned for half a point or more.
         const double across = std::min({wanted, fitting(l.height), kPdfLandscapeMaxSize});
-        if (across > l.fontSize) {
+        if (across >= l.fontSize + 0.5) {
             std::swap(l.width, l.height);
             l.fontSize = across;
             l.leading = kPdfLandscapeLeading;

@@ -32,7 +32,8 @@ struct PdfLayout {
 };
 /// The layout of a report whose widest line has `widestLine` letters, asked for at `fontSize` points:
 /// A4 upright at that size when the line fits within the margins; else the size that fits, upright or
-/// turned to landscape, whichever is larger (a report of short lines is never turned).
+/// turned to landscape when that is larger by half a point or more (a report of short lines is never
+/// turned).
 PdfLayout pdfLayout(int widestLine, int fontSize);
 
 /// A PDF (the bytes of the file) of `text` (UTF-8, lines ended by "\n"; a last line without one
