@@ -29,6 +29,7 @@ struct ReportFlags {
     reports::TableReportOptions tables;
     std::string fromBoard, toBoard;
     bool noChart = false;
+    bool crossImps = false;
     std::string chartPng;
     reports::LineupOptions lineup;
 };
@@ -86,7 +87,10 @@ void runReport(Env& env, const ReportFlags& f) {
         throw Refused("Rounds and sessions count from 1");
     req.ranks = f.ranks;
     req.ranks.header = !f.noHeader;
-    req.ranks.ximpPairs = f.kind == "pairs";
+    // "Ximp Pairs": the players ranked by cross-IMPs, and travellers with each result's cross-IMPs.
+    if (f.crossImps && f.kind != "ranks" && f.kind != "pairs" && f.kind != "travellers")
+        throw Refused("--cross-imps goes with the ranks and travellers reports");
+    req.ranks.ximpPairs = f.kind == "pairs" || f.crossImps;
     req.lineup = f.lineup;
     if (f.noteGiven) req.ranks.note = f.note;
     req.match = f.match;
@@ -210,6 +214,9 @@ void registerReportCommands(CLI::App& app, Env& env) {
     cmd->add_flag("--pair-names", t.travellers.pairNames, "Travellers: the names of the pairs");
     cmd->add_flag("--ns-order", t.travellers.nsOrder, "Travellers: in the order of the North-South team");
     cmd->add_flag("--suit-order", t.travellers.suitOrder, "Travellers: by strain, then declarer");
+    cmd->add_flag("--cross-imps", f->crossImps,
+                  "Travellers: each result's cross-IMPs against every other table of the board; ranks: "
+                  "the players by cross-IMPs (as the pairs report)");
     cmd->add_flag("--collated", t.checkSlips.collated,
                   "Check slips with --for-printer: laid out for cutting into columns");
     cmd->add_flag("--expanded", t.checkSlips.expanded, "Check slips: each team's match-by-match history");

@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLineSeries>
+#include <QPen>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,23 @@
 #include "app/Prompter.h"
 
 namespace kestrova::ui {
+
+namespace {
+Qt::PenStyle penStyle(reports::ChartPen::Dash d) {
+    switch (d) {
+        case reports::ChartPen::Dashed:
+            return Qt::DashLine;
+        case reports::ChartPen::Dotted:
+            return Qt::DotLine;
+        case reports::ChartPen::DashDot:
+            return Qt::DashDotLine;
+        case reports::ChartPen::DashDotDot:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
+    }
+}
+}  // namespace
 
 RankHistoryChart::RankHistoryChart(const reports::RankChart& chart, app::Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter) {
@@ -36,9 +54,13 @@ RankHistoryChart::RankHistoryChart(const reports::RankChart& chart, app::Prompte
     places->setLabelFormat("%d");
     c->addAxis(rounds, Qt::AlignBottom);
     c->addAxis(places, Qt::AlignLeft);
-    for (const auto& line : chart.lines) {
+    // Every team's line its own colour and dash.
+    const auto pens = reports::chartPens(chart.lines.size());
+    for (size_t i = 0; i < chart.lines.size(); ++i) {
+        const auto& line = chart.lines[i];
         auto* series = new QLineSeries;
         series->setName(QString("Team %1").arg(line.team));
+        series->setPen(QPen(QColor(QRgb(pens[i].rgb)), 2, penStyle(pens[i].dash)));
         for (int r = 1; r <= static_cast<int>(line.places.size()); ++r)
             if (line.places[static_cast<size_t>(r - 1)] > 0)
                 series->append(r, line.places[static_cast<size_t>(r - 1)]);

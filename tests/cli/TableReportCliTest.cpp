@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "app/TextUtil.h"
@@ -34,6 +35,11 @@ TEST(TableReportCli, EachReportWithItsOptions) {
     EXPECT_NE(r.out.find("BOARD 5\n"), std::string::npos);
     EXPECT_EQ(r.out.find("BOARD 6\n"), std::string::npos);
     EXPECT_EQ(runCli(home, {"report", slot, "travellers", "--from-board", "9", "--to-board", "3"}).code, 1);
+    // Cross-IMPs on the travellers, as the "Ximp Pairs" box gives them; not for other reports.
+    r = runCli(home, {"report", slot, "travellers", "--round", "2", "--cross-imps", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  XIMPs\n"), std::string::npos) << r.out;
+    EXPECT_EQ(runCli(home, {"report", slot, "history", "--cross-imps"}).code, 1);
 
     // One team's expanded check slip, its history line up to the round.
     r = runCli(home,
@@ -79,4 +85,67 @@ TEST(TableReportCli, EachReportWithItsOptions) {
     r = runCli(home, {"find-player", "Zebedee"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("No match with any player name"), std::string::npos);
+}
+
+// Six teams in a section with room for eight: the two empty places have a total of 0, and a team
+// below 0 must still be on every sheet, last, and its slip must give it its real place.
+TEST(TableReportCli, ATeamBelowZeroStaysOnEverySheetAboveTheEmptyPlaces) {
+    kestrova::test::TempDir dir;
+    auto run = [&](std::vector<std::string> args) { return runCli(dir.path(), std::move(args)); };
+    ASSERT_EQ(run({"events", "create", "--date", "01/06/2024", "--club", "Club", "--rounds", "3", "--teams",
+                   "6", "--boards", "2"})
+                  .code,
+              0);
+    ASSERT_EQ(run({"--yes", "draw", "3"}).code, 0);
+    // Round 1: team 1 beats team 2 by every IMP there is; the other matches are drawn.
+    ASSERT_EQ(
+        run({"scores", "enter", "3", "--round", "1", "--section", "A", "--table", "1", "1520", "2220"}).code,
+        0);
+    ASSERT_EQ(
+        run({"scores", "enter", "3", "--round", "1", "--section", "B", "--table", "1", "1520-", "1520-"})
+            .code,
+        0);
+    for (const char* section : {"A", "B"})
+        for (const char* table : {"2", "3"})
+            ASSERT_EQ(run({"scores", "enter", "3", "--round", "1", "--section", section, "--table", table,
+                           "0", "0"})
+                          .code,
+                      0);
+    ASSERT_EQ(run({"properties", "3", "2", "--adjust", "-1"}).code, 0);
+    ASSERT_EQ(run({"--yes", "draw", "3"}).code, 0);
+    auto standings = run({"standings", "3", "--format", "csv"});
+    ASSERT_NE(standings.out.find("\n6,2,"), std::string::npos) << "team 2 is last of six: " << standings.out;
+
+    // The assignments list every team of the round, team 2 last.
+    auto r = run({"report", "3", "assignments", "--round", "2", "--teams-only", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<int> listed;
+    for (const auto& line : app::split(r.out, '\n')) {
+        const auto f = app::split(app::trim(line), ' ');
+        if (f.size() > 3 && app::isNumeric(f[0]) && line.find("Table") != std::string::npos)
+            listed.push_back(std::stoi(f[0]));
+    }
+    EXPECT_EQ(listed.size(), 6u) << r.out;
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), 2) << r.out;
+
+    // The rank history: six teams, team 2 sixth after round 1.
+    r = run({"report", "3", "history", "--round", "1", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto history = r.out.substr(0, r.out.find("TEAM HISTORY"));
+    std::map<int, int> places;
+    for (const auto& line : app::split(history, '\n')) {
+        const auto f = app::split(app::trim(line), ' ');
+        std::vector<std::string> w;
+        for (const auto& x : f)
+            if (!x.empty()) w.push_back(x);
+        if (w.size() >= 2 && app::isNumeric(w[0]) && app::isNumeric(w[1]))
+            places[std::stoi(w[0])] = std::stoi(w[1]);
+    }
+    EXPECT_EQ(places, (std::map<int, int>{{1, 1}, {2, 6}, {3, 2}, {4, 2}, {5, 2}, {6, 2}})) << history;
+
+    // Its check slip gives the total and the place it has among the six.
+    r = run({"report", "3", "check-slips", "--round", "1", "--team", "2", "--out", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("CURRENT VPs = -1 RANK 6 LEADING SCORE = 20\n"), std::string::npos) << r.out;
 }

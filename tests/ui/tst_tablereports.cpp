@@ -127,6 +127,13 @@ class TableReportsScreenTest : public QObject {
         QVERIFY(chart);
         QVERIFY(chart->isVisible());
         QCOMPARE(chart->view()->chart()->series().size(), 8);
+        // Each team's line its own colour and dash.
+        QSet<QString> pens;
+        for (auto* series : chart->view()->chart()->series()) {
+            const QPen pen = static_cast<QLineSeries*>(series)->pen();
+            pens.insert(pen.color().name() + QString::number(int(pen.style())));
+        }
+        QCOMPARE(pens.size(), 8);
         uitest::savePng(chart, "history-chart");
         QTemporaryDir dir;
         tw.prompter.paths.push_back(dir.filePath("places.png").toStdString());

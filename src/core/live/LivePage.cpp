@@ -92,7 +92,7 @@ function renderStandings(){
  const t=$("sttable"),h=data.standings.head,rows=data.standings.rows;
  const cf=rows.some(r=>r[4]!=="");
  const cols=[0,1,2,cf?3:-1,cf?4:-1,5,6,7,8,9,10].filter(c=>c>=0);
- const label={0:"Pl",1:"No",2:"Team",3:"VPs",4:"C/F",5:cf?"Total":"VPs",6:"Bds",7:"W",8:"D",9:"SwissPts",10:"IQ"};
+ const label={0:"Pl",1:"No",2:"Team",3:"VPs",4:"C/F",5:cf?"Total":"VPs",6:"Bds",7:"W",8:"D",9:"TB",10:"IQ"};
  const frag=document.createDocumentFragment();const hr=el("tr");
  for(const c of cols){const th=el("th",label[c]);th.title=h[c];if(c==2)th.className="name";hr.appendChild(th);}
  frag.appendChild(hr);

@@ -2,6 +2,7 @@
 // North-South, for the players to check and sign; collated for cutting when printed.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
@@ -165,10 +166,10 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             w.rowStart(w.settings().htmCol);
             for (const char* h : {"Brd", " Contract", " D", "  Ld", " NSScr", " EWScr"}) w.PrintHeadCell(h);
             if (cross) {
-                w.PrintHeadCell(" NSXmps");
-                w.PrintHeadCell(" EWXmps");
+                w.PrintHeadCell(" NSXIMPs");
+                w.PrintHeadCell(" EWXIMPs");
             } else {
-                w.PrintHeadCell(" NSMPs");
+                w.PrintHeadCell(pab ? " NSMPs" : " NSIMPs");
             }
             if (html)
                 w.rowEnd();
@@ -214,8 +215,8 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                 w.PrintCellLeft(" " + leftIn(lead, 3));
                 w.PrintCell(rightIn(nsScr, 6));
                 w.PrintCell(rightIn(ewScr, 6));
-                w.PrintCell(rightIn(mps, cross ? 7 : 6));
-                if (cross) w.PrintCell(rightIn(ewMps, 7));
+                w.PrintCell(rightIn(mps, cross ? 8 : pab ? 6 : 7));
+                if (cross) w.PrintCell(rightIn(ewMps, 8));
                 w.rowEnd();
                 w.EndLine();
             }
@@ -263,15 +264,26 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                 w.EndLine();
         };
 
-        // In table order, or laid out for cutting into columns.
-        const int n = static_cast<int>(slips.size());
+        // In table order, or laid out for cutting into columns. The unit is a table's block: its
+        // slips one after the other (both teams'), in the order they come.
+        std::vector<std::vector<size_t>> blocks;
+        std::map<int, size_t> blockOfTable;
+        for (size_t i = 0; i < slips.size(); ++i) {
+            const auto [it, added] = blockOfTable.try_emplace(slips[i].position, blocks.size());
+            if (added) blocks.emplace_back();
+            blocks[it->second].push_back(i);
+        }
+        const int n = static_cast<int>(blocks.size());
         const auto pages = collate ? collatePages(n, perPage) : collatePages(n, 0);
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p > 0) w.ForcedPageBreak();
-            for (size_t i = 0; i < pages[p].size(); ++i) {
-                if (!collate && printing && i > 0) w.PageBreakHint();
-                printSlip(slips[static_cast<size_t>(pages[p][i] - 1)]);
-            }
+            bool first = true;
+            for (const int b : pages[p])
+                for (const size_t i : blocks[static_cast<size_t>(b - 1)]) {
+                    if (!collate && printing && !first) w.PageBreakHint();
+                    first = false;
+                    printSlip(slips[i]);
+                }
         }
     }
     w.PrintHTMFooter();

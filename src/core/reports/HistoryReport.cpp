@@ -129,7 +129,7 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     w.PrintHeadCell("TEAM");
     w.PrintHeadCellLeft(leftIn("  NAMES", 42));
     w.PrintHeadCell(" NBO-No");
-    for (int r = 1; r <= n; ++r) w.PrintHeadCell(r == 1 ? "   RANK" : rightIn("R" + std::to_string(r), 5));
+    for (int r = 1; r <= n; ++r) w.PrintHeadCell(rightIn("R" + std::to_string(r), r == 1 ? 7 : 5));
     w.PrintHeadCell(" CATY");
     w.PrintHeadCell(" STRAT");
     endHeads();
@@ -266,7 +266,7 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
             return p > 0 ? std::to_string(p) : std::string("--");
         });
         w.rowStart(w.settings().htmRow);
-        w.PrintCellLeft("   Tie-Break Points  ");
+        w.PrintCellLeft("   Tie Break Points  ");
         std::string tb;
         for (int r = 1; r <= n; ++r)
             tb += (r > 1 ? "  " : "") + ("R" + std::to_string(r) + " = " +

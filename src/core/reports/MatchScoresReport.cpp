@@ -331,7 +331,7 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
             w.PrintTHCellLeft("  Name" + std::string(23, ' '));
             w.PrintTHCell(rightIn(" Team", 9));
             w.PrintTHCellLeft(leftIn("  Name" + std::string(19, ' '), 27));
-            if (ev.ResultsMode == events::ResultsMode::MatchImps) w.PrintTHCell("      Imps");
+            if (ev.ResultsMode == events::ResultsMode::MatchImps) w.PrintTHCell("      IMPs");
             w.PrintTHCell("    VP Score");
             w.rowEnd();
             w.EndLine();
@@ -458,7 +458,7 @@ void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRe
             if (!aust)
                 w.PrintTHCellLeft(leftIn("TABLE " + std::to_string(events::tablePosition(rec.event, t)), 9));
             for (const char* h : {"Board", " Contract", " Dec", " Lead", "    NS+", "  NS-", " Contract",
-                                  " Dec", " Lead", "   EW+", "  EW-", "     HImps ", "     AImps "})
+                                  " Dec", " Lead", "   EW+", "  EW-", "     HIMPs ", "     AIMPs "})
                 w.PrintTHCell(h);
             w.rowEnd();
             w.EndLine();

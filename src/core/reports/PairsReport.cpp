@@ -12,34 +12,6 @@
 
 namespace kestrova::reports::detail {
 
-namespace {
-
-/// Puts the event's scoring method back, and its board IMPs as they were, when the report is done.
-class CrossImpsScoring {
-  public:
-    CrossImpsScoring(const ReportSources& src)
-        : src_(src), ev_(src.store.slot(src.slot).event), saved_(ev_.ScoringMethod) {
-        ev_.ScoringMethod = scoring::MethodCrossImps;
-    }
-    ~CrossImpsScoring() { ev_.ScoringMethod = saved_; }
-    CrossImpsScoring(const CrossImpsScoring&) = delete;
-    CrossImpsScoring& operator=(const CrossImpsScoring&) = delete;
-
-    /// The board IMPs by the event's own method again.
-    void restore() {
-        ev_.ScoringMethod = saved_;
-        standings::MatchComputation mc(src_.store, src_.slot, src_.standings);
-        mc.SetBoardIMPs(0);
-    }
-
-  private:
-    const ReportSources& src_;
-    events::EventRecord& ev_;
-    uint8_t saved_;
-};
-
-}  // namespace
-
 std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const int slot = src.slot;

@@ -55,6 +55,29 @@ std::string winAnsi(std::string_view utf8) {
 
 int pdfPageCount(int lines) { return std::max(lines, 0) / kPdfLinesPerPage + 1; }
 
+PdfLayout pdfLayout(int widestLine, int fontSize) {
+    // A Courier letter is 0.6 of the size wide; a line runs from the left margin to the right one.
+    const double letters = 0.6 * std::max(widestLine, 1);
+    auto fitting = [&](double pageWidth) {
+        const double exact = (pageWidth - kPdfLeft - kPdfMargin) / letters;
+        return std::max(std::floor(exact * 100.0) / 100.0, 0.01);
+    };
+    const double wanted = fontSize > 0 ? fontSize : 10;
+    PdfLayout l;
+    l.fontSize = std::min(wanted, fitting(l.width));
+    if (l.fontSize < wanted) {
+        // Turned to landscape, the 60 lines stand closer together: a line the page is too narrow for
+        // is set larger there than it could be upright. A page is turned for half a point or more.
+        const double across = std::min({wanted, fitting(l.height), kPdfLandscapeMaxSize});
+        if (across >= l.fontSize + 0.5) {
+            std::swap(l.width, l.height);
+            l.fontSize = across;
+            l.leading = kPdfLandscapeLeading;
+        }
+    }
+    return l;
+}
+
 std::string textToPdf(std::string_view text, int fontSize, std::string_view title) {
     HaruError err;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> pdf(HPDF_New(&onHaruError, &err),
@@ -78,21 +101,19 @@ std::string textToPdf(std::string_view text, int fontSize, std::string_view titl
 
     const auto lines = linesOf(text);
     const int pages = pdfPageCount(static_cast<int>(lines.size()));
-    // The report's size, made smaller when the widest line would run off the page: a Courier letter is
-    // 0.6 of the size wide, and a line has 545 points from the left margin to the page's edge.
     size_t widest = 1;
     for (auto line : lines) widest = std::max(widest, events::utf8ToCp1252(line).size());
-    const double fits = std::floor(545.0 / (0.6 * static_cast<double>(widest)) * 10.0) / 10.0;
-    const float size =
-        static_cast<float>(std::max(4.0, std::min<double>(fontSize > 0 ? fontSize : 10, fits)));
+    const PdfLayout layout = pdfLayout(static_cast<int>(widest), fontSize);
+    const auto size = static_cast<float>(layout.fontSize);
     for (int p = 0; p < pages; ++p) {
         HPDF_Page page = HPDF_AddPage(doc);
-        HPDF_Page_SetWidth(page, 595);
-        HPDF_Page_SetHeight(page, 842);
+        HPDF_Page_SetWidth(page, static_cast<float>(layout.width));
+        HPDF_Page_SetHeight(page, static_cast<float>(layout.height));
         HPDF_Page_BeginText(page);
         HPDF_Page_SetFontAndSize(page, font, size);
-        HPDF_Page_SetTextMatrix(page, 1, 0, 0, 1, 50, 802);
-        HPDF_Page_SetTextLeading(page, 12);
+        HPDF_Page_SetTextMatrix(page, 1, 0, 0, 1, static_cast<float>(kPdfLeft),
+                                static_cast<float>(layout.height - kPdfTop));
+        HPDF_Page_SetTextLeading(page, static_cast<float>(layout.leading));
         const size_t first = static_cast<size_t>(p) * kPdfLinesPerPage;
         for (size_t i = first; i < lines.size() && i < first + kPdfLinesPerPage; ++i) {
             HPDF_Page_MoveToNextLine(page);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "app/TextUtil.h"
 #include "reports/TableReports.h"
@@ -13,9 +14,25 @@ namespace kestrova::reports {
 
 namespace {
 
-// Line colours, repeated when there are more teams.
+// The ten line colours; chartPens adds dashes, then darker shades, for more teams.
 constexpr std::array<uint32_t, 10> kColours = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
                                                0x8c564b, 0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f};
+
+/// The gaps of a dash as lengths drawn and left out in turn (in pixels); empty for a solid line.
+std::vector<int> dashPattern(ChartPen::Dash d) {
+    switch (d) {
+        case ChartPen::Dashed:
+            return {8, 4};
+        case ChartPen::Dotted:
+            return {2, 3};
+        case ChartPen::DashDot:
+            return {8, 3, 2, 3};
+        case ChartPen::DashDotDot:
+            return {8, 3, 2, 3, 2, 3};
+        default:
+            return {};
+    }
+}
 
 std::string hex(uint32_t rgb) {
     char buf[8];
@@ -41,6 +58,26 @@ std::string num(double v) { return app::formatFixed(v, 1); }
 
 }  // namespace
 
+std::vector<ChartPen> chartPens(size_t lines) {
+    std::vector<ChartPen> pens;
+    pens.reserve(lines);
+    constexpr size_t kDashes = 5;
+    for (size_t i = 0; i < lines; ++i) {
+        const size_t round = i / kColours.size();
+        ChartPen p;
+        p.dash = static_cast<ChartPen::Dash>(round % kDashes);
+        // Past every colour in every dash: the colours again, darker by a fifth each time.
+        const uint32_t base = kColours[i % kColours.size()];
+        const double keep = 1.0 - 0.2 * static_cast<double>(std::min<size_t>(round / kDashes, 3));
+        for (int shift : {16, 8, 0}) {
+            const auto channel = static_cast<uint32_t>(std::lround(((base >> shift) & 0xFF) * keep));
+            p.rgb |= channel << shift;
+        }
+        pens.push_back(p);
+    }
+    return pens;
+}
+
 std::string rankChartSvg(const RankChart& c) {
     const int width = 800, height = std::clamp(120 + 12 * c.teams, 300, 4000);
     const Frame f{50, 30, width - 70.0, height - 40.0, std::max(c.rounds, 1), std::max(c.teams, 1)};
@@ -62,9 +99,12 @@ std::string rankChartSvg(const RankChart& c) {
              std::to_string(p) + "</text>\n";
     s += "<text x=\"" + num((f.left + f.right) / 2) + "\" y=\"" + num(f.top - 12) +
          "\" text-anchor=\"middle\">Place after each round</text>\n";
+    const auto pens = chartPens(c.lines.size());
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const auto& l = c.lines[i];
-        const std::string colour = hex(kColours[i % kColours.size()]);
+        const std::string colour = hex(pens[i].rgb);
+        std::string dashes;
+        for (int d : dashPattern(pens[i].dash)) dashes += (dashes.empty() ? "" : " ") + std::to_string(d);
         std::string points;
         int lastRound = 0, lastPlace = 0;
         for (int r = 1; r <= static_cast<int>(l.places.size()); ++r) {
@@ -75,7 +115,8 @@ std::string rankChartSvg(const RankChart& c) {
             lastPlace = p;
         }
         if (lastRound == 0) continue;
-        s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" + points +
+        s += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
+             (dashes.empty() ? "" : " stroke-dasharray=\"" + dashes + "\"") + " points=\"" + points +
              "\"/>\n";
         s += "<text x=\"" + num(f.x(lastRound) + 6) + "\" y=\"" + num(f.y(lastPlace) + 4) + "\" fill=\"" +
              colour + "\">" + std::to_string(l.team) + "</text>\n";
@@ -97,9 +138,18 @@ struct Canvas {
                 if (xx >= 0 && yy >= 0 && xx < w && yy < h) px[static_cast<size_t>(yy) * w + xx] = c;
             }
     }
-    void line(double x0, double y0, double x1, double y1, uint8_t c) {
+    /// A line of colour `c`, drawn and left out in turn by `dashes` (solid when empty).
+    void line(double x0, double y0, double x1, double y1, uint8_t c, const std::vector<int>& dashes = {}) {
         const int n = static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
+        int period = 0;
+        for (int d : dashes) period += d;
         for (int i = 0; i <= n; ++i) {
+            if (period > 0) {
+                int at = i % period;
+                size_t k = 0;
+                while (at >= dashes[k]) at -= dashes[k++];
+                if (k % 2 == 1) continue;  // a gap
+            }
             const double t = static_cast<double>(i) / n;
             dot(static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
                 static_cast<int>(std::lround(y0 + (y1 - y0) * t)), c);
@@ -167,24 +217,34 @@ std::string rankChartPng(const RankChart& c, int width, int height) {
     Canvas canvas(width, height);
     // Palette: 0 white, 1 grid grey, 2 axis grey, then the line colours.
     std::string palette = {'\xff', '\xff', '\xff', '\xdd', '\xdd', '\xdd', '\x80', '\x80', '\x80'};
-    for (uint32_t col : kColours) {
-        palette += static_cast<char>((col >> 16) & 0xFF);
-        palette += static_cast<char>((col >> 8) & 0xFF);
-        palette += static_cast<char>(col & 0xFF);
+    const auto pens = chartPens(c.lines.size());
+    std::vector<uint32_t> colours;
+    std::vector<uint8_t> index;
+    for (const auto& pen : pens) {
+        auto it = std::find(colours.begin(), colours.end(), pen.rgb);
+        if (it == colours.end() && colours.size() < 253) {
+            colours.push_back(pen.rgb);
+            palette += static_cast<char>((pen.rgb >> 16) & 0xFF);
+            palette += static_cast<char>((pen.rgb >> 8) & 0xFF);
+            palette += static_cast<char>(pen.rgb & 0xFF);
+            it = colours.end() - 1;
+        }
+        index.push_back(static_cast<uint8_t>(3 + (it == colours.end() ? 0 : it - colours.begin())));
     }
     const Frame f{30, 20, width - 20.0, height - 30.0, std::max(c.rounds, 1), std::max(c.teams, 1)};
     for (int r = 1; r <= c.rounds; ++r) canvas.line(f.x(r), f.top, f.x(r), f.bottom, 1);
     canvas.line(f.left - 10, f.bottom + 10, f.right + 10, f.bottom + 10, 2);
     canvas.line(f.left - 10, f.top, f.left - 10, f.bottom + 10, 2);
     for (size_t i = 0; i < c.lines.size(); ++i) {
-        const auto colour = static_cast<uint8_t>(3 + i % kColours.size());
+        const auto colour = index[i];
+        const auto dashes = dashPattern(pens[i].dash);
         const auto& l = c.lines[i];
         int prevRound = 0, prevPlace = 0;
         for (int r = 1; r <= static_cast<int>(l.places.size()); ++r) {
             const int p = l.places[static_cast<size_t>(r - 1)];
             if (p <= 0) continue;
             if (prevRound > 0)
-                canvas.line(f.x(prevRound), f.y(prevPlace), f.x(r), f.y(p), colour);
+                canvas.line(f.x(prevRound), f.y(prevPlace), f.x(r), f.y(p), colour, dashes);
             else
                 canvas.dot(static_cast<int>(f.x(r)), static_cast<int>(f.y(p)), colour);
             prevRound = r;

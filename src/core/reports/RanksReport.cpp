@@ -261,7 +261,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
                                     : col(" Names  " + std::string(64, ' '), 0, true);
     const Column cVPs = col(pab ? " Points" : "    VPs", 8), cCF = col("    C/F", 8),
                  cTotal = col("   Total", 8);
-    const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" SwissPts", 9),
+    const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" Tie Break Points", 17),
                  cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
                  cPrize = col(" Prize", 6);
     const bool red = masterpoints::redPoints(ev);
@@ -397,7 +397,12 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
             valueCell(w, cCF, cf != 0 ? vpText(cf, ev) : "");
             valueCell(w, cTotal, vpText(vps + cf, ev));
         }
-        if (o.boards) valueCell(w, cBoards, std::to_string(st.BoardsPlayed(at, t)));
+        if (o.boards) {
+            // The boards played up to the report's round, as the standings count them.
+            int played = 0;
+            for (int r = 1; r <= at; ++r) played += st.BoardsPlayed(r, t);
+            valueCell(w, cBoards, std::to_string(played));
+        }
         for (const auto& rc : rounds) {
             std::string v;
             if (rc.round > 0) {
@@ -438,7 +443,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (o.prizes)
             valueCell(w, cPrize, prizes.count(t) ? masterpoints::prizeText(prizes[t]) : "", CellData::Text);
         if (o.nboNumbers) valueCell(w, cNumbers, " " + numbersOf(t));
-        if (showAssigns) valueCell(w, cAssign, assigns.count(t) ? assigns[t] : "");
+        // The tables start under the heading's round, two blanks in.
+        if (showAssigns) valueCell(w, cAssign, "  " + (assigns.count(t) ? assigns[t] : ""));
         if (w.isHtml())
             w.rowEnd();
         else

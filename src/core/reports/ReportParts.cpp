@@ -8,6 +8,7 @@
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
 #include "scoring/VPScales.h"
+#include "standings/MatchComputation.h"
 #include "standings/Totals.h"
 
 namespace kestrova::reports {
@@ -68,6 +69,18 @@ std::string vpText(double value, const events::EventRecord& ev) {
 }
 
 namespace detail {
+CrossImpsScoring::CrossImpsScoring(const ReportSources& src)
+    : src_(src), ev_(src.store.slot(src.slot).event), saved_(ev_.ScoringMethod) {
+    ev_.ScoringMethod = scoring::MethodCrossImps;
+}
+
+CrossImpsScoring::~CrossImpsScoring() { ev_.ScoringMethod = saved_; }
+
+void CrossImpsScoring::restore() {
+    ev_.ScoringMethod = saved_;
+    standings::MatchComputation mc(src_.store, src_.slot, src_.standings);
+    mc.SetBoardIMPs(0);
+}
 
 std::string footerStamp(const app::Context& ctx) {
     return ctx.localTime("%H:%M:%S") + " " + ctx.localTime("%d/%m/%Y") + " Kestrova " +

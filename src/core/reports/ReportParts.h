@@ -51,6 +51,24 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
 /// The table scores of the chosen rounds and section pairs.
 void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 
+/// The event scored by cross-IMPs while a report makes its figures (the "Ximp Pairs" box): the event's
+/// scoring method is cross-IMPs from construction; restore() puts the method back and computes the
+/// board IMPs by it again; the destructor puts the method back in any case.
+class CrossImpsScoring {
+  public:
+    explicit CrossImpsScoring(const ReportSources& src);
+    ~CrossImpsScoring();
+    CrossImpsScoring(const CrossImpsScoring&) = delete;
+    CrossImpsScoring& operator=(const CrossImpsScoring&) = delete;
+
+    void restore();
+
+  private:
+    const ReportSources& src_;
+    events::EventRecord& ev_;
+    uint8_t saved_;
+};
+
 /// Whether the destination pages for the printer (page markers are written).
 bool linePrint(Destination d);
 

@@ -72,8 +72,8 @@ Grid standingsGrid(const std::vector<StandingsLine>& lines, const events::EventR
     g.title = "Standings";
     g.saveName = "Standings";
     std::vector<GridCell> heads;
-    for (const char* h :
-         {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw", "SwissPts", "ImpQuotn"})
+    for (const char* h : {"Place", "Team", "Name", "VPs", "C/F", "Total", "Bds", "Win", "Draw",
+                          "Tie Break Points", "ImpQuotn"})
         heads.push_back(right(h, true));
     heads[2].align = Align::Left;
     g.addRow(std::move(heads), true);

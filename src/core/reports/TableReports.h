@@ -3,6 +3,7 @@
 // slips (one slip per team and match), the next round's assignment sheet, movement cards and the
 // history of each team (places, opponents, and a chart of the places). produceReport (Reports.h)
 // writes them; the pieces below that decide an order or a layout are given on their own.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct TravellerCells {
     std::string contract, declarer, lead, plus, minus, imps;
 };
 std::vector<TravellerCells> travellerCells(const std::vector<TravellerLine>& lines);
+/// The line under a traveller whose lines show the mark after a declarer.
+inline constexpr const char* kTravellerMarkNote =
+    "* after the declarer: North-South and East-West both declared this strain on the board";
 
 /// The places of the teams after each round, for the history chart.
 struct RankChart {
@@ -66,6 +70,17 @@ struct RankChart {
     };
     std::vector<Line> lines;
 };
+/// How one team's line of the chart is drawn: its colour (0xRRGGBB) and its dash.
+struct ChartPen {
+    enum Dash { Solid, Dashed, Dotted, DashDot, DashDotDot };
+    uint32_t rgb = 0;
+    Dash dash = Solid;
+    bool operator==(const ChartPen&) const = default;
+};
+/// The pens of a chart of `lines` lines, in line order: ten colours, then the same with dashes, then
+/// darker shades; no two of the first 200 lines alike.
+std::vector<ChartPen> chartPens(size_t lines);
+
 /// The chart as an SVG picture (no script, no outside reference): one line per team, place 1 at the
 /// top, rounds left to right, each line labelled with its team at the right.
 std::string rankChartSvg(const RankChart& chart);

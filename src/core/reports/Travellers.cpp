@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/TextUtil.h"
 #include "deals/DealPrint.h"
@@ -233,13 +234,15 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
         w.PrintTitle(eventHeadingLine(ev));
         w.EndLine();
     }
+    // With "Ximp Pairs" each result is compared with every other table of its board.
+    std::optional<CrossImpsScoring> crossImps;
+    if (req.ranks.ximpPairs && !clubPrint) crossImps.emplace(src);
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     totals.GetTotals(1, lastAssigned, false, true);
     const auto& names = src.names.event();
-    const std::string scoreHead = pab                                            ? "   Pnts"
-                                  : ev.ScoringMethod == scoring::MethodCrossImps ? "  XIMPs"
-                                                                                 : "   IMPs";
+    const bool cross = ev.ScoringMethod == scoring::MethodCrossImps;
+    const std::string scoreHead = pab ? "   Pnts" : cross ? "  XIMPs" : "   IMPs";
     const int low = std::max(o.lowBoard, 1), high = o.highBoard > 0 ? o.highBoard : 56;
 
     // The hands of each session, read once when they are asked for.
@@ -303,7 +306,7 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 if (html) {
                     for (const char* h : {"Section", "Tbl", "NS", "EW", "Cont", "By", "Ld", "NS+", "NS-"})
                         w.PrintHeadCell(h);
-                    w.PrintHeadCell(pab ? "Pnts" : "Imps");
+                    w.PrintHeadCell(pab ? "Pnts" : cross ? "XIMPs" : "IMPs");
                     w.rowEnd();
                     w.html("<TBODY ALIGN=CENTER>\n");
                 } else {
@@ -363,12 +366,27 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                     w.rowEnd();
                     w.EndLine();
                 }
+                // What the mark after a declarer means, under the boards that show it.
+                const bool marked = std::any_of(cells.begin(), cells.end(), [](const TravellerCells& c) {
+                    return c.declarer.ends_with('*');
+                });
+                if (marked) {
+                    if (html) {
+                        w.rowStart(w.settings().htmCol);
+                        w.PrintCellSpan(kTravellerMarkNote, 10);
+                        w.rowEnd();
+                    } else {
+                        w.PrintCellLeft(kTravellerMarkNote);
+                        w.EndLine();
+                    }
+                }
                 if (html) w.html("</TBODY></TABLE>\n</TD>\n");
             }
             if (html) w.html("</TR></TABLE>\n<BR>\n");
             w.EndLine();
         }
     }
+    if (crossImps) crossImps->restore();
     if (!clubPrint)
         w.PrintHTMFooter();
     else if (printing)

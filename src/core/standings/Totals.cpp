@@ -39,6 +39,32 @@ void forEachPropertyTeam(events::EventStore& store, int slot, F&& f) {
     for (const auto& p : players::eventTeamPlaces(store, slot)) f(store.slot(p.slot).event, p.t, p.team);
 }
 
+/// Places 1..n of event `slot` that hold a team ([place]): seated at a table in some round up to
+/// `last`, or in the missing-team list. Every place before the first round is drawn.
+std::vector<bool> placesInPlay(events::EventStore& store, int slot, const std::vector<int>& comps, int last,
+                               int n) {
+    std::vector<bool> seated(static_cast<size_t>(std::max(n, 0)) + 1, false);
+    bool any = false;
+    for (int c : comps) {
+        const auto& rec = store.slot(c).event;
+        const int lastRound = std::min<int>(rec.LastRound, last);
+        for (int r = std::max<int>(rec.FirstRound, 1); r <= lastRound; ++r)
+            for (int t = 1; t <= std::min<int>(rec.NumTables, events::kMaxTables); ++t)
+                for (int side = 1; side <= 2; ++side) {
+                    const int team = rec.TableAssign(t, r, side);
+                    if (team < 1 || team > n) continue;
+                    seated[static_cast<size_t>(team)] = true;
+                    any = true;
+                }
+    }
+    // Before the first draw every place counts; a team of the missing-team list is a team of the
+    // event all the same.
+    const auto& e = store.slot(slot).event;
+    for (int team = 1; team <= n; ++team)
+        if (!any || events::MissingTeam(e, team)) seated[static_cast<size_t>(team)] = true;
+    return seated;
+}
+
 }  // namespace
 
 Totals::Totals(events::EventStore& store, int eventSlot, Standings& standings, players::Names* names)
@@ -303,10 +329,14 @@ void Totals::ranks(int lowP, int highP) {
     int n = std::clamp(highP, 0, kMaxTeams);
     matchWins();
     SetArrayCarry();
+    const std::vector<bool> inPlay = placesInPlay(store_, slot_, components(), lastAssignedRound(), n);
     std::vector<double> keys(static_cast<size_t>(n) + 1, 0.0);
     for (int team = 1; team <= n; ++team) {
-        double total = s_.TeamMissing[team] ? static_cast<double>(kNotRanked)
-                                            : static_cast<double>(s_.RankVPs[team] + s_.CarryForward[team]);
+        // An empty place (a section with room for more teams than came) never ranks: its total of 0
+        // would stand above a team whose total is below 0.
+        const bool ranked = !s_.TeamMissing[team] && inPlay[static_cast<size_t>(team)];
+        double total = !ranked ? static_cast<double>(kNotRanked)
+                               : static_cast<double>(s_.RankVPs[team] + s_.CarryForward[team]);
         s_.RankTotal[team] = total;
         keys[static_cast<size_t>(team)] =
             rankKey(total, s_.MatchWins[team], s_.MatchDraws[team], s_.TieBreakPoints[team]);

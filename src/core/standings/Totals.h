@@ -48,8 +48,9 @@ class Totals {
     /// won nothing has 0.
     void GetImpQuotient();
     /// Ranks teams 1..highP: CompRanked, RankTied (shared places) and EqualCompRank, with the
-    /// head-to-head order inside groups of two and three equal totals. Under cross-IMP pairs scoring it
-    /// ranks player slots lowP..highP by their cross-IMPs a board instead (rankPairs).
+    /// head-to-head order inside groups of two and three equal totals. Missing teams, and places no
+    /// team has taken (never seated at a table), rank last with the total NotRanked. Under cross-IMP
+    /// pairs scoring it ranks player slots lowP..highP by their cross-IMPs a board instead (rankPairs).
     void GetRanks(int lowP, int highP);
     /// Cross-IMP pair totals (Standings::Pairs) over rounds `fromRound`..`atRound` (0 = every round),
     /// from the board seats of the seating lineups and the board IMPs, which must have been computed

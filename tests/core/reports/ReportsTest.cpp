@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
 #include "app/TextUtil.h"
@@ -287,6 +288,118 @@ TEST(RanksReport, TitleHeadingAndTheNoteStoredWithTheEvent) {
     EXPECT_EQ(lines.back().rfind("(printed ", 0), 0u);
     // The note typed is kept with the event on disk.
     EXPECT_EQ(tm.store().readSlot(tm.event).event.RanksNote, "Prizes at 9");
+}
+
+// The columns a director reads across: the boards played so far (as the standings count them), and
+// the next round's tables under their heading, apart from an adjustment before them.
+TEST(RanksReport, BoardsPlayedSoFarAndTheNextRoundsTablesUnderTheirHeading) {
+    ResultsWorld rw;
+    const int rounds = 2, boards = 3;
+    rw.build(4, rounds + 1, boards);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    rw.assign(2, {{1, 3}, {2, 4}});
+    rw.assign(3, {{1, 4}, {2, 3}});
+    for (int r = 1; r <= rounds; ++r)
+        for (int t = 1; t <= 2; ++t) rw.scoreMatch(r, t, 420, -50);
+    for (const auto& p : players::eventTeamPlaces(rw.store(), rw.event))
+        if (p.team == 2) rw.store().slot(p.slot).event.TeamAdjustVPs[p.t] = -1;
+    ReportRequest req;
+    req.kind = ReportKind::Ranks;
+    req.round = rounds;
+    req.ranks.boards = req.ranks.assigns = true;
+    const auto out = produceReport(sourcesOf(rw, rw.event), req);
+    ASSERT_TRUE(out.ok) << out.message;
+    const auto lines = linesOf(out.text);
+    const auto head = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("Rank"); });
+    ASSERT_NE(head, lines.end()) << out.text;
+    const size_t bds = head->find(" Bds") + 4, assign = head->find("R3-Assignment");
+    ASSERT_NE(assign, std::string::npos) << *head;
+    int rows = 0;
+    for (const auto& line : lines) {
+        if (line.size() < assign || !isPlace(line.substr(0, 4))) continue;
+        ++rows;
+        // Every team played both rounds' boards.
+        EXPECT_EQ(app::trim(line.substr(bds - 4, 4)), std::to_string(rounds * boards)) << line;
+        // The tables begin where their heading does, after a blank.
+        EXPECT_EQ(line[assign - 1], ' ') << line;
+        EXPECT_TRUE(line.substr(assign).starts_with("A ")) << "\n" << *head << "\n" << line;
+    }
+    EXPECT_EQ(rows, 4) << out.text;
+}
+
+// A PDF report at its widest keeps every letter inside the page, half an inch from each edge, as
+// poppler reads the boxes of the words back.
+TEST(PdfReports, EveryLetterInsideThePageMarginsAtTheWidestOptions) {
+    FinishedEvent fe;
+    // Squads with names as long as a name can be, so that the names columns are full.
+    for (int k = 1; k <= 2; ++k)
+        for (int t = 1; t <= fe.comp(k).event.NumTables; ++t)
+            for (int m = 1; m <= 8; ++m)
+                fe.comp(k).names.PlayerName(t, m) = "Bartholomew-Featherstonehaugh" + std::to_string(m);
+    TempDir dir;
+    struct Case {
+        const char* name;
+        ReportRequest req;
+    };
+    std::vector<Case> cases;
+    ReportRequest ranks;
+    ranks.kind = ReportKind::Ranks;
+    ranks.round = 2;  // with the next round's tables
+    ranks.ranks.boards = ranks.ranks.impQuotient = ranks.ranks.matchVPs = ranks.ranks.nboNumbers = true;
+    ranks.ranks.assigns = ranks.ranks.swissPoints = ranks.ranks.winsDraws = ranks.ranks.prizes = true;
+    cases.push_back({"ranks", ranks});
+    ReportRequest travellers;
+    travellers.kind = ReportKind::Travellers;
+    travellers.tables.travellers.pairNames = true;
+    cases.push_back({"travellers", travellers});
+    ReportRequest slips;
+    slips.kind = ReportKind::CheckSlips;
+    slips.round = 3;
+    slips.tables.checkSlips.expanded = true;
+    cases.push_back({"check slips", slips});
+    ReportRequest history;
+    history.kind = ReportKind::History;
+    cases.push_back({"history", history});
+    ReportRequest match;
+    match.kind = ReportKind::MatchScores;
+    cases.push_back({"match scores", match});
+
+    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
+    const double margin = 36;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.req.destination = Destination::Pdf;
+        c.req.target = dir / (std::string(c.name) + ".pdf");
+        const auto out = fe.report(c.req);
+        ASSERT_TRUE(out.ok) << out.message;
+        const auto boxes = runTool("pdftotext -bbox " + quoted(c.req.target) + " -");
+        ASSERT_EQ(boxes.code, 0);
+        double width = 0, height = 0, right = 0;
+        int words = 0;
+        for (const auto& line : linesOf(boxes.out)) {
+            std::smatch m;
+            if (std::regex_search(line, m, page)) {
+                width = std::stod(m[1]);
+                height = std::stod(m[2]);
+            } else if (std::regex_search(line, m, word)) {
+                ++words;
+                const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]),
+                             y1 = std::stod(m[4]);
+                right = std::max(right, x1);
+                EXPECT_GE(x0, margin) << m[5];
+                EXPECT_GE(y0, margin) << m[5];
+                EXPECT_LE(x1, width - margin) << m[5];
+                EXPECT_LE(y1, height - margin) << m[5];
+            }
+        }
+        EXPECT_GT(words, 20);
+        // A wide report is set no smaller than it must be: its widest line reaches most of the way.
+        if (c.req.kind == ReportKind::Ranks) {
+            EXPECT_GT(right, (width - margin) * 0.8) << width;
+        }
+    }
 }
 
 TEST(Reports, TheVPScaleAndTheWeightedScoresOfARound) {

@@ -75,9 +75,10 @@ TEST(StandingsReport, PrintedAndDataForms) {
     Ranked r;
     auto lines = standingsLines(*r.st, r.names, 4, 2);
     lines.resize(1);
-    EXPECT_EQ(gridText(standingsGrid(lines, r.ev), TextOptions{2, false}),
-              "Place  Team  Name               VPs   C/F  Total  Bds  Win  Draw  SwissPts  ImpQuotn\n"
-              "    1     3  Smith, Jones & Co   31  2.50  33.50   16    2     0      1.50      1.25\n");
+    EXPECT_EQ(
+        gridText(standingsGrid(lines, r.ev), TextOptions{2, false}),
+        "Place  Team  Name               VPs   C/F  Total  Bds  Win  Draw  Tie Break Points  ImpQuotn\n"
+        "    1     3  Smith, Jones & Co   31  2.50  33.50   16    2     0              1.50      1.25\n");
     EXPECT_EQ(gridCsv(standingsDataGrid(lines, r.ev)),
               "Place,Team,VPs,CarryForward,Boards,Wins,Draws,TieBreak,ImpQuotient,Name\n"
               "1,3,31,2.50,16,2,0,1.50,1.25,\"Smith, Jones & Co\"\n");

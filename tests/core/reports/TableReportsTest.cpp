@@ -11,8 +11,10 @@
 #include "deals/SessionDeals.h"
 #include "reports/FindPlayer.h"
 #include "reports/Reports.h"
+#include "reports/StandingsReport.h"
 #include "reports/TableReports.h"
 #include "scoring/Scores.h"
+#include "scoring/VPScales.h"
 #include "support/DrawWorld.h"
 #include "support/ResultsWorld.h"
 #include "support/Tools.h"
@@ -192,6 +194,12 @@ TEST(TravellersReport, SuitOrderTheMarkAndThePairNames) {
     std::vector<std::string> order;
     for (const auto& l : boards[1]) order.push_back(l[4] + " " + l[5]);
     EXPECT_EQ(order, (std::vector<std::string>{"1C S", "2D W", "3NT N*", "3NT E*"})) << out.text;
+    // The mark is explained under the board that shows it.
+    EXPECT_NE(
+        out.text.find("\n* after the declarer: North-South and East-West both declared this strain on the "
+                      "board\n"),
+        std::string::npos)
+        << out.text;
 
     // The names of the pair that sat North-South for team 1, in their seats' order.
     req.tables.travellers.suitOrder = false;
@@ -275,27 +283,52 @@ TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
     req.destination = Destination::Printer;
     req.round = 3;
     req.linesPerPage = 1000;  // pages break only where the collation forces them
-    req.tables.checkSlips.collated = true;
-    fe.w().settings().save("Wex", "Printer", "CheckPerPage", "2");
-    auto out = produceReport(sourcesOf(fe, fe.event), req);
-    ASSERT_TRUE(out.ok) << out.message;
-    // Pages of two slips: the first page holds the first slip and the one after the first column.
-    std::vector<std::vector<std::string>> pages(1);
-    for (const auto& line : linesOf(out.text)) {
-        if (line == std::string(80, '.')) pages.emplace_back();
-        if (line.rfind("MATCH 3 TABLE ", 0) == 0) pages.back().push_back(line);
+    // The unit of collation is a table: both slips of a table stay together, k tables to a page (half
+    // the setting with the expanded slips).
+    struct Case {
+        bool expanded;
+        const char* perPageSetting;
+        int tablesAPage;
+    };
+    for (const Case c : {Case{false, "2", 2}, Case{false, "3", 3}, Case{true, "5", 2}}) {
+        SCOPED_TRACE(std::string(c.expanded ? "expanded, " : "") + c.perPageSetting + " a page");
+        fe.w().settings().save("Wex", "Printer", "CheckPerPage", c.perPageSetting);
+        req.tables.checkSlips.expanded = c.expanded;
+        req.tables.checkSlips.collated = false;
+        // The slips in table order, gathered by the table they are for.
+        std::vector<std::vector<std::string>> tables;
+        std::vector<std::string> tableOf;
+        for (const auto& line : linesOf(produceReport(sourcesOf(fe, fe.event), req).text)) {
+            if (line.rfind("MATCH 3 TABLE ", 0) != 0) continue;
+            const std::string table = words(line)[3].substr(0, words(line)[3].find('/'));
+            if (tableOf.empty() || tableOf.back() != table) {
+                tableOf.push_back(table);
+                tables.emplace_back();
+            }
+            tables.back().push_back(line);
+        }
+        ASSERT_GE(tables.size(), 4u);
+        for (const auto& t : tables) EXPECT_EQ(t.size(), 2u) << t.front();
+
+        req.tables.checkSlips.collated = true;
+        const auto out = produceReport(sourcesOf(fe, fe.event), req);
+        ASSERT_TRUE(out.ok) << out.message;
+        std::vector<std::vector<std::string>> pages(1);
+        for (const auto& line : linesOf(out.text)) {
+            if (line == std::string(80, '.')) pages.emplace_back();
+            if (line.rfind("MATCH 3 TABLE ", 0) == 0) pages.back().push_back(line);
+        }
+        // Stacked and cut into columns, each column read page by page runs through the tables.
+        const auto layout = collatePages(static_cast<int>(tables.size()), c.tablesAPage);
+        ASSERT_EQ(pages.size(), layout.size()) << out.text;
+        for (size_t p = 0; p < layout.size(); ++p) {
+            std::vector<std::string> wanted;
+            for (int b : layout[p])
+                for (const auto& slip : tables[static_cast<size_t>(b - 1)]) wanted.push_back(slip);
+            EXPECT_EQ(pages[p], wanted) << "page " << p + 1;
+        }
     }
-    std::vector<std::string> inOrder;
-    req.tables.checkSlips.collated = false;
-    for (const auto& line : linesOf(produceReport(sourcesOf(fe, fe.event), req).text))
-        if (line.rfind("MATCH 3 TABLE ", 0) == 0) inOrder.push_back(line);
-    const auto layout = collatePages(static_cast<int>(inOrder.size()), 2);
-    ASSERT_EQ(pages.size(), layout.size()) << out.text;
-    for (size_t p = 0; p < layout.size(); ++p) {
-        std::vector<std::string> wanted;
-        for (int b : layout[p]) wanted.push_back(inOrder[static_cast<size_t>(b - 1)]);
-        EXPECT_EQ(pages[p], wanted) << "page " << p + 1;
-    }
+    req.tables.checkSlips = {};
 
     // Round 3's slips while round 2 lacks a score ask first.
     req.round = 3;
@@ -308,6 +341,77 @@ TEST(CheckSlipsReport, CollatedForThePrinterAndTheQuestionBefore) {
     req.tables.travellers.handRecords = true;
     EXPECT_EQ(tableReportQuestion(sourcesOf(fe, fe.event), req),
               "Warning: No Hand Records imported for Session 1?");
+}
+
+// Every team's line of the places chart can be told apart: no two alike in colour and dash, in the
+// pens and in the picture of the web page.
+TEST(HistoryReport, EveryTeamsLineHasItsOwnColourOrDash) {
+    for (const size_t teams : {8u, 20u, 40u, 120u}) {
+        const auto pens = chartPens(teams);
+        ASSERT_EQ(pens.size(), teams);
+        std::set<std::pair<uint32_t, int>> seen;
+        for (const auto& p : pens) seen.insert({p.rgb, static_cast<int>(p.dash)});
+        EXPECT_EQ(seen.size(), teams) << teams << " teams";
+
+        RankChart chart;
+        chart.rounds = 2;
+        chart.teams = static_cast<int>(teams);
+        for (int t = 1; t <= chart.teams; ++t) chart.lines.push_back({t, {t, chart.teams + 1 - t}});
+        const std::string svg = rankChartSvg(chart);
+        std::set<std::string> strokes;
+        int lines = 0;
+        for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+            ++lines;
+            const std::string el = svg.substr(at, svg.find("points=", at) - at);
+            strokes.insert(el);
+        }
+        EXPECT_EQ(lines, chart.teams);
+        EXPECT_EQ(strokes.size(), teams) << teams << " teams";
+    }
+}
+
+// One figure, one name: the tie-break figure is named alike in the standings and the ranking; each
+// round's place in the rank history is headed by its round; a heading over IMPs says IMPs.
+TEST(Reports, OneFigureOneNameInEveryHeading) {
+    FinishedEvent fe;
+    const auto headsOf = [](const std::string& text, const std::string& first) {
+        for (const auto& line : linesOf(text))
+            if (line.rfind(first, 0) == 0) return line;
+        return std::string();
+    };
+    ReportRequest ranks;
+    ranks.ranks.swissPoints = true;
+    const auto ranking = produceReport(sourcesOf(fe, fe.event), ranks);
+    const std::string tieBreak = "Tie Break Points";
+    EXPECT_NE(headsOf(ranking.text, "Rank").find(tieBreak), std::string::npos) << ranking.text;
+    std::vector<std::string> standingsHeads;
+    const Grid standingsHeadings = standingsGrid({}, fe.ev());
+    for (const auto& c : standingsHeadings.rows.at(0).cells) standingsHeads.push_back(c.text);
+    EXPECT_NE(std::find(standingsHeads.begin(), standingsHeads.end(), tieBreak), standingsHeads.end());
+    EXPECT_EQ(ranking.text.find("SwissPts"), std::string::npos);
+
+    const auto history = fe.report(ReportKind::History, Destination::Notepad, 3).text;
+    EXPECT_EQ(words(headsOf(history, "TEAM  ")),
+              (std::vector<std::string>{"TEAM", "NAMES", "NBO-No", "R1", "R2", "R3", "CATY", "STRAT"}))
+        << history;
+
+    struct Heads {
+        ReportKind kind;
+        Destination to;
+        const char* first;   ///< how the heading line starts
+        const char* wanted;  ///< the heading over the IMPs
+    };
+    for (const auto& h :
+         {Heads{ReportKind::CheckSlips, Destination::Notepad, "Brd", "NSIMPs"},
+          Heads{ReportKind::TableScores, Destination::Notepad, "TABLE", "HIMPs"},
+          Heads{ReportKind::Travellers, Destination::Notepad, "Section", "IMPs"},
+          Heads{ReportKind::Travellers, Destination::WebTable, "<TH", "<TH ALIGN=CENTER>IMPs</TH>"}}) {
+        const auto text = fe.report(h.kind, h.to, 2).text;
+        const auto line = h.to == Destination::WebTable ? text : headsOf(text, h.first);
+        EXPECT_NE(line.find(h.wanted), std::string::npos) << line;
+        EXPECT_EQ(line.find("Imps"), std::string::npos) << line;
+        EXPECT_EQ(line.find("NSMPs"), std::string::npos) << line;
+    }
 }
 
 TEST(HistoryReport, AscendersShareTheLargestClimb) {
@@ -367,6 +471,70 @@ TEST(HistoryReport, ThePlacesAsAPictureInThePageAndAsPng) {
     ASSERT_TRUE(out.ok);
     EXPECT_NE(out.text.find("RANK HISTORY"), std::string::npos);
     EXPECT_NE(out.text.find("Opponents In Each Round"), std::string::npos);
+}
+
+namespace {
+/// IMPs for a score difference, on the international scale.
+int impsFor(int diff) {
+    static const int top[] = {10,  40,  80,   120,  160,  210,  260,  310,  360,  420,  490,  590,
+                              740, 890, 1090, 1290, 1490, 1740, 1990, 2240, 2490, 2990, 3490, 3990};
+    const int d = std::abs(diff);
+    int imps = 0;
+    while (imps < 24 && d > top[imps]) ++imps;
+    return diff < 0 ? -imps : imps;
+}
+}  // namespace
+
+// With "Ximp Pairs" a traveller line shows its North-South score against every other table of the
+// board where neither of its teams sat, averaged, instead of the IMPs of its match.
+TEST(TravellersReport, XimpPairsShowEachResultAgainstTheField) {
+    ResultsWorld rw;
+    rw.build(4, 1, 2);
+    rw.assign(1, {{1, 2}, {3, 4}});
+    // Board 1 as North-South scored it at line A tables 1, 2 and line B tables 1, 2.
+    const int scores[2][2] = {{420, 170}, {-420, -170}};
+    for (int line = 1; line <= 2; ++line)
+        for (int t = 1; t <= 2; ++t) {
+            rw.score(line, t, 1, scores[line - 1][t - 1]);
+            rw.score(line, t, 2, 0);
+        }
+    // Teams at each table (NS, EW): A1 1-2, A2 3-4, B1 2-1, B2 4-3.
+    const int ns[2][2] = {{1, 3}, {2, 4}}, ew[2][2] = {{2, 4}, {1, 3}};
+    std::map<std::pair<int, int>, double> wanted;  // (NS team, EW team) -> cross-IMPs
+    for (int l = 0; l < 2; ++l)
+        for (int t = 0; t < 2; ++t) {
+            double sum = 0;
+            int n = 0;
+            for (int m = 0; m < 2; ++m)
+                for (int u = 0; u < 2; ++u) {
+                    const int a = ns[m][u], b = ew[m][u];
+                    if (a == ns[l][t] || a == ew[l][t] || b == ns[l][t] || b == ew[l][t]) continue;
+                    sum += impsFor(scores[l][t] - scores[m][u]);
+                    ++n;
+                }
+            wanted[{ns[l][t], ew[l][t]}] = sum / n;
+        }
+    ReportRequest req;
+    req.kind = ReportKind::Travellers;
+    req.round = 1;
+    req.tables.travellers.highBoard = 1;
+    for (const bool ximp : {false, true}) {
+        req.ranks.ximpPairs = ximp;
+        const auto out = produceReport(sourcesOf(rw, rw.event), req);
+        ASSERT_TRUE(out.ok) << out.message;
+        EXPECT_EQ(out.text.find("  XIMPs") != std::string::npos, ximp) << out.text;
+        const auto lines = travellers(out.text)[1];
+        ASSERT_EQ(lines.size(), 4u) << out.text;
+        for (const auto& l : lines) {
+            const int a = std::stoi(l[2]), b = std::stoi(l[3]);
+            // Without the box: the match's IMPs, this table against its twin where the teams changed seats.
+            const int twin = a == 1 || a == 2 ? 420 + 420 : 170 + 170;
+            const double match = (a == 1 || a == 3) ? impsFor(twin) : -impsFor(twin);
+            EXPECT_DOUBLE_EQ(std::stod(l.back()), (ximp ? wanted[{a, b}] : match)) << a << " v " << b;
+        }
+    }
+    // The event keeps its own scoring afterwards.
+    EXPECT_EQ(rw.ev().ScoringMethod, scoring::MethodImps);
 }
 
 TEST(TravellersReport, HandRecordsFromTheSessionsDealFile) {
