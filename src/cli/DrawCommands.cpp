@@ -232,39 +232,14 @@ void runDemo(Env& env, const DemoOptions& o) {
     // The whole demonstration lands in one save: a failure or a kill leaves no part of it.
     events::EventStore::Batch batch(w.store());
 
-    // The movement: sections of equal size holding every team, sessions short enough for the boards.
-    // A field too large for the sections asked for is split into more: a section seats at most
-    // 2 x kMaxSectionTables teams.
-    const int maxPerSection = 2 * events::kMaxSectionTables;
-    const int sectionCount = std::max(o.sections, (o.teams + maxPerSection - 1) / maxPerSection);
-    int perSection = (o.teams + sectionCount - 1) / sectionCount;
-    int tablesPerLine = (perSection + 1) / 2;
-    if (tablesPerLine * 2 * sectionCount - o.teams >= perSection)
-        throw Refused("Too many sections for the teams");
-    int perSession = std::max(1, events::kMaxBoards / o.boards);
-    events::NewEventSetup setup;
-    setup.name = "Demonstration Swiss";
-    setup.club = "Demonstration Club";
-    setup.country = "England";
-    setup.boardsPerRound = o.boards;
-    setup.shortSet = std::max(1, o.boards / 2);
-    setup.t3LowBoard = 0;
-    setup.vpScale = o.scale;
-    setup.sessionRounds.clear();
-    int sessions = (o.rounds + perSession - 1) / perSession;
-    for (int k = 0; k < sessions; ++k)
-        setup.sessionRounds.push_back(o.rounds / sessions + (k < o.rounds % sessions ? 1 : 0));
-    setup.sections.clear();
-    for (int k = 0; k < sectionCount; ++k) {
-        std::string primary(1, static_cast<char>('A' + 2 * k)), mirror(1, static_cast<char>('B' + 2 * k));
-        setup.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
-    }
-    auto created = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup);
+    auto setup = events::demonstrationSetup({o.teams, o.sections, o.rounds, o.boards, o.scale});
+    if (!setup) require(setup.refusal());
+    auto created = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), *setup);
     if (!created.ok) throw Refused(created.message);
     const int slot = created.slot;
-    env.out << "Event " << slot << ": " << o.teams << " teams in " << sectionCount << " section(s), "
-            << o.rounds << " rounds of " << o.boards << " boards in " << setup.sessionRounds.size()
-            << " session(s)\n";
+    env.out << "Event " << slot << ": " << o.teams << " teams in " << setup->sections.size()
+            << " section(s), " << o.rounds << " rounds of " << o.boards << " boards in "
+            << setup->sessionRounds.size() << " session(s)\n";
     int capacity = events::drawTeamCount(w.store(), slot);
     std::vector<int> missing;
     for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);

@@ -14,7 +14,6 @@
 #include "masterpoints/Scale.h"
 #include "reports/GridWriters.h"
 #include "reports/MPScaleReport.h"
-#include "standings/Totals.h"
 
 namespace kestrova::cli {
 
@@ -42,10 +41,7 @@ void showProperties(Env& env, int s) {
 std::map<int, std::string> allot(Env& env, int s, int at) {
     World& w = env.world();
     const auto& e = w.store().slot(s).event;
-    standings::Totals totals(w.store(), s, w.standings(), &w.names());
-    totals.GetTotals(1, at, false, true);
-    const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
-    totals.GetRanks(1, teams);
+    const int teams = masterpoints::rankTeams(w.store(), s, w.standings(), w.names(), at);
     auto prizes = masterpoints::SetPrizes(masterpoints::readPrizes(e), teams, w.standings(),
                                           masterpoints::eventCategories(w.store(), s));
     if (!prizes) require(prizes.refusal());
@@ -239,11 +235,9 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             const int at = round->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
                                                : intArg(f->round, "ROUND", 1, e.NumRounds);
             World& w = env.world();
-            standings::Totals totals(w.store(), s, w.standings(), &w.names());
-            totals.GetTotals(1, at, false, true);
-            const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
-            totals.GetRanks(1, teams);
-            const auto awards = masterpoints::GetMasterpoints(w.store(), s, totals, 1, teams);
+            const auto ranked = masterpoints::awardsAfterRound(w.store(), s, w.standings(), w.names(), at);
+            const auto& awards = ranked.awards;
+            const int teams = ranked.teams;
             for (const auto& m : awards.messages) env.err << m << "\n";
             if (!awards.computed) throw Refused("No masterpoints awarded");
             const auto& names = w.names().event();
@@ -481,16 +475,13 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                                                               counters));
                 return;
             }
-            standings::Totals totals(w.store(), s, w.standings(), &w.names());
-            totals.GetTotals(1, 0, false, true);
-            const int teams = std::clamp<int>(e.NumTeams, 0, events::kMaxTeams);
-            totals.GetRanks(1, teams);
-            const auto awards = masterpoints::GetMasterpoints(w.store(), s, totals, 1, teams);
-            for (const auto& m : awards.messages) env.err << m << "\n";
-            if (!awards.computed) throw Refused("No masterpoints awarded");
-            w.names().CombineNames(w.store(), s);
-            const auto players = masterpoints::playerAwards(w.names(), awards, teams);
-            deliver(masterpoints::WriteMasterPoints(e, players, settings, counters, f->all));
+            std::vector<std::string> warnings;
+            const auto text = masterpoints::certificatesOfEvent(w.store(), s, w.standings(), w.names(),
+                                                                settings, counters, f->all, &warnings);
+            // A refusal names the first warning itself.
+            if (text)
+                for (const auto& m : warnings) env.err << m << "\n";
+            deliver(text);
         });
     }
 }

@@ -129,7 +129,9 @@ void runMail(Env& env, const MailFlags& f) {
     } else {
         if (f.file.empty() || !std::filesystem::is_regular_file(f.file))
             throw Refused("--file must name the credit file to send");
-        draft = publish::dcFileMail(w.settings(), f.file, e.ClubName);
+        auto d = publish::dcFileMail(w.settings(), w.store().io(), f.file, e.ClubName);
+        if (!d) throw Refused(d.refusal().message);
+        draft = *d;
         if (!f.to.empty()) draft = publish::draftFor({f.to}, draft.subject, draft.attachments);
         if (draft.to.empty())
             throw Refused("Please set the NBO's masterpoint mailbox (Vortell/Email/MPMailbox)");

@@ -9,8 +9,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "AskStep.h"
 #include "MainWindow.h"
 #include "World.h"
+#include "events/EventList.h"
+#include "publish/BridgeWebs.h"
+#include "publish/BridgeWebsFile.h"
 
 namespace kestrova::ui {
 
@@ -95,8 +99,7 @@ ImportEventScreen::ImportEventScreen(MainWindow& shell) : Screen(shell, "frmImpo
     add_ = addButton("Add Event", "addButton", [this] { addEvent(); });
     replace_ = addButton("Replace Event", "replaceButton", [this] { replaceEvent(); });
     addButton("Export Event Data", "exportButton", [this] { exportEventData(); });
-    // Not offered yet: the export of a listed event's results pages file comes with its own operation.
-    addButton("Export to BridgeWebs File", "bridgeWebsButton", [] {})->setEnabled(false);
+    addButton("Export to BridgeWebs File", "bridgeWebsButton", [this] { exportBridgeWebsFile(); });
     addButton("Return to Main Menu", "returnButton", [this] {
         this->shell().savePosition();
         this->shell().showMainMenu();
@@ -168,6 +171,29 @@ void ImportEventScreen::exportEventData() {
     if (guarded("cmdExport_Click",
                 [&] { o = events::exportEventDataCommand(world().ctx(), world().store()); }))
         o.show(shell().prompter());
+}
+
+void ImportEventScreen::exportBridgeWebsFile() {
+    auto& w = world();
+    auto& p = shell().prompter();
+    publish::ExportAnswers answers;
+    app::Outcome o;
+    if (!guarded("cmdBridgeWebs_Click", [&] {
+            const net::Client client(publish::serviceOptions(w.settings(), warning()));
+            const int slot = selectedSlot(current_);
+            o = askUntilDone(
+                p,
+                [&] {
+                    return publish::exportResultsFile(
+                        w.ctx(), w.store(), w.standings(), w.names(), client, slot, answers,
+                        [&](int s) -> app::Outcome { return events::RetrieveEvent(p, w.openEvent(), s); });
+                },
+                [&](const std::string& id, bool yes) {
+                    (id == "create" ? answers.create : answers.upload) = yes;
+                });
+        }))
+        return;
+    o.show(p);
 }
 
 }  // namespace kestrova::ui

@@ -26,6 +26,8 @@ class ImportEventScreen : public Screen {
     void addEvent();
     void replaceEvent();
     void exportEventData();
+    /// "Export to BridgeWebs File": the results file of the current event chosen, and its upload.
+    void exportBridgeWebsFile();
     QTableWidget* currentTable() const { return current_; }
     QTableWidget* selectedTable() const { return selected_; }
 

@@ -4,7 +4,6 @@
 #include "World.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
-#include "standings/Totals.h"
 // clang-format on
 
 #include <QCheckBox>
@@ -245,16 +244,14 @@ void MasterpointsScreen::emailFile() {
     }
     guarded("cmdEmail_Click", [&] {
         const auto s = creditSettings();
-        const auto file = s.folder / item->text().toStdString();
-        std::vector<uint8_t> bytes;
-        world().store().io().readWhole(file, bytes);
-        if (!masterpoints::ListDCFileEvents(std::string(bytes.begin(), bytes.end())).finalised) {
-            p.message("Please finalise the Direct Credit File", app::Icon::Warning);
+        const auto draft = publish::dcFileMail(world().settings(), world().store().io(),
+                                               s.folder / item->text().toStdString(), s.clubName);
+        if (!draft) {
+            draft.refusal().show(p);
             return;
         }
         // Through the common send: the send-mail screen, or the PC's mail program when chosen.
-        emailSend(shell(), publish::dcFileMail(world().settings(), file, s.clubName),
-                  screenOf<MasterpointsScreen>());
+        emailSend(shell(), *draft, screenOf<MasterpointsScreen>());
     });
 }
 
@@ -265,23 +262,11 @@ void MasterpointsScreen::printCertificates() {
         const auto chosen = openChosenEvent();
         if (!chosen) return;
         const int slot = *chosen;
-        const auto& ev = w.store().slot(slot).event;
         const auto s = creditSettings();
         s.save(w.settings());
-        standings::Totals totals(w.store(), slot, w.standings(), &w.names());
-        totals.GetTotals(1, 0, false, true);
-        const int teams = std::clamp<int>(ev.NumTeams, 0, events::kMaxTeams);
-        totals.GetRanks(1, teams);
-        const auto awards = masterpoints::GetMasterpoints(w.store(), slot, totals, 1, teams);
-        if (!awards.computed) {
-            p.message(awards.messages.empty() ? "No masterpoints awarded" : awards.messages.front(),
-                      app::Icon::Warning);
-            return;
-        }
-        w.names().CombineNames(w.store(), slot);
         masterpoints::Counters counters(s.folder, w.store().io());
-        auto text = masterpoints::WriteMasterPoints(ev, masterpoints::playerAwards(w.names(), awards, teams),
-                                                    s, counters, nonNbo_->isChecked());
+        auto text = masterpoints::certificatesOfEvent(w.store(), slot, w.standings(), w.names(), s, counters,
+                                                      nonNbo_->isChecked());
         if (!text) {
             text.refusal().show(p);
             return;

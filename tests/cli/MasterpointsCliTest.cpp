@@ -64,9 +64,14 @@ TEST(MasterpointsCli, ScaleAwardsCreditFileAndCertificates) {
     r = me.run({"dc-file", "create", "--club-number", "77", "--club-name", "Riverside BC"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Zo000077-0001ARiverside.csv"), std::string::npos) << r.out;
+    const std::string creditFile = r.out.substr(0, r.out.find('\n'));
     r = me.run({"--yes", "dc-file", "add", slot});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Direct Credit File updated with 1 new awards and 2 awards to be printed\n");
+    // A file without its totals is not yet the office's: mailing it is refused, as on the screen.
+    r = me.run({"publish", "mail", slot, "dc-file", "--file", creditFile, "--to", "office@nbo.example"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Please finalise the Direct Credit File\n");
     EXPECT_EQ(me.run({"--yes", "dc-file", "add", slot}).err,
               "Direct Credit File already includes an Event with this Date and Name?\n");
     r = me.run({"--yes", "dc-file", "finalise"});

@@ -649,4 +649,33 @@ Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables
     return o;
 }
 
+app::Expected<NewEventSetup> demonstrationSetup(const DemonstrationField& field) {
+    const int maxPerSection = 2 * kMaxSectionTables;
+    const int sectionCount = std::max(field.sections, (field.teams + maxPerSection - 1) / maxPerSection);
+    const int perSection = (field.teams + sectionCount - 1) / sectionCount;
+    const int tablesPerLine = (perSection + 1) / 2;
+    if (tablesPerLine * 2 * sectionCount - field.teams >= perSection)
+        return app::Outcome::refused(app::Reason::Invalid, "Too many sections for the teams");
+    const int perSession = std::max(1, kMaxBoards / field.boards);
+    NewEventSetup setup;
+    setup.name = "Demonstration Swiss";
+    setup.club = "Demonstration Club";
+    setup.country = "England";
+    setup.boardsPerRound = field.boards;
+    setup.shortSet = std::max(1, field.boards / 2);
+    setup.t3LowBoard = 0;
+    setup.vpScale = field.scale;
+    setup.sessionRounds.clear();
+    const int sessions = (field.rounds + perSession - 1) / perSession;
+    for (int k = 0; k < sessions; ++k)
+        setup.sessionRounds.push_back(field.rounds / sessions + (k < field.rounds % sessions ? 1 : 0));
+    setup.sections.clear();
+    for (int k = 0; k < sectionCount; ++k) {
+        const std::string primary(1, static_cast<char>('A' + 2 * k)),
+            mirror(1, static_cast<char>('B' + 2 * k));
+        setup.sections.push_back({primary, mirror, std::to_string(tablesPerLine)});
+    }
+    return setup;
+}
+
 }  // namespace kestrova::events

@@ -155,4 +155,16 @@ struct NewEventSetup {
 Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
                        const NewEventSetup& setup, const ConfirmMovement& confirm = {});
 
+/// The size of a demonstration field.
+struct DemonstrationField {
+    int teams = 16, sections = 1, rounds = 7, boards = 4, scale = 7;
+};
+
+/// The movement of a demonstration event: sections of equal size holding every team (a field too
+/// large for the sections asked for is split into more, a section seating at most 2 x
+/// kMaxSectionTables teams), sessions short enough for the boards, "Demonstration Swiss" of
+/// "Demonstration Club" in England. Refused "Too many sections for the teams" when a section would be
+/// left without a team.
+app::Expected<NewEventSetup> demonstrationSetup(const DemonstrationField& field);
+
 }  // namespace kestrova::events

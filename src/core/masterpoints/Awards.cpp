@@ -727,6 +727,36 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
     return out;
 }
 
+namespace {
+/// Ranks the event of `totals` after round `atRound`; the count of teams ranked.
+int rankAfter(standings::Totals& totals, const events::EventRecord& ev, int atRound) {
+    totals.GetTotals(1, atRound, false, true);
+    const int teams = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
+    totals.GetRanks(1, teams);
+    return teams;
+}
+}  // namespace
+
+int rankTeams(events::EventStore& store, int eventSlot, standings::Standings& st, players::Names& names,
+              int atRound) {
+    standings::Totals totals(store, eventSlot, st, &names);
+    return rankAfter(totals, store.slot(eventSlot).event, atRound);
+}
+
+app::Outcome RankedAwards::refusal() const {
+    return app::Outcome::refused(app::Reason::NotAllowed, awards.messages.empty() ? "No masterpoints awarded"
+                                                                                  : awards.messages.front());
+}
+
+RankedAwards awardsAfterRound(events::EventStore& store, int eventSlot, standings::Standings& st,
+                              players::Names& names, int atRound) {
+    RankedAwards out;
+    standings::Totals totals(store, eventSlot, st, &names);
+    out.teams = rankAfter(totals, store.slot(eventSlot).event, atRound);
+    out.awards = GetMasterpoints(store, eventSlot, totals, 1, out.teams);
+    return out;
+}
+
 std::string MasterPointLevel(const app::SettingsStore& settings, int index) {
     std::string nbo = app::trim(settings.get(app::kVortell, "Members", "NBO", "EBU"));
     if (nbo.empty()) nbo = "EBU";

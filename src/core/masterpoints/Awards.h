@@ -16,6 +16,10 @@
 #include "standings/Standings.h"
 #include "standings/Totals.h"
 
+namespace kestrova::players {
+class Names;
+}
+
 namespace kestrova::masterpoints {
 
 /// The smallest multiple of `step` not below x, and the largest not above, as the scales count them:
@@ -107,6 +111,24 @@ struct Awards {
 /// the EBU rules (stratified when the event is). The standings are left ranked as they came.
 Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
                        int highP);
+
+/// Ranks every team of event `eventSlot` into `st` on the totals after round `atRound` (0: every
+/// round), each board's IMPs worked out afresh from the scores; gives the count of teams ranked (the
+/// event's, at most kMaxTeams).
+int rankTeams(events::EventStore& store, int eventSlot, standings::Standings& st, players::Names& names,
+              int atRound);
+
+/// The awards of an event ranked after a round, and the count of teams ranked.
+struct RankedAwards {
+    int teams = 0;
+    Awards awards;
+    /// Why an action that needs awards stops when none were computed: the first warning met, else
+    /// "No masterpoints awarded".
+    app::Outcome refusal() const;
+};
+/// rankTeams, then the awards of that ranking (GetMasterpoints of every team ranked).
+RankedAwards awardsAfterRound(events::EventStore& store, int eventSlot, standings::Standings& st,
+                              players::Names& names, int atRound);
 
 /// The tables of a printed award list: the original tables when set, else the teams less the missing ones.
 int awardListTables(const events::EventRecord& ev);

@@ -287,15 +287,10 @@ app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::St
                      app::Buttons::YesNo, app::Answer::Yes) != app::Answer::Yes)
         return app::Outcome::declined();
 
-    standings::Totals totals(store, eventSlot, st, &names);
-    totals.GetTotals(1, 0, false, true);
-    const int teams = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
-    totals.GetRanks(1, teams);
-    const Awards awards = GetMasterpoints(store, eventSlot, totals, 1, teams);
-    if (!awards.computed)
-        return refuse(awards.messages.empty() ? "No masterpoints awarded" : awards.messages.front());
+    const RankedAwards ranked = awardsAfterRound(store, eventSlot, st, names, 0);
+    if (!ranked.awards.computed) return ranked.refusal();
     names.CombineNames(store, eventSlot);
-    const auto block = WriteAwards(ev, s.clubNumber, playerAwards(names, awards, teams));
+    const auto block = WriteAwards(ev, s.clubNumber, playerAwards(names, ranked.awards, ranked.teams));
     writeText(io, file, text + block.text);
     return app::Outcome::done("Direct Credit File updated with " + std::to_string(block.sent) +
                               " new awards and " + std::to_string(block.toPrint) + " awards to be printed");
@@ -484,6 +479,18 @@ app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers) {
     return WriteCertificates(eventCertificates(ev, players, allPlayers), ev.Country, s, counters);
+}
+
+app::Expected<std::string> certificatesOfEvent(events::EventStore& store, int eventSlot,
+                                               standings::Standings& st, players::Names& names,
+                                               const CreditSettings& s, Counters& counters, bool allPlayers,
+                                               std::vector<std::string>* warnings) {
+    const RankedAwards ranked = awardsAfterRound(store, eventSlot, st, names, 0);
+    if (warnings) *warnings = ranked.awards.messages;
+    if (!ranked.awards.computed) return ranked.refusal();
+    names.CombineNames(store, eventSlot);
+    return WriteMasterPoints(store.slot(eventSlot).event, playerAwards(names, ranked.awards, ranked.teams), s,
+                             counters, allPlayers);
 }
 
 }  // namespace kestrova::masterpoints

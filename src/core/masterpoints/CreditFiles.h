@@ -187,4 +187,12 @@ app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers);
 
+/// "Print Certificates": event `eventSlot` ranked on every round, its awards, and the certificates of
+/// its players (WriteMasterPoints). Refused as RankedAwards::refusal says when no awards were computed;
+/// `warnings`, when given, receives the warnings the awards met.
+app::Expected<std::string> certificatesOfEvent(events::EventStore& store, int eventSlot,
+                                               standings::Standings& st, players::Names& names,
+                                               const CreditSettings& s, Counters& counters, bool allPlayers,
+                                               std::vector<std::string>* warnings = nullptr);
+
 }  // namespace kestrova::masterpoints

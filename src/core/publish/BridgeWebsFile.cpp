@@ -282,29 +282,16 @@ std::vector<std::pair<std::string, std::string>> sessionDealFiles(const reports:
     return out;
 }
 
-app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
-                                              const events::EventCodeTables& codes, const net::Client& client,
-                                              const ResultsFileRequest& request, bool xml, int eventId,
-                                              bool hands) {
+namespace {
+
+/// Sends the file of `up` (written already) with the hand records `deals`; on success marks the event
+/// and its components as uploaded and saves them.
+app::Expected<EventUpload> sendResultsFile(const reports::ReportSources& src,
+                                           const BridgeWebsAccount& account, const net::Client& client,
+                                           EventUpload up, int eventId,
+                                           const std::vector<std::pair<std::string, std::string>>& deals) {
     auto& store = src.store;
     auto& e = store.slot(src.slot).event;
-    const BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
-    if (!account.complete())
-        return app::Outcome::refused(
-            app::Reason::NotAllowed,
-            "Please set BridgeWebs Club and Password in Event Details to do the Upload");
-    EventUpload up;
-    std::vector<std::pair<std::string, std::string>> deals;
-    if (xml) {
-        auto r = writeUsebio(src, codes, UsebioRequest{});
-        if (!r) return r.refusal();
-        up.file = r->path;
-    } else {
-        auto r = writeResultsFile(src, request);
-        if (!r) return r.refusal();
-        up.file = *r;
-        if (hands) deals = sessionDealFiles(src);
-    }
     for (const auto& d : deals)
         if (!d.first.empty()) up.dealFiles.push_back(d.first);
     std::ifstream in(up.file, std::ios::binary);
@@ -325,6 +312,70 @@ app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
             }
     if (store.writable()) store.saveSlots(slots);
     return up;
+}
+
+/// The account of the event, or the refusal of an upload without one.
+app::Expected<BridgeWebsAccount> eventAccount(const events::EventRecord& e) {
+    const BridgeWebsAccount account{app::trim(e.BWClub), app::trim(e.BWPassword)};
+    if (!account.complete())
+        return app::Outcome::refused(
+            app::Reason::NotAllowed,
+            "Please set BridgeWebs Club and Password in Event Details to do the Upload");
+    return account;
+}
+
+}  // namespace
+
+app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
+                                              const events::EventCodeTables& codes, const net::Client& client,
+                                              const ResultsFileRequest& request, bool xml, int eventId,
+                                              bool hands) {
+    const auto account = eventAccount(src.store.slot(src.slot).event);
+    if (!account) return account.refusal();
+    EventUpload up;
+    std::vector<std::pair<std::string, std::string>> deals;
+    if (xml) {
+        auto r = writeUsebio(src, codes, UsebioRequest{});
+        if (!r) return r.refusal();
+        up.file = r->path;
+    } else {
+        auto r = writeResultsFile(src, request);
+        if (!r) return r.refusal();
+        up.file = *r;
+        if (hands) deals = sessionDealFiles(src);
+    }
+    return sendResultsFile(src, *account, client, std::move(up), eventId, deals);
+}
+
+app::Step<> exportResultsFile(app::Context& ctx, events::EventStore& store, standings::Standings& standings,
+                              players::Names& names, const net::Client& client, int slot,
+                              const ExportAnswers& answers, const OpenListedEvent& open) {
+    if (slot < 1)
+        return app::Outcome::refused(app::Reason::Invalid, "Pls select an event in the Current Events list");
+    if (!answers.create)
+        return app::Question{"create", "Create Bridgewebs file for Event " + std::to_string(slot) + "?",
+                             false};
+    if (!*answers.create) return app::Outcome::declined();
+    const app::Outcome opened = open(slot);
+    if (!opened) return opened;
+    const reports::ReportSources src{ctx, store, standings, names, slot};
+    const auto& e = store.slot(slot).event;
+    ResultsFileRequest request;
+    request.note = e.RanksNote;
+    request.excludeMasterpoints = ctx.settings.get(app::kWex, "Bridgewebs", "chkBWExcludeMPs", "0") == "1";
+    const auto written = writeResultsFile(src, request);
+    if (!written) return written.refusal();
+    if (!answers.upload)
+        return app::Question{"upload",
+                             "Upload Bridgewebsfile to " + app::trim(e.BWClub) + " BridgeWebs site?", false};
+    if (!*answers.upload) return app::Outcome::done("Bridgewebs file written to " + written->string());
+    const auto account = eventAccount(e);
+    if (!account) return account.refusal();
+    EventUpload up;
+    up.file = *written;
+    const auto sent = sendResultsFile(src, *account, client, std::move(up), 0, sessionDealFiles(src));
+    if (!sent) return sent.refusal();
+    return app::Outcome::done(sent->message);
 }
 
 }  // namespace kestrova::publish

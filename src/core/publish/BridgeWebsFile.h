@@ -2,11 +2,14 @@
 // The club's results pages file: the event's standings, squads and every board's results in the
 // semicolon-separated layout the results pages service reads, and the hand records that go with it.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Outcome.h"
+#include "app/Question.h"
 #include "events/EventCodes.h"
 #include "net/Client.h"
 #include "reports/Reports.h"
@@ -68,5 +71,25 @@ app::Expected<EventUpload> uploadEventResults(const reports::ReportSources& src,
                                               const events::EventCodeTables& codes, const net::Client& client,
                                               const ResultsFileRequest& request, bool xml, int eventId,
                                               bool hands);
+
+/// The answers to the questions of "Export to BridgeWebs File".
+struct ExportAnswers {
+    std::optional<bool> create;  ///< "Create Bridgewebs file for Event n?"
+    std::optional<bool> upload;  ///< "Upload Bridgewebsfile to <club> BridgeWebs site?"
+};
+
+/// Opens event `slot` of the list as the open event, the way the front end opens one.
+using OpenListedEvent = std::function<app::Outcome(int slot)>;
+
+/// "Export to BridgeWebs File" for event `slot` of the current events (0: none chosen, refused "Pls
+/// select an event in the Current Events list"). Asks "Create Bridgewebs file for Event n?" (No
+/// preselected); opens the event through `open` and writes its results file (the event's note; the
+/// masterpoints left out when the internet screen's "Exclude Masterpoint Display" is kept ticked);
+/// then asks "Upload Bridgewebsfile to <club> BridgeWebs site?" and uploads the file written as the
+/// internet screen does, with each session's hand records and no calendar entry. Done with the
+/// upload's message, or, when the upload is declined, with where the file was written.
+app::Step<> exportResultsFile(app::Context& ctx, events::EventStore& store, standings::Standings& standings,
+                              players::Names& names, const net::Client& client, int slot,
+                              const ExportAnswers& answers, const OpenListedEvent& open);
 
 }  // namespace kestrova::publish

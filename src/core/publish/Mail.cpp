@@ -7,6 +7,7 @@
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/RecordCodec.h"
+#include "masterpoints/CreditFiles.h"
 #include "publish/Usebio.h"
 
 namespace kestrova::publish {
@@ -160,7 +161,12 @@ std::string masterpointMailbox(const app::SettingsStore& settings) {
     return settings.get(app::kVortell, kEmail, "MPMailbox", "");
 }
 
-MailDraft dcFileMail(const app::SettingsStore& settings, const fs::path& file, const std::string& clubName) {
+app::Expected<MailDraft> dcFileMail(const app::SettingsStore& settings, events::FileIo& io,
+                                    const fs::path& file, const std::string& clubName) {
+    std::vector<uint8_t> bytes;
+    io.readWhole(file, bytes);
+    if (!masterpoints::ListDCFileEvents(std::string(bytes.begin(), bytes.end())).finalised)
+        return app::Outcome::refused(app::Reason::NotAllowed, kDcFileNotFinalised);
     const std::string box = masterpointMailbox(settings);
     return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},
                     "Electronic MP Submission from " + app::trim(clubName), {file});

@@ -83,10 +83,13 @@ std::string resultsPageName(const events::EventRecord& ev, int slot);
 /// The NBO's masterpoint mailbox (setting Vortell/"Email"/"MPMailbox").
 std::string masterpointMailbox(const app::SettingsStore& settings);
 
-/// The credit file to the NBO's masterpoint mailbox, subject "Electronic MP Submission
-/// from " + club name.
-MailDraft dcFileMail(const app::SettingsStore& settings, const std::filesystem::path& file,
-                     const std::string& clubName);
+/// The credit file `file` to the NBO's masterpoint mailbox, subject "Electronic MP Submission from " +
+/// club name. Only a finalised file goes: one without its totals block (or that cannot be read) is
+/// refused with kDcFileNotFinalised.
+app::Expected<MailDraft> dcFileMail(const app::SettingsStore& settings, events::FileIo& io,
+                                    const std::filesystem::path& file, const std::string& clubName);
+
+inline constexpr const char* kDcFileNotFinalised = "Please finalise the Direct Credit File";
 
 inline constexpr const char* kMempadFileMissing = "Masterpoint File does not exist?";
 

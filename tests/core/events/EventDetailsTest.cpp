@@ -430,3 +430,41 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.store().slot(t.open().slot()).event.Director, "Dee");
 }
+
+// The demonstration field: every team seated, no line left empty, the sections asked for (more only
+// when a section cannot seat its share), and sessions that hold their boards.
+TEST(DemonstrationSetup, SeatsEveryTeamInSessionsThatHoldTheBoards) {
+    struct Case {
+        int teams, sections, rounds, boards;
+        size_t wantSections;
+    };
+    for (const Case& c : {Case{9, 1, 4, 3, 1}, Case{16, 2, 7, 4, 2}, Case{8, 4, 5, 28, 4},
+                          Case{5, 3, 3, 2, 3}, Case{250, 1, 15, 2, 2}, Case{500, 1, 3, 56, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.teams << " teams, " << c.sections << " sections, " << c.rounds
+                                        << " rounds of " << c.boards);
+        const auto setup = demonstrationSetup({c.teams, c.sections, c.rounds, c.boards, 7});
+        ASSERT_TRUE(setup.ok()) << setup.refusal().message;
+        ASSERT_EQ(setup->sections.size(), c.wantSections);
+        const int tables = std::stoi(setup->sections.front().tables);
+        for (size_t k = 0; k < setup->sections.size(); ++k) {
+            EXPECT_EQ(setup->sections[k].primary, std::string(1, static_cast<char>('A' + 2 * k)));
+            EXPECT_EQ(setup->sections[k].mirror, std::string(1, static_cast<char>('B' + 2 * k)));
+            EXPECT_EQ(std::stoi(setup->sections[k].tables), tables) << "sections of equal size";
+        }
+        const int seats = 2 * tables * static_cast<int>(c.wantSections);
+        EXPECT_GE(seats, c.teams);
+        EXPECT_LT(seats - c.teams, 2 * tables) << "no section without a team";
+        int rounds = 0;
+        for (int r : setup->sessionRounds) {
+            EXPECT_LE(r * c.boards, kMaxBoards);
+            EXPECT_LE(std::abs(r - setup->sessionRounds.front()), 1) << "sessions of near-equal length";
+            rounds += r;
+        }
+        EXPECT_EQ(rounds, c.rounds);
+        EXPECT_EQ(setup->boardsPerRound, c.boards);
+        EXPECT_EQ(setup->shortSet, c.boards / 2);
+    }
+    const auto tooMany = demonstrationSetup({4, 3, 3, 4, 7});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.refusal().message, "Too many sections for the teams");
+}
