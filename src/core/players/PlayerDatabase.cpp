@@ -208,11 +208,13 @@ Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const s
     return Outcome::done();
 }
 
+Outcome playerDatabaseFull() {
+    return Outcome::refused(Reason::NotAllowed, "Player Database Full: = " + std::to_string(kMaxPlayerId));
+}
+
 app::Expected<int> newPlayerId(MembersFile& file) {
     const int pid = file.FreeRecord();
-    if (pid < 0)
-        return Outcome::refused(Reason::NotAllowed,
-                                "Player Database Full: = " + std::to_string(kMaxPlayerId));
+    if (pid < 0) return playerDatabaseFull();
     return pid;
 }
 

@@ -50,6 +50,8 @@ Validity ValidDetails(const std::vector<MemberRecord>& players, const std::strin
 /// `handicapText` is the handicap as typed.
 app::Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
                         bool confirm);
+/// The refusal when every id of the player database is taken.
+app::Outcome playerDatabaseFull();
 /// "Add Player": the first free id of the database; refused when it is full.
 app::Expected<int> newPlayerId(MembersFile& file);
 /// "Delete Player": refused when `pid` holds no player; asks "Delete <name> from the Player's
