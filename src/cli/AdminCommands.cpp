@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "events/Administration.h"
 
@@ -38,11 +39,9 @@ void registerAdminCommands(CLI::App& app, Env& env) {
         restore->add_option("FOLDER", *folder)->required()->check(notEmpty());
         restore->callback([&env, folder] {
             World& w = env.world();
-            // The folder is named before the question: an incomplete one is refused without asking.
-            if (!events::holdsBackupSet(*folder))
-                throw Refused("Selected Backup Folder does not contain all the backup files?");
-            if (!w.prompter().yes("Restore Event File Data from Backup?")) throw Refused("Cancelled");
-            finish(env, events::restoreDataFiles(w.ctx(), *folder, w.store()));
+            finish(env, runAsking(env, [&](const app::Answers& a) {
+                       return events::restoreFromBackup(w.ctx(), *folder, w.store(), a);
+                   }));
         });
     }
     {

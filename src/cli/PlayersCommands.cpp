@@ -2,6 +2,7 @@
 // the club's player database from the command line.
 #include <algorithm>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
@@ -124,9 +125,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
             MemberRecord r = players::InitialiseMember();
             const std::string handicap = applyFields(env, r, fields);
             if (pid == 0) {
-                pid = w.members().FreeRecord();
-                if (pid < 0)
-                    throw Refused("Player Database Full: = " + std::to_string(players::kMaxPlayerId));
+                const auto free = players::newPlayerId(w.members());
+                if (!free) require(free.refusal());
+                pid = *free;
             }
             r.PID = pid;
             require(players::SavePlayer(w.ctx(), w.members(), r, handicap, false));
@@ -155,12 +156,8 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         del->callback([&env, pid] {
             World& w = env.world();
             const int id = pidArg(*pid);
-            auto r = w.members().readRecord(id);
-            if (!r) throw Refused("Please select Player from List");
-            if (!w.prompter().yes("Delete " + r->FirstName + " " + r->Surname +
-                                  " from the Player's Database?"))
-                throw Refused("Cancelled");
-            w.members().DeleteMember(id);
+            require(runAsking(
+                env, [&](const app::Answers& a) { return players::deletePlayer(w.members(), id, a); }));
         });
     }
     {
@@ -171,9 +168,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         change->add_option("NEW", *to)->required();
         change->callback([&env, pid, to] {
             World& w = env.world();
-            const int id = pidArg(*pid);
-            if (!w.members().readRecord(id)) throw Refused("Please select an entry");
-            require(players::ChangePid(w.ctx(), w.members(), id, *to));
+            require(players::ChangePid(w.ctx(), w.members(), pidArg(*pid), *to));
         });
     }
     {
@@ -197,8 +192,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
             World& w = env.world();
         const std::string ext = extensionOf(*file);
         if (ext == ".xml") {
-            if (!w.prompter().yes("Import Players from a Pianola File?")) throw Refused("Cancelled");
-            finish(env, players::ImportXML(w.ctx(), w.members(), *file));
+            finish(env, runAsking(env, [&](const app::Answers& a) {
+                       return players::importPianola(w.ctx(), w.members(), *file, a);
+                   }));
             return;
         }
         if (ext != ".csv") throw Refused("Import from FILE.csv or FILE.xml");
@@ -260,8 +256,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         std::unique_ptr<players::GradeService> grades;
         if (ctx.nbo == "EBU") grades = std::make_unique<players::GradeService>(w.settings());
         if (*all) {
-            if (!std::filesystem::exists(list))
-                throw Refused("Please download the latest National " + ctx.nbo + " Member Database first");
+            require(players::memberListDownloaded(ctx.nbo, list));
             players::UpdateAllOptions o = players::UpdateAllOptions::load(ctx);
             o.reportOnly = true;
             std::vector<std::string> log;
@@ -271,18 +266,17 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
             return finish(env, out);
         }
         const int id = pidArg(*pid);
-        auto r = w.members().readRecord(id);
-        if (!r) throw Refused("Please select player from listbox");
+        auto r = players::playerToMatch(w.members(), id);
+        if (!r) require(r.refusal());
         if (!std::filesystem::exists(list)) {
             require(players::DownloadNBOList(ctx, ctx.nbo, list));
             w.names().invalidate();
         }
-        auto candidates = players::matchCandidates(ctx.nbo, *r, players::readText(list));
-        if (candidates.empty())
-            throw Refused("The Surname " + r->Surname + " cannot be found in the " + ctx.nbo + " Database");
+        const auto found = players::candidatesFor(ctx.nbo, *r, players::readText(list));
+        if (!found) require(found.refusal());
+        const auto& candidates = *found;
         if (*pick == 0) {
-            env.out << r->FirstName << " " << r->Surname << "   from the list of " << ctx.nbo
-                    << " Members below:\n";
+            env.out << players::candidatesHeading(*r, ctx.nbo) << "\n";
             std::vector<std::vector<std::string>> rows = {
                 {"#", "Forename", "Surname", ctx.nbo + " No.", "County", "Town", "Rank", "Match"}};
             for (size_t i = 0; i < candidates.size(); ++i) {
@@ -318,13 +312,14 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
     download->callback([&env, nbo] {
         World& w = env.world();
         useNbo(w, *nbo);
-        require(players::DownloadNBOList(w.ctx(), w.ctx().nbo, w.ctx().nboListFile));
+        // The command names the download: nothing more is asked.
+        const auto d = runAsking(
+            env, [&](const app::Answers& a) { return units::downloadMemberList(w.ctx(), w.members(), a); },
+            {{"download", true}});
+        if (!d) require(d.refusal());
         w.names().invalidate();
-        env.out << w.ctx().nbo << " Members File downloaded to " << w.ctx().nboListFile.string() << "\n";
-        env.out << w.ctx().nbo
-                << " Members File downloaded. Setting up for Bridgemate (and BridgeTab if Names file "
-                   "exists)...\n";
-        printUnitFiles(env, units::setUnitPlayerFiles(w.ctx(), w.members()));
+        env.out << d->message << "\n";
+        printUnitFiles(env, d->unitFiles);
     });
 }
 {
@@ -334,8 +329,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         "member list downloaded");
     files->callback([&env] {
         World& w = env.world();
-        if (!std::filesystem::exists(w.ctx().nboListFile))
-            throw Refused("Please download the latest National " + w.ctx().nbo + " Member Database first");
+        require(players::memberListDownloaded(w.ctx().nbo, w.ctx().nboListFile));
         printUnitFiles(env, units::setUnitPlayerFiles(w.ctx(), w.members()));
     });
 }

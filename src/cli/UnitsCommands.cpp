@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
@@ -87,17 +88,12 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         cmd->add_flag("--national", *national,
                       "The file is a national player database (table PlayerNameDatabase)");
         cmd->callback([&env, file, national] {
-            if (!std::filesystem::exists(*file)) throw Refused(*file + " does not exist?");
             World& w = env.world();
-            const auto kept = units::keptMembersCopy(w.ctx());
-            if (!w.prompter().yes("Import Player Names from a BCS Database into Scorer's Player "
-                                  "Database?\r\nThe Scorer Player "
-                                  "Database will be preserved in \r\n" +
-                                  kept.string()))
-                throw Refused("Cancelled");
-            auto o = units::importUnitNames(w.ctx(), w.members(), *file,
-                                            *national ? "PlayerNameDatabase" : "PlayerNames", kept);
-            finish(env, o, "Not imported");
+            const units::NamesSource source{*file, *national, units::keptMembersCopy(w.ctx())};
+            auto o = runAsking(env, [&](const app::Answers& a) {
+                return units::copyNamesFromUnits(w.ctx(), w.members(), source, a);
+            });
+            finish(env, o);
         });
     }
     auto* units =
@@ -196,16 +192,19 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
             World& w = env.world();
             units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
             const int up = *upTo == 0 ? 15 : *upTo;
-            if (*all &&
-                !w.prompter().yes(
-                    "Read all results from the Database?\r\n(Manually entered results will  be lost)"))
-                throw Refused("Cancelled");
             auto numbers = [&] {
                 printNames(
                     env, units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, true, *visitors));
             };
             if (!*watch) {
-                auto r = poller.poll(up, *all);
+                // "Read All Results" asks first; a plain poll reads what is new.
+                const auto polled = *all ? runAsking(env,
+                                                     [&](const app::Answers& a) {
+                                                         return units::readAllResults(w.ctx(), poller, up, a);
+                                                     })
+                                         : app::Expected<units::PollResult>(poller.poll(up, false));
+                if (!polled) require(polled.refusal());
+                const auto& r = *polled;
                 printPoll(env, r);
                 numbers();
                 env.out << r.stored.size() << " stored, " << r.anomalies.size() << " anomalies\n";
@@ -300,14 +299,12 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         cmd->callback([&env, slot, session, visitors] {
             auto path = existingUnits(env, *slot, *session);
             World& w = env.world();
-            if (!w.prompter().yes("Read Player Numbers from BCS?\r\n")) throw Refused("Cancelled");
-            app::unitLog(w.ctx(), "Command Read Player Numbers clicked");
-            auto r = units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, false, *visitors);
-            printNames(env, r);
-            if (r.taken == 0)
-                env.out << "No Player Number Entries available\n";
-            else
-                env.out << r.taken << " Player Number Entry(s) processed\n";
+            const auto r = runAsking(env, [&](const app::Answers& a) {
+                return units::readNamesFromUnits(w.ctx(), w.openEvent(), w.names(), path, *visitors, a);
+            });
+            if (!r) require(r.refusal());
+            printNames(env, r->numbers);
+            env.out << r->summary << "\n";
         });
     }
     {
@@ -320,11 +317,9 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
         cmd->callback([&env, slot, session] {
             auto path = existingUnits(env, *slot, *session);
             World& w = env.world();
-            if (!w.prompter().yes(
-                    "Send preset or corrected Player Names to BCS?\r\nThe names first set as N,S,E,W on "
-                    "the Names screen will be sent"))
-                throw Refused("Cancelled");
-            env.out << units::writeNamesToUnits(w.ctx(), w.openEvent(), w.names(), path) << "\n";
+            finish(env, runAsking(env, [&](const app::Answers& a) {
+                       return units::writeNamesFromScreen(w.ctx(), w.openEvent(), w.names(), path, a);
+                   }));
         });
     }
     {
@@ -358,7 +353,7 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
                 values[o->key] = value;
             }
             const bool changing = !sets->empty() || *swiss || *restoreClub;
-            if (changing) {
+            if (changing && slot->empty()) {
                 units::saveOptions(st, values, nbo);
                 units::saveFinalOptions(st, values);
             }
@@ -367,8 +362,12 @@ void registerUnitsCommands(CLI::App& app, Env& env) {
                 env.out << "Club Default Options have been saved\n";
             }
             if (!slot->empty()) {
+                // As the options screen's OK: a running control program is told to reload them.
                 auto path = existingUnits(env, *slot, 0);
-                units::writeSettingsTable(w.ctx(), path);
+                const bool running = units::controlProgramRunning(w.ctx());
+                require(runAsking(env, [&](const app::Answers& a) {
+                    return units::saveUnitOptions(w.ctx(), values, path, running, a);
+                }));
                 env.out << "Settings table of " << path.string() << " rewritten\n";
             }
             std::vector<std::vector<std::string>> rows{{"Key", "Value", "Caption"}};

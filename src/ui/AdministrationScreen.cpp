@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "SendMailScreen.h"
@@ -160,20 +161,20 @@ void AdministrationScreen::backupData() {
 
 void AdministrationScreen::restoreData() {
     auto& p = shell().prompter();
-    if (!p.yes("Restore Event File Data from Backup?")) return;
     for (;;) {
         auto chosen =
             p.chooseFolder("Select Folder containing Backup Files", world().ctx().backupsFolder.string());
         if (!chosen || chosen->empty()) return;
-        if (!events::holdsBackupSet(*chosen)) {
-            p.message("Selected Backup Folder does not contain all the backup files?", app::Icon::Warning);
-            continue;
-        }
         app::Outcome o;
-        if (guarded("cmdRestore_Click",
-                    [&] { o = events::restoreDataFiles(world().ctx(), *chosen, world().store()); }))
-            o.show(p);
-        return;
+        if (!guarded("cmdRestore_Click", [&] {
+                o = runAsking(p, [&](const app::Answers& a) {
+                    return events::restoreFromBackup(world().ctx(), *chosen, world().store(), a);
+                });
+            }))
+            return;
+        o.show(p);
+        // A folder that is not a whole backup: another is chosen.
+        if (o.message != events::kNotABackupFolder) return;
     }
 }
 

@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "Dialogs.h"
 #include "GridViewer.h"
 #include "MainWindow.h"
@@ -90,8 +91,7 @@ class UpdatePlayerDialog : public QDialog {
         : QDialog(parent) {
         setWindowTitle("Update Player Details");
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(
-            new QLabel(q(r.FirstName + " " + r.Surname + "   from the list of " + nbo + " Members below:")));
+        layout->addWidget(new QLabel(q(players::candidatesHeading(r, nbo))));
         table_ = makeTable("candidateTable", {"Forename", "Surname", q(nbo + " No."), "County", "Town",
                                               "Rank", "Match", "Code"});
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -233,13 +233,12 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
         }
         w.names().invalidate();
     }
-    auto candidates = players::matchCandidates(ctx.nbo, *r, players::readText(ctx.nboListFile));
-    if (candidates.empty()) {
-        p.message("The Surname " + r->Surname + " cannot be found in the " + ctx.nbo + " Database",
-                  app::Icon::Warning);
+    const auto candidates = players::candidatesFor(ctx.nbo, *r, players::readText(ctx.nboListFile));
+    if (!candidates) {
+        candidates.refusal().show(p);
         return PlayerUpdate::Cancelled;
     }
-    UpdatePlayerDialog dialog(ctx.nbo, *r, candidates, parent);
+    UpdatePlayerDialog dialog(ctx.nbo, *r, *candidates, parent);
     const auto result = dialog.run();
     if (result == UpdatePlayerDialog::CancelAll) return PlayerUpdate::CancelAll;
     if (result != UpdatePlayerDialog::Save || dialog.chosen() < 0) return PlayerUpdate::Cancelled;
@@ -250,7 +249,7 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
         return c.run() == 1 ? c.chosen() : 0;
     };
     app::Outcome o =
-        players::saveCandidate(ctx, w.members(), r->PID, candidates[static_cast<size_t>(dialog.chosen())],
+        players::saveCandidate(ctx, w.members(), r->PID, (*candidates)[static_cast<size_t>(dialog.chosen())],
                                ctx.nbo == "EBU" ? &grades : nullptr, choose);
     if (!o) {
         o.show(p);
@@ -860,14 +859,10 @@ void PlayerDatabaseScreen::show(const app::Outcome& o) { o.show(shell().prompter
 
 void PlayerDatabaseScreen::addPlayer() {
     leaveEdited();
-    const int pid = world().members().FreeRecord();
-    if (pid < 0) {
-        shell().prompter().message("Player Database Full: = " + std::to_string(players::kMaxPlayerId),
-                                   app::Icon::Warning);
-        return;
-    }
+    const auto pid = players::newPlayerId(world().members());
+    if (!pid) return show(pid.refusal());
     MemberRecord r = players::InitialiseMember();
-    r.PID = pid;
+    r.PID = *pid;
     setDetails(r);
     details_->setCurrentCell(RowFirst, 1);
 }
@@ -896,12 +891,12 @@ bool PlayerDatabaseScreen::savePlayer(bool confirm) {
 void PlayerDatabaseScreen::deletePlayer() {
     auto& p = shell().prompter();
     if (searchIndex_->index()->size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
-    auto r = shownPid_ > 0 ? world().members().readRecord(shownPid_) : std::nullopt;
-    if (!r) return p.message("Please select Player from List", app::Icon::Warning);
-    if (!p.yes("Delete " + r->FirstName + " " + r->Surname + " from the Player's Database?")) return;
-    world().members().DeleteMember(r->PID);
+    const int pid = shownPid_;
+    const app::Outcome o =
+        runAsking(p, [&](const app::Answers& a) { return players::deletePlayer(world().members(), pid, a); });
+    if (!o) return show(o);
     // The next player of the list is shown.
-    const int at = listModel_->rowOf(r->PID);
+    const int at = listModel_->rowOf(pid);
     const int next = at >= 0 ? listModel_->pidAt(at + 1) : 0;
     fillList();
     if (next > 0)
@@ -913,8 +908,7 @@ void PlayerDatabaseScreen::deletePlayer() {
 void PlayerDatabaseScreen::changePid() {
     auto& p = shell().prompter();
     if (searchIndex_->index()->size() == 0) return p.message("Player Database empty?", app::Icon::Warning);
-    if (shownPid_ <= 0 || !world().members().readRecord(shownPid_))
-        return p.message("Please select an entry", app::Icon::Warning);
+    if (app::Outcome o = players::playerForNewPid(world().members(), shownPid_); !o) return show(o);
     bool ok = false;
     const QString answer = QInputDialog::getText(
         this, "Change PID", QString("Change PID Number %1 to what number?").arg(shownPid_), QLineEdit::Normal,
@@ -929,8 +923,8 @@ void PlayerDatabaseScreen::changePid() {
 void PlayerDatabaseScreen::setNboDetails() {
     auto& p = shell().prompter();
     if (searchIndex_->index()->size() == 0) return p.message("Player Database Empty", app::Icon::Warning);
-    auto r = shownPid_ > 0 ? world().members().readRecord(shownPid_) : std::nullopt;
-    if (!r) return p.message("Please select player from listbox", app::Icon::Warning);
+    auto r = players::playerToMatch(world().members(), shownPid_);
+    if (!r) return show(r.refusal());
     int saved = r->PID;
     if (updatePlayerFromList(shell(), this, r->PID, &saved) != PlayerUpdate::Saved) return;
     fillList();
@@ -947,9 +941,7 @@ void PlayerDatabaseScreen::setAllDetails() {
                   ctx.nbo + " Member Database.",
               app::Buttons::OkCancel, app::Answer::Ok) != app::Answer::Ok)
         return;
-    if (!fs::exists(ctx.nboListFile))
-        return p.message("Please download the latest National " + ctx.nbo + " Member Database first",
-                         app::Icon::Warning);
+    if (app::Outcome o = players::memberListDownloaded(ctx.nbo, ctx.nboListFile); !o) return show(o);
     saveSettings();
     players::UpdateAllOptions options = players::UpdateAllOptions::load(ctx);
     options.clubPassword = s(clubPassword_->text());
@@ -968,15 +960,13 @@ void PlayerDatabaseScreen::setAllDetails() {
 
 void PlayerDatabaseScreen::downloadList() {
     auto& ctx = world().ctx();
-    if (!shell().prompter().yes("Download the latest " + ctx.nbo + " Members file?")) return;
-    app::Outcome o = players::DownloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
-    if (!o) return show(o);
+    auto& p = shell().prompter();
+    const auto d = runAsking(
+        p, [&](const app::Answers& a) { return units::downloadMemberList(ctx, world().members(), a); });
+    if (!d) return show(d.refusal());
     world().names().invalidate();
-    shell().prompter().message(ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string() + "\n" +
-                               ctx.nbo +
-                               " Members File downloaded. Setting up for Bridgemate (and BridgeTab if "
-                               "Names file exists)...");
-    for (const app::Outcome& u : units::setUnitPlayerFiles(ctx, world().members())) show(u);
+    p.message(d->message);
+    for (const app::Outcome& u : d->unitFiles) show(u);
     listWarning_->hide();
 }
 
@@ -1000,36 +990,25 @@ void PlayerDatabaseScreen::exchangeBridgeWebs(bool upload) {
 
 void PlayerDatabaseScreen::copyUnitNames() {
     auto& ctx = world().ctx();
-    auto& p = shell().prompter();
-    const fs::path kept = units::keptMembersCopy(ctx);
-    if (!p.yes("Import Player Names from a BCS Database into Scorer's Player Database?\r\nThe Scorer Player "
-               "Database will be preserved in \r\n" +
-               kept.string()))
-        return;
-    auto file = p.chooseFile("Copy a BCS Player Names Table to Scorer Database",
-                             "BWS Files (*.bws)|*.bws|Unit Databases (*.sqlite)|*.sqlite|All Files (*.*)|*.*",
-                             ctx.programFolder.string());
+    auto file = shell().prompter().chooseFile(
+        "Copy a BCS Player Names Table to Scorer Database",
+        "BWS Files (*.bws)|*.bws|Unit Databases (*.sqlite)|*.sqlite|All Files (*.*)|*.*",
+        ctx.programFolder.string());
     if (!file) return;
-    if (!fs::exists(*file)) return p.message(*file + " does not exist?");
-    show(units::importUnitNames(ctx, world().members(), *file, "PlayerNames", kept));
-    afterCopy();
+    copyNames({*file, false, units::keptMembersCopy(ctx)});
 }
 
 void PlayerDatabaseScreen::copyNationalDatabase() {
     auto& ctx = world().ctx();
-    auto& p = shell().prompter();
-    const fs::path source = units::nationalPlayerDatabaseToRead(ctx.settings);
-    if (!p.yes("Import " + ctx.nbo + " Database from " + source.string() +
-               " into Scorer's Player Database?\r\nThe current Scorer Player Database  will be preserved in "
-               "\r\n" +
-               units::keptMembersCopy(ctx).string()))
-        return;
-    if (!fs::exists(source))
-        return p.message(source.string() +
-                         " does not exist?\r\nIt is automatically created by the BCS program "
-                         "installation.");
-    show(units::importUnitNames(ctx, world().members(), source, "PlayerNameDatabase",
-                                ctx.programFolder / "OldWexMembers.dat"));
+    copyNames({units::nationalPlayerDatabaseToRead(ctx.settings), true, units::keptMembersCopy(ctx)});
+}
+
+void PlayerDatabaseScreen::copyNames(const units::NamesSource& source) {
+    const app::Outcome o = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return units::copyNamesFromUnits(world().ctx(), world().members(), source, a);
+    });
+    show(o);
+    if (o.wasDeclined() || o.reason == app::Reason::NotFound) return;
     afterCopy();
 }
 
@@ -1108,12 +1087,12 @@ void PlayerDatabaseScreen::exportCsv() {
 void PlayerDatabaseScreen::importXml() {
     auto& ctx = world().ctx();
     auto& p = shell().prompter();
-    if (!p.yes("Import Players from a Pianola File?")) return;
     auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirX"},
                                              ctx.programFolder.string(), "Import PD from Pianola",
                                              "XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
     if (!file) return;
-    show(players::ImportXML(ctx, world().members(), *file));
+    show(runAsking(
+        p, [&](const app::Answers& a) { return players::importPianola(ctx, world().members(), *file, a); }));
     fillList();
 }
 

@@ -2,6 +2,7 @@
 // clang-format off
 #include "players/EventMembers.h"
 #include "players/PlayerDatabase.h"
+#include "units/UnitNames.h"
 // clang-format on
 
 #include <QPointer>
@@ -81,6 +82,7 @@ class PlayerDatabaseScreen : public Screen {
     void exchangeBridgeWebs(bool upload);
     void copyNationalDatabase();
     /// The list, counts and details after the player database was replaced by a copy.
+    void copyNames(const units::NamesSource& source);
     void afterCopy();
     void assignPids();
     void importCsv();

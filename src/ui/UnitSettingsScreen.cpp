@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "UnitsScreen.h"
 #include "World.h"
@@ -188,26 +189,12 @@ void UnitSettingsScreen::ok() {
             return;
         values["MemberNumbers"] = "0";
     }
-    units::saveOptions(w.settings(), values, w.ctx().nbo);
     const auto database = this->shell().run().units.database;
-    if (!database.empty()) units::writeSettingsTable(w.ctx(), database);
-    if (units::controlProgramRunning(w.ctx())) {
-        if (database.empty()) return p.message("BCS running but no Database exists?", app::Icon::Warning);
-        if (units::unitType(w.settings()) == "Bridgemate" &&
-            !units::versionAtLeast(w.settings().get(app::kVortell, "Bridgemate", "BMVersion", "3.2.0.18"),
-                                   "3.2.0.18"))
-            return p.message(
-                "The BCS version you are running does not allow BM Settings updates in Swiss programs - "
-                "Fixed in BCS 3.2.18 or later",
-                app::Icon::Warning);
-        if (p.ask("BCS Running - Confirm you wish to update BCS Settings?\r\n\r\n(If so, wait for BCS screen "
-                  "\"REPORT\" "
-                  "before any further action)?",
-                  app::Buttons::YesNo, app::Answer::No, app::Icon::Warning) != app::Answer::Yes)
-            return;
-        units::signalOptionsChanged(w.ctx(), database);
-    }
-    units::saveFinalOptions(w.settings(), values);
+    const bool running = units::controlProgramRunning(w.ctx());
+    const app::Outcome o = runAsking(p, [&](const app::Answers& a) {
+        return units::saveUnitOptions(w.ctx(), values, database, running, a);
+    });
+    if (!o) return o.show(p);
     shell().open<UnitsScreen>();
 }
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "Asking.h"
 #include "EventMenuScreen.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
@@ -599,71 +600,21 @@ void UnitsScreen::updateMovement() {
 void UnitsScreen::launchControlProgram() {
     auto& w = world();
     auto& p = shell().prompter();
-    app::unitLog(w.ctx(), "Command Launch BCS clicked");
-    auto& st = w.settings();
-    std::string note = "/ Player Number Entry";
-    if (st.getInt(app::kWex, "Settings", "MemberNumbers", 1) != 1) note = "/ No Player Number Entry";
-    const std::string program = units::controlProgramPath(w.ctx());
-    if (!QFileInfo::exists(q(program))) {
-        p.message(
-            "BCS Program File does not exist?\r\nSet the File with BCS Admin Tab > BCS Control Program "
-            "button",
-            app::Icon::Warning);
-        offerSimulator();
+    const auto launch = runAsking(p, [&](const app::Answers& a) {
+        return units::prepareControlLaunch(w.ctx(), w.openEvent(), this->shell().run().units.database,
+                                           resetServer_->isChecked(), a);
+    });
+    if (!launch) {
+        launch.refusal().show(p);
+        // Without a control program here, the simulator can play the units' part.
+        if (launch.refusal().reason == app::Reason::NotFound) offerSimulator();
         return;
     }
-    if (units::controlProgramRunning(w.ctx())) {
-        app::unitLog(w.ctx(), "Error - BCS Control Program already running");
-        p.message(
-            "BCS Control Program already running. \r\n(If BCS Program not visible, right-click an empty task "
-            "bar "
-            "area to show running programs)",
-            app::Icon::Warning);
-        return;
-    }
-    const bool concurrent = st.getInt(app::kWex, "Settings", "BM2BMPro", 0) == 1;
-    const std::string c = concurrent ? "Concurrent " : "";
-    const std::string type = units::unitType(st);
-    const bool reset = resetServer_->isChecked();
-    std::string question;
-    if (reset) {
-        app::unitLog(w.ctx(), "Launch Tabulon Software (with Server Reset)" + note);
-        int first = 1;
-        auto comps = w.openEvent().sessionComponents();
-        if (!comps.empty()) first = std::max<int>(w.store().slot(comps[0]).event.FirstRound, 1);
-        question =
-            "Launch " + c + type + " program with Server Reset " + note +
-            "?\r\n\r\nThis resets the Server and uploads it with new Movement Data. \r\nThe Bridge Table Top "
-            "Units will start from Round " +
-            std::to_string(first);
-    } else {
-        app::unitLog(w.ctx(), "Launch Tabulon Software (without Server Reset)" + note);
-        question =
-            "Launch " + c + type + " program without Server Reset " + note +
-            "?\r\n\r\nThis recovers a previously running Session without changing any Movement Data or "
-            "clearing any Results. ";
-    }
-    if (!p.yes(question)) return;
-    int deals = 0;
-    auto comps = w.openEvent().sessionComponents();
-    if (!comps.empty()) {
-        std::string dealFile = app::trim(w.store().slot(comps[0]).event.DealFile);
-        if (!dealFile.empty() && std::filesystem::exists(w.ctx().programFolder / "Deals" / dealFile))
-            deals = static_cast<int>(comps.size());
-    }
-    const std::string line =
-        units::launchCommandLine(type, program, this->shell().run().units.database.string(),
-                                 units::launchSwitches(reset, concurrent, deals));
-    QStringList args = QProcess::splitCommand(q(line));
+    QStringList args = QProcess::splitCommand(q(launch->commandLine));
     const QString exe = args.isEmpty() ? QString() : args.takeFirst();
-    if (!QProcess::startDetached(exe, args)) {
-        p.message("Error (cannot start " + program +
-                      ") in procedure BMProStarted of Form UnitsScreen\r\nPlease ensure "
-                      "you have set the correct BCS Program (Set BCS Location button)",
-                  app::Icon::Critical);
-        return;
-    }
-    app::unitLog(w.ctx(), c + "Tabulon started");
+    const app::Outcome started =
+        units::controlProgramStarted(w.ctx(), *launch, QProcess::startDetached(exe, args));
+    if (!started) return started.show(p);
     resetServer_->setChecked(false);
     launch_->setEnabled(false);
 }
@@ -699,16 +650,14 @@ void UnitsScreen::waitForSimulator() {
 void UnitsScreen::readAllResults() {
     readAll_->setEnabled(false);
     auto& p = shell().prompter();
-    const bool yes = p.yes("Read all results from the Database?\r\n(Manually entered results will  be lost)");
-    app::unitLog(world().ctx(), "Command Read All Results clicked");
-    if (yes) {
-        app::unitLog(world().ctx(), "Read All Results");
-        if (!poller_)
-            poller_ = std::make_unique<units::ResultPoller>(
-                world().ctx(), world().openEvent(), world().standings(), this->shell().run().units.database);
-        auto r = poller_->poll(15, true);
-        if (!r.error.empty()) p.message(r.error, app::Icon::Information);
-        if (!r.latest.empty()) latest_->setText(q(r.latest));
+    if (!poller_)
+        poller_ = std::make_unique<units::ResultPoller>(
+            world().ctx(), world().openEvent(), world().standings(), this->shell().run().units.database);
+    const auto r = runAsking(
+        p, [&](const app::Answers& a) { return units::readAllResults(world().ctx(), *poller_, 15, a); });
+    if (r) {
+        if (!r->error.empty()) p.message(r->error, app::Icon::Information);
+        if (!r->latest.empty()) latest_->setText(q(r->latest));
         refreshResults();
         refreshBoards();
     }
@@ -782,28 +731,23 @@ void UnitsScreen::resetUnits() {
 
 void UnitsScreen::readNames() {
     auto& p = shell().prompter();
-    if (!p.yes("Read Player Numbers from BCS?\r\n")) return;
-    app::unitLog(world().ctx(), "Command Read Player Numbers clicked");
-    auto r = units::readPlayerNumbers(world().ctx(), world().openEvent(), world().names(),
-                                      this->shell().run().units.database, false, addVisitors_->isChecked());
-    for (const auto& line : r.namesList) {
+    const auto r = runAsking(p, [&](const app::Answers& a) {
+        return units::readNamesFromUnits(world().ctx(), world().openEvent(), world().names(),
+                                         this->shell().run().units.database, addVisitors_->isChecked(), a);
+    });
+    if (!r) return;
+    for (const auto& line : r->numbers.namesList) {
         namesList_.push_back(line);
         names_->appendPlainText(q(line));
     }
-    p.message(r.taken == 0 ? "No Player Number Entries available"
-                           : std::to_string(r.taken) + " Player Number Entry(s) processed",
-              app::Icon::Information);
+    p.message(r->summary, app::Icon::Information);
 }
 
 void UnitsScreen::writeNames() {
-    auto& p = shell().prompter();
-    if (!p.yes("Send preset or corrected Player Names to BCS?\r\nThe names first set as N,S,E,W on the Names "
-               "screen "
-               "will be sent"))
-        return;
-    p.message(units::writeNamesToUnits(world().ctx(), world().openEvent(), world().names(),
-                                       this->shell().run().units.database),
-              app::Icon::Information);
+    runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return units::writeNamesFromScreen(world().ctx(), world().openEvent(), world().names(),
+                                           this->shell().run().units.database, a);
+    }).show(shell().prompter());
 }
 
 void UnitsScreen::showNames() {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -252,6 +253,27 @@ TEST(UnitsCli, OptionsAreCheckedSavedAndWrittenToTheDatabase) {
         << r.err;
     r = runCli(h.units, {"--yes", "units", "reset", h.slot});
     EXPECT_NE(r.err.find("Bridgemate Scorer not yet running"), std::string::npos) << r.err;
+
+    // With the control program running (this test program stands in for it), options written to the
+    // database are sent to it once the scorer agrees, as the options screen's OK sends them.
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string self;
+    std::getline(cmdline, self, '\0');
+    h.ok(h.units, {"settings", "set", "Vortell", "Bridgemate", "BMFile", self});
+    auto reloadCodes = [&] {
+        std::set<long long> codes;
+        for (const auto& row :
+             units::sqliteDatabase(h.database())->open(true)->select(units::Query{"Tables", {}, {}, 0}))
+            codes.insert(units::asInt(row.get("UpdateFromRound")));
+        return codes;
+    };
+    const auto before = reloadCodes();
+    EXPECT_EQ(before.count(units::kOptionsChanged), 0u);
+    r = runCli(h.units, {"--no", "units", "options", "--set", "LeadCard=0", "--slot", h.slot});
+    EXPECT_EQ(r.code, 1) << "declined";
+    EXPECT_EQ(reloadCodes(), before);
+    h.ok(h.units, {"--yes", "units", "options", "--set", "LeadCard=0", "--slot", h.slot});
+    EXPECT_EQ(reloadCodes(), std::set<long long>{units::kOptionsChanged});
 }
 
 TEST(UnitsCli, PlayersFromAUnitDatabaseReplaceThePlayerDatabase) {

@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "SendMailScreen.h"
 #include "UiTestSupport.h"
+#include "events/Administration.h"
 #include "support/LocalServices.h"
 
 using namespace kestrova;
@@ -39,6 +40,22 @@ class AdministrationTest : public QObject {
         tw.prompter.answers.push_back(app::Answer::Yes);
         screen->findChild<QPushButton*>("backupButton")->click();
         QVERIFY(tw.prompter.messages.back().rfind("Files have been saved in \n\n", 0) == 0);
+
+        // A folder that is not a whole backup is refused before the question, and another is offered;
+        // a whole one is asked about (No here: nothing is restored).
+        QTemporaryDir notBackup, whole;
+        for (const auto& name : events::backupFileNames())
+            std::ofstream(whole.path().toStdString() + "/" + name);
+        const size_t asked = tw.prompter.questions.size(), shown = tw.prompter.messages.size();
+        tw.prompter.paths.push_back(notBackup.path().toStdString());
+        tw.prompter.paths.push_back(whole.path().toStdString());
+        tw.prompter.answers.push_back(app::Answer::No);
+        screen->findChild<QPushButton*>("restoreButton")->click();
+        QCOMPARE(tw.prompter.messages.size(), shown + 1);
+        QCOMPARE(tw.prompter.messages.back(),
+                 std::string("Selected Backup Folder does not contain all the backup files?"));
+        QCOMPARE(tw.prompter.questions.size(), asked + 1);
+        QCOMPARE(tw.prompter.questions.back(), std::string("Restore Event File Data from Backup?"));
 
         QTemporaryDir club;
         tw.prompter.paths.push_back(club.path().toStdString());

@@ -350,10 +350,12 @@ class MembersScreenTest : public QObject {
         QCOMPARE(listed(screen), (QStringList{"Ann Smith"}));
         QCOMPARE(cell(screen, 0, 4), QString("101"));
 
-        // The national database of the control program: a message when it is not there.
-        tw.prompter.answers.push_back(app::Answer::Yes);
+        // The national database of the control program: a message when it is not there, before
+        // anything is asked.
+        const size_t asked = tw.prompter.questions.size();
         screen->button("copyNboDatabaseButton")->click();
         QVERIFY(QString::fromStdString(tw.prompter.messages.back()).contains("does not exist?"));
+        QCOMPARE(tw.prompter.questions.size(), asked);
         QVERIFY(!tw.prompter.unscripted);
     }
 

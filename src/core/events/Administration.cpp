@@ -105,10 +105,16 @@ bool holdsBackupSet(const fs::path& folder) {
     return true;
 }
 
+app::Step<> restoreFromBackup(app::Context& ctx, const fs::path& folder, EventStore& store,
+                              const app::Answers& answers) {
+    if (!holdsBackupSet(folder)) return Outcome::refused(Reason::NotFound, kNotABackupFolder);
+    if (auto stop = app::unlessYes(answers, {"restore", "Restore Event File Data from Backup?"}))
+        return *stop;
+    return restoreDataFiles(ctx, folder, store);
+}
+
 Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore& store) {
-    if (!holdsBackupSet(folder))
-        return Outcome::refused(Reason::NotFound,
-                                "Selected Backup Folder does not contain all the backup files?");
+    if (!holdsBackupSet(folder)) return Outcome::refused(Reason::NotFound, kNotABackupFolder);
     auto names = backupFileNames();
     {
         // The backup is checked as the files in use are: a record cut short, a record of another slot,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "events/EventStore.h"
@@ -51,6 +52,13 @@ bool holdsBackupSet(const std::filesystem::path& folder);
 /// else is written until then. Throws app::FileError when a file cannot be copied, and
 /// app::WriteRefused when another program holds the data folder.
 app::Outcome restoreDataFiles(app::Context& ctx, const std::filesystem::path& folder, EventStore& store);
+/// The refusal of a folder that is not a whole backup.
+inline constexpr const char* kNotABackupFolder =
+    "Selected Backup Folder does not contain all the backup files?";
+/// "Restore Data Files": a folder that lacks a file of the backup is refused before anything is asked;
+/// then "Restore Event File Data from Backup?" (id "restore"), then restoreDataFiles.
+app::Step<> restoreFromBackup(app::Context& ctx, const std::filesystem::path& folder, EventStore& store,
+                              const app::Answers& answers);
 
 /// "Tidy Up Folders": asks, then empties the Backups, Bridgewebs, P2P, Databases and Reports folders
 /// of the program folder that exist (the folders stay).

@@ -99,6 +99,20 @@ net::Options serviceOptions(const app::SettingsStore& settings,
     return o;
 }
 
+app::Expected<std::vector<Candidate>> candidatesFor(const std::string& nbo, const MemberRecord& player,
+                                                    const std::string& listText) {
+    auto found = matchCandidates(nbo, player, listText);
+    if (found.empty())
+        return app::Outcome::refused(
+            app::Reason::NotFound,
+            "The Surname " + player.Surname + " cannot be found in the " + nbo + " Database");
+    return found;
+}
+
+std::string candidatesHeading(const MemberRecord& player, const std::string& nbo) {
+    return player.FirstName + " " + player.Surname + "   from the list of " + nbo + " Members below:";
+}
+
 std::vector<Candidate> matchCandidates(std::string_view nbo, const MemberRecord& player,
                                        const std::string& listText) {
     const std::string first = upper(player.FirstName), surname = upper(player.Surname);

@@ -49,6 +49,11 @@ struct Candidate {
 /// number is the player's, best match first.
 std::vector<Candidate> matchCandidates(std::string_view nbo, const MemberRecord& player,
                                        const std::string& listText);
+/// matchCandidates, refused when there is none ("The Surname ... cannot be found in the <NBO> Database").
+app::Expected<std::vector<Candidate>> candidatesFor(const std::string& nbo, const MemberRecord& player,
+                                                    const std::string& listText);
+/// The heading of the candidates shown for `player`: "<name>   from the list of <NBO> Members below:".
+std::string candidatesHeading(const MemberRecord& player, const std::string& nbo);
 
 /// A national grade read from the grading service.
 struct Grade {

@@ -6,6 +6,7 @@
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "players/Exchange.h"
 #include "players/MemberCodec.h"
 
 namespace kestrova::players {
@@ -207,7 +208,53 @@ Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const s
     return Outcome::done();
 }
 
+Outcome playerDatabaseFull() {
+    return Outcome::refused(Reason::NotAllowed, "Player Database Full: = " + std::to_string(kMaxPlayerId));
+}
+
+app::Expected<int> newPlayerId(MembersFile& file) {
+    const int pid = file.FreeRecord();
+    if (pid < 0) return playerDatabaseFull();
+    return pid;
+}
+
+app::Step<> deletePlayer(MembersFile& file, int pid, const app::Answers& answers) {
+    const auto r = pid > 0 ? file.readRecord(pid) : std::nullopt;
+    if (!r) return Outcome::refused(Reason::NotFound, "Please select Player from List");
+    if (auto stop = app::unlessYes(answers, {"delete", "Delete " + r->FirstName + " " + r->Surname +
+                                                           " from the Player's Database?"}))
+        return *stop;
+    file.DeleteMember(pid);
+    return Outcome::done();
+}
+
+Outcome playerForNewPid(const MembersFile& file, int pid) {
+    if (pid <= 0 || !file.readRecord(pid))
+        return Outcome::refused(Reason::NotFound, "Please select an entry");
+    return Outcome::done();
+}
+
+app::Expected<MemberRecord> playerToMatch(const MembersFile& file, int pid) {
+    auto r = pid > 0 ? file.readRecord(pid) : std::nullopt;
+    if (!r) return Outcome::refused(Reason::NotFound, "Please select player from listbox");
+    return *r;
+}
+
+Outcome memberListDownloaded(const std::string& nbo, const fs::path& list) {
+    if (!fs::exists(list))
+        return Outcome::refused(Reason::NotFound,
+                                "Please download the latest National " + nbo + " Member Database first");
+    return Outcome::done();
+}
+
+app::Step<> importPianola(app::Context& ctx, MembersFile& file, const fs::path& path,
+                          const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"import", "Import Players from a Pianola File?"})) return *stop;
+    return ImportXML(ctx, file, path);
+}
+
 Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer) {
+    if (Outcome o = playerForNewPid(file, oldPid); !o) return o;
     const std::string a = app::trim(answer);
     if (a.empty()) return Outcome::declined();
     auto n = app::parseInt(a);

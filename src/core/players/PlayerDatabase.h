@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "players/MembersFile.h"
@@ -49,7 +50,25 @@ Validity ValidDetails(const std::vector<MemberRecord>& players, const std::strin
 /// `handicapText` is the handicap as typed.
 app::Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
                         bool confirm);
-/// "Change PID": moves player `oldPid` to the id typed in `answer`, asking before overwriting a player.
+/// The refusal when every id of the player database is taken.
+app::Outcome playerDatabaseFull();
+/// "Add Player": the first free id of the database; refused when it is full.
+app::Expected<int> newPlayerId(MembersFile& file);
+/// "Delete Player": refused when `pid` holds no player; asks "Delete <name> from the Player's
+/// Database?" (id "delete"), then frees the record.
+app::Step<> deletePlayer(MembersFile& file, int pid, const app::Answers& answers);
+/// The player whose id is to change: refused when `pid` holds none ("Please select an entry").
+app::Outcome playerForNewPid(const MembersFile& file, int pid);
+/// The player to match against the NBO's member list: refused when `pid` holds none.
+app::Expected<MemberRecord> playerToMatch(const MembersFile& file, int pid);
+/// The NBO's member list `list`, needed by a match of every player and by the units' player files:
+/// refused while it is not downloaded.
+app::Outcome memberListDownloaded(const std::string& nbo, const std::filesystem::path& list);
+/// "Import from Pianola": asks "Import Players from a Pianola File?" (id "import"), then ImportXML.
+app::Step<> importPianola(app::Context& ctx, MembersFile& file, const std::filesystem::path& path,
+                          const app::Answers& answers);
+/// "Change PID": moves player `oldPid` (refused as playerForNewPid refuses) to the id typed in
+/// `answer`, asking before overwriting a player.
 /// Done carries the new id in its message.
 app::Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer);
 /// "Assign PIDs on Surname": backs the file up to the backups folder and renumbers the players in use

@@ -2,6 +2,7 @@
 
 #include "app/TextUtil.h"
 #include "players/Names.h"
+#include "players/PlayerDatabase.h"
 #include "players/Ranks.h"
 
 namespace kestrova::players {
@@ -51,7 +52,7 @@ Step visit(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int
     r.Surname = surname;
     const int pid = file.addMember(r);
     if (pid == 0) {
-        ctx.prompter.message("Player Database Full: = " + std::to_string(kMaxPlayerId), app::Icon::Warning);
+        playerDatabaseFull().show(ctx.prompter);
         return Step::Stop;
     }
     if (update) {

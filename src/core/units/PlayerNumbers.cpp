@@ -248,4 +248,29 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
     return "Names have been sent to BCS";
 }
 
+app::Step<app::Expected<NamesRead>> readNamesFromUnits(app::Context& ctx, events::OpenEvent& open,
+                                                       players::Names& names,
+                                                       const std::filesystem::path& database,
+                                                       bool addVisitors, const app::Answers& answers) {
+    using Result = app::Expected<NamesRead>;
+    if (auto stop = app::unlessYes<Result>(answers, {"read", "Read Player Numbers from BCS?\r\n"}))
+        return *stop;
+    app::unitLog(ctx, "Command Read Player Numbers clicked");
+    NamesRead r;
+    r.numbers = readPlayerNumbers(ctx, open, names, database, false, addVisitors);
+    r.summary = r.numbers.taken == 0 ? "No Player Number Entries available"
+                                     : std::to_string(r.numbers.taken) + " Player Number Entry(s) processed";
+    return Result(std::move(r));
+}
+
+app::Step<> writeNamesFromScreen(app::Context& ctx, events::OpenEvent& open, players::Names& names,
+                                 const std::filesystem::path& database, const app::Answers& answers) {
+    if (auto stop =
+            app::unlessYes(answers, {"write",
+                                     "Send preset or corrected Player Names to BCS?\r\nThe names first set "
+                                     "as N,S,E,W on the Names screen will be sent"}))
+        return *stop;
+    return app::Outcome::done(writeNamesToUnits(ctx, open, names, database));
+}
+
 }  // namespace kestrova::units

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
@@ -49,5 +50,21 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
 /// "Names have been sent to BCS", or the warning when no table has a team in its first round.
 std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, players::Names& names,
                               const std::filesystem::path& database);
+
+/// What "Read Names" gives: the numbers read, and the summary shown after them.
+struct NamesRead {
+    PlayerNumbersResult numbers;
+    std::string summary;  ///< "No Player Number Entries available" or "n Player Number Entry(s) processed"
+};
+/// "Read Names": asks "Read Player Numbers from BCS?" (id "read"), then reads every player number the
+/// units of `database` hold (readPlayerNumbers, all rows).
+app::Step<app::Expected<NamesRead>> readNamesFromUnits(app::Context& ctx, events::OpenEvent& open,
+                                                       players::Names& names,
+                                                       const std::filesystem::path& database,
+                                                       bool addVisitors, const app::Answers& answers);
+/// "Write Names": asks "Send preset or corrected Player Names to BCS?" (id "write"), then
+/// writeNamesToUnits; done carries its message.
+app::Step<> writeNamesFromScreen(app::Context& ctx, events::OpenEvent& open, players::Names& names,
+                                 const std::filesystem::path& database, const app::Answers& answers);
 
 }  // namespace kestrova::units

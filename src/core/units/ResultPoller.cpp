@@ -483,4 +483,16 @@ std::vector<BoardsInPlay> ResultPoller::boardsInPlay(bool roundInPlay, bool allR
     return out;
 }
 
+app::Step<app::Expected<PollResult>> readAllResults(app::Context& ctx, ResultPoller& poller, int upToRound,
+                                                    const app::Answers& answers) {
+    const auto yes = answers.of("readAll");
+    if (!yes)
+        return app::Question{
+            "readAll", "Read all results from the Database?\r\n(Manually entered results will  be lost)"};
+    app::unitLog(ctx, "Command Read All Results clicked");
+    if (!*yes) return app::Expected<PollResult>(app::Outcome::declined());
+    app::unitLog(ctx, "Read All Results");
+    return app::Expected<PollResult>(poller.poll(upToRound, true));
+}
+
 }  // namespace kestrova::units

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "events/OpenEvent.h"
 #include "standings/Standings.h"
@@ -113,5 +114,10 @@ class ResultPoller {
     std::vector<int> comps_;
     std::unique_ptr<HomeTables> homes_;
 };
+
+/// "Read All Results": asks "Read all results from the Database?" (id "readAll"; the answer is
+/// logged either way), then reads every row again up to round `upToRound` through `poller`.
+app::Step<app::Expected<PollResult>> readAllResults(app::Context& ctx, ResultPoller& poller, int upToRound,
+                                                    const app::Answers& answers);
 
 }  // namespace kestrova::units

@@ -68,4 +68,27 @@ std::filesystem::path keptMembersCopy(const app::Context& ctx) {
     return ctx.backupsFolder / ("Members" + ctx.isoDate() + ctx.localTime("-%H%M"));
 }
 
+app::Step<> copyNamesFromUnits(app::Context& ctx, players::MembersFile& members, const NamesSource& source,
+                               const app::Answers& answers) {
+    const std::string file = source.file.string(), kept = source.keptCopy.string();
+    if (!std::filesystem::exists(source.file))
+        return app::Outcome::refused(
+            app::Reason::NotFound,
+            source.national
+                ? file + " does not exist?\r\nIt is automatically created by the BCS program installation."
+                : file + " does not exist?");
+    const std::string question =
+        source.national
+            ? "Import " + ctx.nbo + " Database from " + file +
+                  " into Scorer's Player Database?\r\nThe current Scorer Player Database  will be "
+                  "preserved in \r\n" +
+                  kept
+            : "Import Player Names from a BCS Database into Scorer's Player Database?\r\nThe Scorer "
+              "Player Database will be preserved in \r\n" +
+                  kept;
+    if (auto stop = app::unlessYes(answers, {"import", question})) return *stop;
+    return importUnitNames(ctx, members, source.file, source.national ? "PlayerNameDatabase" : "PlayerNames",
+                           source.keptCopy);
+}
+
 }  // namespace kestrova::units

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "players/MembersFile.h"
@@ -31,5 +32,18 @@ app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
 
 /// The kept copy of the player database: the backups folder, "Members", the date and the time.
 std::filesystem::path keptMembersCopy(const app::Context& ctx);
+
+/// Where "Copy Names" takes the names from: a unit database's PlayerNames table, or the national
+/// player database's PlayerNameDatabase table.
+struct NamesSource {
+    std::filesystem::path file;
+    bool national = false;
+    std::filesystem::path keptCopy;  ///< where the player database is kept first (keptMembersCopy)
+};
+/// "Copy Names from a BCS Database" and "Copy the National Database": refused, asking nothing, when
+/// the file does not exist (the only refusal NotFound); asks (id "import") naming where the player database
+/// is kept, then importUnitNames.
+app::Step<> copyNamesFromUnits(app::Context& ctx, players::MembersFile& members, const NamesSource& source,
+                               const app::Answers& answers);
 
 }  // namespace kestrova::units

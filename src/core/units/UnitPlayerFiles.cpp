@@ -147,4 +147,20 @@ std::vector<Outcome> setUnitPlayerFiles(app::Context& ctx, const players::Member
     return out;
 }
 
+app::Step<app::Expected<MemberListDownload>> downloadMemberList(app::Context& ctx,
+                                                                const players::MembersFile& members,
+                                                                const app::Answers& answers) {
+    using Result = app::Expected<MemberListDownload>;
+    if (auto stop = app::unlessYes<Result>(answers,
+                                           {"download", "Download the latest " + ctx.nbo + " Members file?"}))
+        return *stop;
+    Outcome o = players::DownloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
+    if (!o) return Result(o);
+    MemberListDownload d;
+    d.message = ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string() + "\n" + ctx.nbo +
+                " Members File downloaded. Setting up for Bridgemate (and BridgeTab if Names file exists)...";
+    d.unitFiles = setUnitPlayerFiles(ctx, members);
+    return Result(std::move(d));
+}
+
 }  // namespace kestrova::units

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "players/MembersFile.h"
@@ -52,5 +53,16 @@ app::Outcome setTabletNames(const players::MembersFile& members, const std::stri
 /// Both files from the downloaded member list of the context's NBO (`ctx.nboListFile`); the messages of
 /// each, in order.
 std::vector<app::Outcome> setUnitPlayerFiles(app::Context& ctx, const players::MembersFile& members);
+
+/// What "Download NBO List" gives: the message of the download, then those of the units' files.
+struct MemberListDownload {
+    std::string message;
+    std::vector<app::Outcome> unitFiles;
+};
+/// "Download NBO List": asks "Download the latest <NBO> Members file?" (id "download"), downloads the
+/// context's NBO's member list to `ctx.nboListFile`, then writes the units' player files from it.
+app::Step<app::Expected<MemberListDownload>> downloadMemberList(app::Context& ctx,
+                                                                const players::MembersFile& members,
+                                                                const app::Answers& answers);
 
 }  // namespace kestrova::units

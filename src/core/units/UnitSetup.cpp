@@ -643,6 +643,33 @@ void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& databa
         "Tables", Row{{"UpdateFromRound", Value{static_cast<long long>(kOptionsChanged)}}}, {});
 }
 
+app::Step<> saveUnitOptions(app::Context& ctx, const OptionValues& values,
+                            const std::filesystem::path& database, bool controlRunning,
+                            const app::Answers& answers) {
+    using app::Outcome;
+    saveOptions(ctx.settings, values, ctx.nbo);
+    if (!database.empty()) writeSettingsTable(ctx, database);
+    if (controlRunning) {
+        if (database.empty())
+            return Outcome::refused(app::Reason::NotFound, "BCS running but no Database exists?");
+        if (unitType(ctx.settings) == "Bridgemate" &&
+            !versionAtLeast(ctx.settings.get(app::kVortell, "Bridgemate", "BMVersion", "3.2.0.18"),
+                            "3.2.0.18"))
+            return Outcome::refused(
+                app::Reason::NotAllowed,
+                "The BCS version you are running does not allow BM Settings updates in Swiss "
+                "programs - Fixed in BCS 3.2.18 or later");
+        if (auto stop =
+                app::unlessYes(answers, {"reload",
+                                         "BCS Running - Confirm you wish to update BCS Settings?\r\n\r\n(If "
+                                         "so, wait for BCS screen \"REPORT\" before any further action)?"}))
+            return *stop;
+        signalOptionsChanged(ctx, database);
+    }
+    saveFinalOptions(ctx.settings, values);
+    return Outcome::done();
+}
+
 void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database) {
     try {
         auto c = unitDatabase(database)->open();

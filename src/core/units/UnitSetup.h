@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "events/OpenEvent.h"
 #include "players/PlayerLookup.h"
 #include "units/UnitDatabase.h"
+#include "units/UnitOptions.h"
 
 namespace kestrova::units {
 
@@ -128,6 +130,14 @@ void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& databa
 /// Rewrites the Settings table of the database from the stored options. When that fails the stored
 /// options are deleted (every option takes its default next time) and the error is thrown on.
 void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database);
+
+/// The unit options' OK: stores `values` and, when there is a database, rewrites its Settings table.
+/// When the control program runs (`controlRunning`) it is told to reload them, after "BCS Running -
+/// Confirm you wish to update BCS Settings?" (id "reload"); refused while it runs without a database
+/// or in a version that cannot reload them. The options kept apart are stored last, once all is done.
+app::Step<> saveUnitOptions(app::Context& ctx, const OptionValues& values,
+                            const std::filesystem::path& database, bool controlRunning,
+                            const app::Answers& answers);
 
 /// The control program's path (Vortell/"Bridgemate"/"BMFile", default under the program-files folder).
 std::string controlProgramPath(const app::Context& ctx);

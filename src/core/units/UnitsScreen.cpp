@@ -1,11 +1,14 @@
 #include "units/UnitsScreen.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "app/TextUtil.h"
+#include "app/UnitLog.h"
 #include "events/EventRounds.h"
 #include "scoring/Scores.h"
+#include "units/UnitSetup.h"
 
 namespace kestrova::units {
 
@@ -95,6 +98,83 @@ std::string launchCommandLine(const std::string& unitType, const std::string& pr
     if (unitType == "BridgePhone") return program + " Brindlow " + database + " Start " + " WLAN";
     if (unitType == "BridgePad") return program + " /f:\"[" + database + "]\" " + switches;
     return program + " /f:[" + database + "] " + switches;
+}
+
+app::Step<app::Expected<ControlLaunch>> prepareControlLaunch(app::Context& ctx, events::OpenEvent& open,
+                                                             const std::filesystem::path& database,
+                                                             bool resetServer, const app::Answers& answers) {
+    using Result = app::Expected<ControlLaunch>;
+    using app::Outcome;
+    auto& st = ctx.settings;
+    const auto clicked = [&] { app::unitLog(ctx, "Command Launch BCS clicked"); };
+    ControlLaunch launch;
+    launch.program = controlProgramPath(ctx);
+    std::error_code ec;
+    if (!std::filesystem::exists(launch.program, ec)) {
+        clicked();
+        return Result(
+            Outcome::refused(app::Reason::NotFound,
+                             "BCS Program File does not exist?\r\nSet the File with BCS Admin Tab > BCS "
+                             "Control Program button"));
+    }
+    if (controlProgramRunning(ctx)) {
+        clicked();
+        app::unitLog(ctx, "Error - BCS Control Program already running");
+        return Result(
+            Outcome::refused(app::Reason::NotAllowed,
+                             "BCS Control Program already running. \r\n(If BCS Program not visible, "
+                             "right-click an empty task bar area to show running programs)"));
+    }
+    const std::string note = st.getInt(app::kWex, "Settings", "MemberNumbers", 1) != 1
+                                 ? "/ No Player Number Entry"
+                                 : "/ Player Number Entry";
+    launch.concurrent = st.getInt(app::kWex, "Settings", "BM2BMPro", 0) == 1;
+    const std::string c = launch.concurrent ? "Concurrent " : "";
+    const std::string type = unitType(st);
+    const auto comps = open.sessionComponents();
+    std::string question;
+    if (resetServer) {
+        int first = 1;
+        if (!comps.empty()) first = std::max<int>(open.store().slot(comps[0]).event.FirstRound, 1);
+        question =
+            "Launch " + c + type + " program with Server Reset " + note +
+            "?\r\n\r\nThis resets the Server and uploads it with new Movement Data. \r\nThe Bridge Table "
+            "Top Units will start from Round " +
+            std::to_string(first);
+    } else {
+        question =
+            "Launch " + c + type + " program without Server Reset " + note +
+            "?\r\n\r\nThis recovers a previously running Session without changing any Movement Data or "
+            "clearing any Results. ";
+    }
+    const auto yes = answers.of("launch");
+    if (!yes) return app::Question{"launch", question};
+    // The click and the kind of launch are logged once the scorer has answered, whatever the answer.
+    clicked();
+    app::unitLog(ctx, std::string("Launch Tabulon Software (") + (resetServer ? "with" : "without") +
+                          " Server Reset)" + note);
+    if (!*yes) return Result(Outcome::declined());
+    int deals = 0;
+    if (!comps.empty()) {
+        const std::string dealFile = app::trim(open.store().slot(comps[0]).event.DealFile);
+        if (!dealFile.empty() && std::filesystem::exists(ctx.programFolder / "Deals" / dealFile, ec))
+            deals = static_cast<int>(comps.size());
+    }
+    launch.commandLine = launchCommandLine(type, launch.program, database.string(),
+                                           launchSwitches(resetServer, launch.concurrent, deals));
+    return Result(std::move(launch));
+}
+
+app::Outcome controlProgramStarted(app::Context& ctx, const ControlLaunch& launch, bool started) {
+    if (!started)
+        return app::Outcome::refused(
+            app::Reason::Failed,
+            "Error (cannot start " + launch.program +
+                ") in procedure BMProStarted of Form UnitsScreen\r\nPlease ensure you "
+                "have set the correct BCS Program (Set BCS Location button)",
+            app::Icon::Critical);
+    app::unitLog(ctx, std::string(launch.concurrent ? "Concurrent " : "") + "Tabulon started");
+    return app::Outcome::done();
 }
 
 }  // namespace kestrova::units

@@ -2,9 +2,12 @@
 // What the units screen computes: the suspicious scores of the session, and the command line that
 // starts the units' control program.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
+#include "app/Context.h"
 #include "events/OpenEvent.h"
 
 namespace kestrova::units {
@@ -31,5 +34,23 @@ std::string launchSwitches(bool resetServer, bool concurrent, int handRecordSect
 /// The control program's command line for the unit type.
 std::string launchCommandLine(const std::string& unitType, const std::string& program,
                               const std::string& database, const std::string& switches);
+
+/// What "Launch BCS" starts: the control program and its command line.
+struct ControlLaunch {
+    std::string program;      ///< the control program's file
+    std::string commandLine;  ///< the program and its arguments, as one line
+    bool concurrent = false;  ///< the units run concurrently with another control program
+};
+
+/// "Launch BCS" for the unit database `database` of the open event: refused with Reason::NotFound when
+/// the control program is not installed here, and while it already runs; then asks to launch it with
+/// or without a server reset (id "launch"). Gives what to start: the hand records are sent when the
+/// session's first component has a deal file in the program's Deals folder. Every step is logged to
+/// the unit log.
+app::Step<app::Expected<ControlLaunch>> prepareControlLaunch(app::Context& ctx, events::OpenEvent& open,
+                                                             const std::filesystem::path& database,
+                                                             bool resetServer, const app::Answers& answers);
+/// After the start of `launch` was tried: logged when it `started`, else the refusal naming the program.
+app::Outcome controlProgramStarted(app::Context& ctx, const ControlLaunch& launch, bool started);
 
 }  // namespace kestrova::units

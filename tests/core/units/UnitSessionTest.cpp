@@ -678,6 +678,49 @@ TEST(UnitsScreen, SuspiciousScoresAndTheControlProgramsCommandLine) {
             c.line);
 }
 
+TEST(UnitsScreen, TheLaunchIsRefusedWithoutTheProgramThenAsksAndSendsTheSessionsHandRecords) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    auto launch = [&](bool reset, const app::Answers& answers) {
+        return prepareControlLaunch(u.ctx(), u.open(), u.path(), reset, answers);
+    };
+    auto logged = [&](const std::string& line) {
+        std::ifstream in(u.ctx().unitLogFile);
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.find(line) != std::string::npos;
+        return n;
+    };
+    const auto program = u.dir.path() / "Control.exe";
+    u.ctx().settings.save("Vortell", "Bridgemate", "BMFile", program.string());
+    auto missing = std::get<0>(launch(true, {{"launch", true}}));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.refusal().reason, app::Reason::NotFound);
+    EXPECT_EQ(missing.refusal().message.rfind("BCS Program File does not exist?", 0), 0u);
+
+    std::ofstream(program) << "installed, not running";
+    const auto asked = std::get<app::Question>(launch(true, {}));
+    EXPECT_EQ(asked.id, "launch");
+    EXPECT_EQ(asked.text.rfind("Launch Bridgemate program with Server Reset / Player Number Entry?", 0), 0u);
+    EXPECT_NE(asked.text.find("will start from Round 1"), std::string::npos) << asked.text;
+    EXPECT_EQ(logged("Launch Tabulon Software"), 0) << "nothing is logged before the answer";
+    EXPECT_TRUE(std::get<0>(launch(true, {{"launch", false}})).refusal().wasDeclined());
+    EXPECT_EQ(logged("Launch Tabulon Software (with Server Reset)/ Player Number Entry"), 1);
+
+    // The hand records go with the launch when the session's first component has its deal file.
+    const std::string db = u.path().string();
+    auto line = [&] { return std::get<0>(launch(false, {{"launch", true}}))->commandLine; };
+    EXPECT_EQ(line(), program.string() + " /f:[" + db + "] /r");
+    const auto comps = u.open().sessionComponents();
+    std::filesystem::create_directories(u.ctx().programFolder / "Deals");
+    std::ofstream(u.ctx().programFolder / "Deals" / "Night.pbn") << "[Board \"1\"]";
+    u.store().slot(comps[0]).event.DealFile = "Night.pbn";
+    std::string sections;
+    for (size_t i = 1; i <= comps.size(); ++i) sections += (i > 1 ? "," : "") + std::to_string(i);
+    EXPECT_EQ(line(), program.string() + " /f:[" + db + "] /r /h:[" + sections + "]");
+    EXPECT_EQ(logged("Command Launch BCS clicked"), 4) << "once a launch: missing, declined, two started";
+}
+
 TEST(UnitPoll, AnAccessUnitDatabaseIsPolledAndItsPlayersReadWithoutWritingIt) {
     UnitWorld u;
     u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
