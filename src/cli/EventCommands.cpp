@@ -11,6 +11,7 @@
 #include "events/EventList.h"
 #include "events/EventRounds.h"
 #include "events/ImportEvent.h"
+#include "events/Messages.h"
 #include "events/MultiEvent.h"
 
 namespace kestrova::cli {
@@ -260,7 +261,7 @@ void registerEventCommands(CLI::App& app, Env& env) {
             finish(env, events::listSelectedEvents(w.settings(), *from, rows));
             int a = slotArg(*slot);
             if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
-                throw Refused("Please select an Event");
+                throw Refused(events::kSelectAnEvent);
             if (to->empty())
                 finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
             else {

@@ -7,6 +7,7 @@
 
 #include "Cli.h"
 #include "app/TextUtil.h"
+#include "events/Messages.h"
 #include "masterpoints/Awards.h"
 #include "masterpoints/CreditFiles.h"
 #include "masterpoints/Prizes.h"
@@ -193,7 +194,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                 printTable(env.out, rows, {false, true});
                 return;
             }
-            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            if (e.CurrentRound == 0) throw Refused(events::kAssignRoundOne);
             const int at = round->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
                                                : intArg(f->round, "ROUND", 1, e.NumRounds);
             const auto prizes = allot(env, s, at);
@@ -229,7 +230,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             const int s = slotArg(f->slot);
             auto& e = openEvent(env, s);
             if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
-            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            if (e.CurrentRound == 0) throw Refused(events::kAssignRoundOne);
             const std::string code = app::trim(e.MPScale);
             if (code.empty() || app::iequals(code, "No")) throw Refused("Warning - No MP Scale specified");
             const int at = round->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
@@ -453,7 +454,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
             auto& e = openEvent(env, s);
             if (f->rejects.empty()) {
                 if (!e.isControl()) throw Refused("Only Multisection or Multisession Events allowed");
-                if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+                if (e.CurrentRound == 0) throw Refused(events::kAssignRoundOne);
             }
             World& w = env.world();
             const auto settings = masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);

@@ -9,6 +9,7 @@
 #include "entry/TableView.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "events/Messages.h"
 #include "players/NamesSheet.h"
 #include "reports/GridWriters.h"
 #include "reports/StandingsReport.h"
@@ -318,7 +319,7 @@ void registerResultsCommands(CLI::App& app, Env& env) {
             int s = slotArg(*slot);
             auto& e = openEvent(env, s);
             if (!e.isControl()) throw Refused("Event " + std::to_string(s) + " is not a control event");
-            if (e.CurrentRound == 0) throw Refused("Please assign Round 1");
+            if (e.CurrentRound == 0) throw Refused(events::kAssignRoundOne);
             // A --round given empty is refused like any other text that is not a round.
             int at = roundOption->count() == 0 ? std::min<int>(e.CurrentRound, e.NumRounds)
                                                : intArg(*round, "ROUND", 1, e.NumRounds);

@@ -2,6 +2,7 @@
 #include "MasterpointsScreen.h"
 
 #include "World.h"
+#include "events/Messages.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 // clang-format on
@@ -177,7 +178,7 @@ std::optional<int> MasterpointsScreen::openChosenEvent() {
     auto& p = world().prompter();
     auto* item = events_->currentItem();
     if (!item) {
-        p.message("Please select an Event", app::Icon::Warning);
+        p.message(events::kSelectAnEvent, app::Icon::Warning);
         return std::nullopt;
     }
     const int slot = item->data(Qt::UserRole).toInt();
@@ -223,7 +224,7 @@ void MasterpointsScreen::finalise() {
 void MasterpointsScreen::deleteFromFile() {
     auto* item = fileEvents_->currentItem();
     if (!item || !item->data(Qt::UserRole).isValid()) {
-        world().prompter().message("Please select an Event", app::Icon::Warning);
+        world().prompter().message(events::kSelectAnEvent, app::Icon::Warning);
         return;
     }
     guarded("cmdDelete_Click", [&] {

@@ -25,6 +25,7 @@
 #include "ScrollWindow.h"
 #include "World.h"
 #include "app/TextUtil.h"
+#include "events/Messages.h"
 #include "publish/ScrollPage.h"
 
 namespace kestrova::ui {
@@ -346,7 +347,7 @@ bool ReportsScreen::run(reports::OutputCommand command) {
     if (!reports::reportKindOf(c.item)) return false;
     auto& prompter = shell().prompter();
     if (figures_.lastAssignedRound == 0 && c.item != reports::MenuItem::VPScale) {
-        prompter.message("Please assign Round 1", app::Icon::Information);
+        prompter.message(events::kAssignRoundOne, app::Icon::Information);
         return false;
     }
     const std::string question = reports::questionBefore(command, c.item, c.round);
