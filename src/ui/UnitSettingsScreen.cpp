@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "UnitsScreen.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "app/UnitLog.h"
 #include "units/UnitSetup.h"
 
@@ -194,7 +195,7 @@ void UnitSettingsScreen::ok() {
     if (units::controlProgramRunning(w.ctx())) {
         if (database.empty()) return p.message("BCS running but no Database exists?", app::Icon::Warning);
         if (units::unitType(w.settings()) == "Bridgemate" &&
-            !units::versionAtLeast(w.settings().get(app::kVortell, "Bridgemate", "BMVersion", "3.2.0.18"),
+            !units::versionAtLeast(app::read(w.settings(), app::settings::kControlProgramVersion),
                                    "3.2.0.18"))
             return p.message(
                 "The BCS version you are running does not allow BM Settings updates in Swiss programs - "

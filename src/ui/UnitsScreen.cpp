@@ -1,4 +1,5 @@
 // clang-format off
+#include "app/SettingKeys.h"
 #include "publish/LiveRanks.h"
 #include "publish/UnitDisplays.h"
 // clang-format on
@@ -106,11 +107,11 @@ UnitsScreen::UnitsScreen(MainWindow& shell) : Screen(shell, "frmBridgemate") {
     unitType_->setCurrentText(q(units::unitType(st)));
     unitTypeChanged();
     programEdit_->setText(q(units::controlProgramPath(world().ctx())));
-    nationalEdit_->setText(q(st.get(units::kControlApp, "Settings", "BMPlayerDBLocation", "C:\\Bridgemate") +
-                             "\\BMPlayerDB.mdb"));
-    hostEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "HostName", "")));
-    userEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "UserName", "")));
-    pageEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "WebPage", "")));
+    nationalEdit_->setText(
+        q(app::read(st, app::settings::kUnitPlayerDatabaseFolder, "C:\\Bridgemate") + "\\BMPlayerDB.mdb"));
+    hostEdit_->setText(q(app::read(st, app::settings::kUnitWebHost)));
+    userEdit_->setText(q(app::read(st, app::settings::kUnitWebUser)));
+    pageEdit_->setText(q(app::read(st, app::settings::kUnitWebPage)));
     cycle_->setCurrentIndex(static_cast<int>(publish::loadUnitDisplay(st)));
 
     const auto& ev = world().openEvent().event();
@@ -265,8 +266,7 @@ QWidget* UnitsScreen::adminTab() {
     type->addStretch();
     v->addLayout(type);
     connect(unitType_, &QComboBox::currentTextChanged, this, [this] {
-        world().settings().save(app::kVortell, "Bridgemate", "BridgeUnit",
-                                unitType_->currentText().toStdString());
+        app::write(world().settings(), app::settings::kUnitKind, unitType_->currentText().toStdString());
         world().ctx().bridgeUnit = unitType_->currentText().toStdString();
         unitTypeChanged();
     });
@@ -286,7 +286,7 @@ QWidget* UnitsScreen::adminTab() {
             shell().prompter().chooseFile("Set BCS Program", "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*",
                                           QFileInfo(programEdit_->text()).path().toStdString(), false);
         if (!chosen) return;
-        world().settings().save(app::kVortell, "Bridgemate", "BMFile", *chosen);
+        app::write(world().settings(), app::settings::kControlProgramFile, *chosen);
         programEdit_->setText(q(*chosen));
     });
     auto* national = new QHBoxLayout;
@@ -303,7 +303,7 @@ QWidget* UnitsScreen::adminTab() {
                                                     "MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*", "", false);
         if (!chosen) return;
         std::string folder = std::filesystem::path(*chosen).parent_path().string();
-        world().settings().save(units::kControlApp, "Settings", "BMPlayerDBLocation", folder);
+        app::write(world().settings(), app::settings::kUnitPlayerDatabaseFolder, folder);
         nationalEdit_->setText(q(*chosen));
     });
 
@@ -602,7 +602,7 @@ void UnitsScreen::launchControlProgram() {
     app::unitLog(w.ctx(), "Command Launch BCS clicked");
     auto& st = w.settings();
     std::string note = "/ Player Number Entry";
-    if (st.getInt(app::kWex, "Settings", "MemberNumbers", 1) != 1) note = "/ No Player Number Entry";
+    if (!app::read(st, app::settings::kPlayerNumberEntry)) note = "/ No Player Number Entry";
     const std::string program = units::controlProgramPath(w.ctx());
     if (!QFileInfo::exists(q(program))) {
         p.message(
@@ -621,7 +621,7 @@ void UnitsScreen::launchControlProgram() {
             app::Icon::Warning);
         return;
     }
-    const bool concurrent = st.getInt(app::kWex, "Settings", "BM2BMPro", 0) == 1;
+    const bool concurrent = app::read(st, app::settings::kUnitsTakeNamesFromControlProgram);
     const std::string c = concurrent ? "Concurrent " : "";
     const std::string type = units::unitType(st);
     const bool reset = resetServer_->isChecked();
@@ -678,7 +678,7 @@ void UnitsScreen::offerSimulator() {
     stopSimulator_ = false;
     units::SimulatorOptions o;
     // The pace of the simulated tables, in rows a second.
-    o.rate = world().settings().getDouble(app::kVortell, "Bridgemate", "SimulatorRate", 5);
+    o.rate = app::read(world().settings(), app::settings::kSimulatorRate);
     o.players = true;
     o.stop = &stopSimulator_;
     const auto path = this->shell().run().units.database;
@@ -764,9 +764,9 @@ void UnitsScreen::returnToMenu() {
     auto& w = world();
     app::unitLog(w.ctx(), "Command Return clicked - Stop Receiving");
     auto& st = w.settings();
-    st.save(app::kVortell, "Bridgemate", "HostName", hostEdit_->text().toStdString());
-    st.save(app::kVortell, "Bridgemate", "UserName", userEdit_->text().toStdString());
-    st.save(app::kVortell, "Bridgemate", "WebPage", pageEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebHost, hostEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebUser, userEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebPage, pageEdit_->text().toStdString());
     publish::saveUnitDisplay(st, static_cast<publish::UnitDisplay>(std::max(0, cycle_->currentIndex())));
     w.store().saveSlots({w.openEvent().slot()});
     scores_.stop();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
@@ -149,9 +150,7 @@ void Names::setDatabase(std::shared_ptr<PlayerLookup> db) {
     pdBuilt_ = false;
 }
 
-bool Names::properCaseSetting() const {
-    return ctx_.settings.getInt(app::kVortell, "Names", "chkConvertPC", 1) == 1;
-}
+bool Names::properCaseSetting() const { return app::read(ctx_.settings, app::settings::kNamesInProperCase); }
 
 void Names::invalidate() {
     pdBuilt_ = false;
@@ -252,7 +251,7 @@ DecodedName Names::DecodeName(const std::string& text, bool properCase, bool add
     ensureTables();
     bool found = false;
     if (isNumberEntry(t)) {
-        bool pidCheckOff = ctx_.settings.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0;
+        bool pidCheckOff = app::read(ctx_.settings, app::settings::kPidCheckOff);
         if (!pidCheckOff) {
             auto pid = app::parseInt(t);
             if (pid && *pid >= 1 && *pid <= db_->recordCount()) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
@@ -117,8 +118,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     std::vector<std::string> lines;
     const std::string version = app::runningVersion(src.ctx);
     lines.push_back("#Version;Kestrova v" + version);
-    lines.push_back("#Email;" +
-                    src.ctx.settings.get(app::kWex, "BridgeWebs", "ContactEmail", kDefaultContactEmail));
+    lines.push_back("#Email;" + app::read(src.ctx.settings, app::settings::kBridgeWebsContactEmail));
     {
         const auto parts = app::split(app::trim(ev.EventDate), '/');
         std::string date = app::trim(ev.EventDate);

@@ -9,10 +9,7 @@
 
 namespace kestrova::publish {
 
-/// The public address the connection test opens (setting Vortell/"Internet"/"TestAddress").
-inline constexpr const char* kDefaultTestAddress = "https://www.example.com/";
-
-/// `InternetConnected`: whether the test address opens (a fresh copy asked for). Never throws.
+/// Whether the test address opens (a fresh copy asked for). Never throws.
 bool internetConnected(const net::Client& client, const app::SettingsStore& settings);
 
 /// The club's pages on the results pages service (setting Wex/"BridgeWebs"/"Site" followed by the
@@ -29,7 +26,7 @@ struct WebAnswer {
     std::string text;
 };
 
-/// `WebRequest`: a GET of `address` asking for XML, with the log-in "Basic " + Base64 of the user
+/// A GET of `address` asking for XML, with the log-in "Basic " + Base64 of the user
 /// number in eight digits, ":" and the password when `withAuthorisation`. Throws net::TransferError.
 WebAnswer webRequest(const net::Options& options, const std::string& address, long userNumber,
                      const std::string& password, bool withAuthorisation);
