@@ -148,8 +148,8 @@ app::Expected<MailDraft> eventDataMail(const app::Context& ctx, events::EventSto
 
 std::string resultsPageName(const events::EventRecord& ev, int slot) {
     const auto d = events::EventDate::read(ev.EventDate);
-    return "Results" + std::to_string(slot) + "-" + d.monthName() + d.dayText() + "-" + std::to_string(d.year) +
-           ".htm";
+    return "Results" + std::to_string(slot) + "-" + d.monthName() + d.dayText() + "-" +
+           std::to_string(d.year) + ".htm";
 }
 
 std::string masterpointMailbox(const app::SettingsStore& settings) {
