@@ -234,11 +234,10 @@ TEST(DownloadNBOList, WarnsOnlyWhenTheListPublishedIsLater) {
         std::string downloaded, published;
         bool warns;
     };
-    for (const auto& c :
-         std::vector<Case>{{app::settings::kEbuListPublished.fallback, "2026-03-04 05:06:07", true},
-                           {"2026-03-04 05:06:07", "2026-03-04 05:06:07", false},
-                           {"2026-03-05 00:00:00", "2026-03-04 05:06:07", false},
-                           {"2026-03-04 05:06:07", "", false}}) {
+    for (const auto& c : std::vector<Case>{{"2012-01-01", "2026-03-04 05:06:07", true},
+                                           {"2026-03-04 05:06:07", "2026-03-04 05:06:07", false},
+                                           {"2026-03-05 00:00:00", "2026-03-04 05:06:07", false},
+                                           {"2026-03-04 05:06:07", "", false}}) {
         const auto lines = listOutOfDateWarning(c.downloaded, c.published);
         if (!c.warns) {
             EXPECT_TRUE(lines.empty()) << c.downloaded << " / " << c.published;
