@@ -351,7 +351,7 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
         cmd->require_subcommand(1);
         auto settingsOf = [&env] {
             World& w = env.world();
-            return masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);
+            return masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder, w.ctx().nbo);
         };
         {
             auto* sub = cmd->add_subcommand("create", "Name the current credit file from the serial number");
@@ -457,7 +457,8 @@ void registerMasterpointsCommands(CLI::App& app, Env& env) {
                 if (e.CurrentRound == 0) throw Refused(events::kAssignRoundOne);
             }
             World& w = env.world();
-            const auto settings = masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder);
+            const auto settings =
+                masterpoints::CreditSettings::load(w.settings(), w.ctx().programFolder, w.ctx().nbo);
             masterpoints::Counters counters(settings.folder, w.store().io());
             if (start->count()) finish(env, counters.setNextCertificate(f->start));
             const auto deliver = [&](const app::Expected<std::string>& text) {

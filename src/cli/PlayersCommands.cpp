@@ -4,6 +4,7 @@
 
 #include "Asking.h"
 #include "Cli.h"
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "players/Exchange.h"
@@ -222,9 +223,11 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         if (ext != ".xml") throw Refused("Export to FILE.csv or FILE.xml");
         const std::string settingsApp = w.ctx().programApp();
         const std::string number =
-            club->empty() ? w.settings().get(settingsApp, "Event Details", "ClubEBUNumber", "") : *club;
+            club->empty() ? app::read(w.settings(), settingsApp, app::settings::kLastClubDetails.clubNumber)
+                          : *club;
         const std::string name =
-            clubName->empty() ? w.settings().get(settingsApp, "Event Details", "ClubName", "") : *clubName;
+            clubName->empty() ? app::read(w.settings(), settingsApp, app::settings::kLastClubDetails.clubName)
+                              : *clubName;
         finish(env, players::SetXMLFile(w.members(), w.ctx().nbo, *file, number, name));
     });
 }
@@ -348,8 +351,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         if (*club) {
             const char* pw = std::getenv("KESTROVA_CLUB_PASSWORD");
             std::string error;
-            list = service.ReadGrades(w.settings().get(w.ctx().programApp(), "Admin", "ClubId", ""),
-                                      pw ? pw : "", error);
+            list = service.ReadGrades(
+                app::read(w.settings(), w.ctx().programApp(), app::settings::kClubMembershipId), pw ? pw : "",
+                error);
             if (!list) throw Refused(error);
         }
         std::vector<players::MemberRecord> chosen;

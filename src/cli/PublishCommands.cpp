@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/Administration.h"
 #include "events/EventRounds.h"
@@ -103,8 +104,8 @@ void runMail(Env& env, const MailFlags& f) {
         req.destination = reports::Destination::WebTable;
         req.target = w.ctx().reportsFolder / publish::resultsPageName(e, s);
         req.ranks.lastRound = true;
-        req.clubPrintTravellers = w.settings().get(app::kWex, "EmailResults", "chkTravellers", "1") == "1";
-        req.clubPrintMatchScores = w.settings().get(app::kWex, "EmailResults", "chkScorecards", "1") == "1";
+        req.clubPrintTravellers = app::read(w.settings(), app::settings::kMailTravellers);
+        req.clubPrintMatchScores = app::read(w.settings(), app::settings::kMailMatchScores);
         const auto page = reports::produceReport(src, req);
         if (!page.ok)
             throw Refused(page.message.empty() ? "The results page could not be made" : page.message);

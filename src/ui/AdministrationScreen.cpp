@@ -15,6 +15,7 @@
 #include "SendMailScreen.h"
 #include "UnitsScreen.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "platform/Platform.h"
 #include "publish/Mail.h"
 
@@ -117,10 +118,10 @@ void AdministrationScreen::showFiles(const events::DataFiles& files) {
 }
 
 void AdministrationScreen::changeFile(int file) {
-    auto chosen =
-        app::chooseFileKeepingFolder(shell().prompter(), world().settings(), {app::kWex, "Admin", "InitDirE"},
-                                     world().ctx().programFolder.string(), "Select Data File",
-                                     "Data Files (*.dat)|*.dat|All Files (*.*)|*.*");
+    auto chosen = app::chooseFileKeepingFolder(shell().prompter(), world().settings(),
+                                               app::settings::kLastAdminExportFolder,
+                                               world().ctx().programFolder.string(), "Select Data File",
+                                               "Data Files (*.dat)|*.dat|All Files (*.*)|*.*");
     if (!chosen) return;
     files_[static_cast<size_t>(file)]->setText(q(*chosen));
     changed_ = true;
@@ -133,10 +134,11 @@ void AdministrationScreen::setFolderWithFiles() {
     std::string title =
         "Select a folder containing \n" + names[0] + ", " + names[1] + ", " + names[2] + ", " + names[3];
     for (;;) {
-        std::string start = s.get(app::kVortell, "Admin", "InitFolder", world().ctx().programFolder.string());
+        std::string start =
+            app::read(s, app::settings::kLastAdministrationFolder, world().ctx().programFolder.string());
         auto chosen = shell().prompter().chooseFolder(title, start);
         if (!chosen || chosen->empty()) return;
-        s.save(app::kVortell, "Admin", "InitFolder", *chosen);
+        app::write(s, app::settings::kLastAdministrationFolder, *chosen);
         app::Expected<events::DataFiles> files = app::Outcome::declined();
         if (!guarded("cmdSetFolder_Click",
                      [&] { files = events::dataFilesInFolder(shell().prompter(), *chosen, prefix); }))

@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "deals/DealPrint.h"
 #include "deals/SessionDeals.h"
 #include "events/EventList.h"
@@ -54,7 +55,7 @@ DealImportScreen::DealImportScreen(MainWindow& shell) : Screen(shell, "frmDeal")
     auto* typeRow = new QHBoxLayout;
     types_ = new QButtonGroup(this);
     const char* typeNames[] = {"PBN", "DUP", "DLM", "BRI"};
-    int chosen = world().settings().getInt(app::kWex, "ImportDeal", "optType", 0);
+    int chosen = app::read(world().settings(), app::settings::kDealImportType);
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(typeNames[i]);
         b->setObjectName(QString("opt%1").arg(typeNames[i]));
@@ -146,7 +147,7 @@ void DealImportScreen::importDeal() {
     if (!s) return;
     int type = types_->checkedId() < 0 ? 0 : types_->checkedId();
     auto chosen = app::chooseFileKeepingFolder(shell().prompter(), world().settings(),
-                                               {app::kWex, "ImportDeal", "InitDir"},
+                                               app::settings::kLastDealImportFolder,
                                                world().ctx().programFolder.string(), "Import Deal",
                                                std::string(kTypeFilters[type]) + "|All Files (*.*)|*.*");
     if (!chosen) return;
@@ -195,8 +196,8 @@ void DealImportScreen::ok() {
         int slot = w.openEvent().slot();
         for (size_t i = 0; i < names_.size(); ++i)
             deals::setSessionDeal(w.store(), slot, static_cast<int>(i + 1), names_[i]);
-        w.settings().saveInt(app::kWex, "ImportDeal", "optType",
-                             types_->checkedId() < 0 ? 0 : types_->checkedId());
+        app::write(w.settings(), app::settings::kDealImportType,
+                   types_->checkedId() < 0 ? 0 : types_->checkedId());
         events::saveEvent(w.store(), slot);
     });
     shell().open<EventDetailsScreen>();

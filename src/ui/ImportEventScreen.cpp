@@ -12,6 +12,7 @@
 #include "AskStep.h"
 #include "MainWindow.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "events/EventList.h"
 #include "publish/BridgeWebs.h"
 #include "publish/BridgeWebsFile.h"
@@ -138,8 +139,8 @@ void ImportEventScreen::listFolder(const std::filesystem::path& folder) {
 }
 
 void ImportEventScreen::setSelectedEventsFolder() {
-    std::string start =
-        world().settings().get(app::kWex, "ImportEvent", "InitDirE", world().ctx().programFolder.string());
+    std::string start = app::read(world().settings(), app::settings::kLastImportEventFolder,
+                                  world().ctx().programFolder.string());
     auto chosen = shell().prompter().chooseFolder(events::importFolderTitle(), start);
     if (chosen) listFolder(*chosen);
 }

@@ -15,6 +15,7 @@
 #include "ReportsScreen.h"
 #include "SendMailScreen.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "platform/Platform.h"
 #include "publish/BridgeWebs.h"
@@ -81,7 +82,7 @@ InternetScreen::InternetScreen(MainWindow& shell) : Screen(shell, "frmInternet")
     bwGrid->addLayout(bwButtons, 2, 0, 1, 2);
     openBw_ = tick("Open BW File (Test purposes)", "chkOpenBW", this->shell().run().openBridgeWebsFile);
     excludeMps_ = tick("Exclude Masterpoint Display", "chkBWExcludeMPs",
-                       set.get(app::kWex, "Bridgewebs", "chkBWExcludeMPs", "0") == "1");
+                       app::read(set, app::settings::kBridgeWebsExcludeMasterpoints));
     bwGrid->addWidget(openBw_, 3, 0);
     bwGrid->addWidget(excludeMps_, 3, 1);
     layout->addWidget(bw);
@@ -123,10 +124,9 @@ InternetScreen::InternetScreen(MainWindow& shell) : Screen(shell, "frmInternet")
     commandButton(mailButtons, q("Email " + nbo + " Event Data File"), "emailEventButton",
                   [this] { emailEventData(); });
     mailGrid->addLayout(mailButtons, 0, 0, 1, 2);
-    travellers_ = tick("Include Travellers", "chkTravellers",
-                       set.get(app::kWex, "EmailResults", "chkTravellers", "1") == "1");
-    matchScores_ = tick("Include Match Scores", "chkScorecards",
-                        set.get(app::kWex, "EmailResults", "chkScorecards", "1") == "1");
+    travellers_ = tick("Include Travellers", "chkTravellers", app::read(set, app::settings::kMailTravellers));
+    matchScores_ =
+        tick("Include Match Scores", "chkScorecards", app::read(set, app::settings::kMailMatchScores));
     mailGrid->addWidget(travellers_, 1, 0);
     mailGrid->addWidget(matchScores_, 1, 1);
     auto* webButtons = new QHBoxLayout;
@@ -242,7 +242,7 @@ void InternetScreen::goToBridgeWebs() {
 void InternetScreen::goToClubSite() {
     auto& w = world();
     auto& p = shell().prompter();
-    const std::string site = app::trim(w.settings().get(app::kVortell, "Event Details", "WebSite", ""));
+    const std::string site = app::trim(app::read(w.settings(), app::settings::kLastClubDetails.webSite));
     if (site.empty()) {
         p.message("Please put your Web Upload Address in the Event Details");
         return;
@@ -346,16 +346,16 @@ void InternetScreen::changeXmlFolder() {
     auto chosen =
         shell().prompter().chooseFolder("Select a Folder for storing XML Files", w.ctx().xmlFolder.string());
     if (!chosen || chosen->empty()) return;
-    w.settings().save(app::kWex, "XMLFolder", "InitDirX", *chosen);
+    app::write(w.settings(), app::settings::kLastXmlFolder, *chosen);
     w.ctx().xmlFolder = *chosen;
     folder_->setText(q("XML files stored in folder " + *chosen));
 }
 
 void InternetScreen::returnToReports() {
     auto& set = world().settings();
-    set.save(app::kWex, "EmailResults", "chkTravellers", travellers_->isChecked() ? "1" : "0");
-    set.save(app::kWex, "EmailResults", "chkScorecards", matchScores_->isChecked() ? "1" : "0");
-    set.save(app::kWex, "Bridgewebs", "chkBWExcludeMPs", excludeMps_->isChecked() ? "1" : "0");
+    app::write(set, app::settings::kMailTravellers, travellers_->isChecked());
+    app::write(set, app::settings::kMailMatchScores, matchScores_->isChecked());
+    app::write(set, app::settings::kBridgeWebsExcludeMasterpoints, excludeMps_->isChecked());
     this->shell().run().openBridgeWebsFile = openBw_->isChecked();
     this->shell().run().openNboFile = openUms_->isChecked();
     shell().open<ReportsScreen>();

@@ -12,6 +12,7 @@
 #include "GuideWindow.h"
 #include "MainMenuScreen.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 
 namespace kestrova::ui {
 
@@ -39,13 +40,13 @@ MainWindow::MainWindow(World& world, app::Prompter& prompter) : world_(world), p
 
 void MainWindow::savePosition() {
     auto& s = world_.settings();
-    s.saveInt(app::kWex, "FormPosition", "Left", x());
-    s.saveInt(app::kWex, "FormPosition", "Top", y());
+    app::write(s, app::settings::kMainWindowLeft, x());
+    app::write(s, app::settings::kMainWindowTop, y());
 }
 
 void MainWindow::restorePosition() {
     auto& s = world_.settings();
-    move(s.getInt(app::kWex, "FormPosition", "Left", 0), s.getInt(app::kWex, "FormPosition", "Top", 0));
+    move(app::read(s, app::settings::kMainWindowLeft), app::read(s, app::settings::kMainWindowTop));
 }
 
 void MainWindow::showScreen(Screen* screen) {

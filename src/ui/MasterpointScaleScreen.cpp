@@ -2,6 +2,7 @@
 #include "MasterpointScaleScreen.h"
 
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "masterpoints/Awards.h"
@@ -233,10 +234,10 @@ void MasterpointScaleScreen::ok() {
             return;
         }
         const auto& ev = w.openEvent().event();
-        w.settings().save(app::kWex, "Event Details", "MPScale", app::trim(ev.MPScale));
-        w.settings().saveInt(app::kWex, "Event Details", "MPScaleIndex", scale_->currentIndex());
+        app::write(w.settings(), app::settings::kMasterpointScale, app::trim(ev.MPScale));
+        app::write(w.settings(), app::settings::kMasterpointScaleIndex, scale_->currentIndex());
         if (app::iequals(app::trim(ev.Country), "Ireland"))
-            w.settings().saveInt(app::kVortell, "MasterPoints", "ClubFactor", ev.ClubFactor);
+            app::write(w.settings(), app::settings::kClubFactor, ev.ClubFactor);
         shell().open<EventDetailsScreen>();
     });
 }

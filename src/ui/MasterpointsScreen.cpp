@@ -3,6 +3,7 @@
 
 #include "World.h"
 #include "events/Messages.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 // clang-format on
@@ -128,7 +129,8 @@ MasterpointsScreen::MasterpointsScreen(MainWindow& shell) : Screen(shell, "frmMa
 }
 
 masterpoints::CreditSettings MasterpointsScreen::creditSettings() {
-    auto s = masterpoints::CreditSettings::load(world().settings(), world().ctx().programFolder);
+    auto s = masterpoints::CreditSettings::load(world().settings(), world().ctx().programFolder,
+                                                world().ctx().nbo);
     if (clubName_) s.clubName = app::trim(clubName_->text().toStdString());
     if (clubNumber_) s.clubNumber = app::trim(clubNumber_->text().toStdString());
     if (prefix_) s.certificatePrefix = app::trim(prefix_->text().toStdString());
@@ -287,9 +289,9 @@ void MasterpointsScreen::processRejects() {
     auto& p = world().prompter();
     guarded("cmdRejects_Click", [&] {
         auto& w = world();
-        const auto file = app::chooseFileKeepingFolder(
-            p, w.settings(), {app::kWex, "Masterpoints", "InitDir"}, w.ctx().programFolder.string(),
-            "Process Rejects File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+        const auto file = app::chooseFileKeepingFolder(p, w.settings(), app::settings::kLastRejectsFolder,
+                                                       w.ctx().programFolder.string(), "Process Rejects File",
+                                                       "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
         if (!file) return;  // a cancelled chooser is silent
         const auto s = creditSettings();
         s.save(w.settings());

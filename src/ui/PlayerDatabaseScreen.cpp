@@ -1,4 +1,5 @@
 // clang-format off
+#include "app/SettingKeys.h"
 #include "players/EventMembers.h"
 #include "players/Exchange.h"
 #include "players/NboList.h"
@@ -288,8 +289,7 @@ void PlayerDatabaseScreen::checkListDate() {
     net::Options options = players::serviceOptions(ctx.settings);
     options.connectTimeout = std::min(options.connectTimeout, std::chrono::milliseconds(5000));
     options.totalTimeout = std::min(options.totalTimeout, std::chrono::milliseconds(10000));
-    const std::string downloaded =
-        ctx.settings.get(app::kVortell, "Members", players::kEbuTimeKey, players::kDefaultEbuTime);
+    const std::string downloaded = app::read(ctx.settings, app::settings::kEbuListPublished);
     listCheck_ = QThread::create([this, address, options, downloaded] {
         std::vector<std::string> lines;
         try {
@@ -469,7 +469,8 @@ PlayerDatabaseScreen::PlayerDatabaseScreen(MainWindow& shell) : Screen(shell, "f
     sv->addWidget(strat);
     auto* club = new QGroupBox("Club Members Only");
     auto* cg = new QHBoxLayout(club);
-    clubNumber_ = new QLineEdit(q(ctx.settings.get(ctx.programApp(), "Admin", "ClubId", "")));
+    clubNumber_ =
+        new QLineEdit(q(app::read(ctx.settings, ctx.programApp(), app::settings::kClubMembershipId)));
     clubNumber_->setObjectName("clubNumberEdit");
     clubNumber_->setMaxLength(8);
     // The password is kept for this run only: it is never written to the settings.
@@ -486,8 +487,8 @@ PlayerDatabaseScreen::PlayerDatabaseScreen(MainWindow& shell) : Screen(shell, "f
     // only.
     auto* webs = new QGroupBox("BridgeWebs");
     auto* wg = new QHBoxLayout(webs);
-    bridgeWebsClub_ =
-        new QLineEdit(q(ctx.settings.get(ctx.programApp(), "Event Details", "BridgeWebsClub", "")));
+    bridgeWebsClub_ = new QLineEdit(
+        q(app::read(ctx.settings, ctx.programApp(), app::settings::kLastClubDetails.bridgeWebsClub)));
     bridgeWebsClub_->setObjectName("bridgeWebsClubEdit");
     bridgeWebsPassword_ = new QLineEdit;
     bridgeWebsPassword_->setObjectName("bridgeWebsPasswordEdit");
@@ -506,15 +507,14 @@ PlayerDatabaseScreen::PlayerDatabaseScreen(MainWindow& shell) : Screen(shell, "f
     };
     const auto& st = ctx.settings;
     setHandicaps_ = check("Handicaps by Grade (-6 to 6)", "setHandicapsCheck",
-                          st.getInt(app::kVortell, "Members", "chkSetHandicaps", 1) != 0);
+                          app::read(st, app::settings::kSetHandicaps));
     omitNonMembers_ = check("Omit Players marked as NonMember", "omitNonMembersCheck",
-                            st.getInt(app::kVortell, "Members", "chkExcNonMembers", 0) != 0);
+                            app::read(st, app::settings::kOmitNonMembers));
     clubOnly_ = check("Club Members Only (uses above Club Number / Password)", "clubOnlyCheck",
-                      st.getInt(app::kVortell, "Members", "chkClubMembersOnly", 0) != 0);
+                      app::read(st, app::settings::kClubMembersOnly));
     reportOnly_ = check("Non-Interactive - Only show Final Report", "reportOnlyCheck",
-                        st.getInt(app::kVortell, "Members", "chkReportOnly", 1) != 0);
-    pidCheck_ =
-        check("Disable PID check", "pidCheckCheck", st.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0);
+                        app::read(st, app::settings::kReportChangesOnly));
+    pidCheck_ = check("Disable PID check", "pidCheckCheck", app::read(st, app::settings::kPidCheckOff));
     sv->addStretch();
     tabs->addTab(settingsTab, "Settings");
 
@@ -637,7 +637,7 @@ void PlayerDatabaseScreen::nboChosen(int index) {
     const std::string code = s(nbo_->itemData(index).toString());
     ctx.nbo = code;
     ctx.nboListFile = app::nboListFileFor(code);
-    ctx.settings.save(app::kVortell, "Members", "NBO", code);
+    app::write(ctx.settings, app::settings::kNationalOrganisation, code);
     world().members().setNbo(code);
     world().names().invalidate();
     const auto& titles = players::rankTitles(code);
@@ -736,19 +736,18 @@ void PlayerDatabaseScreen::setSeedingFile() {
     if (!p.yes("Create a Seeding CSV File for import to ACBLScore Tournament Mode?")) return;
     players::Names names(ctx);
     names.setDatabase(world().membersFile());
-    const std::string text = players::seedingFile(
-        names, names.CombineNames(world().store(), eventSlot_),
-        ctx.settings.get(app::kVortell, "Members", "SeedEventCode", players::kDefaultSeedEventCode));
+    const std::string text = players::seedingFile(names, names.CombineNames(world().store(), eventSlot_),
+                                                  app::read(ctx.settings, app::settings::kSeedEventCode));
     const std::string start =
-        ctx.settings.get(app::kWex, "Members", "InitDirE",
-                         s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+        app::read(ctx.settings, app::settings::kLastMembersFolder,
+                  s(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     auto file = p.chooseFile("Set ACBL Seeding CSV File", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*",
                              (fs::path(start) / "SeedFile.csv").string(), true);
     if (!file) return;
     const std::string folder = fs::path(*file).parent_path().string();
     // Kept where the chooser reads it next time, and where it has always been saved.
-    ctx.settings.save(app::kWex, "Members", "InitDirE", folder);
-    ctx.settings.save(app::kWex, "Admin", "InitDirE", folder);
+    app::write(ctx.settings, app::settings::kLastMembersFolder, folder);
+    app::write(ctx.settings, app::settings::kLastAdminExportFolder, folder);
     app::writeFileAtomically(*file, text);
     p.message("Seeding file created in " + *file);
     openTextFile(*file);
@@ -975,13 +974,13 @@ void PlayerDatabaseScreen::exchangeBridgeWebs(bool upload) {
     const publish::BridgeWebsAccount account{app::trim(s(bridgeWebsClub_->text())),
                                              app::trim(s(bridgeWebsPassword_->text()))};
     if (!account.complete()) return shell().prompter().message(publish::kSetClubAndPassword);
-    ctx.settings.save(ctx.programApp(), "Event Details", "BridgeWebsClub", account.club);
+    app::write(ctx.settings, ctx.programApp(), app::settings::kLastClubDetails.bridgeWebsClub, account.club);
     const net::Client client(publish::serviceOptions(ctx.settings, warning()));
     if (upload) {
-        const auto r =
-            publish::uploadMembers(ctx, world().members(), client, account, false,
-                                   ctx.settings.get(ctx.programApp(), "Event Details", "ClubEBUNumber", ""),
-                                   ctx.settings.get(ctx.programApp(), "Event Details", "ClubName", ""));
+        const auto r = publish::uploadMembers(
+            ctx, world().members(), client, account, false,
+            app::read(ctx.settings, ctx.programApp(), app::settings::kLastClubDetails.clubNumber),
+            app::read(ctx.settings, ctx.programApp(), app::settings::kLastClubDetails.clubName));
         return shell().prompter().message(r.message, r.ok ? app::Icon::Information : app::Icon::Warning);
     }
     show(publish::downloadMembers(ctx, world().members(), client, account));
@@ -1027,7 +1026,7 @@ void PlayerDatabaseScreen::changeDatabase() {
                "since you "
                "may corrupt an unsuitable file."))
         return;
-    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirD"},
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, app::settings::kLastMembersDatabaseFolder,
                                              ctx.programFolder.string(), "Change Database",
                                              "DAT Files (*.dat)|*.dat|All Files (*.*)|*.*");
     if (!file) return;
@@ -1064,7 +1063,7 @@ void PlayerDatabaseScreen::importCsv() {
         p.message("The old Players Database will be preserved in " +
                   players::membersBackupPath(ctx, "").string());
     if (!replace) p.message("PIDs in the imported file will be ignored");
-    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirP"},
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, app::settings::kLastMembersPlayerFolder,
                                              ctx.programFolder.string(), "Import PD from CSV File",
                                              "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
     if (!file) return;
@@ -1087,7 +1086,7 @@ void PlayerDatabaseScreen::exportCsv() {
 void PlayerDatabaseScreen::importXml() {
     auto& ctx = world().ctx();
     auto& p = shell().prompter();
-    auto file = app::chooseFileKeepingFolder(p, ctx.settings, {app::kVortell, "Members", "InitDirX"},
+    auto file = app::chooseFileKeepingFolder(p, ctx.settings, app::settings::kLastMembersXmlFolder,
                                              ctx.programFolder.string(), "Import PD from Pianola",
                                              "XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
     if (!file) return;
@@ -1103,14 +1102,14 @@ void PlayerDatabaseScreen::exportXml() {
     bool ok = false;
     const QString name =
         QInputDialog::getText(this, "Export PD to Pianola", "Confirm/Set the Club Name", QLineEdit::Normal,
-                              q(st.get(app, "Event Details", "ClubName", "")), &ok);
+                              q(app::read(st, app, app::settings::kLastClubDetails.clubName)), &ok);
     if (!ok || name.trimmed().isEmpty()) return;
-    const QString number =
-        QInputDialog::getText(this, "Export PD to Pianola", "Confirm/Set the Club EBU Number",
-                              QLineEdit::Normal, q(st.get(app, "Event Details", "ClubEBUNumber", "")), &ok);
+    const QString number = QInputDialog::getText(
+        this, "Export PD to Pianola", "Confirm/Set the Club EBU Number", QLineEdit::Normal,
+        q(app::read(st, app, app::settings::kLastClubDetails.clubNumber)), &ok);
     if (!ok || number.trimmed().isEmpty()) return;
-    st.save(app, "Event Details", "ClubName", s(name.trimmed()));
-    st.save(app, "Event Details", "ClubEBUNumber", s(number.trimmed()));
+    app::write(st, app, app::settings::kLastClubDetails.clubName, s(name.trimmed()));
+    app::write(st, app, app::settings::kLastClubDetails.clubNumber, s(number.trimmed()));
     const fs::path path = ctx.reportsFolder / "PlayerDB.xml";
     if (!shell().prompter().yes("Export Player Database to a Pianola file " + path.string())) return;
     app::Outcome o =
@@ -1206,11 +1205,11 @@ void PlayerDatabaseScreen::saveSettings() {
     strat.gradeBandD = gradeThresholds_[2]->currentIndex();
     strat.setHandicaps = setHandicaps_->isChecked();
     strat.save(st);
-    st.save(ctx.programApp(), "Admin", "ClubId", app::trim(s(clubNumber_->text())));
-    st.saveInt(app::kVortell, "Members", "chkExcNonMembers", omitNonMembers_->isChecked() ? 1 : 0);
-    st.saveInt(app::kVortell, "Members", "chkClubMembersOnly", clubOnly_->isChecked() ? 1 : 0);
-    st.saveInt(app::kVortell, "Members", "chkReportOnly", reportOnly_->isChecked() ? 1 : 0);
-    st.saveInt(app::kWex, "Names", "chkNBOInput", pidCheck_->isChecked() ? 1 : 0);
+    app::write(st, ctx.programApp(), app::settings::kClubMembershipId, app::trim(s(clubNumber_->text())));
+    app::write(st, app::settings::kOmitNonMembers, omitNonMembers_->isChecked());
+    app::write(st, app::settings::kClubMembersOnly, clubOnly_->isChecked());
+    app::write(st, app::settings::kReportChangesOnly, reportOnly_->isChecked());
+    app::write(st, app::settings::kPidCheckOff, pidCheck_->isChecked());
 }
 
 void PlayerDatabaseScreen::returnClicked() {

@@ -2,6 +2,7 @@
 #include "PropertiesScreen.h"
 
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "masterpoints/Awards.h"
@@ -57,8 +58,8 @@ PropertiesScreen::PropertiesScreen(MainWindow& shell) : Screen(shell, "frmProper
     strat_ = new QCheckBox("+ Player Strat Levels");
     strat_->setObjectName("stratCheck");
     const auto& set = world().settings();
-    rank_->setChecked(set.getInt(app::kVortell, "Properties", "Rank", 1) != 0);
-    strat_->setChecked(set.getInt(app::kVortell, "Properties", "Strat", 1) != 0);
+    rank_->setChecked(app::read(set, app::settings::kShowRank));
+    strat_->setChecked(app::read(set, app::settings::kShowStrat));
     side->addWidget(rank_);
     side->addWidget(strat_);
     side->addWidget(new QLabel("Competitor exempt from grading"));
@@ -180,8 +181,8 @@ bool PropertiesScreen::storeGrid() {
 void PropertiesScreen::ok() {
     guarded("cmdOK_Click", [&] {
         auto& w = world();
-        w.settings().saveInt(app::kVortell, "Properties", "Rank", rank_->isChecked() ? 1 : 0);
-        w.settings().saveInt(app::kVortell, "Properties", "Strat", strat_->isChecked() ? 1 : 0);
+        app::write(w.settings(), app::settings::kShowRank, rank_->isChecked());
+        app::write(w.settings(), app::settings::kShowStrat, strat_->isChecked());
         std::vector<int> ticked;
         for (int i = 0; i < members_->count(); ++i)
             if (members_->item(i)->checkState() == Qt::Checked) ticked.push_back(i + 1);
@@ -229,7 +230,7 @@ void PropertiesScreen::carryFromXml() {
     if (!p.yes("Use Total Scores from an XML file as Carry Forward values?")) return;
     guarded("cmdCarryXML_Click", [&] {
         const auto file = app::chooseFileKeepingFolder(
-            p, world().settings(), {app::kVortell, "Properties", "InitDirX"},
+            p, world().settings(), app::settings::kLastPropertiesXmlFolder,
             world().ctx().programFolder.string(), "Set Carry-Forward (from XML File)",
             "XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
         if (!file) return;  // a cancelled chooser is silent
@@ -277,7 +278,7 @@ void PropertiesScreen::printProperties() {
                 if (!entry.empty()) {
                     const auto rec = w.names().GetNameDetails(entry);
                     if (rec.PID != 0 && rank_->isChecked())
-                        name += " (" + masterpoints::MasterPointLevel(w.settings(), rec.MPRank) + ")";
+                        name += " (" + masterpoints::MasterPointLevel(w.ctx().nbo, rec.MPRank) + ")";
                     if (rec.PID != 0 && strat_->isChecked()) name += " [" + app::trim(rec.StratLevel) + "]";
                 }
                 row.push_back({name});

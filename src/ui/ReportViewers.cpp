@@ -13,6 +13,7 @@
 #include "MainWindow.h"
 #include "TextViewer.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "events/Cp1252.h"
 #include "publish/ScrollPage.h"
 #include "reports/GridWriters.h"
@@ -174,7 +175,7 @@ QString readReportFile(const QString& path) {
 }
 
 void openBrowser(MainWindow& shell, const QString& path) {
-    if (shell.world().settings().getInt(app::kVortell, "Admin", "PC Browser", 0) != 0) {
+    if (app::read(shell.world().settings(), app::settings::kOpenPagesInBrowser)) {
         openWithProgram(shell, path);
         return;
     }

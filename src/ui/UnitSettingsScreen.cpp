@@ -18,6 +18,7 @@
 #include "MainWindow.h"
 #include "UnitsScreen.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "app/UnitLog.h"
 #include "units/UnitSetup.h"
 

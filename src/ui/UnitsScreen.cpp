@@ -1,4 +1,5 @@
 // clang-format off
+#include "app/SettingKeys.h"
 #include "publish/LiveRanks.h"
 #include "publish/UnitDisplays.h"
 // clang-format on
@@ -107,11 +108,11 @@ UnitsScreen::UnitsScreen(MainWindow& shell) : Screen(shell, "frmBridgemate") {
     unitType_->setCurrentText(q(units::unitType(st)));
     unitTypeChanged();
     programEdit_->setText(q(units::controlProgramPath(world().ctx())));
-    nationalEdit_->setText(q(st.get(units::kControlApp, "Settings", "BMPlayerDBLocation", "C:\\Bridgemate") +
-                             "\\BMPlayerDB.mdb"));
-    hostEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "HostName", "")));
-    userEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "UserName", "")));
-    pageEdit_->setText(q(st.get(app::kVortell, "Bridgemate", "WebPage", "")));
+    nationalEdit_->setText(
+        q(app::read(st, app::settings::kUnitPlayerDatabaseFolder, "C:\\Bridgemate") + "\\BMPlayerDB.mdb"));
+    hostEdit_->setText(q(app::read(st, app::settings::kUnitWebHost)));
+    userEdit_->setText(q(app::read(st, app::settings::kUnitWebUser)));
+    pageEdit_->setText(q(app::read(st, app::settings::kUnitWebPage)));
     cycle_->setCurrentIndex(static_cast<int>(publish::loadUnitDisplay(st)));
 
     const auto& ev = world().openEvent().event();
@@ -266,8 +267,7 @@ QWidget* UnitsScreen::adminTab() {
     type->addStretch();
     v->addLayout(type);
     connect(unitType_, &QComboBox::currentTextChanged, this, [this] {
-        world().settings().save(app::kVortell, "Bridgemate", "BridgeUnit",
-                                unitType_->currentText().toStdString());
+        app::write(world().settings(), app::settings::kUnitKind, unitType_->currentText().toStdString());
         world().ctx().bridgeUnit = unitType_->currentText().toStdString();
         unitTypeChanged();
     });
@@ -287,7 +287,7 @@ QWidget* UnitsScreen::adminTab() {
             shell().prompter().chooseFile("Set BCS Program", "EXE Files (*.exe)|*.exe|All Files (*.*)|*.*",
                                           QFileInfo(programEdit_->text()).path().toStdString(), false);
         if (!chosen) return;
-        world().settings().save(app::kVortell, "Bridgemate", "BMFile", *chosen);
+        app::write(world().settings(), app::settings::kControlProgramFile, *chosen);
         programEdit_->setText(q(*chosen));
     });
     auto* national = new QHBoxLayout;
@@ -304,7 +304,7 @@ QWidget* UnitsScreen::adminTab() {
                                                     "MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*", "", false);
         if (!chosen) return;
         std::string folder = std::filesystem::path(*chosen).parent_path().string();
-        world().settings().save(units::kControlApp, "Settings", "BMPlayerDBLocation", folder);
+        app::write(world().settings(), app::settings::kUnitPlayerDatabaseFolder, folder);
         nationalEdit_->setText(q(*chosen));
     });
 
@@ -629,7 +629,7 @@ void UnitsScreen::offerSimulator() {
     stopSimulator_ = false;
     units::SimulatorOptions o;
     // The pace of the simulated tables, in rows a second.
-    o.rate = world().settings().getDouble(app::kVortell, "Bridgemate", "SimulatorRate", 5);
+    o.rate = app::read(world().settings(), app::settings::kSimulatorRate);
     o.players = true;
     o.stop = &stopSimulator_;
     const auto path = this->shell().run().units.database;
@@ -713,9 +713,9 @@ void UnitsScreen::returnToMenu() {
     auto& w = world();
     app::unitLog(w.ctx(), "Command Return clicked - Stop Receiving");
     auto& st = w.settings();
-    st.save(app::kVortell, "Bridgemate", "HostName", hostEdit_->text().toStdString());
-    st.save(app::kVortell, "Bridgemate", "UserName", userEdit_->text().toStdString());
-    st.save(app::kVortell, "Bridgemate", "WebPage", pageEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebHost, hostEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebUser, userEdit_->text().toStdString());
+    app::write(st, app::settings::kUnitWebPage, pageEdit_->text().toStdString());
     publish::saveUnitDisplay(st, static_cast<publish::UnitDisplay>(std::max(0, cycle_->currentIndex())));
     w.store().saveSlots({w.openEvent().slot()});
     scores_.stop();

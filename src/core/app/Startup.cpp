@@ -7,6 +7,7 @@
 
 #include "app/Errors.h"
 #include "app/IniFile.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "platform/Platform.h"
 
@@ -59,7 +60,6 @@ fs::path nboListFileFor(const std::string& nbo) {
 
 namespace {
 
-const char* kDataKeys[4] = {"EventsFile", "BoardsFile", "ContractsFile", "NamesFile"};
 const char* kDataDefaults[4] = {"Events.dat", "Boards.dat", "Contracts.dat", "Names.dat"};
 
 fs::path* dataFile(Context& ctx, int i) {
@@ -93,7 +93,7 @@ void writeVersionFile(Context& ctx) {
 void settleDataFiles(Context& ctx) {
     std::string missing;
     for (int i = 0; i < 4; ++i) {
-        std::string v = ctx.settings.get(ctx.programApp(), "ChangeData", kDataKeys[i], "");
+        std::string v = read(ctx.settings, ctx.programApp(), settings::kDataFiles[i]);
         if (trim(v).empty()) {
             *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
         } else {
@@ -127,7 +127,7 @@ void settleDataFiles(Context& ctx) {
 
 void settleMembersFile(Context& ctx) {
     fs::path def = ctx.programFolder / (std::string(kWex) + "Members.dat");
-    std::string stored = ctx.settings.get(ctx.programApp(), "Members", "MembersFile", "");
+    std::string stored = app::read(ctx.settings, ctx.programApp(), app::settings::kPlayerDatabaseFile);
     std::error_code ec;
     bool reset = trim(stored).empty();
     if (!reset && !fs::exists(stored, ec)) {
@@ -139,7 +139,7 @@ void settleMembersFile(Context& ctx) {
     }
     if (reset) {
         ctx.membersFileName = def;
-        ctx.settings.save(ctx.programApp(), "Members", "MembersFile", def.string());
+        app::write(ctx.settings, ctx.programApp(), app::settings::kPlayerDatabaseFile, def.string());
         if (!fs::exists(def, ec)) {
             // An empty file of 263-byte records holds no record at all.
             std::ofstream out(def, std::ios::binary | std::ios::trunc);
@@ -167,7 +167,7 @@ void settleFolders(Context& ctx) {
 
 void saveDataFileNames(Context& ctx) {
     for (int i = 0; i < 4; ++i)
-        ctx.settings.save(ctx.programApp(), "ChangeData", kDataKeys[i], dataFile(ctx, i)->string());
+        write(ctx.settings, ctx.programApp(), settings::kDataFiles[i], dataFile(ctx, i)->string());
 }
 
 KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
@@ -208,8 +208,7 @@ KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
     }
     ctx.kobarMode = true;
     // The partner suite reads where our preset scoring program lives from its own settings key.
-    ctx.settings.save("Software\\Tremark Forlag AB\\Kobar", "Settings", "PresetScoring",
-                      "C:\\Kobar\\Brindlow\\Brindlow.exe");
+    app::write(ctx.settings, app::settings::kLinkedScoringProgram, "C:\\Kobar\\Brindlow\\Brindlow.exe");
     return KobarOutcome::Kobar;
 }
 
@@ -246,20 +245,21 @@ bool CommonInitialise(Context& ctx, const std::string& programFolder, const std:
         ctx.letters.clear();
         for (char c = 'A'; c <= 'Z'; ++c) ctx.letters.emplace_back(1, c);
         ctx.letters.emplace_back();
-        ctx.nbo = ctx.settings.get(kVortell, "Members", "NBO", "EBU");
+        ctx.nbo = app::read(ctx.settings, app::settings::kNationalOrganisation);
         ctx.nboListFile = nboListFileFor(ctx.nbo);
-        ctx.htmTable = ctx.settings.get(kVortell, "Printer", "HTMTable", "#FFB0B0");
-        ctx.htmRow = ctx.settings.get(kVortell, "Printer", "HTMRow", "#EFEFEF");
-        ctx.htmCol = ctx.settings.get(kVortell, "Printer", "HTMCol", "#CFCFCF");
-        ctx.htmBgd = ctx.settings.get(kVortell, "Printer", "HTMBgd", "#FFFFFF");
-        ctx.moveCardColor = ctx.settings.get(kVortell, "Printer", "MoveCardColor", "#96F5FF");
-        ctx.bridgeUnit = ctx.settings.get(kVortell, "Bridgemate", "BridgeUnit", "Bridgemate");
+        ctx.htmTable = app::read(ctx.settings, app::settings::kPageTableColour);
+        ctx.htmRow = app::read(ctx.settings, app::settings::kPageRowColour);
+        ctx.htmCol = app::read(ctx.settings, app::settings::kPageColumnColour);
+        ctx.htmBgd = app::read(ctx.settings, app::settings::kPageBackgroundColour);
+        ctx.moveCardColor = app::read(ctx.settings, app::settings::kMovementCardColour);
+        ctx.bridgeUnit = app::read(ctx.settings, app::settings::kUnitKind);
     });
     step("CommonInitialise", [&] { settleDataFiles(ctx); });
     step("CommonInitialise", [&] { settleMembersFile(ctx); });
     step("CommonInitialise", [&] { settleFolders(ctx); });
     step("CommonInitialise", [&] {
-        std::string x = ctx.settings.get(kWex, "XMLFolder", "InitDirX", (ctx.programFolder / "P2P").string());
+        std::string x =
+            app::read(ctx.settings, app::settings::kLastXmlFolder, (ctx.programFolder / "P2P").string());
         ctx.xmlFolder = withoutTrailingSeparator(x);
         ctx.unitLogFile = ctx.reportsFolder / ("BMLog" + ctx.isoDate() + ".txt");
     });
@@ -311,11 +311,11 @@ std::optional<long> isoDays(const std::string& iso) {
 
 fs::path exitBackupCheck(Context& ctx) {
     auto today = isoDays(ctx.isoDate());
-    auto last = isoDays(ctx.settings.get(kWex, "MainMenu", "BackupDate", ""));
+    auto last = isoDays(app::read(ctx.settings, app::settings::kLastBackupDate));
     long since = (today && last) ? *today - *last : 32;
     if (since <= 31) return {};
     fs::path folder = BackupData(ctx);
-    ctx.settings.save(kWex, "MainMenu", "BackupDate", ctx.isoDate());
+    app::write(ctx.settings, app::settings::kLastBackupDate, ctx.isoDate());
     return folder;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "draw/Pairing.h"
@@ -669,16 +670,16 @@ app::Outcome askAndDraw(app::Prompter& prompter, DiscardResults discard, Step&& 
 
 DrawChoices rememberedChoices(const app::SettingsStore& settings) {
     DrawChoices ch;
-    ch.danish = settings.getInt(app::kWex, "Assigns", "Danish", 0) != 0;
-    ch.keepStartSection = settings.getInt(app::kWex, "Assigns", "InSection", 0) != 0;
-    ch.zigzag = settings.getInt(app::kWex, "Assigns", "ZigZag", 1) != 0;
+    ch.danish = app::read(settings, app::settings::kDanishDraw);
+    ch.keepStartSection = app::read(settings, app::settings::kDrawKeepsStartSection);
+    ch.zigzag = app::read(settings, app::settings::kDrawZigZag);
     return ch;
 }
 
 void rememberChoices(app::SettingsStore& settings, const DrawChoices& ch) {
-    settings.saveInt(app::kWex, "Assigns", "Danish", ch.danish ? 1 : 0);
-    settings.saveInt(app::kWex, "Assigns", "InSection", ch.keepStartSection ? 1 : 0);
-    settings.saveInt(app::kWex, "Assigns", "ZigZag", ch.zigzag ? 1 : 0);
+    app::write(settings, app::settings::kDanishDraw, ch.danish);
+    app::write(settings, app::settings::kDrawKeepsStartSection, ch.keepStartSection);
+    app::write(settings, app::settings::kDrawZigZag, ch.zigzag);
 }
 
 DrawHistory drawHistory(EventStore& store, int slot, int upToRound, int session) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
@@ -12,26 +13,20 @@ namespace kestrova::entry {
 using namespace scoring;
 using Kind = ParsedEntry::Kind;
 
-namespace {
-
-const char* kSection = "Scoring";
-
-}  // namespace
-
 EntrySettings EntrySettings::load(app::SettingsStore& st) {
     EntrySettings s;
-    s.omitLastZero = st.getInt(app::kVortell, kSection, "NoTrailZeros", 0) == 1;
-    s.autoNextTable = st.getInt(app::kVortell, kSection, "AutoBoard", 0) == 1;
-    s.omitVulCheck = st.getInt(app::kVortell, kSection, "OmitVulCheck", 0) == 1;
-    s.usStyle = st.getInt(app::kVortell, kSection, "USStyle", 0) == 1;
+    s.omitLastZero = app::read(st, app::settings::kOmitTrailingZero);
+    s.autoNextTable = app::read(st, app::settings::kMoveToNextTableAutomatically);
+    s.omitVulCheck = app::read(st, app::settings::kOmitVulnerabilityCheck);
+    s.usStyle = app::read(st, app::settings::kUsStyleScoreEntry);
     return s;
 }
 
 void EntrySettings::save(app::SettingsStore& st) const {
-    st.saveInt(app::kVortell, kSection, "NoTrailZeros", omitLastZero ? 1 : 0);
-    st.saveInt(app::kVortell, kSection, "AutoBoard", autoNextTable ? 1 : 0);
-    st.saveInt(app::kVortell, kSection, "OmitVulCheck", omitVulCheck ? 1 : 0);
-    st.saveInt(app::kVortell, kSection, "USStyle", usStyle ? 1 : 0);
+    app::write(st, app::settings::kOmitTrailingZero, omitLastZero);
+    app::write(st, app::settings::kMoveToNextTableAutomatically, autoNextTable);
+    app::write(st, app::settings::kOmitVulnerabilityCheck, omitVulCheck);
+    app::write(st, app::settings::kUsStyleScoreEntry, usStyle);
 }
 
 BoardEditor::BoardEditor(app::Context& ctx, events::OpenEvent& open, TableView& view)

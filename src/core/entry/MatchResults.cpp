@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -23,9 +24,6 @@ using namespace scoring;
 using namespace standings;
 
 namespace {
-
-constexpr const char* kSettingsSection = "MatchResults";
-constexpr const char* kBigScreenKey = "BigScreen";
 
 bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
@@ -151,7 +149,7 @@ std::vector<int> MatchResults::rounds() const {
 void MatchResults::open(bool saveFirst) {
     event();  // an event must be open
     if (saveFirst) events::saveEvent(open_.store(), slot_);
-    bigScreen = settings_.getInt(app::kWex, kSettingsSection, kBigScreenKey, 0) != 0;
+    bigScreen = app::read(settings_, app::settings::kMatchResultsBigScreen);
     names_.CombineNames(open_.store(), slot_);
     round_ = 0;
     rows_.clear();
@@ -552,7 +550,7 @@ std::vector<std::string> MatchResults::rowCells(int index) const {
 void MatchResults::ok() {
     StoreResults();
     events::saveEvent(open_.store(), slot_);
-    settings_.saveInt(app::kWex, kSettingsSection, kBigScreenKey, bigScreen ? 1 : 0);
+    app::write(settings_, app::settings::kMatchResultsBigScreen, bigScreen);
 }
 
 bool MatchResults::cancel() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
@@ -16,8 +17,6 @@ using namespace scoring;
 using namespace standings;
 
 namespace {
-
-const char* kSection = "Scoring";
 
 std::string twoDecimals(float v) { return app::formatFixed(v, 2); }
 
@@ -39,12 +38,12 @@ TableView::TableView(app::Context& ctx, events::OpenEvent& open, standings::Stan
         ctx_.prompter.message("Unrecognised VP Scale?", app::Icon::Warning);
     }
     auto& st = ctx_.settings;
-    int s = st.getInt(app::kVortell, kSection, "LastSession", 0);
+    int s = app::read(st, app::settings::kLastEnteredSession);
     auto ss = sessions();
     int session = ss.empty() ? 1 : ss.front();
     if (std::find(ss.begin(), ss.end(), s) != ss.end()) session = s;
     open_.setSession(session);
-    std::string last = st.get(app::kVortell, kSection, "LastSection", "");
+    std::string last = app::read(st, app::settings::kLastEnteredSection);
     if (last.empty() || !selectSection(last)) selectComponent(1);
 }
 
@@ -394,8 +393,8 @@ std::vector<int> TableView::changedSlots() const {
 }
 
 void TableView::rememberChoice(app::SettingsStore& settings) const {
-    settings.saveInt(app::kVortell, kSection, "LastSession", session());
-    settings.save(app::kVortell, kSection, "LastSection", app::trim(sectionName()));
+    app::write(settings, app::settings::kLastEnteredSession, session());
+    app::write(settings, app::settings::kLastEnteredSection, app::trim(sectionName()));
 }
 
 }  // namespace kestrova::entry

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 
@@ -22,12 +23,11 @@ using app::Reason;
 
 namespace {
 
-constexpr const char* kAdmin = "Admin";
 constexpr std::uintmax_t kControlLogLimit = 1500000;
 
 // The control software's log, when its setting names a folder.
 std::optional<fs::path> controlLogFile(const app::Context& ctx) {
-    std::string folder = app::trim(ctx.settings.get("RFCM", "Settings", "LogFileLocation", ""));
+    std::string folder = app::trim(app::read(ctx.settings, app::settings::kControlProgramLogFolder));
     if (folder.empty()) return std::nullopt;
     return app::withoutTrailingSeparator(folder) / "bmprolog.log";
 }
@@ -233,7 +233,7 @@ std::optional<Version> parseVersion(const std::string& text) {
 
 std::string downloadLocation(const app::Context& ctx) {
     std::string at =
-        app::trim(ctx.settings.get(app::kVortell, kAdmin, "DownloadLocation", KESTROVA_DOWNLOAD_LOCATION));
+        app::trim(app::read(ctx.settings, app::settings::kDownloadLocation, KESTROVA_DOWNLOAD_LOCATION));
     if (at.empty()) at = KESTROVA_DOWNLOAD_LOCATION;
     if (at.back() != '/') at += '/';
     return at;
@@ -302,20 +302,20 @@ app::Expected<MailMessage> faultReport(const app::Context& ctx, const std::strin
 
 AdminChoices adminChoices(const app::Context& ctx) {
     AdminChoices c;
-    c.pcBrowser = ctx.settings.getInt(app::kVortell, kAdmin, "PC Browser", 0) != 0;
-    c.mailProgram = ctx.settings.getInt(app::kVortell, kAdmin, "chkMAPI", 0) != 0;
-    c.recipient = ctx.settings.get(app::kVortell, kAdmin, "ClubEmailAddress", defaultFaultRecipient());
+    c.pcBrowser = app::read(ctx.settings, app::settings::kOpenPagesInBrowser);
+    c.mailProgram = app::read(ctx.settings, app::settings::kMailThroughMailProgram);
+    c.recipient = app::read(ctx.settings, app::settings::kFaultReportAddress, defaultFaultRecipient());
     return c;
 }
 
 void savePcBrowser(app::Context& ctx, bool on) {
-    ctx.settings.saveInt(app::kVortell, kAdmin, "PC Browser", on ? 1 : 0);
+    app::write(ctx.settings, app::settings::kOpenPagesInBrowser, on);
 }
 void saveMailProgram(app::Context& ctx, bool on) {
-    ctx.settings.saveInt(app::kVortell, kAdmin, "chkMAPI", on ? 1 : 0);
+    app::write(ctx.settings, app::settings::kMailThroughMailProgram, on);
 }
 void saveRecipient(app::Context& ctx, const std::string& address) {
-    ctx.settings.save(app::kVortell, kAdmin, "ClubEmailAddress", app::trim(address));
+    app::write(ctx.settings, app::settings::kFaultReportAddress, app::trim(address));
 }
 
 Outcome resetSettings(app::Context& ctx, app::Prompter& prompter) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventCodes.h"
 #include "events/ListDownload.h"
@@ -15,10 +16,10 @@ Outcome clubListFile(app::Context& ctx, const std::string& country, fs::path& fi
     std::error_code ec;
     if (c == "England") {
         file = ctx.commonDataFolder / "ClubsEBU.csv";
-        downloadList(ctx, ctx.settings.get(app::kVortell, kDownloadsSection, kEbuClubsKey, ""), file);
+        downloadList(ctx, app::read(ctx.settings, app::settings::kEbuClubListAddress), file);
     } else if (c == "Scotland") {
         file = ctx.commonDataFolder / "ClubsSBU.csv";
-        downloadList(ctx, ctx.settings.get(app::kVortell, kDownloadsSection, kSbuClubsKey, ""), file);
+        downloadList(ctx, app::read(ctx.settings, app::settings::kSbuClubListAddress), file);
     } else if (c == "Wales") {
         file = ctx.commonDataFolder / "ClubsWBU.csv";
     } else {

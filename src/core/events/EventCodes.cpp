@@ -3,6 +3,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/ListDownload.h"
 
@@ -117,12 +118,12 @@ EventCodeTables buildEventCodeTables(app::Context& ctx) {
     EventCodeTables t = builtInEventCodeTables();
     try {
         fs::path xml = ctx.commonDataFolder / "P2PChargeRates.xml";
-        std::string ebu = ctx.settings.get(app::kVortell, kDownloadsSection, kEbuChargeRatesKey, "");
+        std::string ebu = app::read(ctx.settings, app::settings::kEbuChargeRatesAddress);
         std::error_code ec;
         if (downloadList(ctx, ebu, xml) && fs::exists(xml, ec)) readChargeRates(xml, t.england);
 
         fs::path csv = ctx.commonDataFolder / "EventsSBU.csv";
-        std::string sbu = ctx.settings.get(app::kVortell, kDownloadsSection, kSbuEventsKey, "");
+        std::string sbu = app::read(ctx.settings, app::settings::kSbuEventsAddress);
         downloadList(ctx, sbu, csv);  // a list fetched earlier still serves when this fails
         readSbuEvents(csv, t.scotland);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
@@ -17,7 +18,6 @@ using app::trim;
 
 namespace {
 
-constexpr const char* kDetails = "Event Details";
 constexpr const char* kT3SameAsT1 = "=Triple Table 1";
 
 const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -103,17 +103,17 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
     f.kind = e.EventKind;
 
     // The movement style and board lists the scorer used last.
-    if (set.getBool(app::kWex, kDetails, "optAustMulti", false))
+    if (app::read(set, app::settings::kMovementStyleAustralianMulti))
         f.style = MovementStyle::AustralianMulti;
-    else if (set.getBool(app::kWex, kDetails, "optAust", false))
+    else if (app::read(set, app::settings::kMovementStyleAustralian))
         f.style = MovementStyle::Australian;
-    else if (set.getBool(app::kWex, kDetails, "optAmerican", false))
+    else if (app::read(set, app::settings::kMovementStyleUsa))
         f.style = MovementStyle::USA;
-    f.highBoard = listValue(set.get(app::kWex, kDetails, "cboHighBoard", "35"), 20, kMaxBoards, 35);
-    f.normalSet = listValue(set.get(app::kWex, kDetails, "cboBoardSet", "7"), 1, kMaxMatchBoards, 7);
-    f.shortSet = listValue(set.get(app::kWex, kDetails, "cboShortSet", "3"), 1, kMaxMatchBoards, 3);
-    f.t3LowBoard = listValue(set.get(app::kWex, kDetails, "cboT3LowBoard", "49"), 0, 53, 49);
-    f.t1LowBoard = listValue(set.get(app::kWex, kDetails, "cboT1LowBoard", "1"), 1, 48, 1);
+    f.highBoard = listValue(app::read(set, app::settings::kHighBoardChoice), 20, kMaxBoards, 35);
+    f.normalSet = listValue(app::read(set, app::settings::kBoardsPerRoundChoice), 1, kMaxMatchBoards, 7);
+    f.shortSet = listValue(app::read(set, app::settings::kShortSetChoice), 1, kMaxMatchBoards, 3);
+    f.t3LowBoard = listValue(app::read(set, app::settings::kTable3LowBoardChoice), 0, 53, 49);
+    f.t1LowBoard = listValue(app::read(set, app::settings::kTable1LowBoardChoice), 1, 48, 1);
 
     if (e.EventKind == kKindCreated) f.laterScreensEnabled = false;
 
@@ -148,20 +148,21 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
     }
 
     // Club details: the event's, else the installation's defaults.
-    auto orDefault = [&](const std::string& value, const char* key) {
+    const auto& last = app::settings::kLastClubDetails;
+    auto orDefault = [&](const std::string& value, const app::FolderSetting& setting) {
         std::string v = trim(value);
-        return v.empty() ? trim(set.get(prog, kDetails, key, "")) : v;
+        return v.empty() ? trim(app::read(set, prog, setting)) : v;
     };
-    f.clubName = orDefault(e.ClubName, "ClubName");
-    f.clubNumber = orDefault(e.ClubNumber, "ClubEBUNumber");
-    f.contactName = orDefault(e.ContactName, "ContactName");
-    f.contactPhone = orDefault(e.ContactPhone, "ContactPhone");
-    f.contactEmail = withoutAngles(orDefault(e.ContactEmail, "ContactEmail"));
+    f.clubName = orDefault(e.ClubName, last.clubName);
+    f.clubNumber = orDefault(e.ClubNumber, last.clubNumber);
+    f.contactName = orDefault(e.ContactName, last.contactName);
+    f.contactPhone = orDefault(e.ContactPhone, last.contactPhone);
+    f.contactEmail = withoutAngles(orDefault(e.ContactEmail, last.contactEmail));
     f.country = trim(e.Country);
-    if (f.country.empty()) f.country = trim(set.get(app::kVortell, kDetails, "Country", "England"));
+    if (f.country.empty()) f.country = trim(app::read(set, app::settings::kLastClubDetails.country));
     const auto& countries = countryList();
     if (std::find(countries.begin(), countries.end(), f.country) == countries.end()) f.country = "England";
-    f.webSite = set.get(app::kVortell, kDetails, "WebSite", "");
+    f.webSite = app::read(set, app::settings::kLastClubDetails.webSite);
 
     // Event details.
     auto d = parseEventDate(e.EventDate);
@@ -172,14 +173,14 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
         f.eventName = std::string(kWeekdays[wd.c_encoding()]) + " Swiss Teams";
     }
     f.sectionName = trim(e.SectionName);
-    if (f.sectionName.empty()) f.sectionName = trim(set.get(prog, kDetails, "SectionName", ""));
+    if (f.sectionName.empty()) f.sectionName = trim(app::read(set, prog, app::settings::kSectionName));
     f.director = trim(e.Director);
     f.scorer = trim(e.Scorer);
     f.chargeCodes = LoadEventCode(codes, f.country, f.clubName);
     EventCodeChoice choice = resolveChargeCode(codes, e, f.country);
     f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
 
-    int mode = e.EventKind == kKindCreated ? set.getInt(app::kWex, kDetails, "MatchResults", 0)
+    int mode = e.EventKind == kKindCreated ? app::read(set, app::settings::kResultsMode)
                                            : static_cast<int>(e.ResultsMode);
     f.resultsMode = mode >= 0 && mode <= static_cast<int>(ResultsMode::MatchVPs)
                         ? static_cast<ResultsMode>(mode)
@@ -205,7 +206,7 @@ bool SetEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTa
     e.ContactName = trim(f.contactName);
     e.ContactPhone = trim(f.contactPhone);
     e.ContactEmail = withoutAngles(trim(f.contactEmail));
-    set.save(app::kVortell, kDetails, "WebSite", trim(f.webSite));
+    app::write(set, app::settings::kLastClubDetails.webSite, trim(f.webSite));
 
     std::string date = formatEventDate(f.date);
     e.EventDate = date;
@@ -227,11 +228,11 @@ bool SetEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTa
 
     e.ScoringMethod = static_cast<uint8_t>(f.scoringMethod);
     e.VPScale = static_cast<uint8_t>(f.vpScale);
-    set.saveInt(app::kWex, kDetails, "Scoring", f.scoringMethod);
-    set.saveInt(app::kWex, kDetails, "VPScale", f.vpScale);
+    app::write(set, app::settings::kLastClubDetails.scoring, f.scoringMethod);
+    app::write(set, app::settings::kVpScale, f.vpScale);
 
     e.ResultsMode = f.resultsMode;
-    set.saveInt(app::kWex, kDetails, "MatchResults", static_cast<int>(f.resultsMode));
+    app::write(set, app::settings::kResultsMode, static_cast<int>(f.resultsMode));
 
     e.BWClub = trim(f.bwClub);
     e.BWPassword = trim(f.bwPassword);
@@ -508,15 +509,16 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
         }
 
         app::SettingsStore& set = ctx.settings;
-        set.saveBool(app::kWex, kDetails, "optAmerican", f.style == MovementStyle::USA);
-        set.saveBool(app::kWex, kDetails, "optAust", f.style == MovementStyle::Australian);
-        set.saveBool(app::kWex, kDetails, "optAustMulti", f.style == MovementStyle::AustralianMulti);
-        set.save(app::kWex, kDetails, "cboHighBoard", std::to_string(f.highBoard));
-        set.save(app::kWex, kDetails, "cboBoardSet", std::to_string(f.normalSet));
-        set.save(app::kWex, kDetails, "cboShortSet", std::to_string(f.shortSet));
-        set.save(app::kWex, kDetails, "cboT1LowBoard", std::to_string(f.t1LowBoard));
-        set.save(app::kWex, kDetails, "cboT3LowBoard",
-                 f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
+        app::write(set, app::settings::kMovementStyleUsa, f.style == MovementStyle::USA);
+        app::write(set, app::settings::kMovementStyleAustralian, f.style == MovementStyle::Australian);
+        app::write(set, app::settings::kMovementStyleAustralianMulti,
+                   f.style == MovementStyle::AustralianMulti);
+        app::write(set, app::settings::kHighBoardChoice, std::to_string(f.highBoard));
+        app::write(set, app::settings::kBoardsPerRoundChoice, std::to_string(f.normalSet));
+        app::write(set, app::settings::kShortSetChoice, std::to_string(f.shortSet));
+        app::write(set, app::settings::kTable1LowBoardChoice, std::to_string(f.t1LowBoard));
+        app::write(set, app::settings::kTable3LowBoardChoice,
+                   f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
 
         if (f.roundRobin) SetRoundRobin(store, slots, p.maxTeams, count);
 
@@ -553,37 +555,37 @@ Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTable
         message = "Event Details updated. You may need to recreate the Multi(Control) Event";
     }
     saveEvent(open.store(), slot);
-    StoreDefaults(ctx, f, kDetails);
+    StoreDefaults(ctx, f, app::settings::kLastClubDetails);
     return Outcome::done(message, slot);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Club defaults
 
-void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const std::string& section) {
+void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const app::ClubDetailSettings& to) {
     app::SettingsStore& set = ctx.settings;
     const std::string prog = ctx.programApp();
-    set.save(prog, section, "ClubName", trim(f.clubName));
-    set.save(prog, section, "ClubEBUNumber", trim(f.clubNumber));
-    set.save(prog, section, "ContactName", trim(f.contactName));
-    set.save(prog, section, "ContactPhone", trim(f.contactPhone));
-    set.save(prog, section, "ContactEmail", trim(f.contactEmail));
-    set.save(prog, section, "EventName", trim(f.eventName));
-    set.save(prog, section, "Director", trim(f.director));
-    set.save(prog, section, "Scorer", trim(f.scorer));
-    set.save(prog, section, "BridgeWebsClub", trim(f.bwClub));
-    set.save(prog, section, "BridgeWebsCode", trim(f.bwPassword));
-    set.save(app::kVortell, section, "Country", trim(f.country));
-    set.save(app::kVortell, section, "WebSite", trim(f.webSite));
-    set.saveInt(app::kWex, section, "P2PCharged", f.chargeCodeIndex);
-    set.saveInt(app::kWex, section, "Scoring", f.scoringMethod);
+    app::write(set, prog, to.clubName, trim(f.clubName));
+    app::write(set, prog, to.clubNumber, trim(f.clubNumber));
+    app::write(set, prog, to.contactName, trim(f.contactName));
+    app::write(set, prog, to.contactPhone, trim(f.contactPhone));
+    app::write(set, prog, to.contactEmail, trim(f.contactEmail));
+    app::write(set, prog, to.eventName, trim(f.eventName));
+    app::write(set, prog, to.director, trim(f.director));
+    app::write(set, prog, to.scorer, trim(f.scorer));
+    app::write(set, prog, to.bridgeWebsClub, trim(f.bwClub));
+    app::write(set, prog, to.bridgeWebsCode, trim(f.bwPassword));
+    app::write(set, to.country, trim(f.country));
+    app::write(set, to.webSite, trim(f.webSite));
+    app::write(set, to.chargeCode, f.chargeCodeIndex);
+    app::write(set, to.scoring, f.scoringMethod);
 }
 
 bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& f) {
     if (!ctx.prompter.yes("Confirm you wish to store these as the Normal default Club/Event Details?"))
         return false;
-    StoreDefaults(ctx, f, kDetails);
-    StoreDefaults(ctx, f, "Club Defaults");
+    StoreDefaults(ctx, f, app::settings::kLastClubDetails);
+    StoreDefaults(ctx, f, app::settings::kClubDefaults);
     return true;
 }
 
@@ -591,22 +593,22 @@ bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventD
     if (!ctx.prompter.yes("Confirm you wish to restore Club Defaults?")) return false;
     app::SettingsStore& set = ctx.settings;
     const std::string prog = ctx.programApp();
-    const char* section = "Club Defaults";
-    f.clubName = trim(set.get(prog, section, "ClubName", ""));
-    f.clubNumber = trim(set.get(prog, section, "ClubEBUNumber", ""));
-    f.contactName = trim(set.get(prog, section, "ContactName", ""));
-    f.contactPhone = trim(set.get(prog, section, "ContactPhone", ""));
-    f.contactEmail = trim(set.get(prog, section, "ContactEmail", ""));
-    f.director = trim(set.get(prog, section, "Director", ""));
-    f.scorer = trim(set.get(prog, section, "Scorer", ""));
-    f.bwClub = trim(set.get(prog, section, "BridgeWebsClub", ""));
-    f.bwPassword = trim(set.get(prog, section, "BridgeWebsCode", ""));
-    f.country = trim(set.get(app::kVortell, section, "Country", "England"));
-    f.webSite = trim(set.get(app::kVortell, section, "WebSite", ""));
+    const auto& from = app::settings::kClubDefaults;
+    f.clubName = trim(app::read(set, prog, from.clubName));
+    f.clubNumber = trim(app::read(set, prog, from.clubNumber));
+    f.contactName = trim(app::read(set, prog, from.contactName));
+    f.contactPhone = trim(app::read(set, prog, from.contactPhone));
+    f.contactEmail = trim(app::read(set, prog, from.contactEmail));
+    f.director = trim(app::read(set, prog, from.director));
+    f.scorer = trim(app::read(set, prog, from.scorer));
+    f.bwClub = trim(app::read(set, prog, from.bridgeWebsClub));
+    f.bwPassword = trim(app::read(set, prog, from.bridgeWebsCode));
+    f.country = trim(app::read(set, from.country));
+    f.webSite = trim(app::read(set, from.webSite));
     reloadChargeCodes(f, codes);
-    int index = set.getInt(app::kWex, section, "P2PCharged", 0);
+    int index = app::read(set, from.chargeCode);
     f.chargeCodeIndex = index >= 0 && index < static_cast<int>(f.chargeCodes.items.size()) ? index : 0;
-    int scoring = set.getInt(app::kWex, section, "Scoring", 0);
+    int scoring = app::read(set, from.scoring);
     f.scoringMethod = scoring == 1 ? 1 : 0;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/SettingKeys.h"
 #include "events/EventCodes.h"
 #include "events/EventRecord.h"
 #include "events/OpenEvent.h"
@@ -126,8 +127,8 @@ Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& co
 Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
                         const EventDetailsForm& form);
 
-/// Saves the screen's club and event values as defaults under `section`.
-void StoreDefaults(app::Context& ctx, const EventDetailsForm& form, const std::string& section);
+/// Saves the screen's club and event values as defaults in `to` (the last entered, or the club's).
+void StoreDefaults(app::Context& ctx, const EventDetailsForm& form, const app::ClubDetailSettings& to);
 /// "Store as Club Defaults": asks, then stores under "Event Details" and "Club Defaults".
 bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& form);
 /// "Restore Club Defaults": asks, then fills the form from the "Club Defaults" settings.

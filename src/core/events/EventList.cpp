@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
@@ -173,7 +174,8 @@ namespace {
 void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     auto& set = ctx.settings;
     const std::string prog = ctx.programApp();
-    auto progSetting = [&](const char* key) { return trim(set.get(prog, "Event Details", key, "")); };
+    auto progSetting = [&](const app::FolderSetting& setting) { return trim(app::read(set, prog, setting)); };
+    const auto& last = app::settings::kLastClubDetails;
     EventRecord& e = r.event;
 
     for (int t = 1; t <= kMaxTables; ++t) {
@@ -188,21 +190,21 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     e.NumTeams = 0;
     e.NumTables = 0;
     e.NumRounds = 0;
-    e.BWClub = progSetting("BridgeWebsClub");
-    e.BWPassword = progSetting("BridgeWebsCode");
+    e.BWClub = progSetting(last.bridgeWebsClub);
+    e.BWPassword = progSetting(last.bridgeWebsCode);
     e.ClubNumber = e.ClubName = e.EventName = e.EventDate = e.SectionName = e.DealFile = e.RanksNote = "";
     e.Components.fill(0);
     e.Components[1] = static_cast<uint8_t>(slot);
-    e.ContactEmail = progSetting("ContactEmail");
-    e.ContactName = progSetting("ContactName");
-    e.ContactPhone = progSetting("ContactPhone");
-    e.Director = progSetting("Director");
-    e.Scorer = progSetting("Scorer");
-    e.Country = trim(set.get(app::kVortell, "Event Details", "Country", "England"));
+    e.ContactEmail = progSetting(last.contactEmail);
+    e.ContactName = progSetting(last.contactName);
+    e.ContactPhone = progSetting(last.contactPhone);
+    e.Director = progSetting(last.director);
+    e.Scorer = progSetting(last.scorer);
+    e.Country = trim(app::read(set, app::settings::kLastClubDetails.country));
     for (int i = 0; i <= 3; ++i) e.EBUScale[i] = EBUScaleRow{};
     for (int i = 1; i <= 20; ++i) e.SPScale[i] = SPScaleRow{};
     e.EventCode =
-        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "P2PCharged", 0), 0, 255));
+        static_cast<uint8_t>(std::clamp(app::read(set, app::settings::kLastClubDetails.chargeCode), 0, 255));
     e.P2PEventCode = "FFFF";
     e.DeductGreen = e.RoundUpQuarter = e.LongTriple = kTrue;
     e.MatchWonGreen = e.MatchDrawnGreen = 0;
@@ -219,12 +221,11 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     e.FirstTableNo = e.FirstTeamNo = e.SessionNo = 1;
     e.T1LowBoard = 1;
     e.EventKind = kKindCreated;
-    e.ClubFactor =
-        static_cast<uint8_t>(std::clamp(set.getInt(app::kVortell, "MasterPoints", "ClubFactor", 5), 0, 255));
-    e.MPScale = trim(set.get(app::kWex, "Event Details", "MPScale", "A"));
+    e.ClubFactor = static_cast<uint8_t>(std::clamp(app::read(set, app::settings::kClubFactor), 0, 255));
+    e.MPScale = trim(app::read(set, app::settings::kMasterpointScale));
     for (int i = 1; i <= 5; ++i) e.SplitScores[i].InUse = 0;
     for (int i = 1; i <= 14; ++i) e.MatchAdjusts[i].InUse = 0;
-    e.Stratified = set.getBool(app::kWex, "MasterPoints", "Stratified", false) ? kTrue : kFalse;
+    e.Stratified = app::read(set, app::settings::kLastEventStratified) ? kTrue : kFalse;
     e.BWUploaded = e.P2PSent = e.USAStyle = e.Australian = e.AustMulti = 0;
     e.UnitsRound = e.CurrentRound = e.T3LowBoard = 0;
     e.ResultsMode = ResultsMode::Boards;
@@ -233,9 +234,8 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
     for (int i = 1; i <= kMaxSitters; ++i) e.SitterTeam[i] = 0;
     e.MaxPlayers = 4;
     e.ScoringMethod =
-        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "Scoring", 0), 0, 255));
-    e.VPScale =
-        static_cast<uint8_t>(std::clamp(set.getInt(app::kWex, "Event Details", "VPScale", 7), 0, 255));
+        static_cast<uint8_t>(std::clamp(app::read(set, app::settings::kLastClubDetails.scoring), 0, 255));
+    e.VPScale = static_cast<uint8_t>(std::clamp(app::read(set, app::settings::kVpScale), 0, 255));
     e.Reserved9957.fill(0);
     e.Reserved23122.fill(0);
     for (int t = 1; t <= kMaxTables; ++t)

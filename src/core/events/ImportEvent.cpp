@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventStore.h"
@@ -93,7 +94,7 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
     for (auto& name : importFileNames())
         if (!fs::is_regular_file(folder / name, ec))
             return Outcome::refused("Error - Selected Folder must contain files " + namesText());
-    settings.save(app::kWex, "ImportEvent", "InitDirE", folder.string());
+    app::write(settings, app::settings::kLastImportEventFolder, folder.string());
     EventStore other(otherPaths(folder));
     ScanResult scan = other.scan([&](int n, const EventRecord& e) {
         if (!e.isControl()) rows.push_back(makeRow(n, e));
@@ -107,7 +108,8 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
 }
 
 Outcome chooseSelectedEventsFolder(app::Context& ctx, fs::path& folder, std::vector<FileSetRow>& rows) {
-    std::string start = ctx.settings.get(app::kWex, "ImportEvent", "InitDirE", ctx.programFolder.string());
+    std::string start =
+        app::read(ctx.settings, app::settings::kLastImportEventFolder, ctx.programFolder.string());
     auto chosen = ctx.prompter.chooseFolder(importFolderTitle(), start);
     if (!chosen) return Outcome::refused();
     Outcome o = listSelectedEvents(ctx.settings, *chosen, rows);

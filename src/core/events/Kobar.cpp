@@ -1,5 +1,6 @@
 #include "events/Kobar.h"
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 
@@ -38,7 +39,7 @@ KobarScreen KobarStart(app::Context& ctx, OpenEvent& open) {
     const EventRecord& e = store.slot(slot).event;
     open.setCaption(eventCaption(slot, e, CaptionForm::Name));
     ctx.bridgeUnit = "BridgeTab";
-    ctx.settings.save(app::kVortell, "Bridgemate", "BridgeUnit", ctx.bridgeUnit);
+    app::write(ctx.settings, app::settings::kUnitKind, ctx.bridgeUnit);
     return e.EventKind == kKindCreated ? KobarScreen::EventDetails : KobarScreen::EventMenu;
 }
 

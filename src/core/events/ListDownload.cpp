@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventCodes.h"
 #include "net/Client.h"
@@ -9,13 +10,14 @@
 namespace kestrova::events {
 
 int listTimeoutSeconds(app::Context& ctx) {
-    const std::string stored = ctx.settings.get(app::kVortell, kDownloadsSection, kListTimeoutKey, "");
+    const std::string stored = app::storedText(ctx.settings, app::settings::kListDownloadTimeoutSeconds);
     if (app::trim(stored).empty()) {
-        ctx.settings.saveInt(app::kVortell, kDownloadsSection, kListTimeoutKey, kDefaultListTimeoutSeconds);
-        return kDefaultListTimeoutSeconds;
+        app::write(ctx.settings, app::settings::kListDownloadTimeoutSeconds,
+                   app::settings::kListDownloadTimeoutSeconds.fallback);
+        return app::settings::kListDownloadTimeoutSeconds.fallback;
     }
     const auto seconds = app::parseInt(stored);
-    if (!seconds) return kDefaultListTimeoutSeconds;
+    if (!seconds) return app::settings::kListDownloadTimeoutSeconds.fallback;
     return static_cast<int>(std::clamp<long>(*seconds, 1, 300));
 }
 

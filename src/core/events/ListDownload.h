@@ -12,8 +12,6 @@ namespace kestrova::events {
 /// The setting (application `Vortell`, section "Downloads") holding the time limit of one list
 /// download in seconds, and its default. The setting is written with its value when it is missing,
 /// so that it can be found next to the lists' addresses.
-inline constexpr const char* kListTimeoutKey = "TimeoutSeconds";
-inline constexpr int kDefaultListTimeoutSeconds = 5;
 
 /// The time limit of a list download: the setting, kept within 1..300 seconds.
 int listTimeoutSeconds(app::Context& ctx);

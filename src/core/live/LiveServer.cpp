@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/QuietPrompter.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventStore.h"
@@ -351,11 +352,8 @@ struct LiveServer::Impl {
     Impl(const app::Context& from, int eventSlot) : ctx(settings, prompter), slot(eventSlot) {
         copyValues(from, ctx);
         // The settings the names are shown by.
-        for (const auto& [app, key] :
-             {std::pair{app::kVortell, "chkConvertPC"}, std::pair{app::kWex, "chkNBOInput"}}) {
-            const std::string v = from.settings.get(app, "Names", key, "");
-            if (!v.empty()) settings.save(app, "Names", key, v);
-        }
+        for (const auto* setting : {&app::settings::kNamesInProperCase, &app::settings::kPidCheckOff})
+            app::write(settings, *setting, app::read(from.settings, *setting));
         members = std::make_shared<players::MembersFile>(ctx.membersFileName,
                                                          std::make_shared<events::FileIo>(), false);
         members->setNbo(ctx.nbo);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/EventCodes.h"
@@ -757,10 +758,9 @@ RankedAwards awardsAfterRound(events::EventStore& store, int eventSlot, standing
     return out;
 }
 
-std::string MasterPointLevel(const app::SettingsStore& settings, int index) {
-    std::string nbo = app::trim(settings.get(app::kVortell, "Members", "NBO", "EBU"));
-    if (nbo.empty()) nbo = "EBU";
-    return players::rankTitle(nbo, index);
+std::string MasterPointLevel(const std::string& nbo, int index) {
+    const std::string code = app::trim(nbo);
+    return players::rankTitle(code.empty() ? "EBU" : code, index);
 }
 
 const std::vector<ScaleChoice>& scaleChoices() {

@@ -151,8 +151,8 @@ struct PlaceAward {
 app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord& ev, const std::string& code,
                                                       int stratum = 0);
 
-/// The title of masterpoint rank position `index` for the NBO of the settings ("EBU" when none).
-std::string MasterPointLevel(const app::SettingsStore& settings, int index);
+/// The title of masterpoint rank position `index` for national organisation `nbo` ("EBU" when blank).
+std::string MasterPointLevel(const std::string& nbo, int index);
 
 /// The codes of the masterpoint scale list with their descriptions, "None" first (code "No").
 struct ScaleChoice {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventRecord.h"
 #include "standings/Totals.h"
@@ -73,25 +74,26 @@ long greenHundredths(double green) {
     return static_cast<long>(std::fabs(h - r) < 1e-6 ? r : std::ceil(h));
 }
 
-CreditSettings CreditSettings::load(const app::SettingsStore& settings, const fs::path& programFolder) {
+CreditSettings CreditSettings::load(const app::SettingsStore& settings, const fs::path& programFolder,
+                                    const std::string& nbo) {
     CreditSettings s;
     s.folder = programFolder / "Masterpoints";
-    s.prefix = app::trim(settings.get(app::kWex, "Masterpoints", "Prefix", "Zo"));
-    s.clubNumber = app::trim(settings.get(app::kWex, "Masterpoints", "ClubNumber", ""));
-    s.clubName = app::trim(settings.get(app::kWex, "Masterpoints", "ClubName", ""));
-    s.certificatePrefix = app::trim(settings.get(app::kWex, "Masterpoints", "CertPrefix", ""));
-    s.officeAddress = settings.get(app::kWex, "Masterpoints", "OfficeAddress", "");
-    s.uploadAddress = app::trim(settings.get(app::kVortell, "Email", "MPMailbox", ""));
-    s.nbo = app::trim(settings.get(app::kVortell, "Members", "NBO", "EBU"));
+    s.prefix = app::trim(app::read(settings, app::settings::kCreditFilePrefix));
+    s.clubNumber = app::trim(app::read(settings, app::settings::kCreditClubNumber));
+    s.clubName = app::trim(app::read(settings, app::settings::kCreditClubName));
+    s.certificatePrefix = app::trim(app::read(settings, app::settings::kCertificatePrefix));
+    s.officeAddress = app::read(settings, app::settings::kMasterpointOfficeAddress);
+    s.uploadAddress = app::trim(app::read(settings, app::settings::kMasterpointMailbox));
+    s.nbo = app::trim(nbo);
     if (s.nbo.empty()) s.nbo = "EBU";
     return s;
 }
 
 void CreditSettings::save(app::SettingsStore& settings) const {
-    settings.save(app::kWex, "Masterpoints", "Prefix", prefix);
-    settings.save(app::kWex, "Masterpoints", "ClubNumber", clubNumber);
-    settings.save(app::kWex, "Masterpoints", "ClubName", clubName);
-    settings.save(app::kWex, "Masterpoints", "CertPrefix", certificatePrefix);
+    app::write(settings, app::settings::kCreditFilePrefix, prefix);
+    app::write(settings, app::settings::kCreditClubNumber, clubNumber);
+    app::write(settings, app::settings::kCreditClubName, clubName);
+    app::write(settings, app::settings::kCertificatePrefix, certificatePrefix);
 }
 
 std::optional<int> Counters::read(const fs::path& file) {

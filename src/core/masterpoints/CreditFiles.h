@@ -48,9 +48,10 @@ struct CreditSettings {
 
     /// Wex "Masterpoints": "Prefix" (default "Zo"), "ClubNumber", "ClubName", "CertPrefix",
     /// "OfficeAddress" (lines split by "|"); the mailbox from Vortell "Email" "MPMailbox", the one the
-    /// mails use; the NBO from Vortell "Members" "NBO"; the folder is `programFolder`/Masterpoints.
-    static CreditSettings load(const app::SettingsStore& settings,
-                               const std::filesystem::path& programFolder);
+    /// mails use; the NBO is the installation's (`nbo`, "EBU" when blank); the folder is
+    /// `programFolder`/Masterpoints.
+    static CreditSettings load(const app::SettingsStore& settings, const std::filesystem::path& programFolder,
+                               const std::string& nbo);
     void save(app::SettingsStore& settings) const;
 };
 

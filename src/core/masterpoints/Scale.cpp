@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "masterpoints/Awards.h"
 #include "scoring/Scores.h"
@@ -254,26 +255,25 @@ void storeClubDefaults(app::SettingsStore& settings, const events::EventRecord& 
             index = static_cast<int>(i);
             break;
         }
-    settings.saveInt(app::kWex, "Club Defaults", "MPScaleIndex", index);
-    settings.saveBool(app::kWex, "Club Defaults", "Stratified", ev.Stratified != 0);
-    settings.saveInt(app::kWex, "Club Defaults", "MPNumTables", ev.MPOriginalTables);
-    settings.saveInt(app::kWex, "Club Defaults", "MPEventType", ev.MPEventType);
-    settings.saveInt(app::kWex, "Club Defaults", "MPWinAward", ev.MPWinAward);
+    app::write(settings, app::settings::kDefaultMasterpointScaleIndex, index);
+    app::write(settings, app::settings::kDefaultStratified, ev.Stratified != 0);
+    app::write(settings, app::settings::kDefaultMasterpointTables, ev.MPOriginalTables);
+    app::write(settings, app::settings::kDefaultMasterpointEventType, ev.MPEventType);
+    app::write(settings, app::settings::kDefaultMasterpointWinAward, ev.MPWinAward);
 }
 
 void restoreClubDefaults(const app::SettingsStore& settings, events::EventRecord& ev) {
     const auto& list = scaleChoices();
-    const int index = settings.getInt(app::kWex, "Club Defaults", "MPScaleIndex", 1);
+    const int index = app::read(settings, app::settings::kDefaultMasterpointScaleIndex);
     if (index >= 0 && static_cast<size_t>(index) < list.size())
         ev.MPScale = list[static_cast<size_t>(index)].code;
-    ev.Stratified =
-        settings.getBool(app::kWex, "Club Defaults", "Stratified", false) ? events::kTrue : events::kFalse;
+    ev.Stratified = app::read(settings, app::settings::kDefaultStratified) ? events::kTrue : events::kFalse;
     ev.MPOriginalTables = static_cast<int16_t>(
-        std::clamp(settings.getInt(app::kWex, "Club Defaults", "MPNumTables", 0), 0, 32767));
-    ev.MPEventType =
-        static_cast<uint8_t>(std::clamp(settings.getInt(app::kWex, "Club Defaults", "MPEventType", 0), 0, 1));
-    ev.MPWinAward =
-        static_cast<uint8_t>(std::clamp(settings.getInt(app::kWex, "Club Defaults", "MPWinAward", 0), 0, 4));
+        std::clamp(app::read(settings, app::settings::kDefaultMasterpointTables), 0, 32767));
+    ev.MPEventType = static_cast<uint8_t>(
+        std::clamp(app::read(settings, app::settings::kDefaultMasterpointEventType), 0, 1));
+    ev.MPWinAward = static_cast<uint8_t>(
+        std::clamp(app::read(settings, app::settings::kDefaultMasterpointWinAward), 0, 4));
 }
 
 }  // namespace kestrova::masterpoints

@@ -33,16 +33,15 @@ std::string shownAddress(const std::string& address) {
     return address.substr(0, hostStart) + address.substr(at + 1);
 }
 
-PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const std::string& section,
-                                     const std::string& key) {
+PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const app::FlagSetting& setting) {
     PlainPasswords p;
-    p.allowed = app::trim(settings.get(app::kVortell, section, key, "0")) == "1";
-    p.setting = std::string(app::kVortell) + "/" + section + "/" + key;
+    p.allowed = app::read(settings, setting);
+    p.setting = app::settingPath(setting);
     return p;
 }
 
 PlainPasswords plainHttpPasswords(const app::SettingsStore& settings) {
-    return plainPasswordsSetting(settings, "Internet", "PlainHTTP");
+    return plainPasswordsSetting(settings, app::settings::kHttpPlainPasswords);
 }
 
 void checkPlainPassword(const PlainPasswords& rule, const std::string& shown, bool encrypted) {

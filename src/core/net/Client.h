@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 
 namespace kestrova::net {
@@ -78,9 +79,8 @@ struct PlainPasswords {
     std::function<void(const std::string&)> notice;
 };
 
-/// The plain-password setting `Vortell`/`section`/`key` ("1" allows) as read from `settings`.
-PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const std::string& section,
-                                     const std::string& key);
+/// The plain-password rule of the tick `setting` (set allows) as read from `settings`.
+PlainPasswords plainPasswordsSetting(const app::SettingsStore& settings, const app::FlagSetting& setting);
 
 /// The rule of web requests: Vortell/"Internet"/"PlainHTTP" set to 1 lets a password go to an http
 /// address.

@@ -38,10 +38,6 @@ struct EventMembership {
 };
 EventMembership splitMembers(Names& names, const EventNames& event);
 
-/// The default two-letter event code of a Swiss teams event in the seeding file, kept in
-/// `Vortell`/"Members"/"SeedEventCode".
-inline constexpr const char* kDefaultSeedEventCode = "ST";
-
 /// The seeding file of an event. For each team with at least one player: a line of the event code,
 /// "N", the team number and its number of players, each followed by a comma; a line per player of
 /// the NBO number (a number shorter than 7 characters gets "#" appended), surname and first name

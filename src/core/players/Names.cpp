@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
@@ -151,14 +152,14 @@ void Names::setDatabase(std::shared_ptr<PlayerLookup> db) {
 
 bool Names::properCaseSetting() const {
     if (batch_ > 0 && batchProperCase_) return *batchProperCase_;
-    const bool v = ctx_.settings.getInt(app::kVortell, "Names", "chkConvertPC", 1) == 1;
+    const bool v = app::read(ctx_.settings, app::settings::kNamesInProperCase);
     if (batch_ > 0) batchProperCase_ = v;
     return v;
 }
 
 bool Names::pidCheckOff() const {
     if (batch_ > 0 && batchPidCheckOff_) return *batchPidCheckOff_;
-    const bool v = ctx_.settings.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0;
+    const bool v = app::read(ctx_.settings, app::settings::kPidCheckOff);
     if (batch_ > 0) batchPidCheckOff_ = v;
     return v;
 }

@@ -5,14 +5,11 @@
 #include <sstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 
 namespace kestrova::players {
-
-namespace {
-const char* kNames = "Names";
-}
 
 const std::array<const char*, NamesSheet::kColumns>& NamesSheet::headings() {
     static const std::array<const char*, kColumns> h = {"No", "TEAMNAME", "N", "S", "E", "W"};
@@ -28,16 +25,15 @@ NamesSheet::NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names)
     maxPlayers_ = (ev.MaxPlayers >= 4 && ev.MaxPlayers <= events::kMaxPlayers) ? ev.MaxPlayers : 4;
     allowTeamNames_ = ev.AllowTeamNames != 0;
     auto& st = ctx_.settings;
-    properCase = st.getInt(app::kVortell, kNames, "chkConvertPC", 1) == 1;
-    azOrder = st.getInt(app::kVortell, kNames, "chkAZOrder", 0) == 1;
+    properCase = app::read(st, app::settings::kNamesInProperCase);
+    azOrder = app::read(st, app::settings::kNamesInAlphabeticalOrder);
     build();
 }
 
 events::EventRecord& NamesSheet::openEvent() { return open_.store().slot(open_.slot()).event; }
 
 std::string NamesSheet::pidCheckLabel() const {
-    return ctx_.settings.getInt(app::kWex, kNames, "chkNBOInput", 0) != 0 ? "PID Check Disabled"
-                                                                          : "PID Check Enabled";
+    return app::read(ctx_.settings, app::settings::kPidCheckOff) ? "PID Check Disabled" : "PID Check Enabled";
 }
 
 void NamesSheet::build() {
@@ -219,10 +215,9 @@ bool NamesSheet::ok() {
     storeNames();
     events::saveEvent(open_.store(), open_.slot());
     auto& st = ctx_.settings;
-    st.saveInt(app::kVortell, kNames, "chkConvertPC", properCase ? 1 : 0);
-    st.saveInt(app::kVortell, kNames, "chkAZOrder", azOrder ? 1 : 0);
-    st.saveInt(app::kVortell, kNames, "chkRound1Lineup",
-               st.getInt(app::kVortell, kNames, "chkRound1Lineup", 0));
+    app::write(st, app::settings::kNamesInProperCase, properCase);
+    app::write(st, app::settings::kNamesInAlphabeticalOrder, azOrder);
+    app::write(st, app::settings::kRoundOneLineup, app::read(st, app::settings::kRoundOneLineup));
     names_.CombineNames(open_.store(), open_.slot());
     return true;
 }
@@ -265,10 +260,10 @@ std::optional<int> NamesSheet::importNames() {
                    app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Information);
     if (a != app::Answer::Ok) return std::nullopt;
     auto& st = ctx_.settings;
-    std::string start = st.get(app::kWex, kNames, "InitDir", ctx_.programFolder.string());
+    std::string start = app::read(st, app::settings::kLastNamesFolder, ctx_.programFolder.string());
     auto file = p.chooseFile("Import Names", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start, false);
     if (!file) return std::nullopt;
-    st.save(app::kWex, kNames, "InitDir", std::filesystem::path(*file).parent_path().string());
+    app::write(st, app::settings::kLastNamesFolder, std::filesystem::path(*file).parent_path().string());
     return importNamesFrom(*file);
 }
 

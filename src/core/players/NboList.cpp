@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "players/Exchange.h"
 #include "players/PlayerDatabase.h"
@@ -91,11 +92,10 @@ net::Options serviceOptions(const app::SettingsStore& settings,
     net::Options o;
     o.plainPasswords = net::plainHttpPasswords(settings);
     o.plainPasswords.notice = std::move(notice);
-    const int seconds = std::clamp(
-        settings.getInt(app::kVortell, "Members", kServiceTimeoutKey, kDefaultServiceTimeoutSeconds), 1, 600);
+    const int seconds = std::clamp(app::read(settings, app::settings::kMemberServiceTimeoutSeconds), 1, 600);
     o.totalTimeout = std::chrono::seconds(seconds);
     o.connectTimeout = std::chrono::seconds(std::min(seconds, 10));
-    o.caFile = settings.get(app::kVortell, "Members", "CAFile", "");
+    o.caFile = app::read(settings, app::settings::kMemberServiceCaFile);
     return o;
 }
 
@@ -159,7 +159,7 @@ std::string eightDigits(const std::string& number) {
 }
 
 GradeService::GradeService(const app::SettingsStore& settings, net::Options options)
-    : base_(app::trim(settings.get(app::kVortell, "Members", kGradeServiceKey, kDefaultGradeService))),
+    : base_(app::trim(app::read(settings, app::settings::kGradeServiceAddress))),
       options_(std::move(options)) {
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
     options_.headers.push_back("Accept: application/xml");
@@ -313,11 +313,11 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
 UpdateAllOptions UpdateAllOptions::load(const app::Context& ctx) {
     UpdateAllOptions o;
     const auto& s = ctx.settings;
-    o.omitNonMembers = s.getInt(app::kVortell, "Members", "chkExcNonMembers", 0) != 0;
-    o.clubMembersOnly = s.getInt(app::kVortell, "Members", "chkClubMembersOnly", 0) != 0;
-    o.reportOnly = s.getInt(app::kVortell, "Members", "chkReportOnly", 1) != 0;
-    o.clubNumber = s.get(ctx.programApp(), "Admin", "ClubId", "");
-    o.clubPassword = s.get(ctx.programApp(), "Admin", "ClubPassword", "");
+    o.omitNonMembers = app::read(s, app::settings::kOmitNonMembers);
+    o.clubMembersOnly = app::read(s, app::settings::kClubMembersOnly);
+    o.reportOnly = app::read(s, app::settings::kReportChangesOnly);
+    o.clubNumber = app::read(s, ctx.programApp(), app::settings::kClubMembershipId);
+    o.clubPassword = app::read(s, ctx.programApp(), app::settings::kClubMembershipPassword);
     o.strat = StratSettings::load(s, ctx.nbo);
     return o;
 }
@@ -422,7 +422,8 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
 }
 
 std::string memberListAddress(const app::SettingsStore& settings, std::string_view nbo) {
-    return settings.get(app::kVortell, "Members", memberListKey(nbo), defaultMemberListAddress(nbo));
+    return app::read(settings, app::settings::kMemberListAddresses, memberListKey(nbo),
+                     defaultMemberListAddress(nbo));
 }
 
 std::string formatListTime(std::time_t t) {
@@ -475,8 +476,8 @@ Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path&
     if (nbo == "EBU" && ctx.prompter.yes("Append WBU Database to EBU Database?")) {
         fs::path wbu = target;
         wbu += ".wbu";
-        const std::string wbuAddress =
-            ctx.settings.get(app::kVortell, "Members", memberListKey("WBU"), defaultMemberListAddress("WBU"));
+        const std::string wbuAddress = app::read(ctx.settings, app::settings::kMemberListAddresses,
+                                                 memberListKey("WBU"), defaultMemberListAddress("WBU"));
         try {
             net::Client(o).download(wbuAddress, wbu);
             const std::string more = readText(wbu);
@@ -491,7 +492,7 @@ Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path&
                                  app::Icon::Warning);
         }
     }
-    if (published) ctx.settings.save(app::kVortell, "Members", kEbuTimeKey, *published);
+    if (published) app::write(ctx.settings, app::settings::kEbuListPublished, *published);
     return Outcome::done();
 }
 

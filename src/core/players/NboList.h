@@ -19,11 +19,6 @@
 
 namespace kestrova::players {
 
-/// Settings of the services: keys of `Vortell`/"Members" and their defaults.
-inline constexpr const char* kGradeServiceKey = "GradeServiceAddress";
-inline constexpr const char* kDefaultGradeService = "https://www.ebu.co.uk";
-inline constexpr const char* kServiceTimeoutKey = "ServiceTimeoutSeconds";
-inline constexpr int kDefaultServiceTimeoutSeconds = 30;
 /// The key of an NBO's member-list address: "MemberListAddress" + NBO ("MemberListAddressEBU").
 std::string memberListKey(std::string_view nbo);
 /// The default address of an NBO's member list; empty for an NBO that publishes none.
@@ -118,10 +113,6 @@ app::Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::s
 /// The address of `nbo`'s member list: its setting, else the default.
 std::string memberListAddress(const app::SettingsStore& settings, std::string_view nbo);
 
-/// When the EBU's member list was last downloaded: `Vortell`/"Members"/"EBUTime", a time in the form
-/// of formatListTime (default "2012-01-01").
-inline constexpr const char* kEbuTimeKey = "EBUTime";
-inline constexpr const char* kDefaultEbuTime = "2012-01-01";
 /// A time as "yyyy-mm-dd hh:mm:ss" (UTC), which sorts as text in time order.
 std::string formatListTime(std::time_t t);
 /// The time the member list at `address` was last published, as formatListTime gives it: the time its

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "players/Exchange.h"
 #include "players/MemberCodec.h"
@@ -308,7 +309,7 @@ Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const fs::path& can
                                     "Error: This does not have correct structure for a valid Members File!");
     }
     const fs::path chosen = fs::absolute(candidate);
-    ctx.settings.save(ctx.programApp(), "Members", "MembersFile", chosen.string());
+    app::write(ctx.settings, ctx.programApp(), app::settings::kPlayerDatabaseFile, chosen.string());
     ctx.membersFileName = chosen;
     file.setPath(chosen);
     return Outcome::done();

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::players {
@@ -296,28 +297,28 @@ long leadingNumber(std::string_view text) {
 StratSettings StratSettings::load(const app::SettingsStore& s, std::string_view nbo) {
     StratSettings r;
     const bool ebu = ebuCodes(nbo);
-    r.stratB = s.getInt(app::kVortell, "Members", "StratB", ebu ? 48 : 0);
-    r.stratC = s.getInt(app::kVortell, "Members", "StratC", ebu ? 31 : 0);
-    r.stratD = s.getInt(app::kVortell, "Members", "StratD", ebu ? 13 : 0);
-    r.gradeBandB = s.getInt(app::kVortell, "Members", "GradeBandB", 4);
-    r.gradeBandC = s.getInt(app::kVortell, "Members", "GradeBandC", 7);
-    r.gradeBandD = s.getInt(app::kVortell, "Members", "GradeBandD", 10);
-    r.byGrade = s.getBool(app::kVortell, "Members", "optGradeBand", false) &&
-                !s.getBool(app::kVortell, "Members", "optRank", false);
-    r.setHandicaps = s.getInt(app::kVortell, "Members", "chkSetHandicaps", 1) != 0;
+    r.stratB = app::read(s, app::settings::kStratLimitB, ebu ? 48 : 0);
+    r.stratC = app::read(s, app::settings::kStratLimitC, ebu ? 31 : 0);
+    r.stratD = app::read(s, app::settings::kStratLimitD, ebu ? 13 : 0);
+    r.gradeBandB = app::read(s, app::settings::kGradeBandB);
+    r.gradeBandC = app::read(s, app::settings::kGradeBandC);
+    r.gradeBandD = app::read(s, app::settings::kGradeBandD);
+    r.byGrade =
+        app::read(s, app::settings::kStratifyByGradeBand) && !app::read(s, app::settings::kStratifyByRank);
+    r.setHandicaps = app::read(s, app::settings::kSetHandicaps);
     return r;
 }
 
 void StratSettings::save(app::SettingsStore& s) const {
-    s.saveInt(app::kVortell, "Members", "StratB", stratB);
-    s.saveInt(app::kVortell, "Members", "StratC", stratC);
-    s.saveInt(app::kVortell, "Members", "StratD", stratD);
-    s.saveInt(app::kVortell, "Members", "GradeBandB", gradeBandB);
-    s.saveInt(app::kVortell, "Members", "GradeBandC", gradeBandC);
-    s.saveInt(app::kVortell, "Members", "GradeBandD", gradeBandD);
-    s.saveBool(app::kVortell, "Members", "optGradeBand", byGrade);
-    s.saveBool(app::kVortell, "Members", "optRank", !byGrade);
-    s.saveInt(app::kVortell, "Members", "chkSetHandicaps", setHandicaps ? 1 : 0);
+    app::write(s, app::settings::kStratLimitB, stratB);
+    app::write(s, app::settings::kStratLimitC, stratC);
+    app::write(s, app::settings::kStratLimitD, stratD);
+    app::write(s, app::settings::kGradeBandB, gradeBandB);
+    app::write(s, app::settings::kGradeBandC, gradeBandC);
+    app::write(s, app::settings::kGradeBandD, gradeBandD);
+    app::write(s, app::settings::kStratifyByGradeBand, byGrade);
+    app::write(s, app::settings::kStratifyByRank, !byGrade);
+    app::write(s, app::settings::kSetHandicaps, setHandicaps);
 }
 
 std::string StratSettings::levelByRank(int position) const {

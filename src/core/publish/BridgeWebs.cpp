@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "players/Exchange.h"
@@ -58,9 +59,8 @@ std::string urlEncode(std::string_view text) {
 }
 
 std::string bridgeWebsAddress(const app::SettingsStore& settings) {
-    const std::string a =
-        app::trim(settings.get(app::kWex, "BridgeWebs", "Address", kDefaultBridgeWebsAddress));
-    return a.empty() ? kDefaultBridgeWebsAddress : a;
+    const std::string a = app::trim(app::read(settings, app::settings::kBridgeWebsAddress));
+    return a.empty() ? app::settings::kBridgeWebsAddress.fallback : a;
 }
 
 std::string clubAddress(const app::SettingsStore& settings, const std::string& club) {
@@ -366,7 +366,7 @@ app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, c
 net::Options serviceOptions(const app::SettingsStore& settings,
                             std::function<void(const std::string&)> notice) {
     net::Options o;
-    o.caFile = settings.get(app::kVortell, "Internet", "CAFile", "");
+    o.caFile = app::read(settings, app::settings::kInternetCaFile);
     o.plainPasswords = net::plainHttpPasswords(settings);
     o.plainPasswords.notice = std::move(notice);
     return o;

@@ -37,8 +37,6 @@ class FormFields {
 /// upper-case hexadecimal digits (a space is "%20").
 std::string urlEncode(std::string_view text);
 
-/// The service's programming interface (setting Wex/"BridgeWebs"/"Address"), secure by default.
-inline constexpr const char* kDefaultBridgeWebsAddress = "https://www.bridgewebs.com/cgi-bin/bwx/api.cgi";
 std::string bridgeWebsAddress(const app::SettingsStore& settings);
 /// The address of one club's requests: the interface's address and "?club=" with the club code.
 std::string clubAddress(const app::SettingsStore& settings, const std::string& club);

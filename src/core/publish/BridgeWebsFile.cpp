@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "deals/SessionDeals.h"
@@ -108,8 +109,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     std::vector<std::string> lines;
     const std::string version = app::runningVersion(src.ctx);
     lines.push_back("#Version;Kestrova v" + version);
-    lines.push_back("#Email;" +
-                    src.ctx.settings.get(app::kWex, "BridgeWebs", "ContactEmail", kDefaultContactEmail));
+    lines.push_back("#Email;" + app::read(src.ctx.settings, app::settings::kBridgeWebsContactEmail));
     {
         const auto d = events::EventDate::read(ev.EventDate);
         const std::string date = d.valid() ? d.dayText() + "/" + d.monthText() + "/" + std::to_string(d.year)
@@ -362,7 +362,7 @@ app::Step<> exportResultsFile(app::Context& ctx, events::EventStore& store, stan
     const auto& e = store.slot(slot).event;
     ResultsFileRequest request;
     request.note = e.RanksNote;
-    request.excludeMasterpoints = ctx.settings.get(app::kWex, "Bridgewebs", "chkBWExcludeMPs", "0") == "1";
+    request.excludeMasterpoints = app::read(ctx.settings, app::settings::kBridgeWebsExcludeMasterpoints);
     const auto written = writeResultsFile(src, request);
     if (!written) return written.refusal();
     if (!answers.upload)

@@ -19,9 +19,6 @@ namespace kestrova::publish {
 inline constexpr const char* kSetNameAndDate =
     "Please use 'Event Details' to set Event Name & Date for Bridgewebs File";
 
-/// The contact address of the "#Email" line: setting Wex/"BridgeWebs"/"ContactEmail".
-inline constexpr const char* kDefaultContactEmail = "support@kestrova.org";
-
 /// What to write.
 struct ResultsFileRequest {
     /// The note of the reports screen ("#Description"), trimmed; none when empty.

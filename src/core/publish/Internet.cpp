@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "publish/BridgeWebs.h"
 
@@ -11,7 +12,7 @@ namespace kestrova::publish {
 
 bool internetConnected(const net::Client& client, const app::SettingsStore& settings) {
     try {
-        (void)client.get(settings.get(app::kVortell, "Internet", "TestAddress", kDefaultTestAddress));
+        (void)client.get(app::read(settings, app::settings::kInternetTestAddress));
         return true;
     } catch (const net::TransferError&) {
         return false;
@@ -21,9 +22,7 @@ bool internetConnected(const net::Client& client, const app::SettingsStore& sett
 std::string bridgeWebsSite(const app::SettingsStore& settings, const std::string& club) {
     const std::string c = app::trim(club);
     if (c.empty()) return "";
-    return settings.get(app::kWex, "BridgeWebs", "Site",
-                        "https://www.bridgewebs.com/cgi-bin/bwx/bw.cgi?club=") +
-           urlEncode(c);
+    return app::read(settings, app::settings::kBridgeWebsSite) + urlEncode(c);
 }
 
 std::string nboWebSite(const std::string& nbo) {
@@ -60,11 +59,11 @@ WebAnswer webRequest(const net::Options& options, const std::string& address, lo
 
 FtpAccount FtpAccount::load(const app::SettingsStore& st) {
     FtpAccount a;
-    a.server = app::trim(st.get(app::kVortell, "FTP", "Server", ""));
-    a.user = st.get(app::kVortell, "FTP", "User", "");
-    a.folder = app::trim(st.get(app::kVortell, "FTP", "Folder", ""));
-    a.passive = st.get(app::kVortell, "FTP", "Passive", "1") != "0";
-    a.plain = net::plainPasswordsSetting(st, "FTP", "Plain").allowed;
+    a.server = app::trim(app::read(st, app::settings::kFtpServer));
+    a.user = app::read(st, app::settings::kFtpUser);
+    a.folder = app::trim(app::read(st, app::settings::kFtpFolder));
+    a.passive = app::read(st, app::settings::kFtpPassive);
+    a.plain = app::read(st, app::settings::kFtpPlainPasswords);
     return a;
 }
 

@@ -9,9 +9,6 @@
 
 namespace kestrova::publish {
 
-/// The public address the connection test opens (setting Vortell/"Internet"/"TestAddress").
-inline constexpr const char* kDefaultTestAddress = "https://www.example.com/";
-
 /// Whether the test address opens (a fresh copy asked for). Never throws.
 bool internetConnected(const net::Client& client, const app::SettingsStore& settings);
 

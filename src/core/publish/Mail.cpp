@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/SettingKeys.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -14,32 +15,27 @@ namespace kestrova::publish {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr const char* kEmail = "Email";
-constexpr const char* kPlainSmtpKey = "PlainSMTP";
-}  // namespace
-
 MailSettings MailSettings::load(const app::SettingsStore& st) {
     MailSettings s;
-    s.from = st.get(app::kVortell, kEmail, "FromAddress", s.from);
-    s.server = st.get(app::kVortell, kEmail, "SMTP", s.server);
-    s.port = static_cast<int>(app::parseInt(st.get(app::kVortell, kEmail, "Port", "25")).value_or(25));
-    s.user = st.get(app::kVortell, kEmail, "UserName", "");
-    s.remote = st.get(app::kVortell, kEmail, "chkRemoteServer", "0") == "1";
-    s.authorisation = st.get(app::kVortell, kEmail, "chkAuthorisation", "0") == "1";
-    s.ssl = st.get(app::kVortell, kEmail, "chkSSL", "0") == "1";
-    s.plain = net::plainPasswordsSetting(st, kEmail, kPlainSmtpKey).allowed;
+    s.from = app::read(st, app::settings::kMailFrom, s.from);
+    s.server = app::read(st, app::settings::kMailServer, s.server);
+    s.port = app::read(st, app::settings::kMailPort);
+    s.user = app::read(st, app::settings::kMailUser);
+    s.remote = app::read(st, app::settings::kMailRemoteServer);
+    s.authorisation = app::read(st, app::settings::kMailAuthorisation);
+    s.ssl = app::read(st, app::settings::kMailSsl);
+    s.plain = app::read(st, app::settings::kMailPlainPasswords);
     return s;
 }
 
 void MailSettings::save(app::SettingsStore& st) const {
-    st.save(app::kVortell, kEmail, "FromAddress", from);
-    st.save(app::kVortell, kEmail, "SMTP", server);
-    st.save(app::kVortell, kEmail, "Port", std::to_string(port));
-    st.save(app::kVortell, kEmail, "UserName", user);
-    st.save(app::kVortell, kEmail, "chkRemoteServer", remote ? "1" : "0");
-    st.save(app::kVortell, kEmail, "chkAuthorisation", authorisation ? "1" : "0");
-    st.save(app::kVortell, kEmail, "chkSSL", ssl ? "1" : "0");
+    app::write(st, app::settings::kMailFrom, from);
+    app::write(st, app::settings::kMailServer, server);
+    app::write(st, app::settings::kMailPort, port);
+    app::write(st, app::settings::kMailUser, user);
+    app::write(st, app::settings::kMailRemoteServer, remote);
+    app::write(st, app::settings::kMailAuthorisation, authorisation);
+    app::write(st, app::settings::kMailSsl, ssl);
 }
 
 std::string smtpAddress(const MailSettings& s) {
@@ -89,7 +85,7 @@ app::Outcome sendDraft(const net::Options& options, const MailSettings& s, const
     const net::Security security = !s.remote || s.plain ? net::Security::Plain : net::Security::Tls;
     net::Options o = options;
     o.plainPasswords.allowed = s.plain;
-    o.plainPasswords.setting = std::string(app::kVortell) + "/" + kEmail + "/" + kPlainSmtpKey;
+    o.plainPasswords.setting = app::settingPath(app::settings::kMailPlainPasswords);
     try {
         net::sendMail(o, smtpAddress(s), login, s.ssl ? net::Security::Tls : security, mail);
     } catch (const net::TransferError& e) {
@@ -158,7 +154,7 @@ std::string resultsPageName(const events::EventRecord& ev, int slot) {
 }
 
 std::string masterpointMailbox(const app::SettingsStore& settings) {
-    return settings.get(app::kVortell, kEmail, "MPMailbox", "");
+    return app::read(settings, app::settings::kMasterpointMailbox);
 }
 
 app::Expected<MailDraft> dcFileMail(const app::SettingsStore& settings, events::FileIo& io,

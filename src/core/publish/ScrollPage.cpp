@@ -6,14 +6,13 @@
 #include <utility>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "reports/GridWriters.h"
 
 namespace kestrova::publish {
 
 namespace {
-
-constexpr const char* kPrinter = "Printer";
 
 /// The text as one quoted script string of HTML: line feeds as "\n", carriage returns dropped, and
 /// what the script or the page would read otherwise escaped (backslash and apostrophe for the
@@ -123,9 +122,9 @@ function winreload() {
 
 ScrollSettings ScrollSettings::load(const app::SettingsStore& settings) {
     ScrollSettings s;
-    s.speed = settings.getInt(app::kVortell, kPrinter, "ScrollSpeed", s.speed);
-    s.lines = settings.getInt(app::kVortell, kPrinter, "ScrollLines", s.lines);
-    s.waitS = settings.getInt(app::kVortell, kPrinter, "ScrollWaitS", s.waitS);
+    s.speed = app::read(settings, app::settings::kScrollSpeed, s.speed);
+    s.lines = app::read(settings, app::settings::kScrollLines, s.lines);
+    s.waitS = app::read(settings, app::settings::kScrollWaitSeconds, s.waitS);
     return s;
 }
 
@@ -299,7 +298,7 @@ Scroller::Step Scroller::next(int position, int bottom) {
 }
 
 bool usePcBrowser(const app::SettingsStore& settings) {
-    return settings.getInt(app::kVortell, "Admin", "PC Browser", 0) != 0;
+    return app::read(settings, app::settings::kOpenPagesInBrowser);
 }
 
 std::string openFailureMessage(int code, const std::string& target) {

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "app/SettingKeys.h"
 #include "events/EventRounds.h"
 #include "publish/ScrollPage.h"
 
 namespace kestrova::publish {
 
 namespace {
-
-constexpr const char* kSection = "Bridgemate";
-constexpr const char* kTicks[] = {"optNotepad", "optHTM", "optScroll"};
 
 reports::ReportKind kindOf(UnitReport r) {
     switch (r) {
@@ -29,14 +27,15 @@ reports::ReportKind kindOf(UnitReport r) {
 }  // namespace
 
 UnitDisplay loadUnitDisplay(const app::SettingsStore& settings) {
-    if (settings.getBool(app::kVortell, kSection, kTicks[1], false)) return UnitDisplay::WebTable;
-    if (settings.getBool(app::kVortell, kSection, kTicks[2], false)) return UnitDisplay::Scroll;
+    const auto& ticks = app::settings::kUnitDisplayTicks;
+    if (app::read(settings, ticks[static_cast<int>(UnitDisplay::WebTable)])) return UnitDisplay::WebTable;
+    if (app::read(settings, ticks[static_cast<int>(UnitDisplay::Scroll)])) return UnitDisplay::Scroll;
     return UnitDisplay::Notepad;
 }
 
 void saveUnitDisplay(app::SettingsStore& settings, UnitDisplay display) {
     for (int i = 0; i < 3; ++i)
-        settings.save(app::kVortell, kSection, kTicks[i], i == static_cast<int>(display) ? "1" : "0");
+        app::write(settings, app::settings::kUnitDisplayTicks[i], i == static_cast<int>(display));
 }
 
 int unitReportRound(events::EventStore& store, int slot, UnitReport report) {

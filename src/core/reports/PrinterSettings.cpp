@@ -2,13 +2,12 @@
 
 #include <cctype>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::reports {
 
 namespace {
-
-constexpr const char* kSection = "Printer";
 
 struct PresetRow {
     int size;
@@ -22,9 +21,14 @@ constexpr PresetRow kA3[kPrintKinds] = {{11, false}, {11, true},  {10, false}, {
 constexpr PresetRow kFanFold[kPrintKinds] = {{14, false}, {14, true},  {10, false}, {14, true}, {11, true},
                                              {11, true},  {14, false}, {10, false}, {13, false}};
 
-std::string text(const app::SettingsStore& s, const char* app, const std::string& key,
-                 const std::string& fallback) {
-    std::string v = app::trim(s.get(app, kSection, key, ""));
+/// A text setting; blank reads as `fallback`.
+std::string text(const app::SettingsStore& s, const app::TextSetting& setting, const std::string& fallback) {
+    std::string v = app::trim(app::read(s, setting, ""));
+    return v.empty() ? fallback : v;
+}
+
+std::string text(const app::SettingsStore& s, const std::string& key, const std::string& fallback) {
+    std::string v = app::trim(app::read(s, app::settings::kReportFonts, key, ""));
     return v.empty() ? fallback : v;
 }
 
@@ -65,35 +69,34 @@ PrinterSettings screenDefaults() {
 }
 
 PrinterSettings loadPrinterSettings(const app::SettingsStore& st, const PrinterSettings& d) {
-    using app::kVortell;
-    using app::kWex;
     PrinterSettings s = d;
-    s.htmTable = text(st, kVortell, "HTMTable", d.htmTable);
-    s.htmRow = text(st, kVortell, "HTMRow", d.htmRow);
-    s.htmCol = text(st, kVortell, "HTMCol", d.htmCol);
-    s.htmBgd = text(st, kVortell, "HTMBgd", d.htmBgd);
-    s.moveCardColor = text(st, kVortell, "MoveCardColor", d.moveCardColor);
-    s.htmRanksFont = text(st, kVortell, "HTMRanksFont", d.htmRanksFont);
-    s.htmRanksFontSize = st.getInt(kVortell, kSection, "HTMRanksFontSize", d.htmRanksFontSize);
-    s.htmNormalFont = text(st, kVortell, "HTMNormalFont", d.htmNormalFont);
-    s.htmNormalFontSize = st.getInt(kVortell, kSection, "HTMNormalFontSize", d.htmNormalFontSize);
-    s.notePadFont = text(st, kVortell, "NotePadFont", d.notePadFont);
-    s.notePadFontSize = st.getInt(kVortell, kSection, "NotePadFontSize", d.notePadFontSize);
-    s.leftMargin = st.getDouble(kVortell, kSection, "LeftMargin", d.leftMargin);
-    s.scrollLines = st.getInt(kVortell, kSection, "ScrollLines", d.scrollLines);
-    s.scrollSpeed = st.getInt(kVortell, kSection, "ScrollSpeed", d.scrollSpeed);
-    s.scrollWaitS = st.getInt(kVortell, kSection, "ScrollWaitS", d.scrollWaitS);
-    s.scrollTimeS = st.getInt(kVortell, kSection, "ScrollTimeS", d.scrollTimeS);
+    s.htmTable = text(st, app::settings::kPageTableColour, d.htmTable);
+    s.htmRow = text(st, app::settings::kPageRowColour, d.htmRow);
+    s.htmCol = text(st, app::settings::kPageColumnColour, d.htmCol);
+    s.htmBgd = text(st, app::settings::kPageBackgroundColour, d.htmBgd);
+    s.moveCardColor = text(st, app::settings::kMovementCardColour, d.moveCardColor);
+    s.htmRanksFont = text(st, app::settings::kPageRanksFont, d.htmRanksFont);
+    s.htmRanksFontSize = app::read(st, app::settings::kPageRanksFontSize, d.htmRanksFontSize);
+    s.htmNormalFont = text(st, app::settings::kPageNormalFont, d.htmNormalFont);
+    s.htmNormalFontSize = app::read(st, app::settings::kPageNormalFontSize, d.htmNormalFontSize);
+    s.notePadFont = text(st, app::settings::kNotepadFont, d.notePadFont);
+    s.notePadFontSize = app::read(st, app::settings::kNotepadFontSize, d.notePadFontSize);
+    s.leftMargin = app::read(st, app::settings::kLeftMargin, d.leftMargin);
+    s.scrollLines = app::read(st, app::settings::kScrollLines, d.scrollLines);
+    s.scrollSpeed = app::read(st, app::settings::kScrollSpeed, d.scrollSpeed);
+    s.scrollWaitS = app::read(st, app::settings::kScrollWaitSeconds, d.scrollWaitS);
+    s.scrollTimeS = app::read(st, app::settings::kScrollTimeSeconds, d.scrollTimeS);
     for (int k = 0; k < kPrintKinds; ++k) {
         const auto kind = static_cast<PrintKind>(k);
         const std::string key = printKindKey(kind);
         auto& f = s.font(kind);
-        f.name = text(st, kWex, key + "Font", d.font(kind).name);
-        f.size = st.getInt(kWex, kSection, key + "FontSize", d.font(kind).size);
-        f.landscape = st.getInt(kWex, kSection, key + "Ort", d.font(kind).landscape ? 1 : 0) == 1;
+        f.name = text(st, key + "Font", d.font(kind).name);
+        f.size = app::readInt(st, app::settings::kReportFonts, key + "FontSize", d.font(kind).size);
+        f.landscape =
+            app::readInt(st, app::settings::kReportFonts, key + "Ort", d.font(kind).landscape ? 1 : 0) == 1;
     }
-    s.checkPerPage = st.getInt(kWex, kSection, "CheckPerPage", d.checkPerPage);
-    s.assignsPerPage = st.getInt(kWex, kSection, "AssignsPerPage", d.assignsPerPage);
+    s.checkPerPage = app::read(st, app::settings::kCheckSlipsPerPage, d.checkPerPage);
+    s.assignsPerPage = app::read(st, app::settings::kAssignsPerPage, d.assignsPerPage);
     return s;
 }
 
@@ -102,41 +105,44 @@ PrinterSettings loadReportSettings(const app::SettingsStore& store) {
 }
 
 void savePrinterSettings(app::SettingsStore& st, const PrinterSettings& s) {
-    using app::kVortell;
-    using app::kWex;
-    st.save(kVortell, kSection, "HTMTable", s.htmTable);
-    st.save(kVortell, kSection, "HTMRow", s.htmRow);
-    st.save(kVortell, kSection, "HTMCol", s.htmCol);
-    st.save(kVortell, kSection, "HTMBgd", s.htmBgd);
-    st.save(kVortell, kSection, "MoveCardColor", s.moveCardColor);
-    st.save(kVortell, kSection, "HTMRanksFont", s.htmRanksFont);
-    st.saveInt(kVortell, kSection, "HTMRanksFontSize", s.htmRanksFontSize);
-    st.save(kVortell, kSection, "HTMNormalFont", s.htmNormalFont);
-    st.saveInt(kVortell, kSection, "HTMNormalFontSize", s.htmNormalFontSize);
-    st.save(kVortell, kSection, "NotePadFont", s.notePadFont);
-    st.saveInt(kVortell, kSection, "NotePadFontSize", s.notePadFontSize);
-    st.save(kVortell, kSection, "LeftMargin", app::formatFixed(s.leftMargin, 1));
-    st.saveInt(kVortell, kSection, "ScrollLines", s.scrollLines);
-    st.saveInt(kVortell, kSection, "ScrollSpeed", s.scrollSpeed);
-    st.saveInt(kVortell, kSection, "ScrollWaitS", s.scrollWaitS);
-    st.saveInt(kVortell, kSection, "ScrollTimeS", s.scrollTimeS);
+    app::write(st, app::settings::kPageTableColour, s.htmTable);
+    app::write(st, app::settings::kPageRowColour, s.htmRow);
+    app::write(st, app::settings::kPageColumnColour, s.htmCol);
+    app::write(st, app::settings::kPageBackgroundColour, s.htmBgd);
+    app::write(st, app::settings::kMovementCardColour, s.moveCardColor);
+    app::write(st, app::settings::kPageRanksFont, s.htmRanksFont);
+    app::write(st, app::settings::kPageRanksFontSize, s.htmRanksFontSize);
+    app::write(st, app::settings::kPageNormalFont, s.htmNormalFont);
+    app::write(st, app::settings::kPageNormalFontSize, s.htmNormalFontSize);
+    app::write(st, app::settings::kNotepadFont, s.notePadFont);
+    app::write(st, app::settings::kNotepadFontSize, s.notePadFontSize);
+    app::write(st, app::settings::kLeftMargin, s.leftMargin);
+    app::write(st, app::settings::kScrollLines, s.scrollLines);
+    app::write(st, app::settings::kScrollSpeed, s.scrollSpeed);
+    app::write(st, app::settings::kScrollWaitSeconds, s.scrollWaitS);
+    app::write(st, app::settings::kScrollTimeSeconds, s.scrollTimeS);
     for (int k = 0; k < kPrintKinds; ++k) {
         const auto kind = static_cast<PrintKind>(k);
         const std::string key = printKindKey(kind);
-        st.save(kWex, kSection, key + "Font", s.font(kind).name);
-        st.saveInt(kWex, kSection, key + "FontSize", s.font(kind).size);
-        st.saveInt(kWex, kSection, key + "Ort", s.font(kind).landscape ? 1 : 0);
+        app::write(st, app::settings::kReportFonts, key + "Font", s.font(kind).name);
+        app::write(st, app::settings::kReportFonts, key + "FontSize", std::to_string(s.font(kind).size));
+        app::write(st, app::settings::kReportFonts, key + "Ort", s.font(kind).landscape ? "1" : "0");
     }
-    st.saveInt(kWex, kSection, "CheckPerPage", s.checkPerPage);
-    st.saveInt(kWex, kSection, "AssignsPerPage", s.assignsPerPage);
+    app::write(st, app::settings::kCheckSlipsPerPage, s.checkPerPage);
+    app::write(st, app::settings::kAssignsPerPage, s.assignsPerPage);
 }
 
 void forgetPrinterSettings(app::SettingsStore& st) {
-    for (const char* key :
-         {"HTMTable", "HTMRow", "HTMCol", "HTMBgd", "MoveCardColor", "HTMRanksFont", "HTMRanksFontSize",
-          "HTMNormalFont", "HTMNormalFontSize", "NotePadFont", "NotePadFontSize", "LeftMargin", "ScrollLines",
-          "ScrollSpeed", "ScrollWaitS", "ScrollTimeS"})
-        st.save(app::kVortell, kSection, key, "");
+    namespace s = app::settings;
+    for (const auto* setting :
+         {&s::kPageTableColour, &s::kPageRowColour, &s::kPageColumnColour, &s::kPageBackgroundColour,
+          &s::kMovementCardColour, &s::kPageRanksFont, &s::kPageNormalFont, &s::kNotepadFont})
+        app::clear(st, *setting);
+    for (const auto* setting :
+         {&s::kPageRanksFontSize, &s::kPageNormalFontSize, &s::kNotepadFontSize, &s::kScrollLines,
+          &s::kScrollSpeed, &s::kScrollWaitSeconds, &s::kScrollTimeSeconds})
+        app::clear(st, *setting);
+    app::clear(st, s::kLeftMargin);
 }
 
 void applyPaperPreset(PrinterSettings& s, PaperPreset preset) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
 #include "events/EventRounds.h"
@@ -86,7 +87,7 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     // With entry at the home table the players of a team key in at its own table before play; an entry
     // with a round is a player keyed in at the seat of a later round, and from there on the batch is
     // read seat by seat.
-    bool homeTable = ctx.settings.getInt(app::kWex, "Settings", "HomeTableEntry", 0) != 0;
+    bool homeTable = app::read(ctx.settings, app::settings::kHomeTableEntry);
     const HomeTables homes(open);
     const auto places = players::eventTeamPlaces(store, open.slot());
     players::Lineups lineups(store, open.slot());

@@ -1,5 +1,6 @@
 #include "units/UnitOptions.h"
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::units {
@@ -112,8 +113,8 @@ std::vector<UnitOption> unitOptions(const std::string& nbo) {
                            "BM2PINcode",
                            OptionKind::Text,
                            {},
-                           kDefaultPin,
-                           std::string(kDefaultPin)});
+                           app::settings::kDirectorPin.fallback,
+                           std::string(app::settings::kDirectorPin.fallback)});
     o.push_back(tick(kBM2, "Options for tournament director", "'No Play' requires TD confirmation",
                      "BM2ConfirmNP", "0", "1"));
     o.push_back(tick(kBM2, "Options for tournament director", "Allow TD Calls from Bridgemate", "BM2TDCall",
@@ -171,7 +172,7 @@ OptionValues loadOptions(const app::SettingsStore& st, const std::string& nbo, c
         std::string def = o.defaultValue;
         if (club && o.key == "BM2AutoShowScoreRecap") def = "1";
         if (club && o.key == "ExternalUpdateReport") {
-            v[o.key] = st.get(app::kWex, "Settings", o.key, def);
+            v[o.key] = app::read(st, app::settings::kUnitOptions, o.key, def);
             continue;
         }
         std::string sec = o.saved ? section : "Settings";
@@ -236,7 +237,7 @@ void saveOptions(app::SettingsStore& st, const OptionValues& values, const std::
         auto it = values.find(o.key);
         st.save(app::kWex, section, o.key, it != values.end() ? it->second : o.defaultValue);
     }
-    if (section == "Settings") st.save(kControlApp, "Settings", "OverrideDBSettings", "No");
+    if (section == "Settings") app::write(st, app::settings::kControlProgramOverridesOptions, false);
 }
 
 void saveFinalOptions(app::SettingsStore& st, const OptionValues& values) {
@@ -244,11 +245,12 @@ void saveFinalOptions(app::SettingsStore& st, const OptionValues& values) {
         auto it = values.find(key);
         return it == values.end() ? std::string("0") : it->second;
     };
-    st.save(app::kWex, "Settings", "BM2BMPro", value("BM2BMPro"));
-    st.save(app::kWex, "Settings", "BMLetters", value("BMLetters"));
+    app::write(st, app::settings::kUnitsTakeNamesFromControlProgram,
+               app::flagValue(value("BM2BMPro"), app::settings::kUnitsTakeNamesFromControlProgram));
+    app::write(st, app::settings::kSectionLetters,
+               app::flagValue(value("BMLetters"), app::settings::kSectionLetters));
     auto it = values.find("ExternalUpdateReport");
-    st.save(kControlApp, "Settings", "ExternalUpdateReport",
-            it == values.end() || it->second == "1" ? "yes" : "no");
+    app::write(st, app::settings::kExternalUpdateReport, it == values.end() || it->second == "1");
 }
 
 Row settingsRow(const app::SettingsStore& st) {
@@ -307,29 +309,28 @@ Row settingsRow(const app::SettingsStore& st) {
     };
     Row r;
     for (const auto& f : fields) {
-        std::string text = st.get(app::kWex, "Settings", f.key ? f.key : f.field, f.def);
+        std::string text = app::read(st, app::settings::kUnitOptions, f.key ? f.key : f.field, f.def);
         // A tick stored as "True"/"False" reads as a number too.
-        long long n = st.getInt(app::kWex, "Settings", f.key ? f.key : f.field, 0);
+        long long n = app::readInt(st, app::settings::kUnitOptions, f.key ? f.key : f.field, 0);
         if (!app::parseInt(text)) text = std::to_string(n);
         r.set(f.field, Value{asInt(Value{text})});
     }
     r.set("ShowPairNumbers", Value{1LL});
     r.set("IntermediateResults", Value{0LL});
     r.set("HandRecordValidation", Value{1LL});
-    std::string pin = st.get(app::kWex, "Settings", "BM2PINCode", kDefaultPin);
-    r.set("BM2PINcode", Value{pin.empty() ? std::string(kDefaultPin) : pin});
+    std::string pin = app::read(st, app::settings::kDirectorPin);
+    r.set("BM2PINcode", Value{pin.empty() ? std::string(app::settings::kDirectorPin.fallback) : pin});
     return r;
 }
 
 NameSourceLabels nameSourceLabels(const app::SettingsStore& st, const std::string& nbo) {
     NameSourceLabels l;
-    if (st.getInt(app::kWex, "Settings", "MemberNumbers", 1) == 1)
-        l.numbers = st.getInt(app::kWex, "Names", "chkNBOInput", 0) != 0
-                        ? "Only " + nbo + " Numbers handled"
-                        : "PID / " + nbo + " Numbers handled";
+    if (app::read(st, app::settings::kPlayerNumberEntry))
+        l.numbers = app::read(st, app::settings::kPidCheckOff) ? "Only " + nbo + " Numbers handled"
+                                                               : "PID / " + nbo + " Numbers handled";
     else
         l.numbers = "Not used";
-    switch (st.getInt(app::kWex, "Settings", "BM2NameSource", 3)) {
+    switch (app::read(st, app::settings::kUnitNameSource)) {
         case 0:
             l.source = "BCS uses Player Table";
             break;

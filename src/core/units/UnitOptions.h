@@ -28,9 +28,6 @@ struct UnitOption {
     bool alwaysOff = false;            ///< shown unticked and disabled
 };
 
-/// The default PIN of the director's options.
-inline constexpr const char* kDefaultPin = "1234";
-
 /// Every option, in screen order. `nbo` names the NBO in the Name Source list.
 std::vector<UnitOption> unitOptions(const std::string& nbo);
 const UnitOption* findOption(const std::vector<UnitOption>& options, const std::string& key);
@@ -82,8 +79,5 @@ NameSourceLabels nameSourceLabels(const app::SettingsStore& settings, const std:
 
 /// Whether dotted version `version` is at least `least`, the parts compared as numbers from the left.
 bool versionAtLeast(const std::string& version, const std::string& least);
-
-/// The application name of the control program's own settings.
-inline constexpr const char* kControlApp = "RFCM";
 
 }  // namespace kestrova::units

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/IniFile.h"
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
 #include "platform/Platform.h"
@@ -74,8 +75,8 @@ fs::path systemDriveFolder() {
 }
 
 fs::path nationalPlayerDatabasePath(const app::SettingsStore& settings) {
-    const std::string folder = settings.get(kControlApp, "Settings", "BMPlayerDBLocation",
-                                            (systemDriveFolder() / "Bridgemate").string());
+    const std::string folder = app::read(settings, app::settings::kUnitPlayerDatabaseFolder,
+                                         (systemDriveFolder() / "Bridgemate").string());
     return fs::path(folder) / "BMPlayerDB.sqlite";
 }
 
@@ -116,7 +117,7 @@ Outcome setNationalPlayerDatabase(const fs::path& database, const std::string& n
 }
 
 fs::path tabletNamesPath(const app::SettingsStore& settings) {
-    const std::string set = settings.get(app::kVortell, "Bridgemate", "TabletNamesFile", "");
+    const std::string set = app::read(settings, app::settings::kTabletNamesFile);
     if (!app::trim(set).empty()) return fs::path(app::trim(set));
     return systemDriveFolder() / "Kobar" / "Tabulon" / "BridgeTab_names.txt";
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
 #include "deals/Deals.h"
@@ -271,7 +272,7 @@ struct Filler {
 
     void playerNames() {
         if (!req.members) return;
-        const bool nboKeys = ctx.settings.getBool(app::kWex, "Names", "chkNBOInput", false);
+        const bool nboKeys = app::read(ctx.settings, app::settings::kPidCheckOff);
         std::vector<Row> rows;
         req.members->forEachInUse([&](const players::MemberRecord& m) {
             std::string nbo = app::trim(m.NBONumber);
@@ -401,7 +402,7 @@ int HomeTables::visitorAt(int table, int r) const {
 }
 
 std::string unitType(const app::SettingsStore& settings) {
-    std::string t = settings.get(app::kVortell, "Bridgemate", "BridgeUnit", "Bridgemate");
+    std::string t = app::read(settings, app::settings::kUnitKind);
     const auto& types = unitTypes();
     return std::find(types.begin(), types.end(), t) != types.end() ? t : "Bridgemate";
 }
@@ -442,7 +443,7 @@ std::vector<std::string> sectionLetters(const app::Context& ctx, events::OpenEve
         return std::any_of(all.begin(), all.end(),
                            [&](const std::string& l) { return l == app::toUpper(n); });
     });
-    const bool own = ctx.settings.getInt(app::kWex, "Settings", "BMLetters", 0) != 0 && valid;
+    const bool own = app::read(ctx.settings, app::settings::kSectionLetters) && valid;
     std::vector<std::string> out;
     for (size_t i = 0; i < names.size(); ++i)
         out.push_back(own ? names[i].substr(0, 3) : allLetters()[std::min(i, allLetters().size() - 1)]);
@@ -487,13 +488,12 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
     if (!update) {
         run("BMSetPlayerNumbersTable", [](Filler& f) { f.playerNumbers(); });
         const bool acblNames =
-            ctx.nbo == "ACBL" &&
-            (ctx.settings.getInt(app::kWex, "Settings", "BM2NameSource", 3) >= 1 ||
-             ctx.settings.get(kControlApp, "Settings", "ACBLscore_LoadPlayerDB", "No") == "yes");
+            ctx.nbo == "ACBL" && (app::read(ctx.settings, app::settings::kUnitNameSource) >= 1 ||
+                                  app::read(ctx.settings, app::settings::kControlProgramLoadsPlayerDatabase));
         if (!acblNames) run("BMSetPlayerNamesTable", [](Filler& f) { f.playerNames(); });
         // Options that cannot be written are dropped, so that every option has its default next time.
         if (!run("BMSetSettingsTable", [](Filler& f) { f.settings(); }))
-            ctx.settings.deleteSection(app::kWex, "Settings");
+            app::clear(ctx.settings, app::settings::kUnitOptions);
         run("BMSetHandRecordsTable", [](Filler& f) { f.handRecords(); });
     }
     return failed;
@@ -653,8 +653,7 @@ app::Step<> saveUnitOptions(app::Context& ctx, const OptionValues& values,
         if (database.empty())
             return Outcome::refused(app::Reason::NotFound, "BCS running but no Database exists?");
         if (unitType(ctx.settings) == "Bridgemate" &&
-            !versionAtLeast(ctx.settings.get(app::kVortell, "Bridgemate", "BMVersion", "3.2.0.18"),
-                            "3.2.0.18"))
+            !versionAtLeast(app::read(ctx.settings, app::settings::kControlProgramVersion), "3.2.0.18"))
             return Outcome::refused(
                 app::Reason::NotAllowed,
                 "The BCS version you are running does not allow BM Settings updates in Swiss "
@@ -679,7 +678,7 @@ void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database
         });
     } catch (const std::exception&) {
         // As when the database is filled: the options go, and take their defaults next time.
-        ctx.settings.deleteSection(app::kWex, "Settings");
+        app::clear(ctx.settings, app::settings::kUnitOptions);
         throw;
     }
 }
@@ -688,7 +687,8 @@ std::string controlProgramPath(const app::Context& ctx) {
     std::error_code ec;
     std::string folder = std::filesystem::exists("C:\\Program Files (x86)", ec) ? "c:\\Program Files (x86)"
                                                                                 : "c:\\Program Files";
-    return ctx.settings.get(app::kVortell, "Bridgemate", "BMFile", folder + "\\Bridgemate Pro\\BMPro.exe");
+    return app::read(ctx.settings, app::settings::kControlProgramFile,
+                     folder + "\\Bridgemate Pro\\BMPro.exe");
 }
 
 bool controlProgramRunning(const app::Context& ctx) {

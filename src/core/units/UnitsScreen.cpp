@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "app/UnitLog.h"
 #include "events/EventRounds.h"
@@ -125,10 +126,9 @@ app::Step<app::Expected<ControlLaunch>> prepareControlLaunch(app::Context& ctx, 
                              "BCS Control Program already running. \r\n(If BCS Program not visible, "
                              "right-click an empty task bar area to show running programs)"));
     }
-    const std::string note = st.getInt(app::kWex, "Settings", "MemberNumbers", 1) != 1
-                                 ? "/ No Player Number Entry"
-                                 : "/ Player Number Entry";
-    launch.concurrent = st.getInt(app::kWex, "Settings", "BM2BMPro", 0) == 1;
+    const std::string note = !app::read(st, app::settings::kPlayerNumberEntry) ? "/ No Player Number Entry"
+                                                                               : "/ Player Number Entry";
+    launch.concurrent = app::read(st, app::settings::kUnitsTakeNamesFromControlProgram);
     const std::string c = launch.concurrent ? "Concurrent " : "";
     const std::string type = unitType(st);
     const auto comps = open.sessionComponents();

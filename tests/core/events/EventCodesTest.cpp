@@ -30,8 +30,8 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
           "<band><rate id=\"55\" text=\"Special\"/></band></rates>");
     write(src / "events.csv", "MEMPAD events\r\nS1,Cup,Other Club\r\n\r\nS2,League,All clubs,x,y\r\n");
     auto& set = t.w().settings();
-    set.save(app::kVortell, kDownloadsSection, kEbuChargeRatesKey, "file://" + (src / "rates.xml").string());
-    set.save(app::kVortell, kDownloadsSection, kSbuEventsKey, "file://" + (src / "events.csv").string());
+    set.save(app::kVortell, "Downloads", "EBUChargeRates", "file://" + (src / "rates.xml").string());
+    set.save(app::kVortell, "Downloads", "SBUEvents", "file://" + (src / "events.csv").string());
 
     EventCodeTables tables = buildEventCodeTables(t.w().ctx());
     EXPECT_EQ(tables.england.codes, (std::vector<std::string>{"10", "55"}));
@@ -41,9 +41,8 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
     EXPECT_TRUE(fs::exists(t.w().ctx().commonDataFolder / "P2PChargeRates.xml"));
 
     // Addresses that fail: no message, the built-in English table, the SBU list fetched before.
-    set.save(app::kVortell, kDownloadsSection, kEbuChargeRatesKey,
-             "file://" + (src / "missing.xml").string());
-    set.save(app::kVortell, kDownloadsSection, kSbuEventsKey, "file://" + (src / "missing.csv").string());
+    set.save(app::kVortell, "Downloads", "EBUChargeRates", "file://" + (src / "missing.xml").string());
+    set.save(app::kVortell, "Downloads", "SBUEvents", "file://" + (src / "missing.csv").string());
     tables = buildEventCodeTables(t.w().ctx());
     EXPECT_EQ(tables.england.codes.size(), 18u);
     EXPECT_EQ(tables.scotland.codes.size(), 2u);
@@ -73,9 +72,9 @@ TEST(ListDownload, AShortVisibleTimeLimit) {
     EventWorld t;
     auto& set = t.w().settings();
     // Start-up has settled the limit and written it beside the lists' addresses.
-    EXPECT_EQ(set.get(app::kVortell, kDownloadsSection, kListTimeoutKey), "5");
+    EXPECT_EQ(set.get(app::kVortell, "Downloads", "TimeoutSeconds"), "5");
     EXPECT_EQ(listTimeoutSeconds(t.w().ctx()), 5);
-    set.save(app::kVortell, kDownloadsSection, kListTimeoutKey, "0");
+    set.save(app::kVortell, "Downloads", "TimeoutSeconds", "0");
     EXPECT_EQ(listTimeoutSeconds(t.w().ctx()), 1);
 
     kestrova::test::LocalServer server(t.dir / "site");
@@ -123,8 +122,7 @@ TEST(ClubLookup, ListsCompletionAndChoice) {
     EXPECT_EQ(chosen.number, "12");
 
     write(t.dir / "sbu.csv", "0042,Glasgow BC,x\n0007,Edinburgh BC,y\nend\n");
-    t.w().settings().save(app::kVortell, kDownloadsSection, kSbuClubsKey,
-                          "file://" + (t.dir / "sbu.csv").string());
+    t.w().settings().save(app::kVortell, "Downloads", "SBUClubs", "file://" + (t.dir / "sbu.csv").string());
     ASSERT_TRUE(clubListFile(t.w().ctx(), "Scotland", f).ok);
     EXPECT_EQ(f, common / "ClubsSBU.csv");
     clubs = readClubList(f, "Scotland");

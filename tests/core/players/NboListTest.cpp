@@ -173,9 +173,9 @@ struct Site {
     app::Context ctx{settings, prompter};
     Site() {
         ctx.nbo = "EBU";
-        settings.save(app::kVortell, "Members", kGradeServiceKey, server.url(""));
+        settings.save(app::kVortell, "Members", "GradeServiceAddress", server.url(""));
         settings.save(app::kVortell, "Members", "CAFile", server.certificate());
-        settings.saveInt(app::kVortell, "Members", kServiceTimeoutKey, 1);
+        settings.saveInt(app::kVortell, "Members", "ServiceTimeoutSeconds", 1);
         write(dir / "site" / "members" / "api-3.1" / "ngs" / "00012345", grade("Queen", "57"));
         write(dir / "site" / "members" / "api-3.1" / "ngs" / "00000009",
               "<response><error>Member not found</error></response>");
@@ -224,7 +224,7 @@ TEST(GradeService, ReadsGradesOverHttpsWithTheCertificateChecked) {
     }
     // Without the test's certificate trusted, the server is refused.
     app::MemorySettingsStore untrusting;
-    untrusting.save(app::kVortell, "Members", kGradeServiceKey, base);
+    untrusting.save(app::kVortell, "Members", "GradeServiceAddress", base);
     EXPECT_FALSE(GradeService(untrusting).ReadGrade("12345", error));
     EXPECT_EQ(error.rfind(base, 0), 0u) << error;
 }
@@ -234,7 +234,7 @@ TEST(DownloadNBOList, WarnsOnlyWhenTheListPublishedIsLater) {
         std::string downloaded, published;
         bool warns;
     };
-    for (const auto& c : std::vector<Case>{{kDefaultEbuTime, "2026-03-04 05:06:07", true},
+    for (const auto& c : std::vector<Case>{{"2012-01-01", "2026-03-04 05:06:07", true},
                                            {"2026-03-04 05:06:07", "2026-03-04 05:06:07", false},
                                            {"2026-03-05 00:00:00", "2026-03-04 05:06:07", false},
                                            {"2026-03-04 05:06:07", "", false}}) {
@@ -281,7 +281,7 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
     site.prompter.no();  // no WBU list appended
     ASSERT_TRUE(DownloadNBOList(site.ctx, "EBU", target));
     EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n");
-    EXPECT_EQ(site.settings.get(app::kVortell, "Members", kEbuTimeKey, ""), "2026-03-04 05:06:07");
+    EXPECT_EQ(site.settings.get(app::kVortell, "Members", "EBUTime", ""), "2026-03-04 05:06:07");
     EXPECT_EQ(DownloadNBOList(site.ctx, "ABF", target).message,
               "ABF Members File Download not yet supported");
 }

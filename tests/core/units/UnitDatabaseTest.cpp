@@ -106,7 +106,7 @@ TEST(UnitOptions, DefaultsSwissTeamsValuesAndTheirChecks) {
     auto values = loadOptions(st, "EBU");
     EXPECT_EQ(values["AutopoweroffTime"], "20");
     EXPECT_EQ(values["LeadCard"], "1");
-    EXPECT_EQ(values["BM2PINcode"], kDefaultPin);
+    EXPECT_EQ(values["BM2PINcode"], "1234");
     EXPECT_EQ(values["BM2NextSeatings"], "0") << "always unticked on the screen";
     restoreSwissDefaults(values, "EBU");
     EXPECT_EQ(values["AutopoweroffTime"], "25");
@@ -131,7 +131,7 @@ TEST(UnitOptions, DefaultsSwissTeamsValuesAndTheirChecks) {
     saveOptions(st, values, "EBU");
     EXPECT_EQ(st.get(app::kWex, "Settings", "AutopoweroffTime"), "25");
     EXPECT_EQ(st.get(app::kWex, "Settings", "BMLetters", "absent"), "absent");
-    EXPECT_EQ(st.get(kControlApp, "Settings", "OverrideDBSettings"), "No");
+    EXPECT_EQ(st.get("RFCM", "Settings", "OverrideDBSettings"), "No");
     saveOptions(st, values, "EBU", "ClubSettings");
     st.save(app::kWex, "Settings", "AutopoweroffTime", "5");
     EXPECT_EQ(loadOptions(st, "EBU", "ClubSettings")["AutopoweroffTime"], "25");
@@ -182,7 +182,7 @@ TEST(UnitOptions, TheSettingsRowTakesEachFieldsOwnDefault) {
     EXPECT_EQ(asInt(r.get("BM2NameSource")), 3);
     EXPECT_EQ(asInt(r.get("ShowPairNumbers")), 1);
     EXPECT_EQ(asInt(r.get("IntermediateResults")), 0);
-    EXPECT_EQ(asText(r.get("BM2PINcode")), kDefaultPin);
+    EXPECT_EQ(asText(r.get("BM2PINcode")), "1234");
     st.save(app::kWex, "Settings", "BoardOrder", "1");
     st.save(app::kWex, "Settings", "NoBlankEntry", "0");
     r = settingsRow(st);
