@@ -236,6 +236,10 @@ QWidget* UnitsScreen::resultsTab() {
     auto* lists = new QHBoxLayout;
     results_ = list({"Sess", "Section", "Rd", "Exp", "Rx"}, "resultsList");
     results_->setSortingEnabled(false);
+    // Short columns sized to what they hold, so that the received count the scorer watches all
+    // evening is never behind the scroll bar.
+    results_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    results_->header()->setStretchLastSection(false);
     lists->addWidget(results_, 2);
     auto* right = new QVBoxLayout;
     auto* opts = new QHBoxLayout;
@@ -248,6 +252,8 @@ QWidget* UnitsScreen::resultsTab() {
     opts->addWidget(allMissing_);
     right->addLayout(opts);
     boards_ = list({"Sess", "Table", "Rd", "NS", "EW", "Boards Still In Play"}, "boardsList");
+    boards_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    boards_->header()->setStretchLastSection(true);
     right->addWidget(boards_, 1);
     lists->addLayout(right, 3);
     v->addLayout(lists, 1);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -106,6 +107,16 @@ class UnitsTest : public QObject {
         auto* results = screen->findChild<QTreeWidget*>("resultsList");
         QCOMPARE(results->topLevelItem(0)->text(3), QString("16"));
         QCOMPARE(results->topLevelItem(0)->text(4).trimmed(), QString("0"));
+        {
+            // At the window's first size every column of the results list shows, the received
+            // count ("Rx") included, with nothing behind a scroll bar.
+            const QSize was = win.size();
+            win.resize(900, 640);
+            QApplication::processEvents();
+            QCOMPARE(results->horizontalScrollBar()->maximum(), 0);
+            uitest::savePng(&win, "units-opening-size");
+            win.resize(was);
+        }
         auto* boards = screen->findChild<QTreeWidget*>("boardsList");
         QCOMPARE(boards->topLevelItemCount(), 8);
 

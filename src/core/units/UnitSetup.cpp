@@ -13,6 +13,7 @@
 #include "deals/Deals.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "platform/Platform.h"
 #include "units/ResultPoller.h"
 #include "units/UnitOptions.h"
 #include "units/UnitSchema.h"
@@ -684,11 +685,9 @@ void writeSettingsTable(app::Context& ctx, const std::filesystem::path& database
 }
 
 std::string controlProgramPath(const app::Context& ctx) {
-    std::error_code ec;
-    std::string folder = std::filesystem::exists("C:\\Program Files (x86)", ec) ? "c:\\Program Files (x86)"
-                                                                                : "c:\\Program Files";
+    // Where the control program installs itself on this system: under Program Files on Windows.
     return app::read(ctx.settings, app::settings::kControlProgramFile,
-                     folder + "\\Bridgemate Pro\\BMPro.exe");
+                     (platform::programFilesFolder() / "Bridgemate Pro" / "BMPro.exe").string());
 }
 
 bool controlProgramRunning(const app::Context& ctx) {

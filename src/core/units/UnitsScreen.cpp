@@ -115,8 +115,8 @@ app::Step<app::Expected<ControlLaunch>> prepareControlLaunch(app::Context& ctx, 
         clicked();
         return Result(
             Outcome::refused(app::Reason::NotFound,
-                             "BCS Program File does not exist?\r\nSet the File with BCS Admin Tab > BCS "
-                             "Control Program button"));
+                             "BCS Program File does not exist?\r\nSet the File with BCS Admin Tab > \"Set "
+                             "BCS Program\" button"));
     }
     if (controlProgramRunning(ctx)) {
         clicked();
