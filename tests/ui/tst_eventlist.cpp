@@ -126,6 +126,34 @@ class EventListTest : public QObject {
         QCOMPARE(tw.open().slot(), 5);
     }
 
+    // Enter on a row retrieves that event, whatever rows were ticked before; a double click too.
+    void enterOrADoubleClickRetrievesTheRow() {
+        for (bool enter : {true, false}) {
+            uitest::TestWorld tw;
+            twoEvents(*tw.world);
+            ui::MainWindow w(*tw.world, tw.prompter);
+            w.confirmOnClose = false;
+            auto* list = openList(w);
+            QTableWidget* t = list->table();
+            const int row = t->rowCount() - 1;
+            const int slot = t->item(row, events::kColNo)->text().trimmed().toInt();
+            clickRow(t, 0);  // another row ticked first
+            if (enter) {
+                t->setFocus();
+                t->setCurrentCell(row, 1, QItemSelectionModel::NoUpdate);
+                QTest::keyClick(t, Qt::Key_Return);
+            } else {
+                const QRect r = t->visualItemRect(t->item(row, 1));
+                // A double click as the system sends it: a click, then the second press as a double click.
+                QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
+            }
+            QVERIFY2(qobject_cast<ui::EventMenuScreen*>(w.current()), enter ? "Enter" : "double click");
+            QCOMPARE(tw.open().slot(), slot);
+            QVERIFY(!tw.prompter.unscripted);
+        }
+    }
+
     void createOpensTheDetailsScreen() {
         uitest::TestWorld tw;
         ui::MainWindow w(*tw.world, tw.prompter);
