@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Asking.h"
@@ -402,6 +404,19 @@ PlayerDatabaseScreen::PlayerDatabaseScreen(MainWindow& shell) : Screen(shell, "f
     details_->verticalHeader()->setDefaultSectionSize(24);
     list_->verticalHeader()->setDefaultSectionSize(22);
     details_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Tab and Shift+Tab go down and up the column of values, never into the empty columns beside it.
+    connect(
+        details_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int previous) {
+            // Only the keyboard's moves: a click goes where it was made.
+            if (previous != 1 || column == 1 || row < 0 || QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            const int next = column > 1 ? std::min(row + 1, details_->rowCount() - 1) : std::max(row - 1, 0);
+            QTimer::singleShot(0, details_, [this, next] {
+                details_->setCurrentCell(next, 1);
+                if (auto* item = details_->item(next, 1); item && (item->flags() & Qt::ItemIsEditable))
+                    details_->editItem(item);
+            });
+        });
     middle->addWidget(details_, 2);
     pv->addLayout(middle, 1);
     buildDetails();
@@ -863,7 +878,10 @@ void PlayerDatabaseScreen::addPlayer() {
     MemberRecord r = players::InitialiseMember();
     r.PID = *pid;
     setDetails(r);
+    // The first name is typed at once: the cursor goes into it.
+    details_->setFocus();
     details_->setCurrentCell(RowFirst, 1);
+    details_->editItem(details_->item(RowFirst, 1));
 }
 
 bool PlayerDatabaseScreen::savePlayer(bool confirm) {

@@ -98,10 +98,18 @@ class MembersScreenTest : public QObject {
         QVERIFY(screen->button("copyBcsButton")->isEnabled());
         uitest::savePng(&win, "members_open");
 
-        // Add: the first free id, nothing written until saved.
+        // Add: the first free id, nothing written until saved; typing goes straight into the first
+        // name, and Tab moves down the values to the surname.
         screen->button("addPlayerButton")->click();
         QCOMPARE(screen->details()->item(0, 1)->text(), QString("4"));
         QVERIFY(!w.members().readRecord(4));
+        auto* firstName = screen->details()->findChild<QLineEdit*>();
+        QVERIFY2(firstName && firstName->isVisible(), "no editor open on the first name");
+        QTest::keyClicks(firstName, "Rita");
+        QTest::keyClick(firstName, Qt::Key_Tab);
+        QTRY_COMPARE(screen->details()->currentColumn(), 1);
+        QCOMPARE(screen->details()->currentRow(), 4);
+        QCOMPARE(screen->details()->item(3, 1)->text(), QString("Rita"));
         setDetail(screen, 3, "Renée");
         setDetail(screen, 4, "Walker");
         setDetail(screen, 5, "0044");
