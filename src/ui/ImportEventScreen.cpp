@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "AskStep.h"
+#include "Asking.h"
 #include "MainWindow.h"
 #include "World.h"
 #include "app/SettingKeys.h"
@@ -177,21 +177,16 @@ void ImportEventScreen::exportEventData() {
 void ImportEventScreen::exportBridgeWebsFile() {
     auto& w = world();
     auto& p = shell().prompter();
-    publish::ExportAnswers answers;
     app::Outcome o;
     if (!guarded("cmdBridgeWebs_Click", [&] {
             const net::Client client(publish::serviceOptions(w.settings(), warning()));
             const int slot = selectedSlot(current_);
-            o = askUntilDone(
-                p,
-                [&] {
-                    return publish::exportResultsFile(
-                        w.ctx(), w.store(), w.standings(), w.names(), client, slot, answers,
-                        [&](int s) -> app::Outcome { return events::RetrieveEvent(p, w.openEvent(), s); });
-                },
-                [&](const std::string& id, bool yes) {
-                    (id == "create" ? answers.create : answers.upload) = yes;
-                });
+            o = runAsking(p, [&](const app::Answers& given) {
+                const publish::ExportAnswers answers{given.of("create"), given.of("upload")};
+                return publish::exportResultsFile(
+                    w.ctx(), w.store(), w.standings(), w.names(), client, slot, answers,
+                    [&](int s) -> app::Outcome { return events::RetrieveEvent(p, w.openEvent(), s); });
+            });
         }))
         return;
     o.show(p);

@@ -8,6 +8,7 @@
 #include "app/TextUtil.h"
 #include "events/EventList.h"
 #include "events/EventStore.h"
+#include "events/Messages.h"
 
 namespace kestrova::events {
 
@@ -118,13 +119,13 @@ Outcome chooseSelectedEventsFolder(app::Context& ctx, fs::path& folder, std::vec
 }
 
 Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
-    if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused("Please select an Event");
+    if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused(kSelectAnEvent);
     SlotRecords r;
     {
         EventStore other(otherPaths(folder));
         r = other.readSlot(a);
     }
-    if (r.event.SlotNo == 0) return Outcome::refused("Please select an Event");
+    if (r.event.SlotNo == 0) return Outcome::refused(kSelectAnEvent);
     r.event.SlotNo = static_cast<uint8_t>(b);
     r.event.Components[1] = static_cast<uint8_t>(b);
     store.slot(b) = std::move(r);
@@ -138,7 +139,7 @@ Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
 Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
                         int copies) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
-    if (a <= 0) return Outcome::refused("Please select an Event");
+    if (a <= 0) return Outcome::refused(kSelectAnEvent);
     copies = std::clamp(copies, 1, 30);
     std::string text = "Add " + (copies > 1 ? std::to_string(copies) + " copies of" : std::string()) +
                        " Selected Event " + std::to_string(a) + " to the current Events File?";
@@ -168,7 +169,7 @@ Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::pa
 Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
                             int b) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
-    if (a <= 0) return Outcome::refused("Please select an Event");
+    if (a <= 0) return Outcome::refused(kSelectAnEvent);
     if (b <= 0) return Outcome::refused("Please select the Current Events File to be replaced");
     if (!prompter.yes("Confirm you want Selected Event " + std::to_string(a) + " to replace Current Event " +
                       std::to_string(b) + "?"))

@@ -5,6 +5,7 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "events/Messages.h"
 #include "reports/EventShape.h"
 #include "reports/StandingsReport.h"
 #include "reports/TableReports.h"
@@ -78,7 +79,7 @@ LiveView buildLiveView(const reports::ReportSources& src) {
     }
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     if (lastAssigned == 0) {
-        view.message = "Please assign Round 1";
+        view.message = events::kAssignRoundOne;
         return view;
     }
     view.round = lastAssigned;

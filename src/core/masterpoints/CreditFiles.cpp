@@ -7,6 +7,7 @@
 #include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventRecord.h"
+#include "events/Messages.h"
 #include "standings/Totals.h"
 
 namespace kestrova::masterpoints {
@@ -269,7 +270,7 @@ EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNum
 app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
                          players::Names& names, const CreditSettings& s, events::FileIo& io,
                          app::Prompter& prompter) {
-    if (eventSlot < 1) return refuse("Please select an Event");
+    if (eventSlot < 1) return refuse(events::kSelectAnEvent);
     const auto& ev = store.slot(eventSlot).event;
     if (!ev.isControl()) return refuse("Only Multisection or Multisession Events allowed");
     const std::string code = app::trim(ev.MPScale);

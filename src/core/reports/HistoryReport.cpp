@@ -5,6 +5,7 @@
 
 #include "app/TextUtil.h"
 #include "events/EventRounds.h"
+#include "events/Messages.h"
 #include "reports/TableReports.h"
 #include "standings/Totals.h"
 
@@ -75,7 +76,7 @@ ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req) {
     const auto& ev = src.store.slot(src.slot).event;
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     if (lastAssigned == 0) {
-        out.message = "Please assign Round 1";
+        out.message = events::kAssignRoundOne;
         return out;
     }
     if (req.round < 0 || req.round > lastAssigned) {

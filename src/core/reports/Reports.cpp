@@ -7,6 +7,7 @@
 #include "events/Cp1252.h"
 #include "events/EventList.h"
 #include "events/EventRounds.h"
+#include "events/Messages.h"
 #include "reports/GridWriters.h"
 #include "reports/PdfWriter.h"
 #include "reports/ReportParts.h"
@@ -275,7 +276,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     const auto& ev = store.slot(src.slot).event;
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     if (req.kind != ReportKind::VPScale) {
-        if (lastAssigned == 0) return refused("Please assign Round 1");
+        if (lastAssigned == 0) return refused(events::kAssignRoundOne);
         if (req.round < 0 || req.round > lastAssigned)
             return refused("Round " + std::to_string(req.round) +
                            " has not been assigned: the last assigned round is " +
