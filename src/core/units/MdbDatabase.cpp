@@ -167,6 +167,14 @@ class MdbConnection : public UnitConnection {
             });
         if (q.limit > 0 && rows.size() > static_cast<size_t>(q.limit))
             rows.resize(static_cast<size_t>(q.limit));
+        if (!q.fields.empty()) {
+            for (const auto& f : q.fields) checked(defs, f);
+            for (auto& r : rows) {
+                Row wanted;
+                for (const auto& f : q.fields) wanted.append(f, r.get(f));
+                r = std::move(wanted);
+            }
+        }
         return rows;
     }
 

@@ -35,6 +35,10 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     try {
         auto db = unitDatabase(database)->open(true);
         Query q{"PlayerNumbers", {}, {}, 0};
+        // Only the fields read below (a unit database of an older control program may lack some): rows
+        // of every field cost a first poll most of its time on a full table.
+        for (const char* f : {"Section", "Table", "Direction", "Number", "Name", "Round"})
+            if (db->fieldExists("PlayerNumbers", f)) q.fields.push_back(f);
         if (unprocessedOnly) q.where = {{"Processed", "=", Value{0LL}}};
         for (const auto& row : db->select(q)) {
             if (static_cast<int>(entries.size()) >= kMaxEntries) break;

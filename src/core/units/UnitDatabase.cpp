@@ -212,7 +212,11 @@ class SqliteConnection : public UnitConnection {
     std::vector<Row> select(const Query& q) override {
         std::string real = checkedTable(q.table);
         std::vector<Value> params;
-        std::string sql = "SELECT * FROM " + ident(real) + whereClause(real, q.where, params);
+        std::string columns;
+        for (const auto& f : q.fields)
+            columns += (columns.empty() ? "" : ", ") + ident(checkedField(real, f));
+        std::string sql = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " +
+                          ident(real) + whereClause(real, q.where, params);
         if (!q.orderBy.empty()) {
             sql += " ORDER BY ";
             for (size_t i = 0; i < q.orderBy.size(); ++i)

@@ -72,12 +72,14 @@ struct Condition {
 };
 
 /// The rows of one table that meet every condition, in ascending order of `orderBy` (table order
-/// when empty), at most `limit` (0: all).
+/// when empty), at most `limit` (0: all). Each row holds the fields named in `fields`, in that order,
+/// or every field of the table when it names none.
 struct Query {
     std::string table;
     std::vector<Condition> where;
     std::vector<std::string> orderBy;
     int limit = 0;
+    std::vector<std::string> fields = {};
 };
 
 /// An engine error. `locked`: the file or a record was held by the other program (the engine gave up

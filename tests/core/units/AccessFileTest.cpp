@@ -108,6 +108,7 @@ TEST(AccessFile, TablesFieldsAndTypesAreThoseOfTheFile) {
     EXPECT_TRUE(c->fields("NoTable").empty());
     EXPECT_THROW(c->select(Query{"NoTable", {}, {}, 0}), UnitDbError);
     EXPECT_THROW(c->select(Query{"Many", {{"Nothing", "=", num(1)}}, {}, 0}), UnitDbError);
+    EXPECT_THROW(c->select(Query{"Many", {}, {}, 0, {"Nothing"}}), UnitDbError);
 }
 
 TEST(AccessFile, EveryValueReadsBackAsWrittenNullsIncluded) {
@@ -147,6 +148,12 @@ TEST(AccessFile, AQueryFindsSortsLimitsAndCountsAcrossPages) {
     ASSERT_EQ(zoe.size(), 1u);
     EXPECT_EQ(asInt(zoe[0].get("ID")), 498);
     EXPECT_EQ(asInt(zoe[0].get("Rank")), (497 * 37) % 600);
+    // Only the fields asked for, in the order asked.
+    auto fields = c->select(Query{"Many", {{"Name", "=", text("Zoë 497")}}, {}, 0, {"Rank", "ID"}});
+    ASSERT_EQ(fields.size(), 1u);
+    ASSERT_EQ(fields[0].cells().size(), 2u);
+    EXPECT_EQ(fields[0].cells()[0].second, num((497 * 37) % 600));
+    EXPECT_EQ(fields[0].cells()[1].second, num(498));
 
     struct Case {
         std::vector<Condition> where;

@@ -57,6 +57,13 @@ TEST(UnitDatabase, ValuesTravelAsParametersAndTextKeepsItsLimits) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(asText(rows[0].get("name")), hostile.substr(0, 18));
     EXPECT_EQ(c->tables().size(), 14u);
+    // A query may take only the fields it reads, in its order; a field outside the schema is refused.
+    auto named = c->select(Query{"PlayerNames", {}, {}, 0, {"strID", "ID"}});
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_EQ(named[0].cells().size(), 2u);
+    EXPECT_EQ(named[0].cells()[0].second, Value{std::string("7")});
+    EXPECT_EQ(named[0].cells()[1].second, Value{7LL});
+    EXPECT_THROW(c->select(Query{"PlayerNames", {}, {}, 0, {"ID\" FROM Clients --"}}), UnitDbError);
 
     // Text longer than its field, or empty where the field takes none, is refused.
     EXPECT_THROW(c->insert("Clients", Row{{"Computer", Value{std::string(256, 'x')}}}), UnitDbError);
