@@ -25,12 +25,12 @@ void printUnitFiles(Env& env, const std::vector<app::Outcome>& outcomes) {
 
 int pidArg(const std::string& text) { return intArg(text, "PID", 1, players::kMaxPlayerId); }
 
-void printPlayers(Env& env, const std::vector<const MemberRecord*>& list) {
+void printPlayers(Env& env, const std::vector<players::ListedPlayer>& list) {
     const std::string nbo = env.world().ctx().nbo;
     std::vector<std::vector<std::string>> rows = {{"PID", "Forename", "Surname", "Tag", nbo + " No", "CM"}};
-    for (auto* r : list)
-        rows.push_back(
-            {std::to_string(r->PID), r->FirstName, r->Surname, r->Tag, r->NBONumber, r->ClubMember});
+    rows.reserve(list.size() + 1);
+    for (const auto& r : list)
+        rows.push_back({std::to_string(r.PID), r.FirstName, r.Surname, r.Tag, r.NBONumber, r.ClubMember});
     printTable(env.out, rows, {true, false, false, false, false, false});
 }
 
@@ -87,10 +87,7 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
             // One search: straight from the file, without building the screen's look-up.
             const auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
                                                : players::findPlayers(env.world().members(), *letter, true);
-            std::vector<const players::MemberRecord*> rows;
-            rows.reserve(found.players.size());
-            for (const auto& r : found.players) rows.push_back(&r);
-            printPlayers(env, rows);
+            printPlayers(env, found.players);
         });
     }
     {

@@ -471,6 +471,15 @@ void sortBySurname(std::vector<MemberRecord>& players) {
             }));
 }
 
+namespace {
+void sortListedBySurname(std::vector<ListedPlayer>& players) {
+    reorder(players, surnameOrder(players.size(), [&](uint32_t i) {
+                return std::pair<std::string_view, std::string_view>(players[i].Surname,
+                                                                     players[i].FirstName);
+            }));
+}
+}  // namespace
+
 PlayerIndex::PlayerIndex(const std::vector<MemberRecord>& players) {
     std::vector<ListedPlayer> list;
     list.reserve(players.size());
@@ -541,10 +550,10 @@ std::vector<const ListedPlayer*> PlayerIndex::byLetter(const std::string& letter
 
 FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly) {
     FoundPlayers out;
-    out.inUse = scanRecords(records, Wanted(text, surnameOnly), [&](auto bytes, const MemberKeyViews&) {
-        out.players.push_back(decodeMember(bytes));
+    out.inUse = scanRecords(records, Wanted(text, surnameOnly), [&](auto, const MemberKeyViews& keys) {
+        out.players.push_back(listedPlayer(keys));
     });
-    sortBySurname(out.players);
+    sortListedBySurname(out.players);
     return out;
 }
 
@@ -560,11 +569,11 @@ FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool 
     while (in) {
         in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
         const auto whole = static_cast<size_t>(in.gcount()) / layout::kMemberRecordLength;
-        out.inUse += scanRecords(
-            std::span<const uint8_t>(block.data(), whole * layout::kMemberRecordLength), wanted,
-            [&](auto bytes, const MemberKeyViews&) { out.players.push_back(decodeMember(bytes)); });
+        out.inUse +=
+            scanRecords(std::span<const uint8_t>(block.data(), whole * layout::kMemberRecordLength), wanted,
+                        [&](auto, const MemberKeyViews& keys) { out.players.push_back(listedPlayer(keys)); });
     }
-    sortBySurname(out.players);
+    sortListedBySurname(out.players);
     return out;
 }
 

@@ -130,9 +130,10 @@ class PlayerIndex {
 
 /// The players a search finds, read straight from the members file's records without an index: what
 /// PlayerIndex::search (or byLetter, with `surnameOnly`) gives, in the same order, for a search made
-/// once. Only the fields searched are decoded from every record; the players found are decoded whole.
+/// once. Only the fields searched are decoded from every record, and of the players found only the
+/// fields a list shows.
 struct FoundPlayers {
-    std::vector<MemberRecord> players;
+    std::vector<ListedPlayer> players;
     size_t inUse = 0;  ///< players in use in the file
 };
 FoundPlayers findPlayers(std::span<const uint8_t> records, const std::string& text, bool surnameOnly = false);
