@@ -2,7 +2,8 @@
 //   - `players import` of a 100,000-line CSV whose every line raises a warning (a tag already used),
 //     against the same import of a file without warnings;
 //   - `players list --search TEXT` on 100,000 players, against `grep -a -i -c TEXT` of the same members
-//     file (read whole, as text, in any case);
+//     file (read whole, as text, in any case), and against the program's start (`kestrova-cli
+//     --version`: loading its libraries and parsing its command line) followed by that grep;
 //   - events built by `events create` at the table limit in every shape of sections, each opened by
 //     `draw` and `standings` (every event that can be created must open).
 // Times are the wall time of the whole process and the processor time it used; each command runs
@@ -73,6 +74,9 @@ void ratio(const char* what, const Timing& a, const Timing& floor, double within
                 r <= within ? "yes" : "NO");
 }
 
+// Two commands run one after the other.
+Timing plus(const Timing& a, const Timing& b) { return {a.wallMs + b.wallMs, a.cpuMs + b.cpuMs, 0}; }
+
 // A four-character tag of its own for every player, or the same tag for all.
 std::string tagOf(int i, bool unique) {
     if (!unique) return "DUP";
@@ -133,6 +137,9 @@ int main(int argc, char** argv) {
                 members.empty() ? 0.0 : static_cast<double>(fs::file_size(members)) / 1e6);
     // grep stops at the first match in a file it takes for binary (it reports "Binary file matches"):
     // -a makes it read the whole file as text, and -i matches any case, as the search does.
+    // Any command pays the program's start first: the libraries it is linked with are loaded and bound.
+    const Timing start = best(quoted(cli) + " --version", runs);
+    row("kestrova-cli --version (the program's start)", start);
     for (const char* text : {"walker1", "wa", "1000"}) {
         const Timing grep = best("grep -a -i -c " + quoted(text) + " " + quoted(members.string()), runs);
         const Timing search = best(base + "players list --search " + quoted(text), runs);
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
         row(a.c_str(), grep);
         row(b.c_str(), search);
         ratio("search / grep", search, grep, 3);
+        ratio("search / (program start + grep)", search, plus(start, grep), 3);
     }
 
     // ---- every event that can be created opens ------------------------------------------------------

@@ -7,7 +7,8 @@
 //   BM_GetTotals         full GetTotals on the same event, the yardstick of the first
 //   BM_FirstPollCommand  the first `kestrova-cli units poll` of the session when the units hold
 //                        15,000 player-number rows, timed as the whole command a user runs, beside
-//                        `cp` of the same unit database in the same run; "ratio" is poll / copy
+//                        `cp` of the same unit database in the same run; "ratio" is poll / copy,
+//                        "ratio_start" poll / (the program's start, `kestrova-cli --version`, + copy)
 // As at the club, the units' control program keeps the database open all the while (here a connection
 // held by the benchmark); the program opens it for each operation beside it.
 #include <benchmark/benchmark.h>
@@ -230,23 +231,27 @@ struct FirstPoll {
 void BM_FirstPollCommand(benchmark::State& state) {
     static FirstPoll f;
     const std::string slot = std::to_string(f.event.slot);
-    double poll = 0, copy = 0;
+    double poll = 0, copy = 0, start = 0;
     for (auto _ : state) {
         f.restore();
         const double c = timedCommand({"cp", f.database.string(), f.copy.string()});
+        const double s = timedCommand({KESTROVA_CLI_EXE, "--version"});
         const double p = timedCommand({KESTROVA_CLI_EXE, "--home", f.home.string(), "units", "poll", slot});
-        if (c < 0 || p < 0) {
+        if (c < 0 || s < 0 || p < 0) {
             state.SkipWithError("a command failed");
             break;
         }
         copy += c;
+        start += s;
         poll += p;
         state.SetIterationTime(p);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["poll_ms"] = poll / n * 1000;
     state.counters["copy_ms"] = copy / n * 1000;
+    state.counters["start_ms"] = start / n * 1000;
     state.counters["ratio"] = copy > 0 ? poll / copy : 0;
+    state.counters["ratio_start"] = copy + start > 0 ? poll / (copy + start) : 0;
     state.counters["rows"] = static_cast<double>(
         units::unitDatabase(f.kept / fs::relative(f.database, f.home))->open(true)->count("PlayerNumbers"));
 }
