@@ -51,11 +51,8 @@ void printRound(std::ostream& out, const entry::MatchResults& mr) {
     printTable(out, totals, {false});
 
     out << "\n";
-    entry::RoundInfo info = mr.SetRoundDisplay();
-    std::vector<std::vector<std::string>> infoRows{{"Total Rounds", std::to_string(info.totalRounds)},
-                                                   {"Played Rounds", std::to_string(info.playedRounds)},
-                                                   {"Assigned Rounds", std::to_string(info.assignedRounds)}};
-    if (info.highestImps) infoRows.push_back({"Highest Imps", std::to_string(*info.highestImps)});
+    std::vector<std::vector<std::string>> infoRows;
+    for (const auto& [caption, figure] : mr.SetRoundDisplay().lines()) infoRows.push_back({caption, figure});
     printTable(out, infoRows, {false});
 
     out << "\n";

@@ -36,7 +36,7 @@ void printNames(Env& env, const players::NamesSheet& sheet) {
 void printScores(Env& env, const entry::TableView& se) {
     env.out << "Section " << app::trim(se.sectionName()) << " Round " << se.round() << " Table " << se.table()
             << "\n";
-    std::vector<std::vector<std::string>> info{{"", "TEAM", "MPs", "VPs", "ADJ"}};
+    std::vector<std::vector<std::string>> info{se.infoHeads()};
     for (const auto& i : se.info()) info.push_back({i.side, i.team, i.mps, i.vps, i.adj});
     printTable(env.out, info, {false, true, true, true, true});
     if (se.scoreHeads().empty()) return;

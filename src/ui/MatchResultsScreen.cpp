@@ -208,16 +208,11 @@ void MatchResultsScreen::refresh() {
             setCell(totals_, i, 1, number(totals[static_cast<size_t>(i)].total), true);
         }
 
-        entry::RoundInfo info = mr_->SetRoundDisplay();
-        std::vector<std::pair<QString, QString>> lines{
-            {"Total Rounds", QString::number(info.totalRounds)},
-            {"Played Rounds", QString::number(info.playedRounds)},
-            {"Assigned Rounds", QString::number(info.assignedRounds)}};
-        if (info.highestImps) lines.push_back({"Highest Imps", QString::number(*info.highestImps)});
+        const auto lines = mr_->SetRoundDisplay().lines();
         info_->setRowCount(static_cast<int>(lines.size()));
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            setCell(info_, i, 0, lines[static_cast<size_t>(i)].first, false);
-            setCell(info_, i, 1, lines[static_cast<size_t>(i)].second, true);
+            setCell(info_, i, 0, q(lines[static_cast<size_t>(i)].first), false);
+            setCell(info_, i, 1, q(lines[static_cast<size_t>(i)].second), true);
         }
 
         entry::AwaitedList awaited = mr_->SetMissingScores();

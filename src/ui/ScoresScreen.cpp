@@ -115,7 +115,7 @@ QLayout* ScoresScreen::buildChoosers() {
 
 QLayout* ScoresScreen::buildTableArea() {
     auto* left = new QVBoxLayout;
-    info_ = makeTable("infoGrid", {"", "TEAM", "MPs", "VPs", "ADJ"});
+    info_ = makeTable("infoGrid", {});
     info_->setMaximumHeight(95);
     left->addWidget(info_);
     grid_ = makeTable("scoreGrid", {});
@@ -140,6 +140,7 @@ QLayout* ScoresScreen::buildSidePanel() {
     auto* side = new QVBoxLayout;
     quickTables_ = makeTable("quickTables", {});
     quickTables_->horizontalHeader()->setVisible(false);
+    quickTables_->horizontalHeader()->setStretchLastSection(false);  // the numbers stand side by side
     quickTables_->setMaximumHeight(150);
     side->addWidget(quickTables_);
     adjustBox_ = new QGroupBox("Match Adjustments");
@@ -342,6 +343,10 @@ void ScoresScreen::refresh() {
                           q(r.score)};
         for (int c = 0; c < cells.size(); ++c) setCell(grid_, i, c, cells[c], c == 0 || c >= 5);
     }
+    QStringList infoHeads;
+    for (const auto& h : view_->infoHeads()) infoHeads << q(h);
+    info_->setColumnCount(static_cast<int>(infoHeads.size()));
+    info_->setHorizontalHeaderLabels(infoHeads);
     info_->setRowCount(static_cast<int>(view_->info().size()));
     for (int i = 0; i < static_cast<int>(view_->info().size()); ++i) {
         const auto& r = view_->info()[static_cast<size_t>(i)];

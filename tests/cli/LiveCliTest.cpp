@@ -245,6 +245,7 @@ TEST(LiveCli, ThePhonesSeeTheStandingsAndOnlyFinishedBoardsAndTheServerWritesNot
     Reply board = get(served.port, "/data/board/2/3");
     ASSERT_EQ(board.status, 200);
     EXPECT_EQ(stringRows(board.body, "rows").size(), 4u) << board.body;
+    EXPECT_NE(board.body.find("\"NS-\",\"IMPs\"]"), std::string::npos) << board.body;
     Reply mine = get(served.port, "/data/team/2");
     ASSERT_EQ(mine.status, 200);
     EXPECT_NE(mine.body.find("\"inPlay\":true"), std::string::npos) << mine.body;

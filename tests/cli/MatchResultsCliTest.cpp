@@ -62,7 +62,7 @@ TEST(MatchResultsCli, EntersAResultAsTheScreenDoesAndRefusesWithItsMessages) {
 
     shown = cli(home, {"results", "3", "--round", "1", "--show"});
     EXPECT_NE(shown.out.find("Await 3 Scores"), std::string::npos);
-    EXPECT_NE(shown.out.find("Highest Imps     12"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Highest IMPs     12"), std::string::npos) << shown.out;
 
     struct Refusal {
         std::vector<std::string> args;

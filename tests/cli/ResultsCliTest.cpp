@@ -48,8 +48,13 @@ TEST(ResultsCli, AWholeEventScoredByTheEntryFormsGivesTheStandingsWorkedByHand) 
     auto r = se.run(
         {"scores", "show", std::to_string(se.event), "--round", "2", "--section", "A", "--table", "2"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("NS     2   -2    8"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("EW     4    2   12"), std::string::npos) << r.out;
+    // The match's IMPs under their name, and each board's.
+    EXPECT_NE(r.out.find("    TEAM  IMPs  VPs  ADJ\n"
+                         "NS     2    -2    8\n"
+                         "EW     4     2   12\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("NS-  NSIMPs  EWIMPs  Score\n"), std::string::npos) << r.out;
 
     // Team 4 won IMPs and lost none: its quotient is the best there is, not 0.
     r = se.run({"standings", std::to_string(se.event), "--format", "csv"});

@@ -156,7 +156,7 @@ class LineupScreenTest : public QObject {
         auto* text = win.findChild<ui::TextViewer*>();
         QVERIFY(text);
         const QString ranking = text->editor()->toPlainText();
-        QVERIFY2(ranking.contains("XImps/Bd"), qPrintable(ranking));
+        QVERIFY2(ranking.contains("XIMPs/Bd"), qPrintable(ranking));
         QVERIFY2(ranking.contains(QRegularExpression("\\n\\s*=?1\\s+1/1 ")), qPrintable(ranking));
         text->close();
         QVERIFY(tw.prompter.messages.empty());  // every seat known

@@ -87,10 +87,10 @@ class MatchResultsScreenTest : public QObject {
         auto* grid = screen->findChild<QTableWidget*>("resultsGrid");
         auto* teamEdit = screen->findChild<QLineEdit*>("teamEdit");
         auto* resultEdit = screen->findChild<QLineEdit*>("resultEdit");
-        QCOMPARE(screen->findChild<QLabel*>("resultLabel")->text(), QString("Imps"));
+        QCOMPARE(screen->findChild<QLabel*>("resultLabel")->text(), QString("IMPs"));
         QCOMPARE(screen->findChild<QComboBox*>("roundCombo")->currentText(), QString("1"));
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(grid->horizontalHeaderItem(5)->text(), QString("Imps"));
+        QCOMPARE(grid->horizontalHeaderItem(5)->text(), QString("IMPs"));
         QCOMPARE(screen->findChild<QLabel*>("awaitLabel")->text(), QString("Await 3 Scores"));
 
         // A refused value leaves the grid as it was.

@@ -51,7 +51,7 @@ ResultUnit resultUnit(const events::EventRecord& ev) {
 std::string resultLabel(ResultUnit unit) {
     switch (unit) {
         case ResultUnit::Imps:
-            return "Imps";
+            return "IMPs";
         case ResultUnit::VPs:
             return "VPs";
         case ResultUnit::Points:
@@ -489,6 +489,14 @@ RoundInfo MatchResults::SetRoundDisplay() const {
     return info;
 }
 
+std::vector<std::pair<std::string, std::string>> RoundInfo::lines() const {
+    std::vector<std::pair<std::string, std::string>> out{{"Total Rounds", std::to_string(totalRounds)},
+                                                         {"Played Rounds", std::to_string(playedRounds)},
+                                                         {"Assigned Rounds", std::to_string(assignedRounds)}};
+    if (highestImps) out.emplace_back("Highest IMPs", std::to_string(*highestImps));
+    return out;
+}
+
 AwaitedList MatchResults::SetMissingScores() const {
     AwaitedList list;
     bool australian = event().Australian != 0;
@@ -522,7 +530,7 @@ std::string MatchResults::formatValue(double v) {
 std::vector<std::string> MatchResults::columnHeads() const {
     std::vector<std::string> heads{"Section", "Table", "Team", "Team"};
     if (impsMode()) {
-        heads.insert(heads.end(), {"VPs", "Imps", "Imps"});
+        heads.insert(heads.end(), {"VPs", "IMPs", "IMPs"});
     } else {
         std::string label = resultLabel(unit());
         heads.insert(heads.end(), {label, label});

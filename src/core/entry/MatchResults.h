@@ -17,6 +17,7 @@
 //     mr.ok();                 // stores the grid and saves the event
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Context.h"
@@ -38,7 +39,7 @@ enum class ResultUnit {
 /// The unit of the event's results: `ResultsMode` 1 is IMPs; otherwise VPs, or points for
 /// point-a-board scoring.
 ResultUnit resultUnit(const events::EventRecord& ev);
-/// The caption of the result box: "Imps", "VPs" or "Points".
+/// The caption of the result box: "IMPs", "VPs" or "Points".
 std::string resultLabel(ResultUnit unit);
 
 /// The largest VPs (or points) one team can score in a match of `boards` boards: 2 x boards for
@@ -101,7 +102,7 @@ struct MatchRow {
     int sideOf(int team) const { return team <= 0 ? 0 : team == team1 ? 1 : team == team2 ? 2 : 0; }
 };
 
-/// The information grid ("Total Rounds", "Played Rounds", "Assigned Rounds", "Highest Imps").
+/// The information grid ("Total Rounds", "Played Rounds", "Assigned Rounds", "Highest IMPs").
 struct RoundInfo {
     int totalRounds = 0;
     /// The highest k such that every match of rounds 1..k has a result.
@@ -109,6 +110,8 @@ struct RoundInfo {
     int assignedRounds = 0;
     /// IMPs mode: the largest IMP result entered in the round shown (0 when none).
     std::optional<int> highestImps;
+    /// The grid's lines as they are shown: caption and figure.
+    std::vector<std::pair<std::string, std::string>> lines() const;
 };
 
 /// The awaited list: "Await " n " Scores" above "Awaiting Results".

@@ -196,6 +196,11 @@ int TableView::firstUnscoredRow() const {
     return 0;
 }
 
+std::vector<std::string> TableView::infoHeads() const {
+    const bool pab = open_.event().ScoringMethod == MethodPointABoard;
+    return {"", "TEAM", pab ? "MPs" : "IMPs", "VPs", "ADJ"};
+}
+
 void TableView::UpdateTable() {
     heads_.clear();
     rows_.clear();
@@ -225,8 +230,8 @@ void TableView::UpdateTable() {
                   "Lead",
                   "NS+",
                   "NS-",
-                  pab ? "NSPts" : "NSImp",
-                  pab ? "EWPts" : "EWImp",
+                  pab ? "NSPts" : "NSIMPs",
+                  pab ? "EWPts" : "EWIMPs",
                   "Score"};
         auto blk = boardBlock(c, table_, round_);
         const auto& grid = s.boardImps(slot);

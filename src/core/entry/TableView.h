@@ -33,7 +33,9 @@ struct ScoreRow {
 /// One row of the info grid ("NS" or "EW").
 struct InfoRow {
     std::string side;  ///< "NS", "EW"
-    std::string team, mps, vps, adj;
+    std::string team;
+    std::string mps;  ///< the team's IMPs of the match (board points in a point-a-board event)
+    std::string vps, adj;
 };
 
 /// A row of the missing-scores / round-data list.
@@ -96,6 +98,9 @@ class TableView {
     const std::vector<std::string>& scoreHeads() const { return heads_; }
     const std::vector<ScoreRow>& rows() const { return rows_; }
     const std::vector<InfoRow>& info() const { return info_; }
+    /// The info grid's headings: "", "TEAM", the match figure ("IMPs", or "MPs" for the board points
+    /// of a point-a-board event), "VPs", "ADJ".
+    std::vector<std::string> infoHeads() const;
     const standings::MatchOutcome& match() const { return match_; }
     /// The row of the first board without a score (0 when all are scored or there is none).
     int firstUnscoredRow() const;

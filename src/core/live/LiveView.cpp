@@ -86,7 +86,7 @@ LiveView buildLiveView(const reports::ReportSources& src) {
     const bool boardScored = ev.ResultsMode == events::ResultsMode::Boards;
     view.scoreHead = ev.ScoringMethod == scoring::MethodPointABoard ? "Pnts"
                      : ev.ScoringMethod == scoring::MethodCrossImps ? "XIMPs"
-                                                                    : "Imps";
+                                                                    : "IMPs";
     view.awaiting = events::missingResults(store, src.slot, lastAssigned);
 
     // The places after each round first; the standings are then made as the standings command makes

@@ -56,7 +56,7 @@ struct LiveView {
     int round = 0;        ///< the round in play: the last assigned round
     int rounds = 0;
     int awaiting = 0;       ///< the results the round in play still lacks
-    std::string scoreHead;  ///< "Imps", "Pnts" or "XIMPs": the travellers' last column
+    std::string scoreHead;  ///< "IMPs", "Pnts" or "XIMPs": the travellers' last column
     /// The standings as the standings command prints them: a heading row, then one row per team.
     reports::Grid standings;
     /// Team numbers of the standings' rows, and their names (for "where we sit" and the travellers).

@@ -81,9 +81,9 @@ std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
     w.PrintHeadCellLeft(" Player");
     w.PrintHeadCellLeft(" Names" + std::string(40, ' '));
     for (const auto& s : sessions) w.PrintHeadCell(rightIn(std::to_string(s.session) + " Sess", 8));
-    w.PrintHeadCell("   XImps");
+    w.PrintHeadCell("   XIMPs");
     w.PrintHeadCell("  Boards");
-    w.PrintHeadCell(" XImps/Bd");
+    w.PrintHeadCell(" XIMPs/Bd");
     const size_t ruleWidth = textWidth(w.headerLine());
     if (w.isHtml())
         w.rowEnd();

@@ -6,6 +6,7 @@
 #include "events/EventDetails.h"
 #include "events/EventRounds.h"
 #include "scoring/Scores.h"
+#include "scoring/VPScales.h"
 #include "support/ResultsWorld.h"
 
 using namespace kestrova;
@@ -162,6 +163,19 @@ TEST(TableView, AdjustedAndPassedOutBoardsShowTheirTexts) {
     EXPECT_EQ(ew.se->rows()[0].nsMinus, "40%");
     EXPECT_EQ(ew.se->rows()[1].nsPlus, "Pass");
     EXPECT_EQ(ew.se->rows()[1].nsMinus, "Out");
+}
+
+// The grids head their figures by what they count: IMPs, or in a point-a-board event board points
+// (the info grid keeps "MPs", match points, for them).
+TEST(TableView, TheInfoGridHeadsTheMatchFigureByWhatItCounts) {
+    EntryWorld ew;
+    using Heads = std::vector<std::string>;
+    EXPECT_EQ(ew.se->infoHeads(), (Heads{"", "TEAM", "IMPs", "VPs", "ADJ"}));
+    EXPECT_EQ(ew.se->scoreHeads().at(7), "NSIMPs");
+    ew.ev().ScoringMethod = scoring::MethodPointABoard;
+    ew.se->UpdateTable();
+    EXPECT_EQ(ew.se->infoHeads(), (Heads{"", "TEAM", "MPs", "VPs", "ADJ"}));
+    EXPECT_EQ(ew.se->scoreHeads().at(7), "NSPts");
 }
 
 TEST(BoardEditor, RepeatUntilAnotherTableIsChosen) {

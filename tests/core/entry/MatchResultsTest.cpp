@@ -59,7 +59,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     EXPECT_EQ(grid.saveName, "MatchScores");
     EXPECT_EQ(grid.title, "Match Scores");
     EXPECT_EQ(mr.columnHeads(),
-              (std::vector<std::string>{"Section", "Table", "Team", "Team", "VPs", "Imps", "Imps"}));
+              (std::vector<std::string>{"Section", "Table", "Team", "Team", "VPs", "IMPs", "IMPs"}));
     EXPECT_EQ(mr.rowCells(1), (std::vector<std::string>{"A-B", "2", "3", "4", "5 - 15", "-12", "12"}));
     EXPECT_EQ(mr.SetRoundDisplay().highestImps, 29);
     EXPECT_TRUE(m.prompter.messages().empty());

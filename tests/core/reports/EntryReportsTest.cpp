@@ -33,8 +33,8 @@ TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     EXPECT_EQ(file, (folder / "Scores.txt").string());
     EXPECT_EQ(fileBytes(file),
               "Scores: A Round 1 Table 1\n"
-              "Bd  Vul  Contract  By  Lead  NS+  NS-  NSImp  EWImp  Score\n"
-              " 1  -    4S=       N         420                       420\n"
+              "Bd  Vul  Contract  By  Lead  NS+  NS-  NSIMPs  EWIMPs  Score\n"
+              " 1  -    4S=       N         420                         420\n"
               " 2  NS\n"
-              " 3  EW   3NTx-2    E         500                       500\n");
+              " 3  EW   3NTx-2    E         500                         500\n");
 }

@@ -91,7 +91,7 @@ TEST(PairRanking, AFourTeamEventRanksItsPlayersByCrossImpsABoard) {
     EXPECT_DOUBLE_EQ(p.partnerImps[static_cast<size_t>(PairTables::slotOf(1, 1))][5], 7);
     EXPECT_DOUBLE_EQ(p.sessionImps[static_cast<size_t>(PairTables::slotOf(2, 3))][1], -7);
 
-    // The rows: place (shared ones marked), team/player, name, XImps, boards, XImps a board.
+    // The rows: place (shared ones marked), team/player, name, XIMPs, boards, XIMPs a board.
     std::vector<std::vector<std::string>> rows;
     for (const auto& line : app::split(out.text, '\n')) {
         auto cells = app::split(line, ',');
