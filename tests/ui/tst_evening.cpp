@@ -13,14 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -145,8 +142,6 @@ class EveningTest : public QObject {
     }
 
     void fourteenTeamsFromTheNewEventToTheSpreadsheet() {
-        QElapsedTimer clock;
-        clock.start();
         QTemporaryDir dir;
         EveningPrompter prompter;
         World world(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path().toStdString());
@@ -287,7 +282,6 @@ class EveningTest : public QObject {
             menu = qobject_cast<ui::EventMenuScreen*>(win.current());
             QVERIFY(menu);
         }
-        qInfo("the rounds took %lld ms", static_cast<long long>(clock.elapsed()));
 
         // The test's ranking: by VPs; teams level share the place.
         std::vector<Standing> expected;
@@ -402,7 +396,6 @@ class EveningTest : public QObject {
                     (cells + "\n" + sheet.out).c_str());
             }
         QVERIFY(!prompter.unscripted);
-        qInfo("the evening took %lld ms", static_cast<long long>(clock.elapsed()));
     }
 };
 
