@@ -319,187 +319,194 @@ void runDemo(Env& env, const DemoOptions& o) {
     env.out << "\n";
 }
 
+void addDraw(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("draw", "Draw a round: the one the draw button offers, or --round N");
+    auto slot = std::make_shared<std::string>();
+    auto f = std::make_shared<DrawFlags>();
+    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+    auto* roundOption = cmd->add_option("--round", f->round,
+                                        "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
+    auto* within = cmd->add_flag("--within-section", f->within, "Draw within sections");
+    cmd->add_flag("--across", f->across, "Draw across the field")->excludes(within);
+    auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
+    cmd->add_flag("--short", f->shortTriple, "A SHORT triple")->excludes(lng);
+    cmd->add_flag("--danish", f->danish, "Danish draw: 1-2, 3-4, ... whatever has met");
+    cmd->add_flag("--fewest-repeats", f->fewestRepeats,
+                  "When no draw avoids a repeat meeting, draw the one with the fewest (nearest the "
+                  "Swiss order) and list the repeats");
+    cmd->add_flag("--allow-rematch", f->rematch, "Allow re-matches in different sessions");
+    cmd->add_flag("--allow-retriple", f->retriple, "Allow teams in a triple more than once");
+    cmd->add_flag("--sitters-in-triple", f->sittersInTriple, "Allow sitters to play in a triple");
+    cmd->add_flag("--keep-start-section", f->keepStart, "Ensure teams remain in their start section");
+    auto* zz = cmd->add_flag("--zigzag", f->zigzag, "Australian round 1 zigzag draw (the default)");
+    cmd->add_flag("--no-zigzag", f->noZigzag, "Australian round 1 in number order")->excludes(zz);
+    cmd->add_flag("--discard-results", f->discardResults,
+                  "Draw even when that loses the results of this round or later ones");
+    cmd->callback([&env, slot, f, roundOption] {
+        int s = slotArg(*slot);
+        openControl(env, s);
+        World& w = env.world();
+        auto details = draw::SetAssignDetails(w.openEvent(), {});
+        auto ch = choicesOf(env, *f, details);
+        int round;
+        app::Outcome drawn;
+        if (roundOption->count() == 0) {
+            round = details.roundToDraw;
+            if (round == 0) throw Refused("Every round is drawn: " + details.status);
+            drawn = drawRound(w, round, ch, discardPolicy(f->discardResults));
+        } else {
+            round = roundArg(env, f->round, s);
+            drawn = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch,
+                                            discardPolicy(f->discardResults));
+        }
+        if (draw::fewestRepeatsMayHelp(drawn, ch))
+            drawn.message += "\nAdd --fewest-repeats to draw it with the fewest repeat meetings";
+        finish(env, withDiscardHint(drawn), "Round " + std::to_string(round) + " not drawn");
+        printRound(env, round, false);
+        printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
+    });
+}
+
+void addShowDraw(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("show-draw", "The tables of a round");
+    auto slot = std::make_shared<std::string>();
+    auto round = std::make_shared<std::string>();
+    auto format = std::make_shared<std::string>("text");
+    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+    cmd->add_option("--round", *round, "The round")->required();
+    cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
+    cmd->callback([&env, slot, round, format] {
+        env.readOnly = true;
+        int s = slotArg(*slot);
+        openControl(env, s);
+        printRound(env, roundArg(env, *round, s), *format == "csv");
+    });
+}
+
+void addAssign(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("assign", "Set a round's assignment by hand: TABLE-POSITION:NS-EW ...");
+    auto slot = std::make_shared<std::string>();
+    auto round = std::make_shared<std::string>();
+    auto changes = std::make_shared<std::vector<std::string>>();
+    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+    cmd->add_option("--round", *round, "The round")->required();
+    cmd->add_option("CHANGE", *changes, "Table position, NS team and EW team, as 3:5-8 (0 for an empty seat)")
+        ->required();
+    cmd->callback([&env, slot, round, changes] {
+        int s = slotArg(*slot);
+        openControl(env, s);
+        int r = roundArg(env, *round, s);
+        World& w = env.world();
+        auto rows = draw::assignmentGrid(w.openEvent(), r);
+        std::vector<draw::RowEntry> entries;
+        for (const auto& row : rows)
+            entries.push_back(
+                {row.ns > 0 ? std::to_string(row.ns) : "", row.ew > 0 ? std::to_string(row.ew) : ""});
+        for (const auto& change : *changes) {
+            auto colon = change.find(':');
+            auto dash = change.find('-', colon == std::string::npos ? 0 : colon);
+            if (colon == std::string::npos || dash == std::string::npos)
+                throw Refused("A change reads TABLE-POSITION:NS-EW, not " + change);
+            int pos = toInt(change.substr(0, colon), "TABLE-POSITION");
+            size_t i = 0;
+            while (i < rows.size() &&
+                   events::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos)
+                ++i;
+            if (i == rows.size())
+                throw Refused("Round " + std::to_string(r) + " has no table position " + std::to_string(pos));
+            entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
+        }
+        finish(
+            env,
+            draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries).outcome,
+            "Assignments not set");
+        printRound(env, r, false);
+    });
+}
+
+void addMissing(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("missing", "Mark teams missing (add) or present again (remove)");
+    auto slot = std::make_shared<std::string>();
+    auto action = std::make_shared<std::string>();
+    auto teams = std::make_shared<std::vector<std::string>>();
+    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+    cmd->add_option("ACTION", *action, "add, remove or list")
+        ->required()
+        ->check(CLI::IsMember({"add", "remove", "list"}));
+    cmd->add_option("TEAM", *teams, "Team numbers");
+    auto discard = std::make_shared<bool>(false);
+    cmd->add_flag("--discard-results", *discard,
+                  "When a drawn round is drawn again without the missing teams, let it lose results");
+    cmd->callback([&env, slot, action, teams, discard] {
+        int s = slotArg(*slot);
+        openControl(env, s);
+        World& w = env.world();
+        // Every team is read and checked before any is moved.
+        std::vector<int> numbers;
+        for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
+        if (*action == "add" && !numbers.empty()) {
+            auto ch = choicesOf(env, {}, draw::SetAssignDetails(w.openEvent(), {}));
+            finish(env,
+                   withDiscardHint(draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(), w.names(),
+                                                     numbers, ch, discardPolicy(*discard))),
+                   "No team marked missing");
+        }
+        if (*action == "remove" && !numbers.empty())
+            require(draw::markPresent(w.openEvent(), w.standings(), numbers));
+        env.out << "Missing:\n";
+        for (const auto& item : draw::missingTeamList(w.openEvent(), w.names())) env.out << item.text << "\n";
+    });
+}
+
+void addSitters(CLI::App& app, Env& env) {
+    auto* cmd =
+        app.add_subcommand("sitters", "Give teams a fixed table (set), release them (clear), or list them");
+    auto slot = std::make_shared<std::string>();
+    auto args = std::make_shared<std::vector<std::string>>();
+    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
+    cmd->add_option("ARGS", *args, "set TEAM TABLE-POSITION | clear TEAM | list")->required();
+    cmd->callback([&env, slot, args] {
+        int s = slotArg(*slot);
+        openControl(env, s);
+        World& w = env.world();
+        const auto& a = *args;
+        if (a[0] == "set" && a.size() == 3) {
+            int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
+            require(draw::addSitter(w.openEvent(), w.names(), team, table));
+        } else if (a[0] == "clear" && a.size() == 2) {
+            require(draw::removeSitter(w.openEvent(), toInt(a[1], "TEAM")));
+        } else if (!(a[0] == "list" && a.size() == 1)) {
+            throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
+        }
+        for (const auto& note : draw::sitterNotes(w.openEvent())) env.out << note << "\n";
+        std::vector<std::vector<std::string>> rows{{"Sitter", "Table"}};
+        for (const auto& sitter : draw::sitterList(w.openEvent()))
+            rows.push_back({std::to_string(sitter.team), std::to_string(sitter.table)});
+        printTable(env.out, rows);
+    });
+}
+
+void addDemo(CLI::App& app, Env& env) {
+    auto* cmd = app.add_subcommand("demo", "Create an event and run it: draw, score and rank every round");
+    auto o = std::make_shared<DemoOptions>();
+    cmd->add_option("--teams", o->teams, "Teams (default 16)");
+    cmd->add_option("--sections", o->sections, "Sections (default 1)");
+    cmd->add_option("--rounds", o->rounds, "Rounds (default 7)");
+    cmd->add_option("--boards", o->boards, "Boards per match (default 4)");
+    cmd->add_option("--scale", o->scale, "VP scale code 0..7 (default 7)");
+    cmd->add_option("--seed", o->seed, "Seed of the random results (default 1)");
+    cmd->callback([&env, o] { runDemo(env, *o); });
+}
+
 }  // namespace
 
 void registerDrawCommands(CLI::App& app, Env& env) {
-    {
-        auto* cmd = app.add_subcommand("draw", "Draw a round: the one the draw button offers, or --round N");
-        auto slot = std::make_shared<std::string>();
-        auto f = std::make_shared<DrawFlags>();
-        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        auto* roundOption = cmd->add_option(
-            "--round", f->round, "Draw this round (\"Do Selected Round Draw\"; it asks to confirm)");
-        auto* within = cmd->add_flag("--within-section", f->within, "Draw within sections");
-        cmd->add_flag("--across", f->across, "Draw across the field")->excludes(within);
-        auto* lng = cmd->add_flag("--long", f->longTriple, "A LONG triple");
-        cmd->add_flag("--short", f->shortTriple, "A SHORT triple")->excludes(lng);
-        cmd->add_flag("--danish", f->danish, "Danish draw: 1-2, 3-4, ... whatever has met");
-        cmd->add_flag("--fewest-repeats", f->fewestRepeats,
-                      "When no draw avoids a repeat meeting, draw the one with the fewest (nearest the "
-                      "Swiss order) and list the repeats");
-        cmd->add_flag("--allow-rematch", f->rematch, "Allow re-matches in different sessions");
-        cmd->add_flag("--allow-retriple", f->retriple, "Allow teams in a triple more than once");
-        cmd->add_flag("--sitters-in-triple", f->sittersInTriple, "Allow sitters to play in a triple");
-        cmd->add_flag("--keep-start-section", f->keepStart, "Ensure teams remain in their start section");
-        auto* zz = cmd->add_flag("--zigzag", f->zigzag, "Australian round 1 zigzag draw (the default)");
-        cmd->add_flag("--no-zigzag", f->noZigzag, "Australian round 1 in number order")->excludes(zz);
-        cmd->add_flag("--discard-results", f->discardResults,
-                      "Draw even when that loses the results of this round or later ones");
-        cmd->callback([&env, slot, f, roundOption] {
-            int s = slotArg(*slot);
-            openControl(env, s);
-            World& w = env.world();
-            auto details = draw::SetAssignDetails(w.openEvent(), {});
-            auto ch = choicesOf(env, *f, details);
-            int round;
-            app::Outcome drawn;
-            if (roundOption->count() == 0) {
-                round = details.roundToDraw;
-                if (round == 0) throw Refused("Every round is drawn: " + details.status);
-                drawn = drawRound(w, round, ch, discardPolicy(f->discardResults));
-            } else {
-                round = roundArg(env, f->round, s);
-                drawn = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
-                                                ch, discardPolicy(f->discardResults));
-            }
-            if (draw::fewestRepeatsMayHelp(drawn, ch))
-                drawn.message += "\nAdd --fewest-repeats to draw it with the fewest repeat meetings";
-            finish(env, withDiscardHint(drawn), "Round " + std::to_string(round) + " not drawn");
-            printRound(env, round, false);
-            printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
-        });
-    }
-    {
-        auto* cmd = app.add_subcommand("show-draw", "The tables of a round");
-        auto slot = std::make_shared<std::string>();
-        auto round = std::make_shared<std::string>();
-        auto format = std::make_shared<std::string>("text");
-        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("--round", *round, "The round")->required();
-        cmd->add_option("--format", *format, "text or csv")->check(CLI::IsMember({"text", "csv"}));
-        cmd->callback([&env, slot, round, format] {
-            env.readOnly = true;
-            int s = slotArg(*slot);
-            openControl(env, s);
-            printRound(env, roundArg(env, *round, s), *format == "csv");
-        });
-    }
-    {
-        auto* cmd =
-            app.add_subcommand("assign", "Set a round's assignment by hand: TABLE-POSITION:NS-EW ...");
-        auto slot = std::make_shared<std::string>();
-        auto round = std::make_shared<std::string>();
-        auto changes = std::make_shared<std::vector<std::string>>();
-        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("--round", *round, "The round")->required();
-        cmd->add_option("CHANGE", *changes,
-                        "Table position, NS team and EW team, as 3:5-8 (0 for an empty seat)")
-            ->required();
-        cmd->callback([&env, slot, round, changes] {
-            int s = slotArg(*slot);
-            openControl(env, s);
-            int r = roundArg(env, *round, s);
-            World& w = env.world();
-            auto rows = draw::assignmentGrid(w.openEvent(), r);
-            std::vector<draw::RowEntry> entries;
-            for (const auto& row : rows)
-                entries.push_back(
-                    {row.ns > 0 ? std::to_string(row.ns) : "", row.ew > 0 ? std::to_string(row.ew) : ""});
-            for (const auto& change : *changes) {
-                auto colon = change.find(':');
-                auto dash = change.find('-', colon == std::string::npos ? 0 : colon);
-                if (colon == std::string::npos || dash == std::string::npos)
-                    throw Refused("A change reads TABLE-POSITION:NS-EW, not " + change);
-                int pos = toInt(change.substr(0, colon), "TABLE-POSITION");
-                size_t i = 0;
-                while (i < rows.size() &&
-                       events::tablePosition(w.store().slot(rows[i].line1).event, rows[i].table) != pos)
-                    ++i;
-                if (i == rows.size())
-                    throw Refused("Round " + std::to_string(r) + " has no table position " +
-                                  std::to_string(pos));
-                entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
-            }
-            finish(env,
-                   draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries)
-                       .outcome,
-                   "Assignments not set");
-            printRound(env, r, false);
-        });
-    }
-    {
-        auto* cmd = app.add_subcommand("missing", "Mark teams missing (add) or present again (remove)");
-        auto slot = std::make_shared<std::string>();
-        auto action = std::make_shared<std::string>();
-        auto teams = std::make_shared<std::vector<std::string>>();
-        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("ACTION", *action, "add, remove or list")
-            ->required()
-            ->check(CLI::IsMember({"add", "remove", "list"}));
-        cmd->add_option("TEAM", *teams, "Team numbers");
-        auto discard = std::make_shared<bool>(false);
-        cmd->add_flag("--discard-results", *discard,
-                      "When a drawn round is drawn again without the missing teams, let it lose results");
-        cmd->callback([&env, slot, action, teams, discard] {
-            int s = slotArg(*slot);
-            openControl(env, s);
-            World& w = env.world();
-            // Every team is read and checked before any is moved.
-            std::vector<int> numbers;
-            for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
-            if (*action == "add" && !numbers.empty()) {
-                auto ch = choicesOf(env, {}, draw::SetAssignDetails(w.openEvent(), {}));
-                finish(env,
-                       withDiscardHint(draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(),
-                                                         w.names(), numbers, ch, discardPolicy(*discard))),
-                       "No team marked missing");
-            }
-            if (*action == "remove" && !numbers.empty())
-                require(draw::markPresent(w.openEvent(), w.standings(), numbers));
-            env.out << "Missing:\n";
-            for (const auto& item : draw::missingTeamList(w.openEvent(), w.names()))
-                env.out << item.text << "\n";
-        });
-    }
-    {
-        auto* cmd = app.add_subcommand("sitters",
-                                       "Give teams a fixed table (set), release them (clear), or list them");
-        auto slot = std::make_shared<std::string>();
-        auto args = std::make_shared<std::vector<std::string>>();
-        cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-        cmd->add_option("ARGS", *args, "set TEAM TABLE-POSITION | clear TEAM | list")->required();
-        cmd->callback([&env, slot, args] {
-            int s = slotArg(*slot);
-            openControl(env, s);
-            World& w = env.world();
-            const auto& a = *args;
-            if (a[0] == "set" && a.size() == 3) {
-                int team = toInt(a[1], "TEAM"), table = toInt(a[2], "TABLE-POSITION");
-                require(draw::addSitter(w.openEvent(), w.names(), team, table));
-            } else if (a[0] == "clear" && a.size() == 2) {
-                require(draw::removeSitter(w.openEvent(), toInt(a[1], "TEAM")));
-            } else if (!(a[0] == "list" && a.size() == 1)) {
-                throw Refused("Use: sitters SLOT set TEAM TABLE-POSITION | clear TEAM | list");
-            }
-            for (const auto& note : draw::sitterNotes(w.openEvent())) env.out << note << "\n";
-            std::vector<std::vector<std::string>> rows{{"Sitter", "Table"}};
-            for (const auto& sitter : draw::sitterList(w.openEvent()))
-                rows.push_back({std::to_string(sitter.team), std::to_string(sitter.table)});
-            printTable(env.out, rows);
-        });
-    }
-    {
-        auto* cmd =
-            app.add_subcommand("demo", "Create an event and run it: draw, score and rank every round");
-        auto o = std::make_shared<DemoOptions>();
-        cmd->add_option("--teams", o->teams, "Teams (default 16)");
-        cmd->add_option("--sections", o->sections, "Sections (default 1)");
-        cmd->add_option("--rounds", o->rounds, "Rounds (default 7)");
-        cmd->add_option("--boards", o->boards, "Boards per match (default 4)");
-        cmd->add_option("--scale", o->scale, "VP scale code 0..7 (default 7)");
-        cmd->add_option("--seed", o->seed, "Seed of the random results (default 1)");
-        cmd->callback([&env, o] { runDemo(env, *o); });
-    }
+    addDraw(app, env);
+    addShowDraw(app, env);
+    addAssign(app, env);
+    addMissing(app, env);
+    addSitters(app, env);
+    addDemo(app, env);
 }
 
 }  // namespace kestrova::cli

@@ -186,52 +186,48 @@ events::NewEventSetup setupFromOptions(const CreateOptions& c) {
     return s;
 }
 
-}  // namespace
+void addEventsList(CLI::App& events, Env& env) {
+    auto* list = events.add_subcommand("list", "List the events (by slot, or by date)");
+    auto byDate = std::make_shared<bool>(false);
+    list->add_flag("--by-date", *byDate, "Sort by the events' dates");
+    list->callback([&env, byDate] {
+        env.readOnly = true;
+        printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo));
+    });
+}
 
-void registerEventCommands(CLI::App& app, Env& env) {
-    auto* events =
-        app.add_subcommand("events", "The event list: list, create, delete, compress, merge, copy");
-    events->require_subcommand(1);
+void addEventsDelete(CLI::App& events, Env& env) {
+    auto* del = events.add_subcommand("delete", "Delete events (a control event before its components)");
+    auto slots = std::make_shared<std::vector<std::string>>();
+    del->add_option("SLOT", *slots, "Slots to delete")->required();
+    del->callback([&env, slots] {
+        events::EventList list = loadList(env);
+        std::vector<int> rows = rowsOf(list, *slots);
+        Outcome o = events::deleteEventCommand(env.prompter, env.world().store(), list, rows);
+        for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
+        // Every deletion declined: nothing was done, which a script must not take for success.
+        if (o.ok && o.touched.empty()) throw Refused("Cancelled");
+        finish(env, o);
+    });
+}
 
-    {
-        auto* list = events->add_subcommand("list", "List the events (by slot, or by date)");
-        auto byDate = std::make_shared<bool>(false);
-        list->add_flag("--by-date", *byDate, "Sort by the events' dates");
-        list->callback([&env, byDate] {
-            env.readOnly = true;
-            printList(env, loadList(env, *byDate ? events::kColDate : events::kColNo));
-        });
-    }
-    {
-        auto* del = events->add_subcommand("delete", "Delete events (a control event before its components)");
-        auto slots = std::make_shared<std::vector<std::string>>();
-        del->add_option("SLOT", *slots, "Slots to delete")->required();
-        del->callback([&env, slots] {
-            events::EventList list = loadList(env);
-            std::vector<int> rows = rowsOf(list, *slots);
-            Outcome o = events::deleteEventCommand(env.prompter, env.world().store(), list, rows);
-            for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
-            // Every deletion declined: nothing was done, which a script must not take for success.
-            if (o.ok && o.touched.empty()) throw Refused("Cancelled");
-            finish(env, o);
-        });
-    }
-    {
-        auto* compress =
-            events->add_subcommand("compress", "Renumber the events into slots 1.. in date order");
-        auto backup = std::make_shared<bool>(false);
-        compress->add_flag("--backup", *backup, "Back the data files up first");
-        compress->callback([&env, backup] {
-            World& w = env.world();
-            finish(env, events::compressEventList(w.ctx(), w.openEvent(), *backup));
-        });
-    }
+void addEventsCompress(CLI::App& events, Env& env) {
+    auto* compress = events.add_subcommand("compress", "Renumber the events into slots 1.. in date order");
+    auto backup = std::make_shared<bool>(false);
+    compress->add_flag("--backup", *backup, "Back the data files up first");
+    compress->callback([&env, backup] {
+        World& w = env.world();
+        finish(env, events::compressEventList(w.ctx(), w.openEvent(), *backup));
+    });
+}
+
+void addEventsMergeAndCombine(CLI::App& events, Env& env) {
     for (auto [name, kind, help] : {std::tuple{"merge", int(events::kKindMultiSection),
                                                "Merge sections into a "
                                                "multi-section event"},
                                     std::tuple{"combine", int(events::kKindMultiSession),
                                                "Combine sessions into a multi-session event"}}) {
-        auto* cmd = events->add_subcommand(name, help);
+        auto* cmd = events.add_subcommand(name, help);
         auto slots = std::make_shared<std::vector<std::string>>();
         cmd->add_option("SLOT", *slots, "Component events")->required();
         int k = kind;
@@ -242,140 +238,160 @@ void registerEventCommands(CLI::App& app, Env& env) {
                    events::combineSelectedEvents(w.prompter(), w.openEvent(), list, rowsOf(list, *slots), k));
         });
     }
-    {
-        auto* copy = events->add_subcommand("copy", "Copy an event from another set of event files");
-        auto from = std::make_shared<std::string>();
-        auto slot = std::make_shared<std::string>();
-        auto to = std::make_shared<std::string>();
-        auto copies = std::make_shared<int>(1);
-        copy->add_option("--from", *from,
-                         "Folder holding WexEvents.dat, WexBoards.dat, WexContracts.dat, "
-                         "WexNames.dat")
-            ->required();
-        copy->add_option("SLOT", *slot, "The event in that folder")->required();
-        copy->add_option("--to", *to, "Replace this current event (default: add into free slots)");
-        copy->add_option("--copies", *copies, "Number of copies to add (1..30)")->check(CLI::Range(1, 30));
-        copy->callback([&env, from, slot, to, copies] {
-            World& w = env.world();
-            std::vector<events::FileSetRow> rows;
-            finish(env, events::listSelectedEvents(w.settings(), *from, rows));
-            int a = slotArg(*slot);
-            if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
-                throw Refused(events::kSelectAnEvent);
-            if (to->empty())
-                finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
-            else {
-                // The current event is replaced as this command reads it now, as the import screen
-                // replaces the event its list shows; a change made after this by another program is
-                // never written over.
-                w.store().scan();
-                finish(env, events::replaceEventCommand(w.prompter(), w.store(), *from, a, slotArg(*to)));
+}
+
+void addEventsCopy(CLI::App& events, Env& env) {
+    auto* copy = events.add_subcommand("copy", "Copy an event from another set of event files");
+    auto from = std::make_shared<std::string>();
+    auto slot = std::make_shared<std::string>();
+    auto to = std::make_shared<std::string>();
+    auto copies = std::make_shared<int>(1);
+    copy->add_option("--from", *from,
+                     "Folder holding WexEvents.dat, WexBoards.dat, WexContracts.dat, "
+                     "WexNames.dat")
+        ->required();
+    copy->add_option("SLOT", *slot, "The event in that folder")->required();
+    copy->add_option("--to", *to, "Replace this current event (default: add into free slots)");
+    copy->add_option("--copies", *copies, "Number of copies to add (1..30)")->check(CLI::Range(1, 30));
+    copy->callback([&env, from, slot, to, copies] {
+        World& w = env.world();
+        std::vector<events::FileSetRow> rows;
+        finish(env, events::listSelectedEvents(w.settings(), *from, rows));
+        int a = slotArg(*slot);
+        if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
+            throw Refused(events::kSelectAnEvent);
+        if (to->empty())
+            finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
+        else {
+            // The current event is replaced as this command reads it now, as the import screen
+            // replaces the event its list shows; a change made after this by another program is
+            // never written over.
+            w.store().scan();
+            finish(env, events::replaceEventCommand(w.prompter(), w.store(), *from, a, slotArg(*to)));
+        }
+    });
+}
+
+void addEventsExport(CLI::App& events, Env& env) {
+    auto* exp = events.add_subcommand("export", "Copy the four event files into a folder");
+    auto dir = std::make_shared<std::string>();
+    exp->add_option("DIR", *dir, "Target folder")->required()->check(notEmpty());
+    exp->callback([&env, dir] {
+        env.readOnly = true;
+        finish(env, events::exportEventData(env.world().store(), *dir));
+    });
+}
+
+void addEventsCreate(CLI::App& events, Env& env) {
+    auto* create = events.add_subcommand("create", "Create an event with its components and control event");
+    auto c = std::make_shared<CreateOptions>();
+    create->add_option("--name", c->name, "Event name (default: <weekday> Swiss Teams)");
+    create->add_option("--date", c->date, "Date dd/mm/yyyy (default: today)");
+    create->add_option("--club", c->club, "Club name");
+    create->add_option("--country", c->country, "Country (default: the club default)");
+    create->add_option("--style", c->style, "uk|usa|aus|aus-multi");
+    create->add_option("--rounds", c->rounds, "Rounds per session: R1[,R2...]")->required();
+    create->add_option("--section", c->sections, "PRIMARY/MIRROR:TABLES, or NAME:TABLES for aus styles")
+        ->allow_extra_args(false);
+    create
+        ->add_option("--teams", c->teams,
+                     "The number of teams of a one-section event: sets its tables (the section's names "
+                     "default to A/B); with an odd number the spare team is marked missing")
+        ->check(CLI::Range(2, events::kMaxTeams));
+    // The board lists of the set-up screen offer only these values; anything else would be
+    // stored in a byte field as a wrapped number.
+    create->add_option("--boards", c->boards, "Boards per match (1..16)")
+        ->check(CLI::Range(1, events::kMaxMatchBoards));
+    create
+        ->add_option("--short", c->shortSet,
+                     "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
+        ->check(CLI::Range(1, events::kMaxMatchBoards));
+    create
+        ->add_option("--t3-low", c->t3Low,
+                     "First board of triple table 3 (0 = as triple table 1, else 1..53)")
+        ->check(CLI::Range(0, 53));
+    create->add_option("--high-board", c->highBoard, "USA: highest board in play (20..56)")
+        ->check(CLI::Range(20, events::kMaxBoards));
+    create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1 (1..48)")
+        ->check(CLI::Range(1, 48));
+    create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");
+    create->add_option("--scoring", c->scoring, "imps|bam");
+    create->add_option("--scale", c->scale, events::vpScaleCommandNames("|", "|"));
+    create->add_option("--results", c->results, "board|imps|vps");
+    create->callback([&env, c] {
+        events::NewEventSetup setup = setupFromOptions(*c);
+        // The names go into fields of 30 characters of the event files: checked before anything is
+        // made, and a cut one said after.
+        std::vector<std::pair<std::string, std::string>> typed{{"Event name", setup.name},
+                                                               {"Club name", setup.club}};
+        for (const auto& row : setup.sections) {
+            typed.emplace_back("Section name", row.primary);
+            typed.emplace_back("Section name", row.mirror);
+        }
+        for (const auto& [what, text] : typed) checkTypedName(what, text);
+        World& w = env.world();
+        bool declined = env.prompter.preset < 0;
+        Outcome o = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup,
+                                           [&](const std::string& text) {
+                                               env.out << text << "\n";
+                                               return !declined;
+                                           });
+        if (o.ok)
+            for (const auto& [what, text] : typed) warnIfCut(env, what, text, kEventTextWidth);
+        if (o.ok && c->teams > 0) {
+            // The section seats an even number of teams: the one beyond an odd count is missing,
+            // so that the draw does not pair a team that does not exist.
+            std::vector<int> missing;
+            for (int t = c->teams + 1; t <= events::drawTeamCount(w.store(), o.slot); ++t)
+                missing.push_back(t);
+            if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
+        }
+        finish(env, o);
+    });
+}
+
+void addEventShow(CLI::App& event, Env& env) {
+    auto* show =
+        event.add_subcommand("show", "The event's header line and the movement of it and its components");
+    auto slot = std::make_shared<std::string>();
+    show->add_option("SLOT", *slot)->required();
+    show->callback([&env, slot] {
+        env.readOnly = true;
+        int s = slotArg(*slot);
+        World& w = env.world();
+        events::EventList list = loadList(env);
+        if (list.rowOf(s) < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
+        events::LoadNewEvent(w.openEvent(), s);
+        env.out << w.openEvent().caption() << "\n";
+        const events::EventRecord& e = w.store().slot(s).event;
+        printMovement(env, s, e);
+        if (e.isControl())
+            for (int i = 1; i <= std::min<int>(e.NumComponents, events::kMaxComponents); ++i) {
+                int comp = e.Components[i];
+                if (comp >= 1 && comp <= events::kMaxSlots)
+                    printMovement(env, comp, w.store().slot(comp).event);
             }
-        });
-    }
-    {
-        auto* exp = events->add_subcommand("export", "Copy the four event files into a folder");
-        auto dir = std::make_shared<std::string>();
-        exp->add_option("DIR", *dir, "Target folder")->required()->check(notEmpty());
-        exp->callback([&env, dir] {
-            env.readOnly = true;
-            finish(env, events::exportEventData(env.world().store(), *dir));
-        });
-    }
-    {
-        auto* create =
-            events->add_subcommand("create", "Create an event with its components and control event");
-        auto c = std::make_shared<CreateOptions>();
-        create->add_option("--name", c->name, "Event name (default: <weekday> Swiss Teams)");
-        create->add_option("--date", c->date, "Date dd/mm/yyyy (default: today)");
-        create->add_option("--club", c->club, "Club name");
-        create->add_option("--country", c->country, "Country (default: the club default)");
-        create->add_option("--style", c->style, "uk|usa|aus|aus-multi");
-        create->add_option("--rounds", c->rounds, "Rounds per session: R1[,R2...]")->required();
-        create->add_option("--section", c->sections, "PRIMARY/MIRROR:TABLES, or NAME:TABLES for aus styles")
-            ->allow_extra_args(false);
-        create
-            ->add_option("--teams", c->teams,
-                         "The number of teams of a one-section event: sets its tables (the section's names "
-                         "default to A/B); with an odd number the spare team is marked missing")
-            ->check(CLI::Range(2, events::kMaxTeams));
-        // The board lists of the set-up screen offer only these values; anything else would be
-        // stored in a byte field as a wrapped number.
-        create->add_option("--boards", c->boards, "Boards per match (1..16)")
-            ->check(CLI::Range(1, events::kMaxMatchBoards));
-        create
-            ->add_option("--short", c->shortSet,
-                         "Boards per match in a short triple (1..16; default 3, at most half of --boards)")
-            ->check(CLI::Range(1, events::kMaxMatchBoards));
-        create
-            ->add_option("--t3-low", c->t3Low,
-                         "First board of triple table 3 (0 = as triple table 1, else 1..53)")
-            ->check(CLI::Range(0, 53));
-        create->add_option("--high-board", c->highBoard, "USA: highest board in play (20..56)")
-            ->check(CLI::Range(20, events::kMaxBoards));
-        create->add_option("--t1-low", c->t1Low, "USA: lowest board of triple table 1 (1..48)")
-            ->check(CLI::Range(1, 48));
-        create->add_flag("--round-robin", c->roundRobin, "Assign a complete round robin");
-        create->add_option("--scoring", c->scoring, "imps|bam");
-        create->add_option("--scale", c->scale, events::vpScaleCommandNames("|", "|"));
-        create->add_option("--results", c->results, "board|imps|vps");
-        create->callback([&env, c] {
-            events::NewEventSetup setup = setupFromOptions(*c);
-            // The names go into fields of 30 characters of the event files: checked before anything is
-            // made, and a cut one said after.
-            std::vector<std::pair<std::string, std::string>> typed{{"Event name", setup.name},
-                                                                   {"Club name", setup.club}};
-            for (const auto& row : setup.sections) {
-                typed.emplace_back("Section name", row.primary);
-                typed.emplace_back("Section name", row.mirror);
-            }
-            for (const auto& [what, text] : typed) checkTypedName(what, text);
-            World& w = env.world();
-            bool declined = env.prompter.preset < 0;
-            Outcome o = events::createNewEvent(w.ctx(), w.openEvent(), w.eventCodes(), setup,
-                                               [&](const std::string& text) {
-                                                   env.out << text << "\n";
-                                                   return !declined;
-                                               });
-            if (o.ok)
-                for (const auto& [what, text] : typed) warnIfCut(env, what, text, kEventTextWidth);
-            if (o.ok && c->teams > 0) {
-                // The section seats an even number of teams: the one beyond an odd count is missing,
-                // so that the draw does not pair a team that does not exist.
-                std::vector<int> missing;
-                for (int t = c->teams + 1; t <= events::drawTeamCount(w.store(), o.slot); ++t)
-                    missing.push_back(t);
-                if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
-            }
-            finish(env, o);
-        });
-    }
+    });
+}
+
+}  // namespace
+
+void registerEventCommands(CLI::App& app, Env& env) {
+    auto* events =
+        app.add_subcommand("events", "The event list: list, create, delete, compress, merge, copy");
+    events->require_subcommand(1);
+
+    addEventsList(*events, env);
+    addEventsDelete(*events, env);
+    addEventsCompress(*events, env);
+    addEventsMergeAndCombine(*events, env);
+    addEventsCopy(*events, env);
+    addEventsExport(*events, env);
+    addEventsCreate(*events, env);
 
     auto* event = app.add_subcommand("event", "One event");
     event->require_subcommand(1);
-    {
-        auto* show = event->add_subcommand(
-            "show", "The event's header line and the movement of it and its components");
-        auto slot = std::make_shared<std::string>();
-        show->add_option("SLOT", *slot)->required();
-        show->callback([&env, slot] {
-            env.readOnly = true;
-            int s = slotArg(*slot);
-            World& w = env.world();
-            events::EventList list = loadList(env);
-            if (list.rowOf(s) < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
-            events::LoadNewEvent(w.openEvent(), s);
-            env.out << w.openEvent().caption() << "\n";
-            const events::EventRecord& e = w.store().slot(s).event;
-            printMovement(env, s, e);
-            if (e.isControl())
-                for (int i = 1; i <= std::min<int>(e.NumComponents, events::kMaxComponents); ++i) {
-                    int comp = e.Components[i];
-                    if (comp >= 1 && comp <= events::kMaxSlots)
-                        printMovement(env, comp, w.store().slot(comp).event);
-                }
-        });
-    }
+    addEventShow(*event, env);
 }
 
 }  // namespace kestrova::cli

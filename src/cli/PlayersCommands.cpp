@@ -71,141 +71,142 @@ void useNbo(World& w, const std::string& nbo) {
 
 std::string shortNumber(const std::string& n) { return n.size() > 6 ? n.substr(n.size() - 6) : n; }
 
-}  // namespace
-
-void registerPlayersCommands(CLI::App& app, Env& env) {
-    auto* players = app.add_subcommand("players", "The club's player database");
-    players->require_subcommand(1);
-    {
-        auto* list = players->add_subcommand("list", "List the players in surname order");
-        auto search = std::make_shared<std::string>();
-        auto letter = std::make_shared<std::string>();
-        list->add_option("--search", *search, "Players whose surname, first name, tag or number starts so");
-        list->add_option("--letter", *letter, "Players whose surname starts with this letter");
-        list->callback([&env, search, letter] {
-            env.readOnly = true;
-            // One search: straight from the file, without building the screen's look-up.
-            const auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
-                                               : players::findPlayers(env.world().members(), *letter, true);
-            printPlayers(env, found.players);
-        });
-    }
-    {
-        auto* show = players->add_subcommand("show", "Print every field of a player");
-        auto pid = std::make_shared<std::string>();
-        show->add_option("PID", *pid)->required();
-        show->callback([&env, pid] {
-            env.readOnly = true;
-            World& w = env.world();
-            const int id = pidArg(*pid);
-            auto r = w.members().readRecord(id);
-            if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
-            std::vector<std::vector<std::string>> rows;
-            for (const auto& name : players::memberFieldNames())
-                rows.push_back({name, players::memberField(*r, name, w.ctx().nbo)});
-            printTable(env.out, rows, {false, false});
-        });
-    }
-    {
-        auto* add = players->add_subcommand("add", "Add a player (at the first free id, or at PID)");
-        auto args = std::make_shared<std::vector<std::string>>();
-        add->add_option("[PID] FIELD=VALUE", *args, "FirstName and Surname are needed")->required();
-        add->callback([&env, args] {
-            World& w = env.world();
-            std::vector<std::string> fields = *args;
-            int pid = 0;
-            if (!fields.empty() && fields.front().find('=') == std::string::npos) {
-                pid = pidArg(fields.front());
-                fields.erase(fields.begin());
-                if (w.members().readRecord(pid))
-                    throw Refused("Player " + std::to_string(pid) + " is already in the Player Database");
-            }
-            MemberRecord r = players::InitialiseMember();
-            const std::string handicap = applyFields(env, r, fields);
-            if (pid == 0) {
-                const auto free = players::newPlayerId(w.members());
-                if (!free) require(free.refusal());
-                pid = *free;
-            }
-            r.PID = pid;
-            require(players::SavePlayer(w.ctx(), w.members(), r, handicap, false));
-            env.out << "Player " << pid << " " << r.FirstName << " " << r.Surname << " added\n";
-        });
-    }
-    {
-        auto* set = players->add_subcommand("set", "Change fields of a player");
-        auto pid = std::make_shared<std::string>();
-        auto args = std::make_shared<std::vector<std::string>>();
-        set->add_option("PID", *pid)->required();
-        set->add_option("FIELD=VALUE", *args)->required();
-        set->callback([&env, pid, args] {
-            World& w = env.world();
-            const int id = pidArg(*pid);
-            auto r = w.members().readRecord(id);
-            if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
-            const std::string handicap = applyFields(env, *r, *args);
-            require(players::SavePlayer(w.ctx(), w.members(), *r, handicap, false));
-        });
-    }
-    {
-        auto* del = players->add_subcommand("delete", "Delete a player (the record is freed)");
-        auto pid = std::make_shared<std::string>();
-        del->add_option("PID", *pid)->required();
-        del->callback([&env, pid] {
-            World& w = env.world();
-            const int id = pidArg(*pid);
-            require(runAsking(
-                env, [&](const app::Answers& a) { return players::deletePlayer(w.members(), id, a); }));
-        });
-    }
-    {
-        auto* change = players->add_subcommand("change-pid", "Give a player another id");
-        auto pid = std::make_shared<std::string>();
-        auto to = std::make_shared<std::string>();
-        change->add_option("PID", *pid)->required();
-        change->add_option("NEW", *to)->required();
-        change->callback([&env, pid, to] {
-            World& w = env.world();
-            require(players::ChangePid(w.ctx(), w.members(), pidArg(*pid), *to));
-        });
-    }
-    {
-        auto* assign = players->add_subcommand("assign-pids", "Renumber the players in surname order");
-        assign->callback([&env] {
-            World& w = env.world();
-            finish(env, players::AssignPidsOnSurname(w.ctx(), w.members()));
-        });
-    }
-    {
-        auto* import =
-            players->add_subcommand("import", "Import players from a CSV file or an XML member list");
-        auto file = std::make_shared<std::string>();
-        auto replace = std::make_shared<bool>(false);
-        import->add_option("FILE", *file, "FILE.csv or FILE.xml")->required()->check(notEmpty());
-        import->add_flag(
-            "--replace", *replace,
-            "CSV: replace the players (the old file is kept in the backups folder) and place them by "
-            "their PID column");
-        import->callback([&env, file, replace] {
-            World& w = env.world();
-        const std::string ext = extensionOf(*file);
-        if (ext == ".xml") {
-            finish(env, runAsking(env, [&](const app::Answers& a) {
-                       return players::importPianola(w.ctx(), w.members(), *file, a);
-                   }));
-            return;
-        }
-        if (ext != ".csv") throw Refused("Import from FILE.csv or FILE.xml");
-        if (!std::filesystem::is_regular_file(*file)) throw Refused("Cannot open " + *file);
-        players::ImportReport report;
-        app::Outcome o =
-            players::ImportCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
-        env.out << app::replaceAll(report.log, "\r\n", "\n");
-        finish(env, o);
+void addPlayersList(CLI::App& players, Env& env) {
+    auto* list = players.add_subcommand("list", "List the players in surname order");
+    auto search = std::make_shared<std::string>();
+    auto letter = std::make_shared<std::string>();
+    list->add_option("--search", *search, "Players whose surname, first name, tag or number starts so");
+    list->add_option("--letter", *letter, "Players whose surname starts with this letter");
+    list->callback([&env, search, letter] {
+        env.readOnly = true;
+        // One search: straight from the file, without building the screen's look-up.
+        const auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
+                                           : players::findPlayers(env.world().members(), *letter, true);
+        printPlayers(env, found.players);
     });
 }
-{
-    auto* exp = players->add_subcommand("export", "Export the players to a CSV file or an XML member list");
+
+void addPlayersShow(CLI::App& players, Env& env) {
+    auto* show = players.add_subcommand("show", "Print every field of a player");
+    auto pid = std::make_shared<std::string>();
+    show->add_option("PID", *pid)->required();
+    show->callback([&env, pid] {
+        env.readOnly = true;
+        World& w = env.world();
+        const int id = pidArg(*pid);
+        auto r = w.members().readRecord(id);
+        if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& name : players::memberFieldNames())
+            rows.push_back({name, players::memberField(*r, name, w.ctx().nbo)});
+        printTable(env.out, rows, {false, false});
+    });
+}
+
+void addPlayersAdd(CLI::App& players, Env& env) {
+    auto* add = players.add_subcommand("add", "Add a player (at the first free id, or at PID)");
+    auto args = std::make_shared<std::vector<std::string>>();
+    add->add_option("[PID] FIELD=VALUE", *args, "FirstName and Surname are needed")->required();
+    add->callback([&env, args] {
+        World& w = env.world();
+        std::vector<std::string> fields = *args;
+        int pid = 0;
+        if (!fields.empty() && fields.front().find('=') == std::string::npos) {
+            pid = pidArg(fields.front());
+            fields.erase(fields.begin());
+            if (w.members().readRecord(pid))
+                throw Refused("Player " + std::to_string(pid) + " is already in the Player Database");
+        }
+        MemberRecord r = players::InitialiseMember();
+        const std::string handicap = applyFields(env, r, fields);
+        if (pid == 0) {
+            const auto free = players::newPlayerId(w.members());
+            if (!free) require(free.refusal());
+            pid = *free;
+        }
+        r.PID = pid;
+        require(players::SavePlayer(w.ctx(), w.members(), r, handicap, false));
+        env.out << "Player " << pid << " " << r.FirstName << " " << r.Surname << " added\n";
+    });
+}
+
+void addPlayersSet(CLI::App& players, Env& env) {
+    auto* set = players.add_subcommand("set", "Change fields of a player");
+    auto pid = std::make_shared<std::string>();
+    auto args = std::make_shared<std::vector<std::string>>();
+    set->add_option("PID", *pid)->required();
+    set->add_option("FIELD=VALUE", *args)->required();
+    set->callback([&env, pid, args] {
+        World& w = env.world();
+        const int id = pidArg(*pid);
+        auto r = w.members().readRecord(id);
+        if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
+        const std::string handicap = applyFields(env, *r, *args);
+        require(players::SavePlayer(w.ctx(), w.members(), *r, handicap, false));
+    });
+}
+
+void addPlayersDelete(CLI::App& players, Env& env) {
+    auto* del = players.add_subcommand("delete", "Delete a player (the record is freed)");
+    auto pid = std::make_shared<std::string>();
+    del->add_option("PID", *pid)->required();
+    del->callback([&env, pid] {
+        World& w = env.world();
+        const int id = pidArg(*pid);
+        require(
+            runAsking(env, [&](const app::Answers& a) { return players::deletePlayer(w.members(), id, a); }));
+    });
+}
+
+void addPlayersChangePid(CLI::App& players, Env& env) {
+    auto* change = players.add_subcommand("change-pid", "Give a player another id");
+    auto pid = std::make_shared<std::string>();
+    auto to = std::make_shared<std::string>();
+    change->add_option("PID", *pid)->required();
+    change->add_option("NEW", *to)->required();
+    change->callback([&env, pid, to] {
+        World& w = env.world();
+        require(players::ChangePid(w.ctx(), w.members(), pidArg(*pid), *to));
+    });
+}
+
+void addPlayersAssignPids(CLI::App& players, Env& env) {
+    auto* assign = players.add_subcommand("assign-pids", "Renumber the players in surname order");
+    assign->callback([&env] {
+        World& w = env.world();
+        finish(env, players::AssignPidsOnSurname(w.ctx(), w.members()));
+    });
+}
+
+void addPlayersImport(CLI::App& players, Env& env) {
+    auto* import = players.add_subcommand("import", "Import players from a CSV file or an XML member list");
+    auto file = std::make_shared<std::string>();
+    auto replace = std::make_shared<bool>(false);
+    import->add_option("FILE", *file, "FILE.csv or FILE.xml")->required()->check(notEmpty());
+    import->add_flag(
+        "--replace", *replace,
+        "CSV: replace the players (the old file is kept in the backups folder) and place them by "
+        "their PID column");
+    import->callback([&env, file, replace] {
+        World& w = env.world();
+    const std::string ext = extensionOf(*file);
+    if (ext == ".xml") {
+        finish(env, runAsking(env, [&](const app::Answers& a) {
+                   return players::importPianola(w.ctx(), w.members(), *file, a);
+               }));
+        return;
+    }
+    if (ext != ".csv") throw Refused("Import from FILE.csv or FILE.xml");
+    if (!std::filesystem::is_regular_file(*file)) throw Refused("Cannot open " + *file);
+    players::ImportReport report;
+    app::Outcome o = players::ImportCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
+    env.out << app::replaceAll(report.log, "\r\n", "\n");
+    finish(env, o);
+});
+}  // namespace
+
+void addPlayersExport(CLI::App& players, Env& env) {
+    auto* exp = players.add_subcommand("export", "Export the players to a CSV file or an XML member list");
     auto file = std::make_shared<std::string>();
     auto club = std::make_shared<std::string>();
     auto clubName = std::make_shared<std::string>();
@@ -228,8 +229,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         finish(env, players::SetXMLFile(w.members(), w.ctx().nbo, *file, number, name));
     });
 }
-{
-    auto* match = players->add_subcommand("match", "Match players against the NBO's member list");
+
+void addPlayersMatch(CLI::App& players, Env& env) {
+    auto* match = players.add_subcommand("match", "Match players against the NBO's member list");
     auto pid = std::make_shared<std::string>();
     auto all = std::make_shared<bool>(false);
     auto nbo = std::make_shared<std::string>();
@@ -305,8 +307,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         env.out << "Player " << o.message << " saved\n";
     });
 }
-{
-    auto* download = players->add_subcommand("download-list", "Download the NBO's member list");
+
+void addPlayersDownloadList(CLI::App& players, Env& env) {
+    auto* download = players.add_subcommand("download-list", "Download the NBO's member list");
     auto nbo = std::make_shared<std::string>();
     download->add_option("--nbo", *nbo, "The NBO (default: the setting)");
     download->callback([&env, nbo] {
@@ -322,8 +325,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         printUnitFiles(env, d->unitFiles);
     });
 }
-{
-    auto* files = players->add_subcommand(
+
+void addPlayersUnitFiles(CLI::App& players, Env& env) {
+    auto* files = players.add_subcommand(
         "unit-files",
         "Write the units' player files (national player database, tablet names) from the "
         "member list downloaded");
@@ -333,8 +337,9 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         printUnitFiles(env, units::setUnitPlayerFiles(w.ctx(), w.members()));
     });
 }
-{
-    auto* grades = players->add_subcommand("grades", "Read national grades from the EBU's grading service");
+
+void addPlayersGrades(CLI::App& players, Env& env) {
+    auto* grades = players.add_subcommand("grades", "Read national grades from the EBU's grading service");
     auto pids = std::make_shared<std::vector<std::string>>();
     auto club = std::make_shared<bool>(false);
     grades->add_option("PID", *pids, "The players (default: every player with a number)");
@@ -394,6 +399,25 @@ void registerPlayersCommands(CLI::App& app, Env& env) {
         if (failed > 0) throw Refused(std::to_string(failed) + " grade(s) could not be read");
     });
 }
+
 }  // namespace kestrova::cli
+
+void registerPlayersCommands(CLI::App& app, Env& env) {
+    auto* players = app.add_subcommand("players", "The club's player database");
+    players->require_subcommand(1);
+    addPlayersList(*players, env);
+    addPlayersShow(*players, env);
+    addPlayersAdd(*players, env);
+    addPlayersSet(*players, env);
+    addPlayersDelete(*players, env);
+    addPlayersChangePid(*players, env);
+    addPlayersAssignPids(*players, env);
+    addPlayersImport(*players, env);
+    addPlayersExport(*players, env);
+    addPlayersMatch(*players, env);
+    addPlayersDownloadList(*players, env);
+    addPlayersUnitFiles(*players, env);
+    addPlayersGrades(*players, env);
+}
 
 }  // namespace kestrova::cli
