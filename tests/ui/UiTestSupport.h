@@ -1,6 +1,8 @@
 #pragma once
-// Helpers for screen tests: a world in a temporary folder and a prompter that answers from a script.
+// Helpers for screen tests: a world in a temporary folder, a prompter that answers from a script, and
+// the main window over them.
 #include <QDir>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindow.h"
 #include "World.h"
 #include "app/Prompter.h"
 #include "app/Settings.h"
@@ -86,6 +89,25 @@ struct TestWorld {
     }
     app::Context& ctx() { return world->ctx(); }
     events::OpenEvent& open() { return world->openEvent(); }
+};
+
+/// The screen a test's window opens at.
+enum class Start { None, MainMenu, EventMenu };
+
+/// The main window of a screen test: closing it asks nothing. It opens at `start`; given a size, it
+/// is sized first and shown after, as the user finds it.
+class TestWindow : public ui::MainWindow {
+  public:
+    TestWindow(World& world, app::Prompter& prompter, QSize size = {}, Start start = Start::None)
+        : ui::MainWindow(world, prompter) {
+        confirmOnClose = false;
+        if (size.isValid()) resize(size);
+        if (start == Start::MainMenu) showMainMenu();
+        if (start == Start::EventMenu) showEventMenu();
+        if (size.isValid()) show();
+    }
+    explicit TestWindow(TestWorld& tw, QSize size = {}, Start start = Start::None)
+        : TestWindow(*tw.world, tw.prompter, size, start) {}
 };
 
 /// Saves a picture of `w` as <build>/guide/screens/<name>.png, for review and for the guide.

@@ -25,10 +25,7 @@ class AdministrationTest : public QObject {
   private Q_SLOTS:
     void dataFilesBackupAndMail() {
         uitest::TestWorld tw;
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(w.open<ui::MainMenuScreen>());
         auto* button = w.current()->findChild<QPushButton*>("administrationButton");
         QVERIFY(button->isEnabled());
@@ -106,10 +103,7 @@ class AdministrationTest : public QObject {
         std::ofstream(logs / "bmprolog.log", std::ios::binary) << std::string(1500000, 'x');
         std::ofstream(tw.ctx().unitLogFile, std::ios::binary) << "unit log";
 
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(w.open<ui::AdministrationScreen>());
         auto* screen = qobject_cast<ui::AdministrationScreen*>(w.current());
         QVERIFY(screen);

@@ -45,11 +45,7 @@ class AssignmentsScreenTest : public QObject {
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 8, 5, 4);
         events::SetEventHeaders(w.openEvent(), slot);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1150, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1150, 700}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("assignmentsButton")->isEnabled());
@@ -169,11 +165,7 @@ class AssignmentsScreenTest : public QObject {
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 4, 4, 2);
         events::SetEventHeaders(w.openEvent(), slot);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1150, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1150, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("assignmentsButton")->click();
         auto* screen = qobject_cast<ui::AssignmentsScreen*>(win.current());
         QVERIFY(screen);

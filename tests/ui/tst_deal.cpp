@@ -54,10 +54,7 @@ class DealTest : public QObject {
         uitest::TestWorld tw;
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
         QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1200, 800);
-        w.show();
+        uitest::TestWindow w(tw, {1200, 800});
         QVERIFY(w.open<ui::DealImportScreen>());
         auto* screen = qobject_cast<ui::DealImportScreen*>(w.current());
         QVERIFY(screen);

@@ -48,10 +48,7 @@ class EventDetailsTest : public QObject {
 
     void newEventRefusedThenBuilt() {
         uitest::TestWorld tw;
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(w.open<ui::EventListScreen>());
         child<QPushButton>(w, "createButton")->click();
         auto* details = qobject_cast<ui::EventDetailsScreen*>(w.current());
@@ -104,10 +101,7 @@ class EventDetailsTest : public QObject {
     void controlAndComponentDetails() {
         uitest::TestWorld tw;
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
         w.showEventMenu();
         child<QPushButton>(w, "eventDetailsButton")->click();
@@ -142,10 +136,7 @@ class EventDetailsTest : public QObject {
     // field, and typing there went nowhere.
     void enterMovesToTheNextFieldPastButtons() {
         uitest::TestWorld tw;
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.open<ui::EventListScreen>());
         child<QPushButton>(w, "createButton")->click();

@@ -55,8 +55,7 @@ class EventListTest : public QObject {
     void rowsSelectionAndSorting() {
         uitest::TestWorld tw;
         twoEvents(*tw.world);
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
+        uitest::TestWindow w(tw);
         auto* list = openList(w);
         QVERIFY(list);
         QCOMPARE(w.windowTitle(), QString("Event History"));
@@ -92,8 +91,7 @@ class EventListTest : public QObject {
     void retrieveDeleteAndCompress() {
         uitest::TestWorld tw;
         twoEvents(*tw.world);
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
+        uitest::TestWindow w(tw);
         auto* list = openList(w);
         QTableWidget* t = list->table();
 
@@ -131,8 +129,7 @@ class EventListTest : public QObject {
         for (bool enter : {true, false}) {
             uitest::TestWorld tw;
             twoEvents(*tw.world);
-            ui::MainWindow w(*tw.world, tw.prompter);
-            w.confirmOnClose = false;
+            uitest::TestWindow w(tw);
             auto* list = openList(w);
             QTableWidget* t = list->table();
             const int row = t->rowCount() - 1;
@@ -156,8 +153,7 @@ class EventListTest : public QObject {
 
     void createOpensTheDetailsScreen() {
         uitest::TestWorld tw;
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
+        uitest::TestWindow w(tw);
         openList(w);
         w.findChild<QPushButton*>("createButton")->click();
         QVERIFY(qobject_cast<ui::EventDetailsScreen*>(w.current()));
@@ -168,10 +164,7 @@ class EventListTest : public QObject {
     void importScreenAddsAnEvent() {
         uitest::TestWorld tw, other;
         twoEvents(*other.world);
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1000, 600);
-        w.show();
+        uitest::TestWindow w(tw, {1000, 600});
         QVERIFY(w.open<ui::ImportEventScreen>());
         auto* screen = qobject_cast<ui::ImportEventScreen*>(w.current());
         QVERIFY(screen);

@@ -62,8 +62,7 @@ class GridViewerTest : public QObject {
   private Q_SLOTS:
     void savesAndPrintsAGrid() {
         uitest::TestWorld tw;
-        ui::MainWindow win(*tw.world, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         QStringList opened;
         win.openExternal = [&](const QString& path) {
             opened << path;
@@ -142,8 +141,7 @@ class GridViewerTest : public QObject {
 
     void printsTextAtTheDottedLinesAndFindsAndReplaces() {
         uitest::TestWorld tw;
-        ui::MainWindow win(*tw.world, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         QTemporaryDir out;
         // Three pages by the dotted lines, the second too long for one page.
         QString text = "Page one\n" + QString(80, '.') + "\n";

@@ -26,10 +26,7 @@ class ImportEventTest : public QObject {
         kestrova::test::makeTestEvent(*other.world, 8, 5,
                                       4);  // slots 1, 2 and the control event 3
         uitest::TestWorld tw;
-        ui::MainWindow w(*tw.world, tw.prompter);
-        w.confirmOnClose = false;
-        w.resize(1100, 720);
-        w.show();
+        uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(w.open<ui::ImportEventScreen>());
         auto* screen = qobject_cast<ui::ImportEventScreen*>(w.current());
         QVERIFY(screen);
@@ -84,8 +81,7 @@ class ImportEventTest : public QObject {
             return std::filesystem::exists(folder) && !std::filesystem::is_empty(folder);
         };
 
-        ui::MainWindow w(world, tw.prompter);
-        w.confirmOnClose = false;
+        uitest::TestWindow w(world, tw.prompter);
         w.show();
         QVERIFY(w.open<ui::ImportEventScreen>());
         auto* screen = qobject_cast<ui::ImportEventScreen*>(w.current());

@@ -92,8 +92,7 @@ class InternetScreenTest : public QObject {
         set.save(app::kVortell, "Internet", "CAFile", (root / "trusted.pem").string());
         const int slot = makeEvent(tw);
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         win.resize(1100, 760);
         QStringList opened;
         win.openExternal = [&](const QString& path) {

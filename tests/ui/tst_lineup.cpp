@@ -57,11 +57,7 @@ class LineupScreenTest : public QObject {
         const char* squad[] = {"Ann Lee", "Bob Hart", "Cy Dunn", "Di Moss", "Eve Lamb"};
         for (int m = 1; m <= 5; ++m) line1.names.PlayerName(2, m) = squad[m - 1];
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1100, 620);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1100, 620}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("seatingLineupButton")->isEnabled());
@@ -141,11 +137,7 @@ class LineupScreenTest : public QObject {
         events::SetEventHeaders(w.openEvent(), slot);
         tw.prompter.answers.clear();
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1100, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1100, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("reportsButton")->click();
         auto* screen = qobject_cast<ui::ReportsScreen*>(win.current());
         QVERIFY(screen);

@@ -39,11 +39,7 @@ class LiveResultsScreenTest : public QObject {
         events::SetEventHeaders(w.openEvent(), slot);
         tw.prompter.answers.clear();
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(900, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {900, 700}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu && menu->button("liveResultsButton")->isEnabled());
         menu->button("liveResultsButton")->click();

@@ -72,11 +72,7 @@ class MatchResultsScreenTest : public QObject {
         World& w = *tw.world;
         int slot = makeEvent(w, events::ResultsMode::MatchImps);
         int line1 = w.store().slot(slot).event.Components[1];
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1100, 650);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1100, 650}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("matchResultsButton")->isEnabled());
@@ -138,8 +134,7 @@ class MatchResultsScreenTest : public QObject {
         World& w = *tw.world;
         int slot = makeEvent(w, events::ResultsMode::MatchVPs);
         int line1 = w.store().slot(slot).event.Components[1];
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         QVERIFY(win.open<ui::MatchResultsScreen>());
         auto* screen = qobject_cast<ui::MatchResultsScreen*>(win.current());
         QVERIFY(screen);

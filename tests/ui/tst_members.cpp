@@ -53,12 +53,8 @@ QStringList listed(ui::PlayerDatabaseScreen* screen) {
     return out;
 }
 
-/// Shows the main menu and opens the Player Database screen from it.
+/// Opens the Player Database screen from the main menu shown.
 ui::PlayerDatabaseScreen* openFromTheMainMenu(ui::MainWindow& win) {
-    win.confirmOnClose = false;
-    win.resize(1300, 760);
-    win.showMainMenu();
-    win.show();
     qobject_cast<ui::MainMenuScreen*>(win.current())
         ->findChild<QPushButton*>("playerDatabaseButton")
         ->click();
@@ -81,11 +77,7 @@ class MembersScreenTest : public QObject {
             r.NBONumber = number;
             w.members().addMember(r);
         }
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1300, 760);
-        win.showMainMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* menu = qobject_cast<ui::MainMenuScreen*>(win.current());
         QVERIFY(menu);
         auto* open = menu->findChild<QPushButton*>("playerDatabaseButton");
@@ -204,7 +196,7 @@ class MembersScreenTest : public QObject {
             return out;
         };
 
-        ui::MainWindow win(w, tw.prompter);
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         // Above 40,000 players the list opens on the letter A.
@@ -266,7 +258,7 @@ class MembersScreenTest : public QObject {
         events::saveEvent(w.store(), slot);
         w.openEvent().close();
 
-        ui::MainWindow win(w, tw.prompter);
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         auto* tabs = screen->findChild<QTabWidget*>("membersTabs");
@@ -317,7 +309,7 @@ class MembersScreenTest : public QObject {
         w.settings().save(app::kVortell, "Members", "MemberListAddressEBU", server.url("list.csv"));
         w.settings().save(app::kVortell, "Members", "EBUTime", "2012-01-01");
 
-        ui::MainWindow win(w, tw.prompter);
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         auto* warning = screen->findChild<QLabel*>("listWarningLabel");
@@ -343,13 +335,12 @@ class MembersScreenTest : public QObject {
 
     void copiesTheNamesOfAUnitDatabase() {
         uitest::TestWorld tw;
-        World& w = *tw.world;
         const std::string unitDb = tw.dir.filePath("Event1.sqlite").toStdString();
         auto db = units::sqliteDatabase(unitDb);
         db->create(units::unitTables(false));
         db->open()->insert("PlayerNames", units::Row{{"ID", units::Value{101LL}},
                                                      {"Name", units::Value{std::string("Ann Smith")}}});
-        ui::MainWindow win(w, tw.prompter);
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         tw.prompter.answers.push_back(app::Answer::Yes);
@@ -381,7 +372,7 @@ class MembersScreenTest : public QObject {
         w.settings().save("Wex", "BridgeWebs", "Address", server.url("cgi-bin/bwx/bw.cgi"));
         w.settings().save("Vortell", "Internet", "CAFile", server.certificate());
 
-        ui::MainWindow win(w, tw.prompter);
+        uitest::TestWindow win(tw, {1300, 760}, uitest::Start::MainMenu);
         auto* screen = openFromTheMainMenu(win);
         QVERIFY(screen);
         screen->button("exportBridgeWebsButton")->click();
@@ -407,11 +398,7 @@ class MembersScreenTest : public QObject {
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
         events::SetEventHeaders(w.openEvent(), slot);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 650);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 650}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         menu->button("playerNamesButton")->click();

@@ -48,9 +48,6 @@ void typeAndEnd(QTableWidget* grid, const QString& text, Qt::Key key) {
 }
 
 ui::NamesScreen* openNames(ui::MainWindow& win) {
-    win.resize(1200, 650);
-    win.showEventMenu();
-    win.show();
     auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
     if (!menu) return nullptr;
     menu->button("playerNamesButton")->click();
@@ -77,11 +74,7 @@ class NamesScreenTest : public QObject {
         db->addMember(john);
         w.names().setDatabase(db);
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 650);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 650}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("playerNamesButton")->isEnabled());
@@ -128,8 +121,7 @@ class NamesScreenTest : public QObject {
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
         events::SetEventHeaders(w.openEvent(), slot);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw, {1200, 650}, uitest::Start::EventMenu);
         auto* screen = openNames(win);
         QVERIFY(screen);
         auto* grid = screen->findChild<QTableWidget*>("namesGrid");

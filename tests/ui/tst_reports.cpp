@@ -95,8 +95,7 @@ class ReportsScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = makeEvent(tw);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         win.resize(1100, 700);
         QStringList opened;
         win.openExternal = [&](const QString& path) {
@@ -229,8 +228,7 @@ class ReportsScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         makeEvent(tw);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         win.resize(1100, 700);
         win.open<ui::ReportsScreen>();
         win.show();

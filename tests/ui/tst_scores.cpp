@@ -80,11 +80,7 @@ class ScoresScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = makeEvent(w);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 700}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("enterScoresButton")->isEnabled());
@@ -183,11 +179,7 @@ class ScoresScreenTest : public QObject {
         events::saveEvent(store, slot);
         events::SetEventHeaders(w.openEvent(), slot);
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("enterScoresButton")->click();
         auto* screen = qobject_cast<ui::ScoresScreen*>(win.current());
         QVERIFY(screen);
@@ -252,11 +244,7 @@ class ScoresScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = makeEvent(w);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 700);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("enterScoresButton")->click();
         auto* screen = qobject_cast<ui::ScoresScreen*>(win.current());
         QVERIFY(screen);

@@ -110,10 +110,7 @@ class SharedFolderTest : public QObject {
                      "; nothing is saved while it is.");
 
         QVERIFY(events::RetrieveEvent(prompter, world->openEvent(), slot.toInt()).ok);
-        ui::MainWindow win(*world, prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 650);
-        win.show();
+        uitest::TestWindow win(*world, prompter, {1200, 650});
         auto* screen = openNames(win);
         QVERIFY(screen);
         auto* grid = screen->findChild<QTableWidget*>("namesGrid");

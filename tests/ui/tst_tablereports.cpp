@@ -80,8 +80,7 @@ class TableReportsScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = makeEvent(tw);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
+        uitest::TestWindow win(tw);
         win.resize(1100, 700);
         win.open<ui::ReportsScreen>();
         win.show();

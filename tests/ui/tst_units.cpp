@@ -79,11 +79,7 @@ class UnitsTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = makeEvent(w);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 760);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 760}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
         QVERIFY(menu->button("unitScoringButton")->isEnabled());
@@ -189,9 +185,7 @@ class UnitsTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = makeEvent(w);
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.showEventMenu();
+        uitest::TestWindow win(tw, {}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
         auto* screen = qobject_cast<ui::UnitsScreen*>(win.current());
         QVERIFY(screen);
@@ -261,11 +255,7 @@ class UnitsTest : public QObject {
         e.BWClub = "testclub";
         e.BWPassword = "bw-secret";
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 760);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 760}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
         auto* screen = qobject_cast<ui::UnitsScreen*>(win.current());
         QVERIFY(screen);
@@ -309,11 +299,7 @@ class UnitsTest : public QObject {
         auto& st = w.settings();
         st.save("Wex", "Settings", "AutopoweroffTime", "soon");
         st.save("Wex", "Settings", "LeadCard", "1");
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 760);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 760}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
         win.current()->findChild<QPushButton*>("optionsButton")->click();
         auto* options = qobject_cast<ui::UnitSettingsScreen*>(win.current());
@@ -352,11 +338,7 @@ class UnitsTest : public QObject {
         w.settings().saveInt(app::kVortell, "Printer", "ScrollTimeS", 3);
         w.settings().save("Vortell", "Bridgemate", "optHTM", "1");  // the Web Table kept from before
 
-        ui::MainWindow win(w, tw.prompter);
-        win.confirmOnClose = false;
-        win.resize(1200, 760);
-        win.showEventMenu();
-        win.show();
+        uitest::TestWindow win(tw, {1200, 760}, uitest::Start::EventMenu);
         auto open = [&] {
             qobject_cast<ui::EventMenuScreen*>(win.current())->button("unitScoringButton")->click();
             return qobject_cast<ui::UnitsScreen*>(win.current());
