@@ -1,13 +1,3 @@
-// The core's headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "World.h"
-#include "app/Settings.h"
-#include "events/EventList.h"
-#include "events/EventRounds.h"
-#include "draw/ManualAssign.h"
-#include "draw/RoundDraw.h"
-// clang-format on
-
 #include "AssignmentsScreen.h"
 
 #include <QApplication>
@@ -31,6 +21,12 @@
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "TextViewer.h"
+#include "World.h"
+#include "app/Settings.h"
+#include "draw/ManualAssign.h"
+#include "draw/RoundDraw.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "reports/Reports.h"
 
 namespace kestrova::ui {

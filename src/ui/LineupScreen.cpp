@@ -1,10 +1,5 @@
 #include "LineupScreen.h"
 
-// clang-format off
-#include "events/EventList.h"
-#include "reports/LineupReport.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +12,8 @@
 #include "GridViewer.h"
 #include "MainWindow.h"
 #include "World.h"
+#include "events/EventList.h"
+#include "reports/LineupReport.h"
 
 namespace kestrova::ui {
 

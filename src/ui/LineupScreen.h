@@ -1,11 +1,8 @@
 #pragma once
-// clang-format off
-#include "players/Lineups.h"
-// clang-format on
-
 #include <memory>
 
 #include "Screen.h"
+#include "players/Lineups.h"
 
 class QCheckBox;
 class QListWidget;

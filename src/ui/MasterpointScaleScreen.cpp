@@ -1,14 +1,4 @@
-// clang-format off
 #include "MasterpointScaleScreen.h"
-
-#include "World.h"
-#include "app/SettingKeys.h"
-#include "app/TextUtil.h"
-#include "events/EventList.h"
-#include "masterpoints/Awards.h"
-#include "masterpoints/Scale.h"
-#include "reports/MPScaleReport.h"
-// clang-format on
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +16,13 @@
 #include "EventDetailsScreen.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
+#include "World.h"
+#include "app/SettingKeys.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "masterpoints/Awards.h"
+#include "masterpoints/Scale.h"
+#include "reports/MPScaleReport.h"
 
 namespace kestrova::ui {
 

@@ -1,12 +1,9 @@
 #pragma once
-// clang-format off
-#include "events/EventRecord.h"
-// clang-format on
-
 #include <functional>
 #include <vector>
 
 #include "Screen.h"
+#include "events/EventRecord.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,4 @@
-// clang-format off
 #include "MasterpointsScreen.h"
-
-#include "World.h"
-#include "events/Messages.h"
-#include "app/SettingKeys.h"
-#include "app/TextUtil.h"
-#include "events/EventList.h"
-// clang-format on
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +14,11 @@
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "SendMailScreen.h"
+#include "World.h"
+#include "app/SettingKeys.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "events/Messages.h"
 
 namespace kestrova::ui {
 

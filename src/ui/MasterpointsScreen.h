@@ -1,12 +1,9 @@
 #pragma once
-// clang-format off
-#include "masterpoints/CreditFiles.h"
-// clang-format on
-
 #include <functional>
 #include <optional>
 
 #include "Screen.h"
+#include "masterpoints/CreditFiles.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,10 +1,4 @@
-// clang-format off
 #include "NamesScreen.h"
-
-#include "PlayerDatabaseScreen.h"
-#include "players/Visitors.h"
-#include "World.h"
-// clang-format on
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +15,9 @@
 #include <QVBoxLayout>
 
 #include "MainWindow.h"
+#include "PlayerDatabaseScreen.h"
+#include "World.h"
+#include "players/Visitors.h"
 
 namespace kestrova::ui {
 

@@ -1,11 +1,8 @@
 #pragma once
-// clang-format off
-#include "players/NamesSheet.h"
-// clang-format on
-
 #include <memory>
 
 #include "Screen.h"
+#include "players/NamesSheet.h"
 
 class QCheckBox;
 class QComboBox;

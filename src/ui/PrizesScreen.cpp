@@ -1,10 +1,4 @@
-// clang-format off
 #include "PrizesScreen.h"
-
-#include "World.h"
-#include "events/EventList.h"
-#include "masterpoints/Prizes.h"
-// clang-format on
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +9,9 @@
 
 #include "EventDetailsScreen.h"
 #include "MainWindow.h"
+#include "World.h"
+#include "events/EventList.h"
+#include "masterpoints/Prizes.h"
 
 namespace kestrova::ui {
 

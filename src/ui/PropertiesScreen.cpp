@@ -1,15 +1,4 @@
-// clang-format off
 #include "PropertiesScreen.h"
-
-#include "World.h"
-#include "app/SettingKeys.h"
-#include "app/TextUtil.h"
-#include "events/EventList.h"
-#include "masterpoints/Awards.h"
-#include "masterpoints/Properties.h"
-#include "reports/Grid.h"
-#include "standings/Totals.h"
-// clang-format on
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +13,14 @@
 
 #include "GridViewer.h"
 #include "MainWindow.h"
+#include "World.h"
+#include "app/SettingKeys.h"
+#include "app/TextUtil.h"
+#include "events/EventList.h"
+#include "masterpoints/Awards.h"
+#include "masterpoints/Properties.h"
+#include "reports/Grid.h"
+#include "standings/Totals.h"
 
 namespace kestrova::ui {
 

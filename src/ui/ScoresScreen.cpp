@@ -1,15 +1,4 @@
-// clang-format off
 #include "ScoresScreen.h"
-
-#include <algorithm>
-#include <cctype>
-#include <optional>
-#include <string>
-#include "World.h"
-#include "app/TextUtil.h"
-#include "reports/EntryReports.h"
-#include "scoring/EntryParser.h"
-// clang-format on
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,9 +14,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
 
 #include "GridViewer.h"
 #include "MainWindow.h"
+#include "World.h"
+#include "app/TextUtil.h"
+#include "reports/EntryReports.h"
+#include "scoring/EntryParser.h"
 
 namespace kestrova::ui {
 

@@ -1,13 +1,10 @@
 #pragma once
-// clang-format off
-#include "entry/BoardEditor.h"
-#include "entry/TableView.h"
-// clang-format on
-
 #include <array>
 #include <memory>
 
 #include "Screen.h"
+#include "entry/BoardEditor.h"
+#include "entry/TableView.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,13 +1,6 @@
 // The assignments screen offscreen: opened from the event menu, round 1 drawn, a manual change, a
 // missing team and a sitter, with a picture of each tab.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "draw/ManualAssign.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +18,9 @@
 #include "MainWindow.h"
 #include "TextViewer.h"
 #include "UiTestSupport.h"
+#include "draw/ManualAssign.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;

@@ -2,10 +2,6 @@
 // saved in every format, printed as a picture to a PDF printer and read back; a text report printed
 // with its page breaks at the dotted lines; find and replace; the browser's zoom and the PC browser.
 
-// clang-format off
-#include "events/EventList.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -22,6 +18,7 @@
 #include "ReportViewers.h"
 #include "TextViewer.h"
 #include "UiTestSupport.h"
+#include "events/EventList.h"
 #include "support/Tools.h"
 
 using namespace kestrova;

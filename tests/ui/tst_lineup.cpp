@@ -2,15 +2,6 @@
 // North-South pair in place of another, that lineup copied to the end of play, and the event saved on
 // return. The reports screen then ranks the players by cross-IMPs and writes the start line-ups.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "draw/RoundDraw.h"
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "events/EventRounds.h"
-#include "players/Lineups.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +15,11 @@
 #include "ReportsScreen.h"
 #include "TextViewer.h"
 #include "UiTestSupport.h"
+#include "draw/RoundDraw.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
+#include "players/Lineups.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;

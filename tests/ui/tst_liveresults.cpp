@@ -2,13 +2,6 @@
 // its address and QR code shown, a phone following counted, the server kept while the scorer works
 // elsewhere, and stopped.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "draw/RoundDraw.h"
-// clang-format on
-
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +13,9 @@
 #include "LiveResultsScreen.h"
 #include "MainWindow.h"
 #include "UiTestSupport.h"
+#include "draw/RoundDraw.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
 #include "live/LiveServer.h"
 #include "support/TestEvent.h"
 

@@ -2,13 +2,6 @@
 // adjustment kept to two decimals and a refused one cleared, prize rows stored leading places first,
 // a scale stored or refused with its message, and a credit file named from the serial number.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventList.h"
-#include "masterpoints/Prizes.h"
-#include "masterpoints/Properties.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -32,6 +25,9 @@
 #include "PropertiesScreen.h"
 #include "SendMailScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventList.h"
+#include "masterpoints/Prizes.h"
+#include "masterpoints/Properties.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 

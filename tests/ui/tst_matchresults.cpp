@@ -1,12 +1,6 @@
 // The match results screen offscreen: opened from the event menu, a result typed by team number,
 // a refused value, the big screen, OK back to the event menu with the results saved, and Cancel.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,6 +16,8 @@
 #include "MainWindow.h"
 #include "MatchResultsScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
 #include "scoring/VPScales.h"
 #include "support/TestEvent.h"
 

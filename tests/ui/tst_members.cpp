@@ -1,12 +1,6 @@
 // The player database screen offscreen: a player added, found by the search as it is typed, changed
 // and saved, and deleted; pictures of each state for review.
 
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "players/MembersFile.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -29,6 +23,9 @@
 #include "NamesScreen.h"
 #include "PlayerDatabaseScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "players/MembersFile.h"
 #include "support/LocalServer.h"
 #include "support/TestEvent.h"
 #include "units/UnitDatabase.h"

@@ -1,13 +1,6 @@
 // The names screen offscreen: opened from the event menu, a number typed into a squad cell becomes
 // the player's name and Enter moves on, a visitor is coloured, and OK stores the names.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "players/PlayerLookup.h"
-// clang-format on
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,6 +10,9 @@
 #include "MainWindow.h"
 #include "NamesScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "players/PlayerLookup.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;

@@ -2,14 +2,6 @@
 // the browser and a CSV file, match scores sent to a PDF printer and previewed, the choices kept for
 // the run; the printer settings' defaults, paper presets, colours and fonts saved on return.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "events/EventRounds.h"
-#include "draw/RoundDraw.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -33,6 +25,10 @@
 #include "ScrollWindow.h"
 #include "TextViewer.h"
 #include "UiTestSupport.h"
+#include "draw/RoundDraw.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "support/TestEvent.h"
 #include "support/Tools.h"
 

@@ -2,13 +2,6 @@
 // entry box ("420" and Enter, a refused "62", "4S=N", "100-" acting at the minus), a match computed,
 // the missing-scores list and help, and back to the event menu.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "events/EventRounds.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +15,9 @@
 #include "MainWindow.h"
 #include "ScoresScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "scoring/VPScales.h"
 #include "support/TestEvent.h"
 

@@ -2,11 +2,6 @@
 // poller holds the folder's lock, the desktop says who holds it, saves nothing while another program
 // has the lock, and never writes over what the command line wrote meanwhile.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventList.h"
-// clang-format on
-
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +16,7 @@
 #include "MainWindow.h"
 #include "NamesScreen.h"
 #include "UiTestSupport.h"
+#include "events/EventList.h"
 
 using namespace kestrova;
 namespace fs = std::filesystem;

@@ -2,14 +2,6 @@
 // viewer, check slips asked for while the previous round is unfinished, and the history's chart on
 // the screen saved as a PNG picture.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-#include "events/EventRounds.h"
-#include "draw/RoundDraw.h"
-// clang-format on
-
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +17,10 @@
 #include "ReportsScreen.h"
 #include "TextViewer.h"
 #include "UiTestSupport.h"
+#include "draw/RoundDraw.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
+#include "events/EventRounds.h"
 #include "support/TestEvent.h"
 
 using namespace kestrova;

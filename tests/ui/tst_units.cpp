@@ -2,12 +2,6 @@
 // simulated, results polled into the event with one bad row listed, the boards list emptied, the
 // database's tables viewed, and the unit options screen with the Swiss Teams defaults.
 
-// The core's event headers come before Qt's, whose "slots" keyword they would otherwise meet.
-// clang-format off
-#include "events/EventDetails.h"
-#include "events/EventList.h"
-// clang-format on
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +27,8 @@
 #include "UiTestSupport.h"
 #include "UnitSettingsScreen.h"
 #include "UnitsScreen.h"
+#include "events/EventDetails.h"
+#include "events/EventList.h"
 #include "support/LocalServer.h"
 #include "support/LocalServices.h"
 #include "support/TestEvent.h"
