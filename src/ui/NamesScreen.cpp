@@ -16,6 +16,7 @@
 
 #include "MainWindow.h"
 #include "PlayerDatabaseScreen.h"
+#include "Widgets.h"
 #include "World.h"
 #include "players/Visitors.h"
 
@@ -49,16 +50,6 @@ class EnterDelegate : public QStyledItemDelegate {
         return QStyledItemDelegate::eventFilter(editor, e);
     }
 };
-
-QTableWidget* makeTable(const char* objectName, const QStringList& heads) {
-    auto* t = new QTableWidget(0, static_cast<int>(heads.size()));
-    t->setObjectName(objectName);
-    t->setHorizontalHeaderLabels(heads);
-    t->verticalHeader()->setVisible(false);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setStretchLastSection(true);
-    return t;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "PlayerEventsTab.h"
 #include "PlayerListTab.h"
 #include "PlayerSettingsTab.h"
+#include "Widgets.h"
 #include "World.h"
 #include "app/SettingKeys.h"
 #include "app/Startup.h"

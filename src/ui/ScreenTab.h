@@ -2,7 +2,6 @@
 // A tab of a screen: a widget that builds its own controls, runs the commands of its own buttons and
 // refreshes its own lists, with its screen's window, world and error reports. The screen holds the
 // tabs and the wiring between them.
-#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -10,11 +9,7 @@
 #include <utility>
 
 #include "Screen.h"
-
-class QBoxLayout;
-class QPushButton;
-class QTableWidget;
-class QTreeWidget;
+#include "Widgets.h"
 
 namespace kestrova::ui {
 
@@ -40,13 +35,5 @@ class ScreenTab : public QWidget {
   private:
     Screen& screen_;
 };
-
-/// A push button named `name` added to `row`.
-QPushButton* addButton(QBoxLayout* row, const QString& text, const char* name);
-/// A sortable list without a tree, named `name`, with the column headings `heads`.
-QTreeWidget* makeList(const QStringList& heads, const char* name);
-/// A table named `objectName` without row numbers, its columns as wide as what they hold and the last
-/// one stretched.
-QTableWidget* makeTable(const char* objectName, const QStringList& heads);
 
 }  // namespace kestrova::ui

@@ -137,6 +137,14 @@ int UnitsResultsTab::chosenSession() const {
     return open.event().EventKind == events::kKindMultiSession ? session_->currentIndex() + 1 : 0;
 }
 
+units::UnitRequest UnitsResultsTab::chosenRequest() const {
+    units::UnitRequest req;
+    req.session = chosenSession();
+    req.fromRound = updateFrom_->currentIndex() + 1;
+    req.section = section_->currentIndex();
+    return req;
+}
+
 int UnitsResultsTab::receiveUpTo() const {
     return receiveUpTo_->currentIndex() == 0 ? 15 : receiveUpTo_->currentIndex();
 }
@@ -180,10 +188,7 @@ void UnitsResultsTab::refreshSections() {
 
 void UnitsResultsTab::createDatabase() {
     auto& w = world();
-    units::UnitRequest req;
-    req.session = chosenSession();
-    req.fromRound = updateFrom_->currentIndex() + 1;
-    req.section = section_->currentIndex();
+    units::UnitRequest req = chosenRequest();
     req.members = &w.members();
     auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), req);
     resetServer_->setChecked(false);
@@ -208,10 +213,7 @@ void UnitsResultsTab::createDatabase() {
 
 void UnitsResultsTab::updateMovement() {
     auto& w = world();
-    units::UnitRequest req;
-    req.session = chosenSession();
-    req.fromRound = updateFrom_->currentIndex() + 1;
-    req.section = section_->currentIndex();
+    const units::UnitRequest req = chosenRequest();
     auto o = units::updateMovement(w.ctx(), w.openEvent(), req, units::controlProgramRunning(w.ctx()));
     if (!o) return o.show(shell().prompter());
     w.store().saveSlots({w.openEvent().slot()});

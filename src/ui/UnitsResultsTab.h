@@ -8,6 +8,7 @@
 
 #include "ScreenTab.h"
 #include "units/ResultPoller.h"
+#include "units/UnitSetup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +55,8 @@ class UnitsResultsTab : public ScreenTab {
     std::function<void(const QString&)> onLatestResult;
 
   private:
+    /// The session, the round to update from and the section chosen.
+    units::UnitRequest chosenRequest() const;
     void refreshSections();
     void offerSimulator();
 

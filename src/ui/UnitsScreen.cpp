@@ -15,6 +15,7 @@
 #include "UnitsDatabaseTab.h"
 #include "UnitsReportsTab.h"
 #include "UnitsResultsTab.h"
+#include "Widgets.h"
 #include "World.h"
 #include "app/UnitLog.h"
 #include "publish/UnitDisplays.h"
