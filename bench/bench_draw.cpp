@@ -275,7 +275,9 @@ class YesPrompter : public kestrova::app::QuietPrompter {
                               kestrova::app::Icon) override {
         return kestrova::app::Answer::Yes;
     }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 6; }
+    kestrova::app::BoxChoice messBox(const std::string&, const std::string&, const std::string&) override {
+        return kestrova::app::BoxChoice::First;
+    }
 };
 
 // 500 teams in three sections (84, 83 and 83 tables a line), 15 rounds of 3 boards; rounds 1 to 14 drawn by

@@ -28,7 +28,9 @@ class SilentPrompter : public app::Prompter {
   public:
     void message(const std::string&, app::Icon) override {}
     app::Answer ask(const std::string&, app::Buttons, app::Answer d, app::Icon) override { return d; }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 6; }
+    app::BoxChoice messBox(const std::string&, const std::string&, const std::string&) override {
+        return app::BoxChoice::First;
+    }
     std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
                                           bool) override {
         return std::nullopt;

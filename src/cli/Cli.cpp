@@ -49,10 +49,11 @@ app::Answer TerminalPrompter::ask(const std::string& text, app::Buttons buttons,
     return def;
 }
 
-int TerminalPrompter::messBox(const std::string& text, const std::string& first, const std::string& second) {
+app::BoxChoice TerminalPrompter::messBox(const std::string& text, const std::string& first,
+                                         const std::string& second) {
     app::Answer a = ask(text + " (" + first + "/" + second + ")", app::Buttons::YesNo, app::Answer::Yes,
                         app::Icon::Question);
-    return a == app::Answer::Yes ? 6 : 7;
+    return a == app::Answer::Yes ? app::BoxChoice::First : app::BoxChoice::Second;
 }
 
 std::optional<std::string> TerminalPrompter::chooseFile(const std::string&, const std::string&,

@@ -72,13 +72,17 @@ void runLineup(Env& env, const LineupFlags& f) {
     }
     app::Outcome done;
     if (f.init) {
-        done = players::InitialiseAllLineups(lu, w.prompter());
+        done = app::runAsking(w.prompter(),
+                              [&](const app::Answers& a) { return players::InitialiseAllLineups(lu, a); });
     } else if (!f.copyFrom.empty()) {
         const int r = intArg(f.copyFrom, "ROUND", 1, lu.roundCount());
         if (!f.all) {
-            done = players::CopyAboveLineup(lu, team, r, w.prompter());
+            done = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+                return players::CopyAboveLineup(lu, team, r, a);
+            });
         } else if (r == 1) {
-            done = players::CopyRound1Lineups(lu, w.prompter());
+            done = app::runAsking(w.prompter(),
+                                  [&](const app::Answers& a) { return players::CopyRound1Lineups(lu, a); });
         } else {
             if (!w.prompter().yes("Copy all Round " + std::to_string(r) + " Lineups to End of Play ?"))
                 done = app::Outcome::declined();

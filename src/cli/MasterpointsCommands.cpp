@@ -396,8 +396,10 @@ void addDcFileAdd(CLI::App& dcFile, Env& env) {
         const int s = slotArg(*slot);
         openEvent(env, s);
         World& w = env.world();
-        finish(env, masterpoints::AddToDCFile(w.store(), s, w.standings(), w.names(), creditSettings(env),
-                                              w.store().io(), w.prompter()));
+        finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
+                   return masterpoints::AddToDCFile(w.store(), s, w.standings(), w.names(),
+                                                    creditSettings(env), w.store().io(), a);
+               }));
     });
 }
 
@@ -407,7 +409,9 @@ void addDcFileFinalise(CLI::App& dcFile, Env& env) {
                                       "serial number on");
     sub->callback([&env] {
         World& w = env.world();
-        finish(env, masterpoints::FinaliseDCFile(creditSettings(env), w.store().io(), w.prompter()));
+        finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
+                   return masterpoints::FinaliseDCFile(creditSettings(env), w.store().io(), a);
+               }));
     });
 }
 

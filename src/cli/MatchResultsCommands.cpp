@@ -21,7 +21,8 @@ class CollectingPrompter : public app::Prompter {
     app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer def, app::Icon icon) override {
         return terminal_.ask(text, buttons, def, icon);
     }
-    int messBox(const std::string& text, const std::string& first, const std::string& second) override {
+    app::BoxChoice messBox(const std::string& text, const std::string& first,
+                           const std::string& second) override {
         return terminal_.messBox(text, first, second);
     }
     std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,

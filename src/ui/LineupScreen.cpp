@@ -149,21 +149,28 @@ void LineupScreen::playerClicked(players::Pair p, int row) {
 }
 
 void LineupScreen::initialiseAll() {
-    guarded("cmdInitialise_Click",
-            [&] { players::InitialiseAllLineups(*lineups_, world().prompter()).show(world().prompter()); });
+    guarded("cmdInitialise_Click", [&] {
+        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+            return players::InitialiseAllLineups(*lineups_, a);
+        }).show(world().prompter());
+    });
     showSelection();
 }
 
 void LineupScreen::copyRound1() {
-    guarded("cmdCopyRound1_Click",
-            [&] { players::CopyRound1Lineups(*lineups_, world().prompter()).show(world().prompter()); });
+    guarded("cmdCopyRound1_Click", [&] {
+        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+            return players::CopyRound1Lineups(*lineups_, a);
+        }).show(world().prompter());
+    });
 }
 
 void LineupScreen::copyAbove() {
     if (sheet_->team() < 1) return;
     guarded("cmdCopyAbove_Click", [&] {
-        players::CopyAboveLineup(*lineups_, sheet_->team(), sheet_->round(), world().prompter())
-            .show(world().prompter());
+        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+            return players::CopyAboveLineup(*lineups_, sheet_->team(), sheet_->round(), a);
+        }).show(world().prompter());
     });
 }
 

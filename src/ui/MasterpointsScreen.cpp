@@ -202,8 +202,9 @@ void MasterpointsScreen::addToFile() {
         const int slot = *chosen;
         const auto s = creditSettings();
         s.save(w.settings());
-        const auto o =
-            masterpoints::AddToDCFile(w.store(), slot, w.standings(), w.names(), s, w.store().io(), p);
+        const auto o = app::runAsking(p, [&](const app::Answers& a) {
+            return masterpoints::AddToDCFile(w.store(), slot, w.standings(), w.names(), s, w.store().io(), a);
+        });
         o.show(p);
         listFiles();
         const auto found = files_->findItems(fileName_->text(), Qt::MatchExactly);
@@ -213,8 +214,9 @@ void MasterpointsScreen::addToFile() {
 
 void MasterpointsScreen::finalise() {
     guarded("cmdFinalise_Click", [&] {
-        masterpoints::FinaliseDCFile(creditSettings(), world().store().io(), world().prompter())
-            .show(world().prompter());
+        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+            return masterpoints::FinaliseDCFile(creditSettings(), world().store().io(), a);
+        }).show(world().prompter());
         listFiles();
         listFileEvents();
     });
@@ -227,10 +229,11 @@ void MasterpointsScreen::deleteFromFile() {
         return;
     }
     guarded("cmdDelete_Click", [&] {
-        masterpoints::DeleteFromDCFile(creditSettings(), world().store().io(), world().prompter(),
-                                       item->data(Qt::UserRole).toString().toStdString(),
-                                       item->data(Qt::UserRole + 1).toString().toStdString())
-            .show(world().prompter());
+        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+            return masterpoints::DeleteFromDCFile(creditSettings(), world().store().io(),
+                                                  item->data(Qt::UserRole).toString().toStdString(),
+                                                  item->data(Qt::UserRole + 1).toString().toStdString(), a);
+        }).show(world().prompter());
         listFileEvents();
     });
 }

@@ -74,10 +74,14 @@ app::Answer QtPrompter::ask(const std::string& text, app::Buttons buttons, app::
     }
 }
 
-int QtPrompter::messBox(const std::string& text, const std::string& first, const std::string& second) {
+app::BoxChoice QtPrompter::messBox(const std::string& text, const std::string& first,
+                                   const std::string& second) {
     MessBoxDialog d(QString::fromStdString(text), QString::fromStdString(first),
                     QString::fromStdString(second), parent_);
-    return d.run();
+    const int answer = d.run();
+    return answer == 6   ? app::BoxChoice::First
+           : answer == 7 ? app::BoxChoice::Second
+                         : app::BoxChoice::Closed;
 }
 
 QString QtPrompter::qtFilter(const std::string& filter) {

@@ -48,8 +48,10 @@ app::Answer ScriptedPrompter::ask(const std::string& text, app::Buttons, app::An
     return a;
 }
 
-int ScriptedPrompter::messBox(const std::string& text, const std::string&, const std::string&) {
-    return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6 : 7;
+app::BoxChoice ScriptedPrompter::messBox(const std::string& text, const std::string&, const std::string&) {
+    return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes
+               ? app::BoxChoice::First
+               : app::BoxChoice::Second;
 }
 
 std::optional<std::string> ScriptedPrompter::chooseFile(const std::string& title, const std::string&,

@@ -39,7 +39,8 @@ class ScriptedPrompter : public app::Prompter {
     void message(const std::string& text, app::Icon icon) override;
     app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer,
                     app::Icon icon) override;
-    int messBox(const std::string& text, const std::string& first, const std::string& second) override;
+    app::BoxChoice messBox(const std::string& text, const std::string& first,
+                           const std::string& second) override;
     std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
                                           const std::string& startFolder, bool forSaving) override;
     std::optional<std::string> chooseFolder(const std::string& title,

@@ -60,9 +60,10 @@ class ScriptedPrompter : public app::Prompter {
         answers.pop_front();
         return a;
     }
-    int messBox(const std::string& text, const std::string&, const std::string&) override {
-        return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes ? 6
-                                                                                                         : 7;
+    app::BoxChoice messBox(const std::string& text, const std::string&, const std::string&) override {
+        return ask(text, app::Buttons::YesNo, app::Answer::Yes, app::Icon::Question) == app::Answer::Yes
+                   ? app::BoxChoice::First
+                   : app::BoxChoice::Second;
     }
     std::vector<std::string> chooserTitles;
     std::optional<std::string> chooseFile(const std::string& title, const std::string&, const std::string&,

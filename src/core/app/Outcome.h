@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Prompter.h"
+#include "app/Icon.h"
 
 namespace kestrova::app {
 
@@ -51,8 +51,9 @@ struct Outcome {
     explicit operator bool() const { return ok; }
     bool wasDeclined() const { return !ok && reason == Reason::Declined; }
 
-    /// Shows the message, when there is one, through `prompter`.
-    void show(Prompter& prompter) const {
+    /// Shows the message, when there is one, through `prompter` (anything with message(text, icon)).
+    template <class Shower>
+    void show(Shower& prompter) const {
         if (!message.empty()) prompter.message(message, icon);
     }
 };

@@ -4,16 +4,21 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
+
+#include "app/Answers.h"
+#include "app/Icon.h"
 
 namespace kestrova::app {
 
 class SettingsStore;
 
-enum class Icon { None, Information, Question, Warning, Critical };
-
 /// The buttons of a question. Answers use the classic dialog numbers.
 enum class Buttons { YesNo, YesNoCancel, OkCancel };
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7 };
+/// What a two-button message box was answered with.
+enum class BoxChoice { First, Second, Closed };
 
 class Prompter {
   public:
@@ -26,9 +31,9 @@ class Prompter {
     virtual Answer ask(const std::string& text, Buttons buttons = Buttons::YesNo,
                        Answer defaultAnswer = Answer::No, Icon icon = Icon::Question) = 0;
 
-    /// Two-button message box with captions of the caller's choosing: 6 first button, 7 second, 3 closed.
-    virtual int messBox(const std::string& text, const std::string& firstCaption = "Yes",
-                        const std::string& secondCaption = "No") = 0;
+    /// Two-button message box with captions of the caller's choosing.
+    virtual BoxChoice messBox(const std::string& text, const std::string& firstCaption = "Yes",
+                              const std::string& secondCaption = "No") = 0;
 
     /// A file chooser; nullopt when cancelled. `filter` uses the "Label|*.ext|Label|*.*" form.
     virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
@@ -63,5 +68,20 @@ std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsS
                                                    const KeptFolder& kept, const std::string& fallback,
                                                    const std::string& title, const std::string& filter,
                                                    bool forSaving = false);
+
+/// Runs `operation` (app::Answers -> app::Step<T>) until it gives its T, asking each question it gives
+/// back through `prompter` and running it again with the answer; `answers` are those known before it
+/// runs. The one asking loop of both front ends and the tests.
+template <class Operation>
+auto runAsking(Prompter& prompter, Operation&& operation, Answers answers = {}) {
+    for (;;) {
+        auto step = operation(std::as_const(answers));
+        if (auto* q = std::get_if<Question>(&step)) {
+            answers.give(q->id, prompter.yes(q->text, q->defaultYes));
+            continue;
+        }
+        return std::get<0>(std::move(step));
+    }
+}
 
 }  // namespace kestrova::app

@@ -10,7 +10,9 @@ class QuietPrompter : public Prompter {
   public:
     void message(const std::string&, Icon) override {}
     Answer ask(const std::string&, Buttons, Answer preselected, Icon) override { return preselected; }
-    int messBox(const std::string&, const std::string&, const std::string&) override { return 7; }
+    BoxChoice messBox(const std::string&, const std::string&, const std::string&) override {
+        return BoxChoice::Second;
+    }
     std::optional<std::string> chooseFile(const std::string&, const std::string&, const std::string&,
                                           bool) override {
         return std::nullopt;

@@ -592,7 +592,7 @@ app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoice
         o.show(prompter);
         return o;
     }
-    if (prompter.messBox(o.message, "OK", kFewestRepeatsCaption) != 7) return o;
+    if (prompter.messBox(o.message, "OK", kFewestRepeatsCaption) != app::BoxChoice::Second) return o;
     DrawChoices fewest = choices;
     fewest.fewestRepeats = true;
     o = draw(fewest);

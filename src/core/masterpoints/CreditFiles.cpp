@@ -267,9 +267,9 @@ EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNum
     return b;
 }
 
-app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
-                         players::Names& names, const CreditSettings& s, events::FileIo& io,
-                         app::Prompter& prompter) {
+app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
+                        players::Names& names, const CreditSettings& s, events::FileIo& io,
+                        const app::Answers& answers) {
     if (eventSlot < 1) return refuse(events::kSelectAnEvent);
     const auto& ev = store.slot(eventSlot).event;
     if (!ev.isControl()) return refuse("Only Multisection or Multisession Events allowed");
@@ -286,9 +286,11 @@ app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::St
     if (contents.finalised)
         return refuse(
             "Direct Credit File is already finalised? Reset MPSerialno.txt to the next (unused) value!");
-    if (prompter.ask("Add Awards for Event " + app::trim(ev.EventName) + " to the Direct Credit File?",
-                     app::Buttons::YesNo, app::Answer::Yes) != app::Answer::Yes)
-        return app::Outcome::declined();
+    if (auto stop = app::unlessYes(
+            answers,
+            {"confirmed", "Add Awards for Event " + app::trim(ev.EventName) + " to the Direct Credit File?",
+             true}))
+        return *stop;
 
     const RankedAwards ranked = awardsAfterRound(store, eventSlot, st, names, 0);
     if (!ranked.awards.computed) return ranked.refusal();
@@ -299,7 +301,7 @@ app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::St
                               " new awards and " + std::to_string(block.toPrint) + " awards to be printed");
 }
 
-app::Outcome FinaliseDCFile(const CreditSettings& s, events::FileIo& io, app::Prompter& prompter) {
+app::Step<> FinaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers) {
     Counters counters(s.folder, io);
     const int serial = counters.serial();
     const std::string name = creditFileName(s, serial);
@@ -307,9 +309,9 @@ app::Outcome FinaliseDCFile(const CreditSettings& s, events::FileIo& io, app::Pr
     const std::string text = readText(io, file);
     const auto contents = ListDCFileEvents(text);
     if (contents.empty) return refuse("Direct Credit File is empty");
-    if (prompter.ask("Finalise the current Direct Credit File " + name + "?", app::Buttons::YesNo,
-                     app::Answer::No) != app::Answer::Yes)
-        return app::Outcome::declined();
+    if (auto stop =
+            app::unlessYes(answers, {"confirmed", "Finalise the current Direct Credit File " + name + "?"}))
+        return *stop;
     if (contents.finalised)
         return refuse(
             "Direct Credit File already finalised? Reset mpserialno.txt to the next (unused) value!");
@@ -330,8 +332,8 @@ app::Outcome FinaliseDCFile(const CreditSettings& s, events::FileIo& io, app::Pr
                               (s.uploadAddress.empty() ? "" : " at " + s.uploadAddress));
 }
 
-app::Outcome DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, app::Prompter& prompter,
-                              const std::string& date, const std::string& name) {
+app::Step<> DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
+                             const std::string& name, const app::Answers& answers) {
     Counters counters(s.folder, io);
     const fs::path file = s.folder / creditFileName(s, counters.serial());
     const std::string text = readText(io, file);
@@ -345,9 +347,8 @@ app::Outcome DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, app::
     if (!found)
         return refuse("The Direct Credit File has no Event " + app::trim(name) + " of " + app::trim(date),
                       app::Reason::NotFound);
-    if (prompter.ask("Delete this Event from the Direct Credit File?", app::Buttons::YesNo,
-                     app::Answer::No) != app::Answer::Yes)
-        return app::Outcome::declined();
+    if (auto stop = app::unlessYes(answers, {"confirmed", "Delete this Event from the Direct Credit File?"}))
+        return *stop;
     // A block runs from its award heading to its E record.
     std::string kept, block;
     bool dropped = false;

@@ -9,11 +9,12 @@
 // write cut short leaves the file as it was before or as it is after; a counter is moved on before
 // the numbers it hands out are used, so no number is handed out twice.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Outcome.h"
-#include "app/Prompter.h"
 #include "app/Settings.h"
 #include "events/EventStore.h"
 #include "events/FileIo.h"
@@ -133,21 +134,21 @@ EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNum
                        const std::vector<PlayerAward>& players);
 
 /// "Add to DC File": checks the event (a control event with a masterpoint scale, not yet in the file,
-/// the file not finalised), asks "Add Awards for Event <name> to the Direct Credit File?", computes the
-/// awards, appends its block to the current credit file and tells "Direct Credit File updated with n
-/// new awards and m awards to be printed".
-app::Outcome AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
-                         players::Names& names, const CreditSettings& s, events::FileIo& io,
-                         app::Prompter& prompter);
+/// the file not finalised), asks "Add Awards for Event <name> to the Direct Credit File?" (Yes
+/// preselected) until `answers` confirm, computes the awards, appends its block to the current
+/// credit file and tells "Direct Credit File updated with n new awards and m awards to be printed".
+app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
+                        players::Names& names, const CreditSettings& s, events::FileIo& io,
+                        const app::Answers& answers);
 
 /// "Finalise DC File": asks "Finalise the current Direct Credit File <file>?" (No preselected), adds the
 /// totals block with the sums of the event records, then moves the serial number on by one.
-app::Outcome FinaliseDCFile(const CreditSettings& s, events::FileIo& io, app::Prompter& prompter);
+app::Step<> FinaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers);
 
 /// "Delete from DC File": asks "Delete this Event from the Direct Credit File?" and writes the file
 /// again without the block of the event with this date and name.
-app::Outcome DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, app::Prompter& prompter,
-                              const std::string& date, const std::string& name);
+app::Step<> DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
+                             const std::string& name, const app::Answers& answers);
 
 /// One certificate: the players of a team it is for (one or two), the event and the award.
 struct Certificate {

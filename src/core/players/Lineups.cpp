@@ -130,26 +130,26 @@ bool fullLineupKnown(events::EventStore& store, const std::map<int, BoardSeats>&
     return true;
 }
 
-app::Outcome InitialiseAllLineups(Lineups& lineups, app::Prompter& prompter) {
-    if (!prompter.yes(kInitialiseQuestion)) return app::Outcome::declined();
+app::Step<> InitialiseAllLineups(Lineups& lineups, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"confirmed", kInitialiseQuestion})) return *stop;
     lineups.initialiseAll();
     return app::Outcome::done(kInitialiseDone);
 }
 
-app::Outcome CopyRound1Lineups(Lineups& lineups, app::Prompter& prompter) {
-    if (!prompter.yes(kCopyRound1Question)) return app::Outcome::declined();
+app::Step<> CopyRound1Lineups(Lineups& lineups, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"confirmed", kCopyRound1Question})) return *stop;
     lineups.copyRound1All();
     return app::Outcome::done(kCopyDone);
 }
 
-app::Outcome CopyAboveLineup(Lineups& lineups, int team, int round, app::Prompter& prompter) {
+app::Step<> CopyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers) {
     if (team < 1 || team > lineups.teamCount())
         return app::Outcome::refused(app::Reason::NotFound,
                                      "Team " + std::to_string(team) + " is not in the event");
     if (round < 1 || round > lineups.roundCount())
         return app::Outcome::refused(app::Reason::NotFound,
                                      "Round " + std::to_string(round) + " is not in the event");
-    if (!prompter.yes(kCopyAboveQuestion)) return app::Outcome::declined();
+    if (auto stop = app::unlessYes(answers, {"confirmed", kCopyAboveQuestion})) return *stop;
     lineups.CopyLineup(team, round);
     return app::Outcome::done(kCopyDone);
 }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Outcome.h"
-#include "app/Prompter.h"
 #include "events/EventStore.h"
 #include "players/Names.h"
 
@@ -95,14 +95,14 @@ inline constexpr const char* kCopyRound1Question = "Copy all Round 1 Lineups to 
 inline constexpr const char* kCopyAboveQuestion = "Copy above Lineup up to End of Play ?";
 inline constexpr const char* kCopyDone = "Copying Complete";
 
-/// "Initialise All Lineups": asks (No preselected), then sets every team's lineup to 1, 2, 3, 4 in
-/// every round. Declined when the answer is No; done with "Initialisation Complete".
-app::Outcome InitialiseAllLineups(Lineups& lineups, app::Prompter& prompter);
+/// "Initialise All Lineups": asks (No preselected) until `answers` confirm, then sets every team's
+/// lineup to 1, 2, 3, 4 in every round. Declined on No; done with "Initialisation Complete".
+app::Step<> InitialiseAllLineups(Lineups& lineups, const app::Answers& answers);
 /// "Copy Round 1 Lineups to End of Play": asks, then copies every team's round 1 to the later rounds.
-app::Outcome CopyRound1Lineups(Lineups& lineups, app::Prompter& prompter);
+app::Step<> CopyRound1Lineups(Lineups& lineups, const app::Answers& answers);
 /// "Copy Above Lineup to End of Play": asks, then copies the team's lineup of `round` to the later
 /// rounds.
-app::Outcome CopyAboveLineup(Lineups& lineups, int team, int round, app::Prompter& prompter);
+app::Step<> CopyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers);
 
 /// A squad list entry: the member number formatted "@@ " and the member's display name.
 std::string squadEntry(int member, const std::string& name);

@@ -528,9 +528,9 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
     res.path = unitDatabasePath(ctx, ev, open.slot(), isMultiSession(open) ? req.session : 0);
     auto db = unitDatabase(res.path);
     if (db->exists()) {
-        int choice = ctx.prompter.messBox("Warning - The Database already exists!", "Start a New Session",
-                                          "Resume Existing Session");
-        if (choice != 6) {
+        const auto choice = ctx.prompter.messBox("Warning - The Database already exists!",
+                                                 "Start a New Session", "Resume Existing Session");
+        if (choice != app::BoxChoice::First) {
             log(ctx, "Database already exists - Resume Existing Event");
             res.created = false;
             log(ctx, "Movement Database: " + res.path.string());

@@ -58,7 +58,9 @@ struct CreditWorld : ResultsWorld {
     }
     app::Outcome add(events::FileIo& io) {
         prompter.yes();
-        return AddToDCFile(store(), event, w().standings(), w().names(), settings, io, prompter);
+        return app::runAsking(prompter, [&](const app::Answers& a) {
+            return AddToDCFile(store(), event, w().standings(), w().names(), settings, io, a);
+        });
     }
     fs::path file(int serial) { return settings.folder / creditFileName(settings, serial); }
 };
@@ -115,7 +117,8 @@ TEST(CreditFiles, AnEventsAwardsRecordByRecord) {
     EXPECT_EQ(o.message, "Direct Credit File already includes an Event with this Date and Name?");
 
     cw.prompter.yes();
-    o = FinaliseDCFile(cw.settings, io, cw.prompter);
+    o = app::runAsking(cw.prompter,
+                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, io, a); });
     ASSERT_TRUE(o) << o.message;
     const std::string text = fileBytes(cw.file(1));
     EXPECT_EQ(text.substr(text.find("C,Total")), "C,Total Awards,Total Sent,Total Printed\nT, 4 , 2 , 2 \n");
@@ -126,8 +129,10 @@ TEST(CreditFiles, AnEventsAwardsRecordByRecord) {
     Counters counters(cw.settings.folder, io);
     EXPECT_EQ(counters.setSerial("1").message, "Requested Serial Number changed to 1");
     cw.prompter.yes();
-    EXPECT_EQ(FinaliseDCFile(cw.settings, io, cw.prompter).message,
-              "Direct Credit File already finalised? Reset mpserialno.txt to the next (unused) value!");
+    EXPECT_EQ(
+        app::runAsking(cw.prompter, [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, io, a); })
+            .message,
+        "Direct Credit File already finalised? Reset mpserialno.txt to the next (unused) value!");
     cw.ev().EventName = "Another Swiss";
     EXPECT_EQ(cw.add(io).message,
               "Direct Credit File is already finalised? Reset MPSerialno.txt to the next (unused) value!");
@@ -165,7 +170,8 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         DyingIo dying;
-        FinaliseDCFile(cw.settings, dying, cw.prompter);
+        app::runAsking(cw.prompter,
+                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, dying, a); });
         _exit(0);
     }
     int status = 0;
@@ -179,7 +185,10 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     // on, and the next addition says so rather than writing into a finalised file.
     FailingIo failing;
     cw.prompter.yes();
-    EXPECT_THROW(FinaliseDCFile(cw.settings, failing, cw.prompter), std::runtime_error);
+    EXPECT_THROW(
+        app::runAsking(cw.prompter,
+                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, failing, a); }),
+        std::runtime_error);
     EXPECT_NE(fileBytes(cw.file(1)).find("\nT, 4 , 2 , 2 \n"), std::string::npos);
     EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n");
     cw.ev().EventName = "Another Swiss";

@@ -58,24 +58,36 @@ TEST(Lineups, TheCommandsAskFirstAndDoNothingOnNo) {
     lu.setSeats(2, 3, {5, 6, 7, 8});
 
     rw.prompter.no();
-    EXPECT_TRUE(players::CopyRound1Lineups(lu, rw.prompter).wasDeclined());
+    EXPECT_TRUE(app::runAsking(rw.prompter, [&](const app::Answers& a) {
+                    return players::CopyRound1Lineups(lu, a);
+                }).wasDeclined());
     EXPECT_EQ(lu.seats(2, 3), (LineupSeats{5, 6, 7, 8}));
     rw.prompter.yes();
-    auto o = players::CopyRound1Lineups(lu, rw.prompter);
+    auto o =
+        app::runAsking(rw.prompter, [&](const app::Answers& a) { return players::CopyRound1Lineups(lu, a); });
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.message, "Copying Complete");
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(lu.seats(2, r), (LineupSeats{2, 1, 4, 3}));
 
     lu.setSeats(2, 2, {8, 7, 6, 5});
     rw.prompter.yes();
-    EXPECT_EQ(players::CopyAboveLineup(lu, 2, 2, rw.prompter).message, "Copying Complete");
+    EXPECT_EQ(app::runAsking(rw.prompter,
+                             [&](const app::Answers& a) { return players::CopyAboveLineup(lu, 2, 2, a); })
+                  .message,
+              "Copying Complete");
     EXPECT_EQ(lu.seats(2, 1), (LineupSeats{2, 1, 4, 3}));
     EXPECT_EQ(lu.seats(2, 4), (LineupSeats{8, 7, 6, 5}));
-    EXPECT_EQ(players::CopyAboveLineup(lu, 99, 1, rw.prompter).reason, app::Reason::NotFound)
+    EXPECT_EQ(app::runAsking(rw.prompter,
+                             [&](const app::Answers& a) { return players::CopyAboveLineup(lu, 99, 1, a); })
+                  .reason,
+              app::Reason::NotFound)
         << "refused before anything is asked";
 
     rw.prompter.yes();
-    EXPECT_EQ(players::InitialiseAllLineups(lu, rw.prompter).message, "Initialisation Complete");
+    EXPECT_EQ(app::runAsking(rw.prompter,
+                             [&](const app::Answers& a) { return players::InitialiseAllLineups(lu, a); })
+                  .message,
+              "Initialisation Complete");
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(lu.seats(2, r), (LineupSeats{1, 2, 3, 4}));
     EXPECT_EQ(rw.prompter.questions(),
               (std::vector<std::string>{
