@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawAsking.h"
 #include "World.h"
 #include "app/QuietPrompter.h"
 #include "app/Settings.h"

@@ -28,7 +28,8 @@ void registerAdminCommands(CLI::App& app, Env& env) {
         admin->add_subcommand("backup", "Back up the data files into a new folder of the backups folder");
     backup->callback([&env] {
         World& w = env.world();
-        finish(env, events::backupDataFiles(w.ctx(), w.prompter()));
+        finish(env,
+               runAsking(env, [&](const app::Answers& a) { return events::backupDataFiles(w.ctx(), a); }));
     });
 
     {
@@ -63,7 +64,9 @@ void registerAdminCommands(CLI::App& app, Env& env) {
             World& w = env.world();
             events::DataFiles chosen = events::currentDataFiles(w.ctx());
             if (!folder->empty()) {
-                auto inside = events::dataFilesInFolder(w.prompter(), *folder, *prefix);
+                auto inside = runAsking(env, [&](const app::Answers& a) {
+                    return events::dataFilesInFolder(*folder, *prefix, a);
+                });
                 if (!inside)
                     throw Refused(inside.refusal().message.empty() ? "Cancelled" : inside.refusal().message);
                 chosen = *inside;
@@ -71,7 +74,8 @@ void registerAdminCommands(CLI::App& app, Env& env) {
             for (size_t i = 0; i < 4; ++i)
                 if (!(*f)[i].empty()) chosen[i] = (*f)[i];
             if (given) {
-                require(events::switchDataFiles(w.ctx(), w.prompter(), chosen));
+                require(runAsking(
+                    env, [&](const app::Answers& a) { return events::switchDataFiles(w.ctx(), chosen, a); }));
                 w.reopenStore();
             }
             const char* labels[] = {"EventsFile", "BoardsFile", "ContractsFile", "NamesFile"};
@@ -84,7 +88,7 @@ void registerAdminCommands(CLI::App& app, Env& env) {
         admin->add_subcommand("tidy", "Empty the Backups, Bridgewebs, Databases, P2P and Reports folders");
     tidy->callback([&env] {
         World& w = env.world();
-        finish(env, events::tidyFolders(w.ctx(), w.prompter()));
+        finish(env, runAsking(env, [&](const app::Answers& a) { return events::tidyFolders(w.ctx(), a); }));
     });
 
     {
@@ -107,7 +111,8 @@ void registerAdminCommands(CLI::App& app, Env& env) {
     version->callback([&env] {
         env.readOnly = true;
         World& w = env.world();
-        auto check = events::checkForUpdates(w.ctx(), w.prompter(), net::Client());
+        auto check = runAsking(
+            env, [&](const app::Answers& a) { return events::checkForUpdates(w.ctx(), net::Client(), a); });
         if (check.update) {
             env.out << "Download the new version from " << events::downloadLocation(w.ctx()) << "\n";
             return;

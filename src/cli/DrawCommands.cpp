@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Cli.h"
+#include "DrawAsking.h"
 #include "app/TextUtil.h"
 #include "draw/ManualAssign.h"
 #include "draw/RoundDraw.h"
@@ -169,6 +170,7 @@ std::string randomContract(std::mt19937& rng) {
 /// Enters a random result for every board of every table of `round` through the board score screen.
 void scoreRound(World& w, int round, std::mt19937& rng) {
     entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+    se.opened().show(w.prompter());
     entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
     editor.settings.autoNextTable = false;
     std::set<int> touched;
@@ -416,10 +418,11 @@ void addAssign(CLI::App& app, Env& env) {
                 throw Refused("Round " + std::to_string(r) + " has no table position " + std::to_string(pos));
             entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
         }
-        finish(
-            env,
-            draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), r, entries).outcome,
-            "Assignments not set");
+        finish(env,
+               draw::SetManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), r,
+                                          entries)
+                   .outcome,
+               "Assignments not set");
         printRound(env, r, false);
     });
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "app/TextUtil.h"
 #include "draw/ManualAssign.h"
@@ -234,8 +235,9 @@ void addEventsMergeAndCombine(CLI::App& events, Env& env) {
         cmd->callback([&env, slots, k] {
             events::EventList list = loadList(env);
             World& w = env.world();
-            finish(env,
-                   events::combineSelectedEvents(w.prompter(), w.openEvent(), list, rowsOf(list, *slots), k));
+            finish(env, runAsking(env, [&](const app::Answers& a) {
+                       return events::combineSelectedEvents(w.openEvent(), list, rowsOf(list, *slots), k, a);
+                   }));
         });
     }
 }
@@ -261,13 +263,19 @@ void addEventsCopy(CLI::App& events, Env& env) {
         if (std::none_of(rows.begin(), rows.end(), [&](auto& r) { return r.slot == a; }))
             throw Refused(events::kSelectAnEvent);
         if (to->empty())
-            finish(env, events::addEventCommand(w.prompter(), w.store(), *from, a, *copies));
+            finish(env, runAsking(env, [&](const app::Answers& given) {
+                       return events::addEventCommand(w.store(), *from, a, *copies, given,
+                                                      app::progressOf(w.prompter()));
+                   }));
         else {
             // The current event is replaced as this command reads it now, as the import screen
             // replaces the event its list shows; a change made after this by another program is
             // never written over.
             w.store().scan();
-            finish(env, events::replaceEventCommand(w.prompter(), w.store(), *from, a, slotArg(*to)));
+            const int b = slotArg(*to);
+            finish(env, runAsking(env, [&](const app::Answers& given) {
+                       return events::replaceEventCommand(w.store(), *from, a, b, given);
+                   }));
         }
     });
 }

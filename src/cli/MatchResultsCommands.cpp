@@ -72,7 +72,8 @@ struct ResultsOptions {
 void runResults(Env& env, const ResultsOptions& o) {
     int s = slotArg(o.slot);
     World& w = env.world();
-    events::Outcome opened = events::RetrieveEvent(w.prompter(), w.openEvent(), s);
+    events::Outcome opened = app::runAsking(
+        w.prompter(), [&](const app::Answers& a) { return events::RetrieveEvent(w.openEvent(), s, a); });
     if (!opened.ok)
         throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
                                              : opened.message);

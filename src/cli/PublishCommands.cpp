@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "app/SettingKeys.h"
 #include "app/TextUtil.h"
@@ -93,7 +94,9 @@ void runMail(Env& env, const MailFlags& f) {
     if (f.what == "results") {
         std::vector<std::string> recipients{f.to};
         if (f.to.empty()) {
-            auto found = publish::resultsRecipients(w.store(), s, w.names(), env.prompter);
+            auto found = runAsking(env, [&](const app::Answers& a) {
+                return publish::resultsRecipients(w.store(), s, w.names(), a);
+            });
             if (!found)
                 throw Refused(found.refusal().message.empty() ? "Cancelled" : found.refusal().message);
             recipients = *found;

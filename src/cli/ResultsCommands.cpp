@@ -196,6 +196,7 @@ void addScoresEnter(CLI::App& scores, Env& env) {
         checkBoardScored(openEvent(env, s), s);
         World& w = env.world();
         entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+        se.opened().show(w.prompter());
         entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
         editor.settings.omitLastZero = *omit;
         editor.settings.omitVulCheck = *anyVul;
@@ -226,6 +227,7 @@ void addScoresShow(CLI::App& scores, Env& env) {
         checkBoardScored(openEvent(env, s), s);
         World& w = env.world();
         entry::TableView se(w.ctx(), w.openEvent(), w.standings());
+        se.opened().show(w.prompter());
         choose(se, *choice);
         printScores(env, se);
     });

@@ -119,7 +119,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             if (!m) throw Refused("MARGIN must be a number");
             ReportCollector reports;
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
-            const auto vps = scoring::ImpsToVPs(*m, b, *shortMatch, method, code, &reports);
+            const auto vps = scoring::ImpsToVPs(*m, b, *shortMatch, method, code, app::reportingTo(reports));
             if (!vps) {
                 if (*shortMatch)
                     throw Refused("The " + scoring::vpScaleShortName(code) +

@@ -17,6 +17,7 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
              const std::filesystem::path& programFolder, const std::string& commandLine,
              events::StoreAccess access)
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
+    ctx_.progress = app::progressOf(prompter);
     ctx_.readsOnly = access == events::StoreAccess::ReadOnly;
     started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
     store_ = std::make_unique<events::EventStore>(

@@ -140,8 +140,11 @@ void AdministrationScreen::setFolderWithFiles() {
         if (!chosen || chosen->empty()) return;
         app::write(s, app::settings::kLastAdministrationFolder, *chosen);
         app::Expected<events::DataFiles> files = app::Outcome::declined();
-        if (!guarded("cmdSetFolder_Click",
-                     [&] { files = events::dataFilesInFolder(shell().prompter(), *chosen, prefix); }))
+        if (!guarded("cmdSetFolder_Click", [&] {
+                files = runAsking(shell().prompter(), [&](const app::Answers& a) {
+                    return events::dataFilesInFolder(*chosen, prefix, a);
+                });
+            }))
             return;
         if (files.ok()) {
             showFiles(*files);
@@ -157,7 +160,10 @@ void AdministrationScreen::setFolderWithFiles() {
 
 void AdministrationScreen::backupData() {
     app::Outcome o;
-    if (guarded("cmdBackup_Click", [&] { o = events::backupDataFiles(world().ctx(), shell().prompter()); }))
+    if (guarded("cmdBackup_Click", [&] {
+            o = runAsking(shell().prompter(),
+                          [&](const app::Answers& a) { return events::backupDataFiles(world().ctx(), a); });
+        }))
         o.show(shell().prompter());
 }
 
@@ -182,7 +188,10 @@ void AdministrationScreen::restoreData() {
 
 void AdministrationScreen::tidyFolders() {
     app::Outcome o;
-    if (guarded("cmdTidy_Click", [&] { o = events::tidyFolders(world().ctx(), shell().prompter()); }))
+    if (guarded("cmdTidy_Click", [&] {
+            o = runAsking(shell().prompter(),
+                          [&](const app::Answers& a) { return events::tidyFolders(world().ctx(), a); });
+        }))
         o.show(shell().prompter());
 }
 
@@ -204,8 +213,11 @@ void AdministrationScreen::printControlLog() {
 
 void AdministrationScreen::checkForUpdates() {
     events::UpdateCheck check;
-    if (!guarded("cmdUpdate_Click",
-                 [&] { check = events::checkForUpdates(world().ctx(), shell().prompter(), net::Client()); }))
+    if (!guarded("cmdUpdate_Click", [&] {
+            check = runAsking(shell().prompter(), [&](const app::Answers& a) {
+                return events::checkForUpdates(world().ctx(), net::Client(), a);
+            });
+        }))
         return;
     if (!check.update) return check.outcome.show(shell().prompter());
     QString location = q(events::downloadLocation(world().ctx()));
@@ -227,7 +239,10 @@ void AdministrationScreen::emailFaultReport() {
 
 void AdministrationScreen::resetDefaults() {
     app::Outcome o;
-    if (guarded("cmdReset_Click", [&] { o = events::resetSettings(world().ctx(), shell().prompter()); }))
+    if (guarded("cmdReset_Click", [&] {
+            o = runAsking(shell().prompter(),
+                          [&](const app::Answers& a) { return events::resetSettings(world().ctx(), a); });
+        }))
         o.show(shell().prompter());
 }
 
@@ -235,8 +250,11 @@ void AdministrationScreen::ok() {
     auto& w = world();
     if (changed_) {
         app::Outcome o;
-        if (!guarded("cmdOK_Click",
-                     [&] { o = events::switchDataFiles(w.ctx(), shell().prompter(), shownFiles()); }))
+        if (!guarded("cmdOK_Click", [&] {
+                o = runAsking(shell().prompter(), [&](const app::Answers& a) {
+                    return events::switchDataFiles(w.ctx(), shownFiles(), a);
+                });
+            }))
             return;
         if (o.ok) {
             w.reopenStore();

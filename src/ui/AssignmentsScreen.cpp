@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "DrawAsking.h"
 #include "GridViewer.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
@@ -433,7 +434,8 @@ void AssignmentsScreen::changeAssignsClicked() {
     }
     guarded("cmdChangeAssigns_Click", [&] {
         World& w = world();
-        draw::SetManualAssignments(w.ctx(), w.openEvent(), w.standings(), w.names(), round, entries)
+        draw::SetManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), round,
+                                   entries)
             .outcome.show(w.prompter());
     });
     refreshDetails();

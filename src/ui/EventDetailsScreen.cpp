@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "ClubLookupDialog.h"
 #include "DealImportScreen.h"
 #include "EventListScreen.h"
@@ -442,7 +443,9 @@ void EventDetailsScreen::ok() {
     events::Outcome o;
     if (f.kind == events::kKindCreated) {
         if (!guarded("cmdOK_Click", [&] {
-                o = events::okNewEvent(world().ctx(), world().openEvent(), world().eventCodes(), f);
+                o = runAsking(world().prompter(), [&](const app::Answers& a) {
+                    return events::okNewEvent(world().ctx(), world().openEvent(), world().eventCodes(), f, a);
+                });
             }))
             return;
         o.show(shell().prompter());
@@ -468,13 +471,20 @@ void EventDetailsScreen::cancel() {
 }
 
 void EventDetailsScreen::storeClubDefaults() {
-    guarded("cmdStoreDefaults_Click", [&] { events::StoreClubDefaults(world().ctx(), form()); });
+    guarded("cmdStoreDefaults_Click", [&] {
+        const events::EventDetailsForm f = form();
+        runAsking(world().prompter(),
+                  [&](const app::Answers& a) { return events::StoreClubDefaults(world().ctx(), f, a); });
+    });
 }
 
 void EventDetailsScreen::restoreClubDefaults() {
     guarded("cmdRestoreDefaults_Click", [&] {
         events::EventDetailsForm f = form();
-        if (events::RestoreClubDefaults(world().ctx(), world().eventCodes(), f)) setForm(f);
+        const auto restored = runAsking(world().prompter(), [&](const app::Answers& a) {
+            return events::RestoreClubDefaults(world().ctx(), world().eventCodes(), f, a);
+        });
+        if (restored.ok) setForm(f);
     });
 }
 

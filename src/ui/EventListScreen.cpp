@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "EventDetailsScreen.h"
 #include "GridViewer.h"
 #include "MainWindow.h"
@@ -162,7 +163,10 @@ void EventListScreen::createNewEvent() {
 void EventListScreen::retrieveEvent() {
     events::Outcome o;
     if (!guarded("cmdRetrieve_Click", [&] {
-            o = events::retrieveEventCommand(world().ctx(), world().openEvent(), list_, selectedRows());
+            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+                return events::retrieveEventCommand(world().ctx(), world().openEvent(), list_, selectedRows(),
+                                                    a);
+            });
         }))
         return;
     o.show(shell().prompter());
@@ -190,8 +194,9 @@ void EventListScreen::compressEventList() {
 void EventListScreen::combine(int kind) {
     events::Outcome o;
     if (!guarded(kind == events::kKindMultiSection ? "cmdMerge_Click" : "cmdCombine_Click", [&] {
-            o = events::combineSelectedEvents(world().prompter(), world().openEvent(), list_, selectedRows(),
-                                              kind);
+            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+                return events::combineSelectedEvents(world().openEvent(), list_, selectedRows(), kind, a);
+            });
         }))
         return;
     if (o.ok) {

@@ -148,8 +148,11 @@ void ImportEventScreen::setSelectedEventsFolder() {
 void ImportEventScreen::addEvent() {
     events::Outcome o;
     if (!guarded("cmdAdd_Click", [&] {
-            o = events::addEventCommand(world().prompter(), world().store(), folder_, selectedSlot(selected_),
-                                        copies_->currentIndex() + 1);
+            auto& p = world().prompter();
+            o = runAsking(p, [&](const app::Answers& a) {
+                return events::addEventCommand(world().store(), folder_, selectedSlot(selected_),
+                                               copies_->currentIndex() + 1, a, app::progressOf(p));
+            });
         }))
         return;
     fillCurrent();
@@ -159,8 +162,10 @@ void ImportEventScreen::addEvent() {
 void ImportEventScreen::replaceEvent() {
     events::Outcome o;
     if (!guarded("cmdReplace_Click", [&] {
-            o = events::replaceEventCommand(world().prompter(), world().store(), folder_,
-                                            selectedSlot(selected_), selectedSlot(current_));
+            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+                return events::replaceEventCommand(world().store(), folder_, selectedSlot(selected_),
+                                                   selectedSlot(current_), a);
+            });
         }))
         return;
     fillCurrent();
@@ -168,10 +173,14 @@ void ImportEventScreen::replaceEvent() {
 }
 
 void ImportEventScreen::exportEventData() {
+    auto& p = shell().prompter();
     events::Outcome o;
-    if (guarded("cmdExport_Click",
-                [&] { o = events::exportEventDataCommand(world().ctx(), world().store()); }))
-        o.show(shell().prompter());
+    if (guarded("cmdExport_Click", [&] {
+            const auto chosen = p.chooseFolder(events::exportFolderTitle(),
+                                               events::exportFolderStart(world().ctx()).string());
+            if (chosen) o = events::exportEventData(world().store(), *chosen);
+        }))
+        o.show(p);
 }
 
 void ImportEventScreen::exportBridgeWebsFile() {
@@ -183,9 +192,12 @@ void ImportEventScreen::exportBridgeWebsFile() {
             const int slot = selectedSlot(current_);
             o = runAsking(p, [&](const app::Answers& given) {
                 const publish::ExportAnswers answers{given.of("create"), given.of("upload")};
-                return publish::exportResultsFile(
-                    w.ctx(), w.store(), w.standings(), w.names(), client, slot, answers,
-                    [&](int s) -> app::Outcome { return events::RetrieveEvent(p, w.openEvent(), s); });
+                return publish::exportResultsFile(w.ctx(), w.store(), w.standings(), w.names(), client, slot,
+                                                  answers, [&](int s) -> app::Outcome {
+                                                      return runAsking(p, [&](const app::Answers& a) {
+                                                          return events::RetrieveEvent(w.openEvent(), s, a);
+                                                      });
+                                                  });
             });
         }))
         return;

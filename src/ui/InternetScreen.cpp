@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "ReportsScreen.h"
 #include "SendMailScreen.h"
@@ -307,7 +308,8 @@ void InternetScreen::emailResults() {
         p.message("Sorry - you are not connected to the Internet");
         return;
     }
-    auto recipients = publish::resultsRecipients(w.store(), slot, w.names(), p);
+    auto recipients = runAsking(
+        p, [&](const app::Answers& a) { return publish::resultsRecipients(w.store(), slot, w.names(), a); });
     if (!recipients) {
         recipients.refusal().show(p);
         return;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "ReportViewers.h"
 #include "SendMailScreen.h"
@@ -181,7 +182,8 @@ std::optional<int> MasterpointsScreen::openChosenEvent() {
         return std::nullopt;
     }
     const int slot = item->data(Qt::UserRole).toInt();
-    const auto opened = events::RetrieveEvent(p, world().openEvent(), slot);
+    const auto opened = runAsking(
+        p, [&](const app::Answers& a) { return events::RetrieveEvent(world().openEvent(), slot, a); });
     if (!opened) {
         opened.show(p);
         return std::nullopt;

@@ -72,6 +72,7 @@ ScoresScreen::ScoresScreen(MainWindow& shell) : Screen(shell, "frmScores") {
     setGuideSection("entering-scores-by-keyboard");
     setScalesOnResize(false);
     view_ = std::make_unique<entry::TableView>(world().ctx(), world().openEvent(), world().standings());
+    view_->opened().show(world().prompter());
     view_->selectRoundInPlay();
     editor_ = std::make_unique<entry::BoardEditor>(world().ctx(), world().openEvent(), *view_);
 

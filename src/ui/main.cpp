@@ -31,8 +31,12 @@ int main(int argc, char** argv) {
     World& world = *started;
 
     ui::MainWindow window(world, prompter);
-    auto first = world.ctx().kobarMode ? events::KobarStart(world.ctx(), world.openEvent())
-                                       : events::KobarScreen::MainMenu;
+    auto first = events::KobarScreen::MainMenu;
+    if (world.ctx().kobarMode) {
+        const auto started = events::KobarStart(world.ctx(), world.openEvent());
+        started.told.show(prompter);
+        first = started.screen;
+    }
     if (first == events::KobarScreen::EventDetails && window.open<ui::EventDetailsScreen>()) {
     } else if (first != events::KobarScreen::MainMenu) {
         window.showEventMenu();

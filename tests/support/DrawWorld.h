@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "DrawAsking.h"
 #include "World.h"
 #include "app/Settings.h"
 #include "draw/Assign.h"

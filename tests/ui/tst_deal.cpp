@@ -53,7 +53,9 @@ class DealTest : public QObject {
     void importShowsDiagramsAndProblems() {
         uitest::TestWorld tw;
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
-        QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
+        QVERIFY(app::runAsking(tw.prompter, [&](const app::Answers& a) {
+                    return events::RetrieveEvent(tw.open(), control, a);
+                }).ok);
         uitest::TestWindow w(tw, {1200, 800});
         QVERIFY(w.open<ui::DealImportScreen>());
         auto* screen = qobject_cast<ui::DealImportScreen*>(w.current());

@@ -102,7 +102,9 @@ class EventDetailsTest : public QObject {
         uitest::TestWorld tw;
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
         uitest::TestWindow w(tw, {1100, 720});
-        QVERIFY(events::RetrieveEvent(tw.prompter, tw.open(), control).ok);
+        QVERIFY(app::runAsking(tw.prompter, [&](const app::Answers& a) {
+                    return events::RetrieveEvent(tw.open(), control, a);
+                }).ok);
         w.showEventMenu();
         child<QPushButton>(w, "eventDetailsButton")->click();
         auto* details = qobject_cast<ui::EventDetailsScreen*>(w.current());

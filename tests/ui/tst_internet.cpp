@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DrawAsking.h"
 #include "EventMenuScreen.h"
 #include "InternetScreen.h"
 #include "MainWindow.h"

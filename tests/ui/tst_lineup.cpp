@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "DrawAsking.h"
 #include "EventMenuScreen.h"
 #include "LineupScreen.h"
 #include "MainWindow.h"

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "DrawAsking.h"
 #include "EventMenuScreen.h"
 #include "LiveResultsScreen.h"
 #include "MainWindow.h"

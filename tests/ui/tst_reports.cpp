@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "BrowserWindow.h"
+#include "DrawAsking.h"
 #include "EventMenuScreen.h"
 #include "MainWindow.h"
 #include "PrinterSettingsScreen.h"

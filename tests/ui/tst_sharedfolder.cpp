@@ -105,7 +105,9 @@ class SharedFolderTest : public QObject {
                      QString::fromStdString(home.string()) + " is in use by " + pollerName +
                      "; nothing is saved while it is.");
 
-        QVERIFY(events::RetrieveEvent(prompter, world->openEvent(), slot.toInt()).ok);
+        QVERIFY(app::runAsking(prompter, [&](const app::Answers& a) {
+                    return events::RetrieveEvent(world->openEvent(), slot.toInt(), a);
+                }).ok);
         uitest::TestWindow win(*world, prompter, {1200, 650});
         auto* screen = openNames(win);
         QVERIFY(screen);
@@ -146,7 +148,9 @@ class SharedFolderTest : public QObject {
         QVERIFY(bytesOf(home / "WexContracts.dat") == contractsCli);
 
         // Opened again, the event shows both, and the desktop's names go in beside them.
-        QVERIFY(events::RetrieveEvent(prompter, world->openEvent(), slot.toInt()).ok);
+        QVERIFY(app::runAsking(prompter, [&](const app::Answers& a) {
+                    return events::RetrieveEvent(world->openEvent(), slot.toInt(), a);
+                }).ok);
         screen = openNames(win);
         QVERIFY(screen);
         grid = screen->findChild<QTableWidget*>("namesGrid");

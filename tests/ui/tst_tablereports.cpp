@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "DrawAsking.h"
 #include "MainWindow.h"
 #include "RankHistoryChart.h"
 #include "ReportsScreen.h"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "app/Question.h"
 
@@ -36,6 +37,21 @@ std::optional<Step<T>> unlessYes(const Answers& answers, Question question) {
     if (!a) return Step<T>{std::move(question)};
     if (!*a) return Step<T>{T(Outcome::declined())};
     return std::nullopt;
+}
+
+/// Runs `operation` (Answers -> Step<T>) with nobody there to answer, as work without a person at the
+/// screen runs: each question takes its preselected answer.
+template <class Operation>
+auto runWithDefaults(Operation&& operation) {
+    Answers answers;
+    for (;;) {
+        auto step = operation(std::as_const(answers));
+        if (auto* q = std::get_if<Question>(&step)) {
+            answers.give(q->id, q->defaultYes);
+            continue;
+        }
+        return std::get<0>(std::move(step));
+    }
 }
 
 }  // namespace kestrova::app

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Progress.h"
 #include "app/Prompter.h"
 #include "app/Settings.h"
 
@@ -19,6 +20,8 @@ struct Context {
     SettingsStore& settings;
     Prompter& prompter;
     Clock now = [] { return std::chrono::system_clock::now(); };
+    /// Where long work tells its progress; the front end shows it (nothing is shown by default).
+    Progress progress = [](const std::string&, int, int) {};
 
     /// The program's data folder, without a trailing separator.
     std::filesystem::path programFolder;

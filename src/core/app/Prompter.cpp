@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/Errors.h"
+#include "app/SettingKeys.h"
 #include "app/Settings.h"
 
 namespace kestrova::app {
@@ -18,6 +19,17 @@ void Prompter::reportError(const std::exception& e, const std::string& procedure
     message(errorReport(number, e.what(), procedure, owner, isForm), Icon::Critical);
 }
 
+ErrorReport reportingTo(Prompter& prompter) {
+    return [&prompter](const std::exception& e, const std::string& procedure, const std::string& owner) {
+        prompter.reportError(e, procedure, owner);
+    };
+}
+
+Progress progressOf(Prompter& prompter) {
+    return
+        [&prompter](const std::string& label, int done, int total) { prompter.progress(label, done, total); };
+}
+
 std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
                                                    const KeptFolder& kept, const std::string& fallback,
                                                    const std::string& title, const std::string& filter,
@@ -27,6 +39,15 @@ std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsS
     if (!file || file->empty()) return std::nullopt;
     settings.save(kept.app, kept.section, kept.key, std::filesystem::path(*file).parent_path().string());
     return file;
+}
+
+std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
+                                                   const TextSetting& kept, const std::string& fallback,
+                                                   const std::string& title, const std::string& filter,
+                                                   bool forSaving) {
+    return chooseFileKeepingFolder(prompter, settings,
+                                   KeptFolder{settingsAppName(kept.app), kept.section, kept.key}, fallback,
+                                   title, filter, forSaving);
 }
 
 }  // namespace kestrova::app

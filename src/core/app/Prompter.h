@@ -9,10 +9,12 @@
 
 #include "app/Answers.h"
 #include "app/Icon.h"
+#include "app/Progress.h"
 
 namespace kestrova::app {
 
 class SettingsStore;
+struct TextSetting;
 
 /// The buttons of a question. Answers use the classic dialog numbers.
 enum class Buttons { YesNo, YesNoCancel, OkCancel };
@@ -57,6 +59,11 @@ class Prompter {
                      bool isForm = false);
 };
 
+/// The prompter's standard error report as a callback, for core work that reports and goes on.
+ErrorReport reportingTo(Prompter& prompter);
+/// The prompter's progress as a callback.
+Progress progressOf(Prompter& prompter);
+
 /// The setting that keeps the folder a file chooser last took a file from.
 struct KeptFolder {
     std::string app, section, key;
@@ -68,6 +75,11 @@ std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsS
                                                    const KeptFolder& kept, const std::string& fallback,
                                                    const std::string& title, const std::string& filter,
                                                    bool forSaving = false);
+/// The same with the folder kept in the declared setting `kept`.
+std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
+                                                   const TextSetting& kept, const std::string& fallback,
+                                                   const std::string& title, const std::string& filter,
+                                                   bool forSaving = false);
 
 /// Runs `operation` (app::Answers -> app::Step<T>) until it gives its T, asking each question it gives
 /// back through `prompter` and running it again with the answer; `answers` are those known before it
@@ -77,7 +89,7 @@ auto runAsking(Prompter& prompter, Operation&& operation, Answers answers = {}) 
     for (;;) {
         auto step = operation(std::as_const(answers));
         if (auto* q = std::get_if<Question>(&step)) {
-            answers.give(q->id, prompter.yes(q->text, q->defaultYes));
+            answers.give(q->id, prompter.yes(q->text, q->defaultYes, q->icon));
             continue;
         }
         return std::get<0>(std::move(step));

@@ -10,6 +10,7 @@ struct Question {
     std::string id;    ///< which answer the operation expects (the field of its answers struct)
     std::string text;  ///< the words shown, exactly as the program asks them
     bool defaultYes = false;
+    Icon icon = Icon::Question;  ///< a question that warns shows the warning icon
 };
 /// What an operation gives back: its outcome, or the question to answer first.
 template <class T = Outcome>

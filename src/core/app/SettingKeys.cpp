@@ -1,6 +1,5 @@
 #include "app/SettingKeys.h"
 
-#include "app/Prompter.h"
 #include "app/TextUtil.h"
 
 namespace kestrova::app {
@@ -106,15 +105,6 @@ void write(SettingsStore& store, const SettingsSection& section, const std::stri
 
 void clear(SettingsStore& store, const SettingsSection& section) {
     store.deleteSection(settingsAppName(section.app), section.section);
-}
-
-std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
-                                                   const TextSetting& kept, const std::string& fallback,
-                                                   const std::string& title, const std::string& filter,
-                                                   bool forSaving) {
-    return chooseFileKeepingFolder(prompter, settings,
-                                   KeptFolder{settingsAppName(kept.app), kept.section, kept.key}, fallback,
-                                   title, filter, forSaving);
 }
 
 void clear(SettingsStore& store, const TextSetting& setting) { write(store, setting, std::string()); }

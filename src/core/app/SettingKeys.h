@@ -10,8 +10,6 @@
 
 namespace kestrova::app {
 
-class Prompter;
-
 /// The applications settings are kept under; the program folder's own one is a FolderSetting.
 enum class SettingsApp {
     Vortell,
@@ -94,13 +92,6 @@ std::string settingPath(const FlagSetting& setting);
 
 /// The reading of `text` as `setting`'s tick (the rule above).
 bool flagValue(const std::string& text, const FlagSetting& setting);
-
-/// A file chooser that starts in the folder kept in `kept` (`fallback` until one is kept) and keeps the
-/// folder of the file chosen; nullopt, keeping nothing, when cancelled or when nothing was chosen.
-std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsStore& settings,
-                                                   const TextSetting& kept, const std::string& fallback,
-                                                   const std::string& title, const std::string& filter,
-                                                   bool forSaving = false);
 
 /// A section whose keys come from a table of their own (one per unit option, one per NBO).
 struct SettingsSection {

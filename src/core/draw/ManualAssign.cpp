@@ -299,28 +299,6 @@ app::Outcome applyManualAssignments(events::OpenEvent& open, const ManualCheck& 
     return app::Outcome::done("Assignments set OK");
 }
 
-ManualResult SetManualAssignments(const app::Context& ctx, events::OpenEvent& open,
-                                  standings::Standings& standings, players::Names& names, int round,
-                                  const std::vector<RowEntry>& entries) {
-    ManualResult result;
-    auto check = checkManualAssignments(ctx, open, standings, names, round, entries);
-    if (!check) {
-        result.outcome = check.refusal();
-        return result;
-    }
-    result.report = check->report;
-    result.reportFile = check->reportFile;
-    auto& pr = ctx.prompter;
-    if (!check->report.empty()) pr.message(check->reportText(), app::Icon::Information);
-    if (!pr.yes(kConfirmManual)) {
-        result.outcome = app::Outcome::declined();
-        return result;
-    }
-    result.outcome = applyManualAssignments(open, *check);
-    result.stored = result.outcome.ok;
-    return result;
-}
-
 std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& teamNames) {
     int slot = openEvent(open);
     auto& store = open.store();
@@ -492,23 +470,8 @@ MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& stand
     return step;
 }
 
-app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
-                         DiscardResults discard) {
-    MissingAnswers answers;
-    MissingStep step = markMissingStep(open, standings, teams, answers);
-    if (step.question) {
-        if (!prompter.yes(*step.question)) return app::Outcome::declined();
-        answers.resultsAccepted = true;
-        step = markMissingStep(open, standings, teams, answers);
-    }
-    if (!step.outcome.ok || step.redrawRound == 0) return step.outcome;
-    const std::string stillHeld =
-        "The draw of round " + str(step.redrawRound) + " still holds a missing team";
-    if (!prompter.yes(step.redrawQuestion)) return app::Outcome::done(stillHeld, Icon::Warning);
-    app::Outcome drawn = DrawRound(prompter, open, standings, names, step.redrawRound, choices, discard);
-    if (drawn.ok) return drawn;
-    return app::Outcome::done(stillHeld + (drawn.message.empty() ? "" : ": " + drawn.message), Icon::Warning);
+std::string drawStillHoldsMissingTeam(int round) {
+    return "The draw of round " + str(round) + " still holds a missing team";
 }
 
 app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings,

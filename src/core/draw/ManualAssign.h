@@ -74,13 +74,6 @@ struct ManualResult {
     std::filesystem::path reportFile;  ///< "AssignReport.txt" in the reports folder
 };
 
-/// "Set Manual Assignments" as the scorer meets it: the checks, the report shown through the context's
-/// prompter when it holds anything, the confirmation asked there, then the writing. The outcome is the
-/// caller's to show.
-ManualResult SetManualAssignments(const app::Context& ctx, events::OpenEvent& open,
-                                  standings::Standings& standings, players::Names& names, int round,
-                                  const std::vector<RowEntry>& entries);
-
 /// A team of the present or missing list: its number right-aligned in four characters, two blanks
 /// and its name.
 struct TeamItem {
@@ -135,14 +128,8 @@ struct MissingStep {
 MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& standings,
                             const std::vector<int>& teams, const MissingAnswers& answers);
 
-/// Moving teams from "Present" to "Missing" as the scorer meets it: a team with results is asked about
-/// through `prompter` (No leaves everything as it was, declined); once marked, a drawn round that holds
-/// one of them is named and its draw offered again, run as the draw button runs it with `choices` and
-/// `discard`. The outcome is the caller's to show: the draw's, or a note that the draw still holds a
-/// missing team.
-app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
-                         DiscardResults discard = DiscardResults::Ask);
+/// The note of a drawn round that still holds a team now missing, its draw not run again.
+std::string drawStillHoldsMissingTeam(int round);
 
 /// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
 /// every component, the TeamMissing flags of `standings`, and saves the event.

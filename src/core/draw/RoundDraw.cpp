@@ -585,21 +585,6 @@ bool fewestRepeatsMayHelp(const app::Outcome& refusal, const DrawChoices& choice
     return refusal.message == unableToAssignMessage() || refusal.message == tripleFailedMessage(options);
 }
 
-app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoices& choices,
-                                       const std::function<app::Outcome(const DrawChoices&)>& draw) {
-    app::Outcome o = draw(choices);
-    if (!fewestRepeatsMayHelp(o, choices)) {
-        o.show(prompter);
-        return o;
-    }
-    if (prompter.messBox(o.message, "OK", kFewestRepeatsCaption) != app::BoxChoice::Second) return o;
-    DrawChoices fewest = choices;
-    fewest.fewestRepeats = true;
-    o = draw(fewest);
-    o.show(prompter);
-    return o;
-}
-
 DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
                            int round, const DrawChoices& choices, const DrawAnswers& answers) {
     DrawStep step;
@@ -623,50 +608,6 @@ DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standi
     }
     return drawRound(open, standings, names, round, choices, answers);
 }
-
-namespace {
-
-/// Runs `step` until it needs no more answers: each question is asked through `prompter` and its
-/// answer passed in for the next run; a No to a confirmation ends the draw, declined. Notes are shown
-/// once, as the draw reaches them.
-template <class Step>
-app::Outcome askAndDraw(app::Prompter& prompter, DiscardResults discard, Step&& step) {
-    DrawAnswers answers;
-    size_t notesShown = 0;
-    for (;;) {
-        DrawStep s = step(answers);
-        for (; notesShown < s.notes.size(); ++notesShown)
-            prompter.message(s.notes[notesShown], app::Icon::Information);
-        if (!s.question) return s.outcome;
-        const bool losesResults =
-            s.question->kind == DrawQuestion::Kind::Redraw && s.question->loss.losesResults();
-        if (losesResults && discard == DiscardResults::No)
-            return app::Outcome::refused(app::Reason::NotAllowed,
-                                         s.question->loss.text() + " " + kResultsKept);
-        const bool yes =
-            losesResults && discard == DiscardResults::Yes ? true : prompter.yes(s.question->text);
-        switch (s.question->kind) {
-            case DrawQuestion::Kind::Round:
-                answers.roundConfirmed = yes;
-                break;
-            case DrawQuestion::Kind::Outstanding:
-                answers.outstandingAccepted = yes;
-                break;
-            case DrawQuestion::Kind::Triple:
-                answers.tripleConfirmed = yes;
-                break;
-            case DrawQuestion::Kind::Redraw:
-                answers.redrawConfirmed = yes;
-                break;
-            case DrawQuestion::Kind::Sitters:
-                answers.sitters.record(s.question->clash, yes);
-                continue;
-        }
-        if (!yes) return app::Outcome::declined();
-    }
-}
-
-}  // namespace
 
 DrawChoices rememberedChoices(const app::SettingsStore& settings) {
     DrawChoices ch;
@@ -726,21 +667,6 @@ std::vector<int> zigzagOrder(EventStore& store, int slot) {
         for (int i = std::max(e, 0); i < count; ++i) order.push_back(present[i]);
     }
     return order;
-}
-
-app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices, DiscardResults discard) {
-    return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
-        return drawRound(open, standings, names, round, choices, answers);
-    });
-}
-
-app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
-                               standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices, DiscardResults discard) {
-    return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
-        return drawSelectedRound(open, standings, names, round, choices, answers);
-    });
 }
 
 NextRoundOutlook nextRoundOutlook(events::OpenEvent& open, int round, const DrawChoices& ch) {

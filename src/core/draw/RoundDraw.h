@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/Outcome.h"
-#include "app/Prompter.h"
 #include "app/Settings.h"
 #include "draw/Assign.h"
 #include "events/EventStore.h"
@@ -128,12 +127,6 @@ inline constexpr const char* kFewestRepeatsCaption = "Draw with Fewest Repeats";
 /// teams that have not met), which the draw with the fewest repeats may still make.
 bool fewestRepeatsMayHelp(const app::Outcome& refusal, const DrawChoices& choices);
 
-/// Shows the outcome of `draw` run with `choices`. A draw refused because no pairing avoids a repeat
-/// meeting shows its message with "OK" and kFewestRepeatsCaption beside it; the second runs `draw`
-/// again with the fewest repeats and shows that outcome instead. Returns the outcome shown last.
-app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoices& choices,
-                                       const std::function<app::Outcome(const DrawChoices&)>& draw);
-
 /// One run of the draw with the answers given so far.
 struct DrawStep {
     /// Done when the round was drawn, written into every component and saved; a refusal leaves the
@@ -158,21 +151,6 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
 /// own checks and a confirmation.
 DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standings, players::Names& names,
                            int round, const DrawChoices& choices, const DrawAnswers& answers);
-
-/// How the draw buttons meet the question of a draw that loses results: asked through the prompter,
-/// answered Yes in advance, or refused (with the loss and kResultsKept) without asking.
-enum class DiscardResults { Ask, Yes, No };
-
-/// The draw buttons as the scorer meets them: each question is asked through `prompter` as the draw
-/// reaches it (a No to a confirmation ends the draw, declined) and the notes are shown there; the
-/// outcome is the caller's to show. A question that loses results follows `discard`; one that only
-/// clears later draws is asked.
-app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices,
-                       DiscardResults discard = DiscardResults::Ask);
-app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
-                               standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices, DiscardResults discard = DiscardResults::Ask);
 
 /// Whether round `round` of the open event can be drawn without a repeat meeting, given the draws of
 /// the rounds before it and the ticks of `choices`. The way of drawing is the one the screen would

@@ -207,7 +207,7 @@ MatchRow& MatchResults::row(int i) {
 }
 
 double MatchResults::impsToVPs(const MatchRow& r, double imps) const {
-    auto p = ImpsToVPs(event(), imps, r.boards, r.shortTriple, &prompter_);
+    auto p = ImpsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
     return p ? RoundDecimal(p->team, 2) : 0.0;
 }
 

@@ -35,7 +35,7 @@ TableView::TableView(app::Context& ctx, events::OpenEvent& open, standings::Stan
         adjustMax_ = *max;
         adjustItems_ = matchAdjustItems(*max);
     } else {
-        ctx_.prompter.message("Unrecognised VP Scale?", app::Icon::Warning);
+        opened_ = app::Outcome::refused(app::Reason::Invalid, "Unrecognised VP Scale?");
     }
     auto& st = ctx_.settings;
     int s = app::read(st, app::settings::kLastEnteredSession);

@@ -51,10 +51,12 @@ struct MissingRow {
 
 class TableView {
   public:
-    /// Opens on the open event: builds the adjustment lists for the event's scale ("Unrecognised VP
-    /// Scale?" through the prompter of `ctx` when it has none) and selects the session and section
-    /// last used. Every match is computed into `standings`.
+    /// Opens on the open event: builds the adjustment lists for the event's scale and selects the
+    /// session and section last used. Every match is computed into `standings`.
     TableView(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings);
+    /// What the opening has to tell, for the front end to show: the warning "Unrecognised VP Scale?"
+    /// when the event's scale has no adjustments, else nothing.
+    const app::Outcome& opened() const { return opened_; }
 
     // ---- Choosers ----
     /// Session numbers offered: 1..NumSessions of a multi-session event, else the event's one session.
@@ -139,6 +141,7 @@ class TableView {
     app::Context& ctx_;
     events::OpenEvent& open_;
     standings::Standings& standings_;
+    app::Outcome opened_;
     int comp_ = 0;
     int table_ = 0;
     int round_ = 0;

@@ -48,8 +48,8 @@ std::array<std::string, 4> prefixedDataFileNames(const std::string& prefix) {
     return {p + "Events.Dat", p + "Boards.Dat", p + "Contracts.dat", p + "Names.dat"};
 }
 
-app::Expected<DataFiles> dataFilesInFolder(app::Prompter& prompter, const fs::path& folder,
-                                           const std::string& prefix) {
+app::Step<app::Expected<DataFiles>> dataFilesInFolder(const fs::path& folder, const std::string& prefix,
+                                                      const app::Answers& answers) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return Outcome::refused(Reason::NotFound, folder.string() + " does not exist");
@@ -62,9 +62,10 @@ app::Expected<DataFiles> dataFilesInFolder(app::Prompter& prompter, const fs::pa
     }
     if (missing) {
         std::string list = names[0] + ", " + names[1] + ", " + names[2] + ", " + names[3];
-        if (!prompter.yes("Selected Folder does not contain files " + list + "\n" +
-                          "Do you wish to create these new (empty) data files?"))
-            return Outcome::declined();
+        if (auto stop = app::unlessYes<app::Expected<DataFiles>>(
+                answers, {"create", "Selected Folder does not contain files " + list + "\n" +
+                                        "Do you wish to create these new (empty) data files?"}))
+            return *stop;
         for (const auto& f : files) {
             if (isFile(f)) continue;
             if (fs::exists(f, ec)) return Outcome::refused(Reason::Failed, f.string() + " is not a file");
@@ -76,10 +77,10 @@ app::Expected<DataFiles> dataFilesInFolder(app::Prompter& prompter, const fs::pa
     return files;
 }
 
-Outcome switchDataFiles(app::Context& ctx, app::Prompter& prompter, const DataFiles& files) {
+app::Step<> switchDataFiles(app::Context& ctx, const DataFiles& files, const app::Answers& answers) {
     for (const auto& f : files)
         if (!isFile(f)) return Outcome::refused(Reason::NotFound, f.string() + " does not exist");
-    if (!prompter.yes("Switch to using the new data files?")) return Outcome::declined();
+    if (auto stop = app::unlessYes(answers, {"switch", "Switch to using the new data files?"})) return *stop;
     ctx.eventsFileName = files[0];
     ctx.boardsFileName = files[1];
     ctx.contractsFileName = files[2];
@@ -88,8 +89,8 @@ Outcome switchDataFiles(app::Context& ctx, app::Prompter& prompter, const DataFi
     return Outcome::done();
 }
 
-Outcome backupDataFiles(app::Context& ctx, app::Prompter& prompter) {
-    if (!prompter.yes("Backup current Scorer Data Files(s)?")) return Outcome::declined();
+app::Step<> backupDataFiles(app::Context& ctx, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"backup", "Backup current Scorer Data Files(s)?"})) return *stop;
     fs::path folder = app::BackupData(ctx);
     return Outcome::done("Files have been saved in \n\n" + folder.string());
 }
@@ -183,9 +184,11 @@ Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore& 
     return Outcome::done("Backup Files now restored and old Event Files stored in " + saved.string());
 }
 
-Outcome tidyFolders(app::Context& ctx, app::Prompter& prompter) {
-    if (!prompter.yes("Delete contents of the Backups, Bridgewebs, Databases, P2P & Reports folders?"))
-        return Outcome::declined();
+app::Step<> tidyFolders(app::Context& ctx, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(
+            answers,
+            {"tidy", "Delete contents of the Backups, Bridgewebs, Databases, P2P & Reports folders?"}))
+        return *stop;
     for (const char* name : {"Backups", "Bridgewebs", "P2P", "Databases", "Reports"}) {
         fs::path folder = ctx.programFolder / name;
         std::error_code ec;
@@ -245,7 +248,8 @@ std::string versionFileAddress(const app::Context& ctx) {
 
 std::string defaultFaultRecipient() { return KESTROVA_SUPPORT_ADDRESS; }
 
-UpdateCheck checkForUpdates(const app::Context& ctx, app::Prompter& prompter, const net::Client& client) {
+app::Step<UpdateCheck> checkForUpdates(const app::Context& ctx, const net::Client& client,
+                                       const app::Answers& answers) {
     const std::string location = downloadLocation(ctx), address = versionFileAddress(ctx);
     const std::string unable = "Unable to download Version file from " + net::shownAddress(address);
     std::string answer;
@@ -253,20 +257,22 @@ UpdateCheck checkForUpdates(const app::Context& ctx, app::Prompter& prompter, co
         answer = client.get(address);
     } catch (const net::TransferError& e) {
         if (e.kind() == net::FailureKind::Connect)
-            return {
+            return UpdateCheck{
                 Outcome::refused(Reason::Failed, "You need an Internet Connection to check for Updates!")};
-        return {Outcome::refused(Reason::Failed, unable)};
+        return UpdateCheck{Outcome::refused(Reason::Failed, unable)};
     }
     auto published = parseVersion(answer);
     auto running = parseVersion(ctx.versionString);
-    if (!published || !running) return {Outcome::refused(Reason::Failed, unable)};
+    if (!published || !running) return UpdateCheck{Outcome::refused(Reason::Failed, unable)};
     if (running->rank() < published->rank()) {
-        if (!prompter.yes("Confirm you wish to update from version " + running->text() + " to version " +
-                          published->text() + "?"))
-            return {Outcome::declined()};
-        return {Outcome::done(), true};
+        if (auto stop = app::unlessYes<UpdateCheck>(
+                answers, {"update", "Confirm you wish to update from version " + running->text() +
+                                        " to version " + published->text() + "?"}))
+            return *stop;
+        return UpdateCheck{Outcome::done(), true};
     }
-    return {Outcome::done("You have the latest version " + running->text(), app::Icon::Information)};
+    return UpdateCheck{
+        Outcome::done("You have the latest version " + running->text(), app::Icon::Information)};
 }
 
 bool validEmailAddress(const std::string& address) {
@@ -318,11 +324,12 @@ void saveRecipient(app::Context& ctx, const std::string& address) {
     app::write(ctx.settings, app::settings::kFaultReportAddress, app::trim(address));
 }
 
-Outcome resetSettings(app::Context& ctx, app::Prompter& prompter) {
-    if (!prompter.yes(
-            "Reset Registry Defaults? This can clear 'Error 380, 383 and similar issues caused by upgrades "
-            "from very old versions?"))
-        return Outcome::declined();
+app::Step<> resetSettings(app::Context& ctx, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(
+            answers, {"reset",
+                      "Reset Registry Defaults? This can clear 'Error 380, 383 and similar issues "
+                      "caused by upgrades from very old versions?"}))
+        return *stop;
     for (const auto& application : app::settingsApplications(ctx)) {
         try {
             ctx.settings.deleteApplication(application);

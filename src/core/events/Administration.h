@@ -26,18 +26,18 @@ DataFiles currentDataFiles(const app::Context& ctx);
 std::array<std::string, 4> prefixedDataFileNames(const std::string& prefix);
 
 /// "Set Folder with files": the four files of `prefix` (trimmed) in `folder`. When any is missing asks
-/// whether to create the missing ones empty; No is declined (the caller offers the folder chooser
-/// again). Refused when the folder does not exist or a file cannot be made.
-app::Expected<DataFiles> dataFilesInFolder(app::Prompter& prompter, const std::filesystem::path& folder,
-                                           const std::string& prefix);
+/// whether to create the missing ones empty (id "create"); No is declined (the caller offers the
+/// folder chooser again). Refused when the folder does not exist or a file cannot be made.
+app::Step<app::Expected<DataFiles>> dataFilesInFolder(const std::filesystem::path& folder,
+                                                      const std::string& prefix, const app::Answers& answers);
 
-/// OK with changed files: asks "Switch to using the new data files?"; Yes makes them the event files
-/// and stores them in the settings (the caller points its event store at them). Refused, nothing
-/// changed, when a file does not exist.
-app::Outcome switchDataFiles(app::Context& ctx, app::Prompter& prompter, const DataFiles& files);
+/// OK with changed files: asks "Switch to using the new data files?" (id "switch"); Yes makes them the
+/// event files and stores them in the settings (the caller points its event store at them). Refused,
+/// nothing changed, when a file does not exist.
+app::Step<> switchDataFiles(app::Context& ctx, const DataFiles& files, const app::Answers& answers);
 
-/// "Backup Data": asks, backs up (BackupData) and says where.
-app::Outcome backupDataFiles(app::Context& ctx, app::Prompter& prompter);
+/// "Backup Data": asks (id "backup"), backs up (BackupData) and says where.
+app::Step<> backupDataFiles(app::Context& ctx, const app::Answers& answers);
 
 /// The file names a data backup holds for the four event files.
 std::array<std::string, 4> backupFileNames();
@@ -60,9 +60,9 @@ inline constexpr const char* kNotABackupFolder =
 app::Step<> restoreFromBackup(app::Context& ctx, const std::filesystem::path& folder, EventStore& store,
                               const app::Answers& answers);
 
-/// "Tidy Up Folders": asks, then empties the Backups, Bridgewebs, P2P, Databases and Reports folders
-/// of the program folder that exist (the folders stay).
-app::Outcome tidyFolders(app::Context& ctx, app::Prompter& prompter);
+/// "Tidy Up Folders": asks (id "tidy"), then empties the Backups, Bridgewebs, P2P, Databases and
+/// Reports folders of the program folder that exist (the folders stay).
+app::Step<> tidyFolders(app::Context& ctx, const app::Answers& answers);
 
 /// "Print Log": the unit log, or refused "Log File does not exist?".
 app::Expected<std::filesystem::path> unitLog(const app::Context& ctx);
@@ -95,8 +95,10 @@ struct UpdateCheck {
     bool update = false;
 };
 /// "Check for Updates": fetches the version file with `client`; when it names a newer version than
-/// the running one asks whether to update; otherwise says the running version is the latest.
-UpdateCheck checkForUpdates(const app::Context& ctx, app::Prompter& prompter, const net::Client& client);
+/// the running one asks whether to update (id "update"); otherwise says the running version is the
+/// latest.
+app::Step<UpdateCheck> checkForUpdates(const app::Context& ctx, const net::Client& client,
+                                       const app::Answers& answers);
 
 /// A mail handed to the PC's mail program.
 struct MailMessage {
@@ -126,7 +128,7 @@ void savePcBrowser(app::Context& ctx, bool on);
 void saveMailProgram(app::Context& ctx, bool on);
 void saveRecipient(app::Context& ctx, const std::string& address);
 
-/// "Reset Reg Defaults": asks, then deletes every setting of the three applications.
-app::Outcome resetSettings(app::Context& ctx, app::Prompter& prompter);
+/// "Reset Reg Defaults": asks (id "reset"), then deletes every setting of the three applications.
+app::Step<> resetSettings(app::Context& ctx, const app::Answers& answers);
 
 }  // namespace kestrova::events

@@ -468,14 +468,13 @@ std::string movementConfirmation(const EventDetailsForm& f, const MovementPlan& 
     return text;
 }
 
-Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
-                   const EventDetailsForm& f, const ConfirmMovement& confirm) {
+app::Step<Outcome> okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                              const EventDetailsForm& f, const app::Answers& answers) {
     MovementCheck check = validateNewEvent(f);
     if (!check.ok()) return Outcome::refused(check.error);
     const MovementPlan& p = check.plan;
     std::string text = movementConfirmation(f, p);
-    bool yes = confirm ? confirm(text) : ctx.prompter.yes(text, true);
-    if (!yes) return Outcome::refused();
+    if (auto stop = app::unlessYes<Outcome>(answers, {"movement", text, true})) return *stop;
 
     const int count = p.components();
     // Every slot the event needs must be free before anything is written.
@@ -581,16 +580,19 @@ void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const app::Club
     app::write(set, to.scoring, f.scoringMethod);
 }
 
-bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& f) {
-    if (!ctx.prompter.yes("Confirm you wish to store these as the Normal default Club/Event Details?"))
-        return false;
+app::Step<> StoreClubDefaults(app::Context& ctx, const EventDetailsForm& f, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(
+            answers, {"store", "Confirm you wish to store these as the Normal default Club/Event Details?"}))
+        return *stop;
     StoreDefaults(ctx, f, app::settings::kLastClubDetails);
     StoreDefaults(ctx, f, app::settings::kClubDefaults);
-    return true;
+    return app::Outcome::done();
 }
 
-bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& f) {
-    if (!ctx.prompter.yes("Confirm you wish to restore Club Defaults?")) return false;
+app::Step<> RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& f,
+                                const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"restore", "Confirm you wish to restore Club Defaults?"}))
+        return *stop;
     app::SettingsStore& set = ctx.settings;
     const std::string prog = ctx.programApp();
     const auto& from = app::settings::kClubDefaults;
@@ -610,7 +612,7 @@ bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventD
     f.chargeCodeIndex = index >= 0 && index < static_cast<int>(f.chargeCodes.items.size()) ? index : 0;
     int scoring = app::read(set, from.scoring);
     f.scoringMethod = scoring == 1 ? 1 : 0;
-    return true;
+    return app::Outcome::done();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -645,8 +647,10 @@ Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables
     f.scoringMethod = setup.scoringMethod;
     f.vpScale = setup.vpScale;
     f.resultsMode = setup.resultsMode;
-    Outcome o = okNewEvent(
-        ctx, open, codes, f, confirm ? confirm : [](const std::string&) { return true; });
+    auto step = okNewEvent(ctx, open, codes, f, {});
+    if (const auto* q = std::get_if<app::Question>(&step))
+        step = okNewEvent(ctx, open, codes, f, app::Answers{{q->id, confirm ? confirm(q->text) : true}});
+    Outcome o = std::get<Outcome>(std::move(step));
     if (o.ok) LoadNewEvent(open, o.slot);
     return o;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/SettingKeys.h"
 #include "events/EventCodes.h"
@@ -113,15 +114,13 @@ MovementCheck validateNewEvent(const EventDetailsForm& form);
 /// The confirmation text of a valid movement, lines joined with "\n".
 std::string movementConfirmation(const EventDetailsForm& form, const MovementPlan& plan);
 
-/// Asks the movement confirmation; true on Yes. The default asks through the context's prompter.
-using ConfirmMovement = std::function<bool(const std::string& text)>;
-
-/// OK on a new event (the open event, kind 99): checks the movement, confirms it, builds one
+/// OK on a new event (the open event, kind 99): checks the movement, asks the movement confirmation
+/// (id "movement", Yes preselected; No declines), builds one
 /// component per line of every section in every session and the control event. On success `slot`
 /// is the control event and `touched` the components. A refusal leaves the event files as they were;
 /// a failure while building removes the components it had written before the error goes on.
-Outcome okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
-                   const EventDetailsForm& form, const ConfirmMovement& confirm = {});
+app::Step<Outcome> okNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
+                              const EventDetailsForm& form, const app::Answers& answers);
 
 /// OK on an existing event: saves the details (and a component's number of tables).
 Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,
@@ -129,10 +128,11 @@ Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTable
 
 /// Saves the screen's club and event values as defaults in `to` (the last entered, or the club's).
 void StoreDefaults(app::Context& ctx, const EventDetailsForm& form, const app::ClubDetailSettings& to);
-/// "Store as Club Defaults": asks, then stores under "Event Details" and "Club Defaults".
-bool StoreClubDefaults(app::Context& ctx, const EventDetailsForm& form);
-/// "Restore Club Defaults": asks, then fills the form from the "Club Defaults" settings.
-bool RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& form);
+/// "Store as Club Defaults": asks (id "store"), then stores under "Event Details" and "Club Defaults".
+app::Step<> StoreClubDefaults(app::Context& ctx, const EventDetailsForm& form, const app::Answers& answers);
+/// "Restore Club Defaults": asks (id "restore"), then fills the form from the "Club Defaults" settings.
+app::Step<> RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& form,
+                                const app::Answers& answers);
 
 // ---------------------------------------------------------------------------------------------
 // Building events without the screen (command line, tests, the partner-suite start).
@@ -151,6 +151,8 @@ struct NewEventSetup {
     ResultsMode resultsMode = ResultsMode::Boards;
 };
 
+/// Answers the movement confirmation of a new event built without the screen; true on Yes.
+using ConfirmMovement = std::function<bool(const std::string& text)>;
 /// Creates a new event and runs "OK on a new event" with `setup` (the confirmation answered by
 /// `confirm`, Yes when empty). On success the control event is open.
 Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables& codes,

@@ -281,7 +281,7 @@ void LoadNewEvent(OpenEvent& open, int slot) {
     SetEventHeaders(open, slot);
 }
 
-Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot) {
+app::Step<Outcome> RetrieveEvent(OpenEvent& open, int slot, const app::Answers& answers) {
     completeUnfinishedCompress(open);
     SlotRecords rec = open.store().readSlot(slot);
     const EventRecord& e = rec.event;
@@ -294,9 +294,9 @@ Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot) {
         std::vector<int> list;
         for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i)
             list.push_back(s.ComponentTable[slot][i]);
-        Outcome v = ValidComponents(prompter, s, false, list, e.EventKind, e.NumSessions, e.NumComponents,
-                                    e.NumRounds);
-        if (!v.ok) return v;
+        auto v = ValidComponents(s, false, list, e.EventKind, e.NumSessions, e.NumComponents, e.NumRounds,
+                                 answers);
+        if (std::holds_alternative<app::Question>(v) || !std::get<Outcome>(v).ok) return v;
     }
     LoadNewEvent(open, slot);
     return Outcome::done("", slot);
@@ -435,15 +435,16 @@ Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventLis
     return Outcome::done("", slot);
 }
 
-Outcome retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
-                             const std::vector<int>& selectedRows) {
+app::Step<Outcome> retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
+                                        const std::vector<int>& selectedRows, const app::Answers& answers) {
     int bottom = -1;
     for (int r : selectedRows)
         if (r >= 0 && r < static_cast<int>(list.rows.size())) bottom = std::max(bottom, r);
     if (bottom < 0) return Outcome::refused("Please select an Event Record");
     int slot = list.rows[static_cast<size_t>(bottom)].slot;
-    Outcome o = RetrieveEvent(ctx.prompter, open, slot);
-    if (o.ok) app::unitLog(ctx, "Retrieved Event " + std::to_string(slot));
+    auto o = RetrieveEvent(open, slot, answers);
+    if (auto* done = std::get_if<Outcome>(&o); done && done->ok)
+        app::unitLog(ctx, "Retrieved Event " + std::to_string(slot));
     return o;
 }
 
@@ -575,7 +576,7 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
                     }
                     out->write(std::span<const uint8_t>(rec, rl));
                 }
-                ctx.prompter.progress("Compress Event List", ++done, total);
+                ctx.progress("Compress Event List", ++done, total);
             }
             out->finish();
         } catch (...) {

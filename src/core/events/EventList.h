@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "events/EventRecord.h"
 #include "events/EventStore.h"
@@ -97,9 +98,9 @@ bool CreateEvent(app::Context& ctx, OpenEvent& open);
 void LoadEvent(OpenEvent& open, int slot);
 /// `LoadEvent` then `SetEventHeaders`.
 void LoadNewEvent(OpenEvent& open, int slot);
-/// Opens an event from the list: a control event must have valid components (questions about them
-/// go to `prompter`). Refused with the components' message (nothing loaded) otherwise.
-Outcome RetrieveEvent(app::Prompter& prompter, OpenEvent& open, int slot);
+/// Opens an event from the list: a control event must have valid components (their questions come
+/// back first, see ValidComponents). Refused with the components' message (nothing loaded) otherwise.
+app::Step<Outcome> RetrieveEvent(OpenEvent& open, int slot, const app::Answers& answers);
 /// Saves the event in memory at `slot`, and every component of a control event, as one save.
 void saveEvent(EventStore& store, int slot);
 /// Marks the slot free in the events file (the other three files keep their records) and clears
@@ -182,8 +183,8 @@ EventList loadEventList(OpenEvent& open, int sortColumn = kColNo, bool ascending
 Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list);
 /// "Retrieve Event": opens the selected row nearest the bottom of the list. `selectedRows` are row
 /// indexes of `list`.
-Outcome retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
-                             const std::vector<int>& selectedRows);
+app::Step<Outcome> retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
+                                        const std::vector<int>& selectedRows, const app::Answers& answers);
 /// "Delete Event": deletes every selected row from the bottom up, asking for each; stops at a
 /// component of a control event. The deleted slots come back in `touched` and their rows are removed.
 Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList& list,
@@ -191,7 +192,7 @@ Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList
 
 /// Renumbers every used event into slots 1..k in date order (ties in slot order), rewriting the
 /// four files through temporary files in the reports folder. With `backupFirst` the data backup
-/// runs first. Progress goes to the prompter. Afterwards no event is open.
+/// runs first. Progress goes to the context's progress. Afterwards no event is open.
 Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst);
 /// "Compress Event List": asks whether to back up first (Cancel stops), then compresses.
 Outcome compressEventListCommand(app::Context& ctx, OpenEvent& open);

@@ -108,16 +108,6 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
     return Outcome::done();
 }
 
-Outcome chooseSelectedEventsFolder(app::Context& ctx, fs::path& folder, std::vector<FileSetRow>& rows) {
-    std::string start =
-        app::read(ctx.settings, app::settings::kLastImportEventFolder, ctx.programFolder.string());
-    auto chosen = ctx.prompter.chooseFolder(importFolderTitle(), start);
-    if (!chosen) return Outcome::refused();
-    Outcome o = listSelectedEvents(ctx.settings, *chosen, rows);
-    if (o.ok) folder = *chosen;
-    return o;
-}
-
 Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
     if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused(kSelectAnEvent);
     SlotRecords r;
@@ -136,14 +126,14 @@ Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
     return o;
 }
 
-Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
-                        int copies) {
+app::Step<Outcome> addEventCommand(EventStore& store, const fs::path& folder, int a, int copies,
+                                   const app::Answers& answers, const app::Progress& progress) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
     if (a <= 0) return Outcome::refused(kSelectAnEvent);
     copies = std::clamp(copies, 1, 30);
     std::string text = "Add " + (copies > 1 ? std::to_string(copies) + " copies of" : std::string()) +
                        " Selected Event " + std::to_string(a) + " to the current Events File?";
-    if (!prompter.yes(text)) return Outcome::refused();
+    if (auto stop = app::unlessYes<Outcome>(answers, {"add", text})) return *stop;
     Outcome all = Outcome::done();
     // The copies land in one save: all of them or, on a failure, none.
     try {
@@ -156,27 +146,31 @@ Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const fs::pa
             all.touched.push_back(b);
             all.slot = b;
             all.message += (all.message.empty() ? "" : "\n") + o.message;
-            prompter.progress("Add Event", i + 1, copies);
+            if (progress) progress("Add Event", i + 1, copies);
         }
         batch.commit();
     } catch (const app::KestrovaError& e) {
         return Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
     }
-    prompter.progress("Add Event", copies, copies);
+    if (progress) progress("Add Event", copies, copies);
     return all;
 }
 
-Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const fs::path& folder, int a,
-                            int b) {
+app::Step<Outcome> replaceEventCommand(EventStore& store, const fs::path& folder, int a, int b,
+                                       const app::Answers& answers) {
     if (folder.empty()) return Outcome::refused("Please select Events File");
     if (a <= 0) return Outcome::refused(kSelectAnEvent);
     if (b <= 0) return Outcome::refused("Please select the Current Events File to be replaced");
-    if (!prompter.yes("Confirm you want Selected Event " + std::to_string(a) + " to replace Current Event " +
-                      std::to_string(b) + "?"))
-        return Outcome::refused();
-    if (a != b && !prompter.yes("Warning - Different Event Numbers. Pls reconfirm this replacement ?", false,
-                                app::Icon::Warning))
-        return Outcome::refused();
+    if (auto stop = app::unlessYes<Outcome>(
+            answers, {"replace", "Confirm you want Selected Event " + std::to_string(a) +
+                                     " to replace Current Event " + std::to_string(b) + "?"}))
+        return *stop;
+    if (a != b) {
+        if (auto stop = app::unlessYes<Outcome>(
+                answers, {"reconfirm", "Warning - Different Event Numbers. Pls reconfirm this replacement ?",
+                          false, app::Icon::Warning}))
+            return *stop;
+    }
     try {
         return MoveEvent(store, folder, a, b);
     } catch (const app::KestrovaError& e) {
@@ -205,12 +199,10 @@ Outcome exportEventData(EventStore& store, const fs::path& folder) {
     return Outcome::done("Events, Boards, Contracts, Names Files have been exported to " + folder.string());
 }
 
-Outcome exportEventDataCommand(app::Context& ctx, EventStore& store) {
-    auto chosen =
-        ctx.prompter.chooseFolder("Select folder to export current Events, Boards, Contracts, Names files",
-                                  (ctx.programFolder / "Backups").string());
-    if (!chosen) return Outcome::refused();
-    return exportEventData(store, *chosen);
+std::string exportFolderTitle() {
+    return "Select folder to export current Events, Boards, Contracts, Names files";
 }
+
+fs::path exportFolderStart(const app::Context& ctx) { return ctx.programFolder / "Backups"; }
 
 }  // namespace kestrova::events

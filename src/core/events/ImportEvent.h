@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
+#include "app/Progress.h"
 #include "events/OpenEvent.h"
 #include "events/Outcome.h"
 
@@ -42,25 +44,26 @@ std::vector<FileSetRow> currentEventRows(OpenEvent& open);
 /// is damaged or not an event file, and when it holds no event.
 Outcome listSelectedEvents(app::SettingsStore& settings, const std::filesystem::path& folder,
                            std::vector<FileSetRow>& rows);
-/// "Set Selected Events Folder": asks for the folder (a cancelled chooser is silent), then lists it.
-Outcome chooseSelectedEventsFolder(app::Context& ctx, std::filesystem::path& folder,
-                                   std::vector<FileSetRow>& rows);
 
 /// Copies event `a` of the set in `folder` to slot `b` of the current files (its `SlotNo` and first
 /// component entry become `b`).
 Outcome MoveEvent(EventStore& store, const std::filesystem::path& folder, int a, int b);
 
-/// "Add Event": asks, then copies event `a` `copies` times, each into the lowest slot missing from
-/// the current list (stopping past slot 250). `folder` empty = no file listed; `a` 0 = none selected.
-Outcome addEventCommand(app::Prompter& prompter, EventStore& store, const std::filesystem::path& folder,
-                        int a, int copies);
-/// "Replace Event": asks (twice when the numbers differ), then copies event `a` over current slot `b`.
-Outcome replaceEventCommand(app::Prompter& prompter, EventStore& store, const std::filesystem::path& folder,
-                            int a, int b);
+/// "Add Event": asks (id "add"), then copies event `a` `copies` times, each into
+/// the lowest slot missing from the current list (stopping past slot 250), telling `progress` of each.
+/// `folder` empty = no file listed; `a` 0 = none selected.
+app::Step<Outcome> addEventCommand(EventStore& store, const std::filesystem::path& folder, int a, int copies,
+                                   const app::Answers& answers, const app::Progress& progress = {});
+/// "Replace Event": asks (id "replace", and "reconfirm" when the numbers differ),
+/// then copies event `a` over current slot `b`.
+app::Step<Outcome> replaceEventCommand(EventStore& store, const std::filesystem::path& folder, int a, int b,
+                                       const app::Answers& answers);
 
 /// Copies the four current event files into `folder` under their own names.
 Outcome exportEventData(EventStore& store, const std::filesystem::path& folder);
-/// "Export Event Data": asks for the folder (a cancelled chooser is silent), then exports.
-Outcome exportEventDataCommand(app::Context& ctx, EventStore& store);
+/// "Export Event Data": the title of its folder chooser and the folder it starts in; the front end
+/// chooses (a cancelled chooser is silent), then runs exportEventData.
+std::string exportFolderTitle();
+std::filesystem::path exportFolderStart(const app::Context& ctx);
 
 }  // namespace kestrova::events

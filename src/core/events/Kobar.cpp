@@ -6,7 +6,7 @@
 
 namespace kestrova::events {
 
-KobarScreen KobarStart(app::Context& ctx, OpenEvent& open) {
+KobarStarted KobarStart(app::Context& ctx, OpenEvent& open) {
     auto& store = open.store();
     std::string wanted = app::trim(ctx.kobarEventName);
 
@@ -16,16 +16,18 @@ KobarScreen KobarStart(app::Context& ctx, OpenEvent& open) {
     });
 
     int slot = 0;
+    app::Outcome told;
     if (found != 0) {
         int owner = 0;
         slot = MultiComponent(summary, found, owner) ? owner : found;
         LoadNewEvent(open, slot);
-        ctx.prompter.message("Retrieved Kobar Event", app::Icon::Information);
+        told = app::Outcome::done("Retrieved Kobar Event");
     } else {
         if (!CreateEvent(ctx, open)) {
-            ctx.prompter.message("Unable to create Kobar Event - Scorer Event list is probably full?",
-                                 app::Icon::Warning);
-            return KobarScreen::MainMenu;
+            return {
+                KobarScreen::MainMenu,
+                app::Outcome::refused(app::Reason::Failed,
+                                      "Unable to create Kobar Event - Scorer Event list is probably full?")};
         }
         slot = open.slot();
         auto& e = store.slot(slot).event;
@@ -33,14 +35,14 @@ KobarScreen KobarStart(app::Context& ctx, OpenEvent& open) {
         e.EventDate = ctx.shortDate();
         e.SessionNo = static_cast<int16_t>(ctx.kobarSession);
         e.SectionName = "Red";
-        ctx.prompter.message("New Kobar Event created in Scorer", app::Icon::Information);
+        told = app::Outcome::done("New Kobar Event created in Scorer");
     }
 
     const EventRecord& e = store.slot(slot).event;
     open.setCaption(eventCaption(slot, e, CaptionForm::Name));
     ctx.bridgeUnit = "BridgeTab";
     app::write(ctx.settings, app::settings::kUnitKind, ctx.bridgeUnit);
-    return e.EventKind == kKindCreated ? KobarScreen::EventDetails : KobarScreen::EventMenu;
+    return {e.EventKind == kKindCreated ? KobarScreen::EventDetails : KobarScreen::EventMenu, told};
 }
 
 }  // namespace kestrova::events

@@ -30,18 +30,17 @@ bool downloadList(app::Context& ctx, const std::string& address, const std::file
     options.totalTimeout = std::chrono::milliseconds(limitMs);
     options.connectTimeout = std::chrono::milliseconds(limitMs);
     options.progress = [&](const net::Progress& p) {
-        ctx.prompter.progress(label, static_cast<int>(std::min<long long>(p.elapsed.count(), limitMs - 1)),
-                              limitMs);
+        ctx.progress(label, static_cast<int>(std::min<long long>(p.elapsed.count(), limitMs - 1)), limitMs);
         return true;
     };
-    ctx.prompter.progress(label, 0, limitMs);
+    ctx.progress(label, 0, limitMs);
     bool ok = true;
     try {
         net::Client(std::move(options)).download(address, target);
     } catch (...) {
         ok = false;
     }
-    ctx.prompter.progress(label, limitMs, limitMs);
+    ctx.progress(label, limitMs, limitMs);
     return ok;
 }
 

@@ -16,7 +16,7 @@ namespace kestrova::events {
 /// The time limit of a list download: the setting, kept within 1..300 seconds.
 int listTimeoutSeconds(app::Context& ctx);
 
-/// Downloads the list at `address` to `target` within the time limit, showing through the prompter's
+/// Downloads the list at `address` to `target` within the time limit, showing through the context's
 /// progress "Downloading " + address with the time used of the limit. The file is replaced only when
 /// the whole list arrived. False on any failure, an empty address included (nothing is fetched then,
 /// but the time limit is settled all the same); failures are not reported.

@@ -18,8 +18,9 @@ int eventTablesInPlay(const SlotSummary& s, const std::vector<int>& list, int ki
     return tables;
 }
 
-Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool checkMembership,
-                        const std::vector<int>& list, int kind, int sessions, int count, int rounds) {
+app::Step<Outcome> ValidComponents(const SlotSummary& s, bool checkMembership, const std::vector<int>& list,
+                                   int kind, int sessions, int count, int rounds,
+                                   const app::Answers& answers) {
     auto refuse = [](const std::string& text) { return Outcome::refused(text); };
     if (count % 2 != 0) return refuse("Error - Odd Number of Sections in Combined Event");
     if (count <= 0) return refuse("Error - Combined Event must have more than 1 Section");
@@ -69,17 +70,21 @@ Outcome ValidComponents(app::Prompter& prompter, const SlotSummary& s, bool chec
                 return refuse("Error - Sessions must have equal numbers of tables");
             for (int c : comps) {
                 if (at(s.SlotSession, c) != session) continue;
-                if (at(s.SlotRounds, c) != perRounds[session] &&
-                    !prompter.yes(
-                        "Error - Sections within a Session must have same number of Rounds. Continue?", false,
-                        app::Icon::Warning))
-                    return refuse("");
+                if (at(s.SlotRounds, c) != perRounds[session])
+                    if (auto stop = app::unlessYes<Outcome>(
+                            answers,
+                            {"rounds " + std::to_string(c),
+                             "Error - Sections within a Session must have same number of Rounds. Continue?",
+                             false, app::Icon::Warning}))
+                        return *stop;
                 double set =
                     at(s.SlotRounds, c) ? static_cast<double>(at(s.SlotBoards, c)) / at(s.SlotRounds, c) : 0;
-                if (set != setSize &&
-                    !prompter.yes("Error - Boardsets must be identical throughout. Continue", false,
-                                  app::Icon::Warning))
-                    return refuse("");
+                if (set != setSize)
+                    if (auto stop = app::unlessYes<Outcome>(
+                            answers, {"boardsets " + std::to_string(c),
+                                      "Error - Boardsets must be identical throughout. Continue", false,
+                                      app::Icon::Warning}))
+                        return *stop;
             }
         }
     }
@@ -187,8 +192,9 @@ int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int s
     return slot;
 }
 
-Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const EventList& list,
-                              const std::vector<int>& selectedRows, int kind) {
+app::Step<Outcome> combineSelectedEvents(OpenEvent& open, const EventList& list,
+                                         const std::vector<int>& selectedRows, int kind,
+                                         const app::Answers& answers) {
     if (list.rows.size() >= static_cast<size_t>(kMaxSlots))
         return Outcome::refused("Error - Event List is Full!");
     const SlotSummary& s = list.summary;
@@ -231,9 +237,10 @@ Outcome combineSelectedEvents(app::Prompter& prompter, OpenEvent& open, const Ev
         rounds = at(s.SlotRounds, comps.back());
     }
     int count = static_cast<int>(comps.size());
-    Outcome v = ValidComponents(prompter, s, true, comps, kind, sessions, count, rounds);
-    if (!v.ok) return v;
-    if (!prompter.yes("Combine Events " + text + "?", true)) return Outcome::refused();
+    auto v = ValidComponents(s, true, comps, kind, sessions, count, rounds, answers);
+    if (std::holds_alternative<app::Question>(v) || !std::get<Outcome>(v).ok) return v;
+    if (auto stop = app::unlessYes<Outcome>(answers, {"combine", "Combine Events " + text + "?", true}))
+        return *stop;
     int slot = CombineEvents(open, comps, kind, sessions, count, tables, boards, rounds,
                              eventTablesInPlay(s, comps, kind));
     if (slot == 0) return Outcome::refused("Error - Event List is Full!");

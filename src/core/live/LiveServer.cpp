@@ -420,7 +420,8 @@ void LiveServer::rebuild() {
             events::EventStore store(im.paths, std::make_shared<events::FileIo>(),
                                      events::StoreAccess::ReadOnly);
             events::OpenEvent open(store);
-            const auto o = events::RetrieveEvent(im.prompter, open, im.slot);
+            const auto o = app::runWithDefaults(
+                [&](const app::Answers& a) { return events::RetrieveEvent(open, im.slot, a); });
             if (!o.ok) {
                 view.message =
                     o.message.empty() ? "Event " + std::to_string(im.slot) + " cannot be opened" : o.message;

@@ -737,7 +737,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
             }
             ++rep.added;
             if (rep.added % 5000 == 0)
-                ctx.prompter.progress("Import", static_cast<int>(line.number - headerAt), total);
+                ctx.progress("Import", static_cast<int>(line.number - headerAt), total);
         }
     }
 

@@ -207,7 +207,7 @@ void Names::SetDictPDList() {
         }
         if (!tag.empty()) nameByTag_.try_emplace(tag, full);
         if (!app::trim(nameKey).empty()) idByName_.try_emplace(nameKey, r.PID);
-        if (++done % 1000 == 0) ctx_.prompter.progress("Player Database", done, total);
+        if (++done % 1000 == 0) ctx_.progress("Player Database", done, total);
     });
     pdBuilt_ = true;
     pdRevision_ = db_->revision();

@@ -374,7 +374,7 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
     const std::vector<MemberRecord> players = file.players();
     int done = 0;
     for (MemberRecord r : players) {
-        if (++done % 500 == 0) ctx.prompter.progress("Update", done, static_cast<int>(players.size()));
+        if (++done % 500 == 0) ctx.progress("Update", done, static_cast<int>(players.size()));
         if (options.omitNonMembers && r.ClubMember == "N") continue;
         auto it = list.find(upper(Clean(r.NBONumber) + " " + r.Surname));
         const std::string name = r.FirstName + " " + r.Surname;

@@ -1,6 +1,7 @@
 #include "publish/Mail.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/SettingKeys.h"
@@ -95,8 +96,10 @@ app::Outcome sendDraft(const net::Options& options, const MailSettings& s, const
     return app::Outcome::done("Email Sent Successfully!");
 }
 
-app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& store, int slot,
-                                                          players::Names& names, app::Prompter& prompter) {
+app::Step<app::Expected<std::vector<std::string>>> resultsRecipients(events::EventStore& store, int slot,
+                                                                     players::Names& names,
+                                                                     const app::Answers& answers) {
+    using Found = app::Expected<std::vector<std::string>>;
     const auto& en = names.CombineNames(store, slot);
     std::set<int> playing;
     for (int t = 1; t < static_cast<int>(en.teamNames.size()); ++t)
@@ -109,8 +112,9 @@ app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& st
         }
     std::vector<std::string> out;
     bool cancelled = false;
+    std::optional<app::Question> open;
     names.database().forEachInUse([&](const players::MemberRecord& r) {
-        if (cancelled) return;
+        if (cancelled || open) return;
         const std::string email = app::trim(r.Email);
         if (email.empty()) return;
         if (!(r.EmailResults == 2 || (r.EmailResults == 0 && playing.count(r.PID)))) return;
@@ -120,12 +124,18 @@ app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& st
         }
         const std::string q = "Invalid Email Address '" + email + "' for " + app::trim(r.FirstName) + " " +
                               app::trim(r.Surname) + ". Continue?";
-        if (!prompter.yes(q, false)) cancelled = true;
+        const std::string id = "invalid " + std::to_string(r.PID);
+        const auto given = answers.of(id);
+        if (!given)
+            open = app::Question{id, q};
+        else if (!*given)
+            cancelled = true;
     });
-    if (cancelled) return app::Outcome::declined();
+    if (open) return *open;
+    if (cancelled) return Found(app::Outcome::declined());
     if (out.empty())
-        return app::Outcome::refused(app::Reason::NotFound, "No valid Recipient Email Address found?");
-    return out;
+        return Found(app::Outcome::refused(app::Reason::NotFound, "No valid Recipient Email Address found?"));
+    return Found(std::move(out));
 }
 
 app::Expected<MailDraft> eventDataMail(const app::Context& ctx, events::EventStore& store, int slot) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "events/EventCodes.h"
@@ -67,9 +68,11 @@ app::Outcome sendDraft(const net::Options& options, const MailSettings& settings
 /// The recipients of the results mail: the players of the event found by name in
 /// the player database who take results "Only if Player", and every player who takes them "Always",
 /// each with an address. An invalid address asks "Invalid Email Address '...' for ... Continue?" (No
-/// preselected; No cancels the mail). None: "No valid Recipient Email Address found?".
-app::Expected<std::vector<std::string>> resultsRecipients(events::EventStore& store, int slot,
-                                                          players::Names& names, app::Prompter& prompter);
+/// preselected, id "invalid " + the player id; No cancels the mail). None: "No valid Recipient Email
+/// Address found?".
+app::Step<app::Expected<std::vector<std::string>>> resultsRecipients(events::EventStore& store, int slot,
+                                                                     players::Names& names,
+                                                                     const app::Answers& answers);
 
 /// The event's data files: the slot's record of each of the four event files as a
 /// one-record file "WexEvents"/"WexBoards"/"WexContracts"/"WexNames" + slot + ".dat" in the reports

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/Errors.h"
-#include "app/Prompter.h"
+#include "app/Progress.h"
 #include "events/EventRecord.h"
 #include "scoring/Scores.h"
 
@@ -100,8 +100,8 @@ BandTable bandTable(const BandRow (&rows)[N], int boards, int steps) {
     return {};
 }
 
-void report(app::Prompter* prompter, const std::exception& e, const char* procedure) {
-    if (prompter) prompter->reportError(e, procedure, kModule);
+void tell(const app::ErrorReport& report, const std::exception& e, const char* procedure) {
+    if (report) report(e, procedure, kModule);
 }
 
 /// Whole number nearest to x, exact halves to the even neighbour.
@@ -114,14 +114,14 @@ long long roundHalfEven(double x) {
 }
 
 /// A band conversion: the even score +- the band index of |margin|.
-int bandVPs(const BandTable& table, int steps, int even, double margin, app::Prompter* prompter) {
-    const int c = VPIndex(table, std::fabs(margin), steps, prompter);
+int bandVPs(const BandTable& table, int steps, int even, double margin, const app::ErrorReport& report) {
+    const int c = VPIndex(table, std::fabs(margin), steps, report);
     return margin >= 0 ? even + c : even - c;
 }
 
 /// A 25-point conversion: the winner is capped at 25.
-int band25VPs(const BandTable& table, double margin, app::Prompter* prompter) {
-    return std::min(25, bandVPs(table, 15, 15, margin, prompter));
+int band25VPs(const BandTable& table, double margin, const app::ErrorReport& report) {
+    return std::min(25, bandVPs(table, 15, 15, margin, report));
 }
 
 /// The continuous table of a board count, built once: a ranking converts thousands of matches of
@@ -136,7 +136,8 @@ const WBFContinuousTable& cachedContinuous(double boards, int half) {
     return cache.emplace(key, std::move(t)).first->second;
 }
 
-double continuousVPs(double margin, double boards, int half, app::Prompter* prompter, const char* procedure) {
+double continuousVPs(double margin, double boards, int half, const app::ErrorReport& report,
+                     const char* procedure) {
     try {
         const WBFContinuousTable& table = cachedContinuous(boards, half);
         if (std::isnan(margin)) return half;
@@ -145,18 +146,19 @@ double continuousVPs(double margin, double boards, int half, app::Prompter* prom
         const double v = table.V[static_cast<size_t>(roundHalfEven(std::fabs(margin)))] / 100.0;
         return margin >= 0 ? RoundDecimal(v, 2) : RoundDecimal(2 * half - v, 2);
     } catch (const std::exception& e) {
-        report(prompter, e, procedure);
+        tell(report, e, procedure);
         return half;
     }
 }
 
-int discreteVPs(double margin, double boards, int half, app::Prompter* prompter, const char* procedure) {
+int discreteVPs(double margin, double boards, int half, const app::ErrorReport& report,
+                const char* procedure) {
     try {
         const BandTable d = WBFDiscrete(boards, half);
         if (std::isnan(margin)) return half;
-        return bandVPs(d, half, half, margin, prompter);
+        return bandVPs(d, half, half, margin, report);
     } catch (const std::exception& e) {
-        report(prompter, e, procedure);
+        tell(report, e, procedure);
         return half;
     }
 }
@@ -174,9 +176,9 @@ BandTable SetIRLScale(int boards) { return bandTable(kIRL, boards, 15); }
 BandTable SetACBL20Scale(int boards) { return bandTable(kACBL20, boards, 10); }
 BandTable SetACBL30Scale(int boards) { return bandTable(kACBL30, boards, 15); }
 
-int VPIndex(const BandTable& table, double margin, int k, app::Prompter* prompter) {
+int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report) {
     if (table.empty() || static_cast<int>(table.size()) < k) {
-        report(prompter, app::KestrovaError("Subscript out of range", 9), "VPIndex");
+        tell(report, app::KestrovaError("Subscript out of range", 9), "VPIndex");
         return 0;
     }
     for (int i = 0; i < k; ++i)
@@ -186,27 +188,37 @@ int VPIndex(const BandTable& table, double margin, int k, app::Prompter* prompte
 
 // ---- Scale conversions ----
 
-int ImpsToEBUVPs(double m, int b, app::Prompter* p) { return bandVPs(SetEBUScale(b), 10, 10, m, p); }
-int ImpsToSBUVPs(double m, int b, app::Prompter* p) { return bandVPs(SetSBUScale(b), 10, 10, m, p); }
-int ImpsToWBFVPs(double m, int b, app::Prompter* p) { return band25VPs(SetWBFScale(b), m, p); }
-int ImpsToIRLVPs(double m, int b, app::Prompter* p) { return band25VPs(SetIRLScale(b), m, p); }
-int ImpsToACBL20VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL20Scale(b), 10, 10, m, p); }
-int ImpsToACBL30VPs(double m, int b, app::Prompter* p) { return bandVPs(SetACBL30Scale(b), 15, 15, m, p); }
-double ImpsToWBFCVPs(double m, int b, app::Prompter* p) {
+int ImpsToEBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(SetEBUScale(b), 10, 10, m, p); }
+int ImpsToSBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(SetSBUScale(b), 10, 10, m, p); }
+int ImpsToWBFVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(SetWBFScale(b), m, p); }
+int ImpsToIRLVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(SetIRLScale(b), m, p); }
+int ImpsToACBL20VPs(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(SetACBL20Scale(b), 10, 10, m, p);
+}
+int ImpsToACBL30VPs(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(SetACBL30Scale(b), 15, 15, m, p);
+}
+double ImpsToWBFCVPs(double m, int b, const app::ErrorReport& p) {
     return continuousVPs(m, b, 10, p, "ImpsToWBFCVPs");
 }
-int ImpsToWBFDVPs(double m, int b, app::Prompter* p) { return discreteVPs(m, b, 10, p, "ImpsToWBFDVPs"); }
-int ImpsToEBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetTripleEBUScale(b), 5, 5, m, p); }
-int ImpsToSBUVPTriple(double m, int b, app::Prompter* p) { return bandVPs(SetSBUTripleScale(b), 5, 5, m, p); }
-double ImpsToWBFCTVPs(double m, int b, app::Prompter* p) {
+int ImpsToWBFDVPs(double m, int b, const app::ErrorReport& p) {
+    return discreteVPs(m, b, 10, p, "ImpsToWBFDVPs");
+}
+int ImpsToEBUVPTriple(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(SetTripleEBUScale(b), 5, 5, m, p);
+}
+int ImpsToSBUVPTriple(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(SetSBUTripleScale(b), 5, 5, m, p);
+}
+double ImpsToWBFCTVPs(double m, int b, const app::ErrorReport& p) {
     return continuousVPs(m, b / 2.0, 5, p, "ImpsToWBFCTVPs");
 }
-int ImpsToWBFDTVPs(double m, int b, app::Prompter* p) {
+int ImpsToWBFDTVPs(double m, int b, const app::ErrorReport& p) {
     return discreteVPs(m, b / 2.0, 5, p, "ImpsToWBFDTVPs");
 }
 
 std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scoringMethod, int vpScale,
-                                app::Prompter* p) {
+                                const app::ErrorReport& p) {
     if (std::fabs(m) == NoResult) return VPPair{0, 0};
     // Board points are the match result as they are, in a short match too.
     if (scoringMethod == MethodPointABoard) return VPPair{m, -m};
@@ -267,7 +279,7 @@ std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scori
 }
 
 std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
-                                app::Prompter* report) {
+                                const app::ErrorReport& report) {
     return ImpsToVPs(margin, boards, shortMatch, event.ScoringMethod, event.VPScale, report);
 }
 

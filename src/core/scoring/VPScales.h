@@ -5,18 +5,15 @@
 //
 // The WBF continuous table of a match length is built on its first use and kept for the thread (at
 // most 64 lengths); the other scales read their band tables by board count. Failures (no table for
-// 0 boards, a WBF 2013 table longer than 201 entries) are reported through the optional prompter
-// with the program's standard error report naming the procedure and modScores; the team then gets
-// the even score.
+// 0 boards, a WBF 2013 table longer than 201 entries) go to the optional error report, naming the
+// procedure and modScores; the team then gets the even score.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Progress.h"
 #include "events/VPScaleCodes.h"
 
-namespace kestrova::app {
-class Prompter;
-}
 namespace kestrova::events {
 struct EventRecord;
 }
@@ -53,31 +50,31 @@ struct VPPair {
 /// that the EBU, SBU and the two WBF 2013 scales have. Returns nullopt when the scale gives nothing
 /// (a short match on another scale, or an unknown method or scale): the caller keeps what it had.
 std::optional<VPPair> ImpsToVPs(double margin, int boards, bool shortMatch, int scoringMethod, int vpScale,
-                                app::Prompter* report = nullptr);
+                                const app::ErrorReport& report = {});
 /// The same with the ScoringMethod and VPScale of `event`.
 std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
-                                app::Prompter* report = nullptr);
+                                const app::ErrorReport& report = {});
 
 // ---- One function per scale: the VPs of the team whose margin it is ----
 
-int ImpsToEBUVPs(double margin, int boards, app::Prompter* report = nullptr);
-int ImpsToSBUVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToEBUVPs(double margin, int boards, const app::ErrorReport& report = {});
+int ImpsToSBUVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// 25-point scales: capped at 25; the loser's VPs come from its own (negative) margin.
-int ImpsToWBFVPs(double margin, int boards, app::Prompter* report = nullptr);
-int ImpsToIRLVPs(double margin, int boards, app::Prompter* report = nullptr);
-int ImpsToACBL20VPs(double margin, int boards, app::Prompter* report = nullptr);
-int ImpsToACBL30VPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToWBFVPs(double margin, int boards, const app::ErrorReport& report = {});
+int ImpsToIRLVPs(double margin, int boards, const app::ErrorReport& report = {});
+int ImpsToACBL20VPs(double margin, int boards, const app::ErrorReport& report = {});
+int ImpsToACBL30VPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 continuous, 0.00..20.00.
-double ImpsToWBFCVPs(double margin, int boards, app::Prompter* report = nullptr);
+double ImpsToWBFCVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 discrete, 0..20.
-int ImpsToWBFDVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToWBFDVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// Short-match forms, 0..10 (even score 5).
-int ImpsToEBUVPTriple(double margin, int boards, app::Prompter* report = nullptr);
-int ImpsToSBUVPTriple(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToEBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
+int ImpsToSBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 continuous short match: half the boards, 0.00..10.00.
-double ImpsToWBFCTVPs(double margin, int boards, app::Prompter* report = nullptr);
+double ImpsToWBFCTVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 discrete short match: half the boards, 0..10.
-int ImpsToWBFDTVPs(double margin, int boards, app::Prompter* report = nullptr);
+int ImpsToWBFDTVPs(double margin, int boards, const app::ErrorReport& report = {});
 
 // ---- Band tables ----
 
@@ -96,7 +93,7 @@ BandTable SetACBL30Scale(int boards);     ///< 15 steps, rows up to 36 boards
 
 /// The first i in 0..k-1 with margin <= T[i] (compared as a real number), or k when none. An empty
 /// table is an error: it is reported through `report` and 0 is returned.
-int VPIndex(const BandTable& table, double margin, int k, app::Prompter* report = nullptr);
+int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report = {});
 
 // ---- WBF 2013 scales ----
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DrawAsking.h"
 #include "draw/ManualAssign.h"
 #include "support/DrawWorld.h"
 
@@ -52,7 +53,7 @@ TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
     e[1].ns = "1";  // team 1 at tables 1 and 2; team 5 left out
     d.prompter.shown.clear();
     d.prompter.yes();
-    auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
+    auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     ASSERT_EQ(r.report.size(), 3u);
     EXPECT_EQ(r.report[0], "A/B - Table 1                      Team 1 (20 VPs) v Team 3 (20 VPs)");
@@ -89,7 +90,7 @@ TEST(ManualAssign, RepeatMeetingIsReportedAndScoresAreKept) {
     e[2] = {"1", "2"};  // swap: 3-4 and 1-2 met in round 1
     e[0] = {"3", "4"};
     d.prompter.yes();
-    auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
+    auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     EXPECT_TRUE(contains(r.report, "Team 3 (20 VPs) already played Team 4 (0 VPs)"));
     EXPECT_TRUE(contains(r.report, "Team 1 (20 VPs) already played Team 2 (0 VPs)"));
@@ -106,7 +107,7 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     auto e = entriesOf(rows);
     e[3].ns = "4";  // the triple's second row no longer closes the cycle
     d.prompter.shown.clear();
-    auto broken = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+    auto broken = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
     EXPECT_FALSE(broken.stored);
     EXPECT_EQ(broken.outcome.message, "The Triple must stay as a Triple - North-South Teams 5,4,7");
     EXPECT_TRUE(d.prompter.shown.empty());
@@ -120,7 +121,8 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     e[3] = {"6", "4"};
     e[4] = {"7", "6"};
     d.prompter.yes();
-    ASSERT_TRUE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
+    ASSERT_TRUE(
+        SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
     EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {5, 3}, {4, 6}, {6, 7}, {7, 4}}));
 }
 
@@ -139,15 +141,16 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
                           {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
         auto e = entriesOf(rows);
         e[0].ns = b.cell;
-        auto r = SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+        auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
         EXPECT_FALSE(r.stored);
         EXPECT_EQ(r.outcome.message, b.message);
         EXPECT_EQ(r.outcome.reason, app::Reason::Invalid);
     }
     for (int round : {0, 6})
-        EXPECT_EQ(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {})
-                      .outcome.message,
-                  "Pls set Round number");
+        EXPECT_EQ(
+            SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {})
+                .outcome.message,
+            "Pls set Round number");
     EXPECT_TRUE(d.prompter.shown.empty());
 
     auto e = entriesOf(assignmentGrid(d.open(), 5));
@@ -156,7 +159,8 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
     e[2] = {"3", "6"};
     e[3] = {"4", "5"};
     d.prompter.yes();
-    ASSERT_TRUE(SetManualAssignments(d.ctx(), d.open(), d.w().standings(), d.w().names(), 5, e).stored);
+    ASSERT_TRUE(
+        SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 5, e).stored);
     EXPECT_EQ(d.ev().CurrentRound, 5);
     EXPECT_EQ(d.comp(1).event.TableAssign(1, 5, 3), 17);
 }

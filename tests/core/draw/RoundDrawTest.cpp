@@ -2,6 +2,7 @@
 // questions and refusals, triples, missing teams and sections.
 #include <gtest/gtest.h>
 
+#include "DrawAsking.h"
 #include "draw/ManualAssign.h"
 #include "support/DrawWorld.h"
 

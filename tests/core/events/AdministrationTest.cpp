@@ -66,11 +66,16 @@ TEST(Administration, AFolderWithoutTheFilesGetsFourEmptyOnesAndNothingChangesUnt
     fs::create_directories(club);
 
     t.prompter.no();
-    EXPECT_TRUE(events::dataFilesInFolder(t.prompter, club, " Club ").refusal().wasDeclined());
+    EXPECT_TRUE(
+        app::runAsking(t.prompter,
+                       [&](const app::Answers& a) { return events::dataFilesInFolder(club, " Club ", a); })
+            .refusal()
+            .wasDeclined());
     EXPECT_TRUE(fs::is_empty(club));
 
     t.prompter.yes();
-    auto files = events::dataFilesInFolder(t.prompter, club, " Club ");
+    auto files = app::runAsking(
+        t.prompter, [&](const app::Answers& a) { return events::dataFilesInFolder(club, " Club ", a); });
     ASSERT_TRUE(files.ok()) << files.refusal().message;
     EXPECT_EQ(t.prompter.questions().back(),
               "Selected Folder does not contain files ClubEvents.Dat, ClubBoards.Dat, ClubContracts.dat, "
@@ -82,11 +87,15 @@ TEST(Administration, AFolderWithoutTheFilesGetsFourEmptyOnesAndNothingChangesUnt
     EXPECT_EQ(events::currentDataFiles(ctx), before);
 
     t.prompter.no();
-    EXPECT_TRUE(events::switchDataFiles(ctx, t.prompter, *files).wasDeclined());
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return events::switchDataFiles(ctx, *files, a);
+                }).wasDeclined());
     EXPECT_EQ(events::currentDataFiles(ctx), before);
 
     t.prompter.yes();
-    ASSERT_TRUE(events::switchDataFiles(ctx, t.prompter, *files).ok);
+    ASSERT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return events::switchDataFiles(ctx, *files, a);
+                }).ok);
     EXPECT_EQ(t.prompter.questions().back(), "Switch to using the new data files?");
     EXPECT_EQ(events::currentDataFiles(ctx), *files);
     EXPECT_EQ(ctx.settings.get(ctx.programApp(), "ChangeData", "NamesFile", ""),
@@ -98,7 +107,10 @@ TEST(Administration, AFolderWithoutTheFilesGetsFourEmptyOnesAndNothingChangesUnt
     // A file that is not there is never switched to.
     auto missing = *files;
     missing[2] = club / "absent.dat";
-    EXPECT_EQ(events::switchDataFiles(ctx, t.prompter, missing).reason, app::Reason::NotFound);
+    EXPECT_EQ(app::runAsking(t.prompter,
+                             [&](const app::Answers& a) { return events::switchDataFiles(ctx, missing, a); })
+                  .reason,
+              app::Reason::NotFound);
 }
 
 TEST(Administration, RestoreKeepsWhatItReplacedAndRefusesAnIncompleteBackup) {
@@ -274,9 +286,12 @@ TEST(Administration, BackupAsksAndTidyEmptiesOnlyTheWorkingFolders) {
     auto& ctx = t.ctx();
     write(ctx.eventsFileName, "events");
     t.prompter.no();
-    EXPECT_TRUE(events::backupDataFiles(ctx, t.prompter).wasDeclined());
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return events::backupDataFiles(ctx, a);
+                }).wasDeclined());
     t.prompter.yes();
-    auto b = events::backupDataFiles(ctx, t.prompter);
+    auto b =
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return events::backupDataFiles(ctx, a); });
     ASSERT_TRUE(b.ok);
     EXPECT_EQ(t.prompter.questions().back(), "Backup current Scorer Data Files(s)?");
     EXPECT_EQ(b.message.rfind("Files have been saved in \n\n" + ctx.backupsFolder.string(), 0), 0u)
@@ -286,7 +301,9 @@ TEST(Administration, BackupAsksAndTidyEmptiesOnlyTheWorkingFolders) {
          {"Reports/r.txt", "Bridgewebs/x/y.csv", "P2P/a.xml", "Databases/u.bws", "Deals/n.pbn"})
         write(ctx.programFolder / f, "x");
     t.prompter.yes();
-    EXPECT_EQ(events::tidyFolders(ctx, t.prompter).message, "Folders have been cleared");
+    EXPECT_EQ(app::runAsking(t.prompter, [&](const app::Answers& a) { return events::tidyFolders(ctx, a); })
+                  .message,
+              "Folders have been cleared");
     for (const char* folder : {"Backups", "Reports", "Bridgewebs", "P2P", "Databases"}) {
         EXPECT_TRUE(fs::is_directory(ctx.programFolder / folder)) << folder;
         EXPECT_TRUE(fs::is_empty(ctx.programFolder / folder)) << folder;
@@ -327,28 +344,41 @@ TEST(Administration, TheVersionCheckReadsThePublishedFileAtItsAddress) {
     net::Client client(quick);
 
     write(site / "download" / "WexVersion.txt", "2.9.9\r\n");
-    auto latest = events::checkForUpdates(ctx, t.prompter, client);
+    auto latest = app::runAsking(
+        t.prompter, [&](const app::Answers& a) { return events::checkForUpdates(ctx, client, a); });
     EXPECT_FALSE(latest.update);
     EXPECT_EQ(latest.outcome.message, "You have the latest version 2.10.3");
 
     write(site / "download" / "WexVersion.txt", "2.11.0");
     t.prompter.no();
-    EXPECT_TRUE(events::checkForUpdates(ctx, t.prompter, client).outcome.wasDeclined());
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return events::checkForUpdates(ctx, client, a);
+                }).outcome.wasDeclined());
     EXPECT_EQ(t.prompter.questions().back(),
               "Confirm you wish to update from version 2.10.3 to version 2.11.0?");
     t.prompter.yes();
-    EXPECT_TRUE(events::checkForUpdates(ctx, t.prompter, client).update);
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return events::checkForUpdates(ctx, client, a);
+                }).update);
 
     const std::string unable =
         "Unable to download Version file from " + server.url("download/WexVersion.txt");
     write(site / "download" / "WexVersion.txt", "<html>not a version</html>");
-    EXPECT_EQ(events::checkForUpdates(ctx, t.prompter, client).outcome.message, unable);
+    EXPECT_EQ(app::runAsking(t.prompter,
+                             [&](const app::Answers& a) { return events::checkForUpdates(ctx, client, a); })
+                  .outcome.message,
+              unable);
     fs::remove(site / "download" / "WexVersion.txt");
-    EXPECT_EQ(events::checkForUpdates(ctx, t.prompter, client).outcome.message, unable);
+    EXPECT_EQ(app::runAsking(t.prompter,
+                             [&](const app::Answers& a) { return events::checkForUpdates(ctx, client, a); })
+                  .outcome.message,
+              unable);
 
     // Nothing listens on port 1 of this machine.
     ctx.settings.save(app::kVortell, "Admin", "DownloadLocation", "http://127.0.0.1:1/download/");
-    EXPECT_EQ(events::checkForUpdates(ctx, t.prompter, client).outcome.message,
+    EXPECT_EQ(app::runAsking(t.prompter,
+                             [&](const app::Answers& a) { return events::checkForUpdates(ctx, client, a); })
+                  .outcome.message,
               "You need an Internet Connection to check for Updates!");
 }
 

@@ -34,7 +34,8 @@ EventDetailsForm newEventForm(EventWorld& t) {
 }
 
 Outcome build(EventWorld& t, const EventDetailsForm& f) {
-    return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, [](const std::string&) { return true; });
+    return app::runWithDefaults(
+        [&](const app::Answers& a) { return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, a); });
 }
 
 }  // namespace
@@ -43,7 +44,9 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EventWorld t;
     EventDetailsForm f = newEventForm(t);
     t.prompter.yes();
-    Outcome o = okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, a);
+    });
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Pls confirm the movement:\n"
@@ -95,7 +98,8 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EXPECT_EQ(c.SectionName, "Multi");
     EXPECT_EQ(c.EventName, "Swiss");
     EXPECT_EQ(t.w().settings().get(app::kWex, "Event Details", "cboT3LowBoard"), "=Triple Table 1");
-    EXPECT_TRUE(RetrieveEvent(t.prompter, t.open(), 3).ok);
+    EXPECT_TRUE(
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 3, a); }).ok);
 
     // The screen on the control event shows the stored movement; on a component only its section.
     EventDetailsForm shown = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
@@ -230,15 +234,20 @@ TEST(OkNewEvent, RefusedMovementsWriteNothing) {
         SCOPED_TRACE(c.name);
         EventDetailsForm f = newEventForm(t);
         c.change(f);
-        Outcome o =
-            okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f);  // a question here would fail the test
+        // A question here would fail the test.
+        Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+            return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, a);
+        });
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, c.message);
         EXPECT_EQ(t.snapshot(), before);
     }
     // Declining the confirmation writes nothing either.
     t.prompter.no();
-    EXPECT_FALSE(okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), newEventForm(t)).ok);
+    const EventDetailsForm declined = newEventForm(t);
+    EXPECT_FALSE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                     return okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), declined, a);
+                 }).ok);
     EXPECT_EQ(t.snapshot(), before);
 }
 
@@ -274,7 +283,9 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     EXPECT_EQ(session2.FirstTableNo, 1);
     EXPECT_EQ(session2.FirstTeamNo, 1);
     EXPECT_EQ(session2.SectionName, "P1");
-    EXPECT_TRUE(RetrieveEvent(t.prompter, t.open(), o.slot).ok);
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return RetrieveEvent(t.open(), o.slot, a);
+                }).ok);
 }
 
 TEST(OkNewEvent, AustralianAndAmericanMovements) {
@@ -282,11 +293,10 @@ TEST(OkNewEvent, AustralianAndAmericanMovements) {
     EventDetailsForm f = newEventForm(t);
     f.style = MovementStyle::Australian;
     f.sections = {{"Blue", "", "9"}, {"ignored", "", "x"}};  // only the first row counts
-    std::string text;
-    Outcome o = okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, [&](const std::string& s) {
-        text = s;
-        return true;
-    });
+    const auto asked = okNewEvent(t.ctx(), t.open(), t.w().eventCodes(), f, {});
+    ASSERT_TRUE(std::holds_alternative<app::Question>(asked));
+    const std::string text = std::get<app::Question>(asked).text;
+    Outcome o = build(t, f);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_NE(text.find("AUSTRALIAN Style\n"), std::string::npos);
     EXPECT_NE(text.find("- Maximum Teams = 10\n"), std::string::npos);
@@ -416,12 +426,16 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     f.country = "Wales";
     f.director = "Dee";
     t.prompter.yes().yes();
-    ASSERT_TRUE(StoreClubDefaults(t.ctx(), f));
+    ASSERT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return StoreClubDefaults(t.ctx(), f, a);
+                }).ok);
     EventDetailsForm other = f;
     other.director = "Someone else";
     other.country = "England";
     other.eventName = "Kept";
-    ASSERT_TRUE(RestoreClubDefaults(t.ctx(), t.w().eventCodes(), other));
+    ASSERT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                    return RestoreClubDefaults(t.ctx(), t.w().eventCodes(), other, a);
+                }).ok);
     EXPECT_EQ(other.director, "Dee");
     EXPECT_EQ(other.country, "Wales");
     EXPECT_EQ(other.eventName, "Kept");

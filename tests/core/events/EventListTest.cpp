@@ -357,16 +357,24 @@ TEST(RetrieveEvent, InvalidControlEventLeavesNothingOpen) {
     DeleteEvent(t.store(), 2);
 
     EventList list = loadEventList(t.open());
-    Outcome o = retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(3)});
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(3)}, a);
+    });
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "Component Event no longer exists");
     EXPECT_EQ(t.open().slot(), 0);
-    EXPECT_EQ(retrieveEventCommand(t.ctx(), t.open(), list, {}).message, "Please select an Event Record");
+    EXPECT_EQ(app::runAsking(
+                  t.prompter,
+                  [&](const app::Answers& a) { return retrieveEventCommand(t.ctx(), t.open(), list, {}, a); })
+                  .message,
+              "Please select an Event Record");
 
     t.put(2, "01/01/2020");
     list = loadEventList(t.open());
     // The row nearest the bottom is the one retrieved.
-    o = retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(1), list.rowOf(3)});
+    o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return retrieveEventCommand(t.ctx(), t.open(), list, {list.rowOf(1), list.rowOf(3)}, a);
+    });
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.open().slot(), 3);
     EXPECT_EQ(t.open().caption(),

@@ -51,7 +51,9 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
     EXPECT_EQ(t.w().settings().get(app::kWex, "ImportEvent", "InitDirE"), folder.string());
 
     t.prompter.yes();
-    Outcome o = addEventCommand(t.prompter, t.store(), folder, 4, 3);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return addEventCommand(t.store(), folder, 4, 3, a, app::progressOf(t.prompter));
+    });
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Add 3 copies of Selected Event 4 to the current Events File?"});
@@ -72,7 +74,9 @@ TEST(ImportEvent, AddCopiesIntoTheLowestMissingSlots) {
 
     t.prompter.shown.clear();
     t.prompter.no();
-    EXPECT_FALSE(addEventCommand(t.prompter, t.store(), folder, 6, 1).ok);
+    EXPECT_FALSE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                     return addEventCommand(t.store(), folder, 6, 1, a, app::progressOf(t.prompter));
+                 }).ok);
     EXPECT_EQ(t.prompter.questions(),
               std::vector<std::string>{"Add  Selected Event 6 to the current Events File?"});
 }
@@ -82,23 +86,41 @@ TEST(ImportEvent, ReplaceAsksTwiceWhenNumbersDiffer) {
     t.put(2, "01/01/2020");
     fs::path folder = t.dir / "other";
     otherSet(folder, {4, 2});
-    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), "", 4, 2).message, "Please select Events File");
-    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), folder, 0, 2).message, "Please select an Event");
-    EXPECT_EQ(replaceEventCommand(t.prompter, t.store(), folder, 4, 0).message,
-              "Please select the Current Events File to be replaced");
+    EXPECT_EQ(
+        app::runAsking(t.prompter,
+                       [&](const app::Answers& a) { return replaceEventCommand(t.store(), "", 4, 2, a); })
+            .message,
+        "Please select Events File");
+    EXPECT_EQ(
+        app::runAsking(t.prompter,
+                       [&](const app::Answers& a) { return replaceEventCommand(t.store(), folder, 0, 2, a); })
+            .message,
+        "Please select an Event");
+    EXPECT_EQ(
+        app::runAsking(t.prompter,
+                       [&](const app::Answers& a) { return replaceEventCommand(t.store(), folder, 4, 0, a); })
+            .message,
+        "Please select the Current Events File to be replaced");
 
     auto before = t.snapshot();
     t.prompter.yes().no();
-    EXPECT_FALSE(replaceEventCommand(t.prompter, t.store(), folder, 4, 2).ok);
+    EXPECT_FALSE(app::runAsking(t.prompter, [&](const app::Answers& a) {
+                     return replaceEventCommand(t.store(), folder, 4, 2, a);
+                 }).ok);
     EXPECT_EQ(
         t.prompter.questions(),
         (std::vector<std::string>{"Confirm you want Selected Event 4 to replace Current Event 2?",
                                   "Warning - Different Event Numbers. Pls reconfirm this replacement ?"}));
+    // The second question warns, and keeps its warning icon on its way through the asking loop.
+    ASSERT_EQ(t.prompter.shown.size(), 2u);
+    EXPECT_EQ(t.prompter.shown[0].icon, app::Icon::Question);
+    EXPECT_EQ(t.prompter.shown[1].icon, app::Icon::Warning);
     EXPECT_EQ(t.snapshot(), before);
 
     t.prompter.shown.clear();
     t.prompter.yes();
-    Outcome o = replaceEventCommand(t.prompter, t.store(), folder, 2, 2);
+    Outcome o = app::runAsking(
+        t.prompter, [&](const app::Answers& a) { return replaceEventCommand(t.store(), folder, 2, 2, a); });
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(t.prompter.questions().size(), 1u);
     EXPECT_EQ(t.store().readSlot(2).event.EventName, "Imported 2");
@@ -124,7 +146,9 @@ TEST(ImportEvent, BadFoldersAndDamagedFilesGiveClearMessages) {
     fs::resize_file(folder / "WexNames.dat", 1000);  // cut short
     auto before = t.snapshot();
     t.prompter.yes();
-    Outcome o = addEventCommand(t.prompter, t.store(), folder, 1, 1);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return addEventCommand(t.store(), folder, 1, 1, a, app::progressOf(t.prompter));
+    });
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.message.find("is damaged"), std::string::npos) << o.message;
     EXPECT_EQ(t.snapshot(), before);
@@ -141,11 +165,8 @@ TEST(ImportEvent, BadFoldersAndDamagedFilesGiveClearMessages) {
 TEST(ImportEvent, ExportCopiesTheFourFiles) {
     EventWorld t;
     t.put(1, "01/01/2020");
-    t.prompter.choose(std::nullopt);
-    EXPECT_EQ(exportEventDataCommand(t.ctx(), t.store()).message, "");
     fs::path out = t.dir / "export";
-    t.prompter.choose(out.string());
-    Outcome o = exportEventDataCommand(t.ctx(), t.store());
+    Outcome o = exportEventData(t.store(), out);
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.message, "Events, Boards, Contracts, Names Files have been exported to " + out.string());
     auto snap = t.snapshot();

@@ -16,7 +16,8 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
     {
         World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
         ASSERT_TRUE(w.ctx().kobarMode);
-        EXPECT_EQ(KobarStart(w.ctx(), w.openEvent()), KobarScreen::EventDetails);
+        const auto started = KobarStart(w.ctx(), w.openEvent());
+        EXPECT_EQ(started.screen, KobarScreen::EventDetails);
         int slot = w.openEvent().slot();
         ASSERT_EQ(slot, 1);
         auto& e = w.store().slot(slot).event;
@@ -24,13 +25,15 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         EXPECT_EQ(e.SessionNo, 2);
         EXPECT_EQ(e.SectionName, "Red");
         EXPECT_EQ(e.EventDate, w.ctx().shortDate());
-        EXPECT_EQ(p.messages().back(), "New Kobar Event created in Scorer");
+        EXPECT_EQ(started.told.message, "New Kobar Event created in Scorer");
+        EXPECT_EQ(started.told.icon, app::Icon::Information);
         EXPECT_EQ(w.openEvent().caption(), "Event 1:  club night " + w.ctx().shortDate());
         EXPECT_EQ(w.settings().get("Vortell", "Bridgemate", "BridgeUnit"), "BridgeTab");
         saveEvent(w.store(), slot);
     }
     World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
-    EXPECT_EQ(KobarStart(w.ctx(), w.openEvent()), KobarScreen::EventDetails);
+    const auto again = KobarStart(w.ctx(), w.openEvent());
+    EXPECT_EQ(again.screen, KobarScreen::EventDetails);
     EXPECT_EQ(w.openEvent().slot(), 1);
-    EXPECT_EQ(p.messages().back(), "Retrieved Kobar Event");
+    EXPECT_EQ(again.told.message, "Retrieved Kobar Event");
 }

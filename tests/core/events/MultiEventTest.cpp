@@ -155,7 +155,9 @@ TEST(CombineSelectedEvents, RefusalsLeaveTheFilesAlone) {
         c.setup(t);
         EventList list = loadEventList(t.open());
         auto before = t.snapshot();
-        Outcome o = combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, c.selected), c.kind);
+        Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+            return combineSelectedEvents(t.open(), list, rowsOf(list, c.selected), c.kind, a);
+        });
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, c.message);
         EXPECT_TRUE(t.prompter.questions().empty());
@@ -168,8 +170,9 @@ TEST(CombineSelectedEvents, CombineSessionsBuildsTheControlEvent) {
     sessionEvents(t, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, 8);
     EventList list = loadEventList(t.open());
     t.prompter.yes();
-    Outcome o =
-        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return combineSelectedEvents(t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession, a);
+    });
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{"Combine Events 1 2 3 4 ?"});
     EXPECT_EQ(o.message, "Combined to Multi-Event 5");
@@ -192,10 +195,12 @@ TEST(CombineSelectedEvents, CombineSessionsBuildsTheControlEvent) {
     EXPECT_EQ(list.summary.SlotTables[5], 16);
 
     // A listed component cannot join a second control event, yet the first one still opens.
-    Outcome again =
-        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2}), kKindMultiSection);
+    Outcome again = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return combineSelectedEvents(t.open(), list, rowsOf(list, {1, 2}), kKindMultiSection, a);
+    });
     EXPECT_EQ(again.message, "Error - Event 1 already part of Multi Event 5");
-    ASSERT_TRUE(RetrieveEvent(t.prompter, t.open(), 5).ok);
+    ASSERT_TRUE(
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 5, a); }).ok);
     int owner = 0;
     EXPECT_TRUE(MultiPart(t.store(), 3, owner));
     EXPECT_EQ(owner, 5);
@@ -222,12 +227,15 @@ TEST(CombineSelectedEvents, FiveHundredTablesInPlayMergeAndOpen) {
     }
     EventList list = loadEventList(t.open());
     t.prompter.yes();
-    Outcome o = combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, slots), kKindMultiSection);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return combineSelectedEvents(t.open(), list, rowsOf(list, slots), kKindMultiSection, a);
+    });
     ASSERT_TRUE(o.ok) << o.message;
     const EventRecord e = t.store().readSlot(11).event;
     EXPECT_EQ(e.NumTables, 510);
     EXPECT_EQ(e.NumTeams, 500);
-    Outcome opened = RetrieveEvent(t.prompter, t.open(), 11);
+    Outcome opened =
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 11, a); });
     EXPECT_TRUE(opened.ok) << opened.message;
 }
 
@@ -242,16 +250,18 @@ TEST(CombineSelectedEvents, UnevenRoundsInASessionAsksToContinue) {
         "Error - Sections within a Session must have same number of Rounds. Continue?";
 
     t.prompter.no();
-    Outcome declined =
-        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome declined = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return combineSelectedEvents(t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession, a);
+    });
     EXPECT_FALSE(declined.ok);
     EXPECT_EQ(declined.message, "");
     EXPECT_EQ(t.prompter.questions(), std::vector<std::string>{question});
 
     t.prompter.shown.clear();
     t.prompter.yes().yes();
-    Outcome o =
-        combineSelectedEvents(t.prompter, t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession);
+    Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
+        return combineSelectedEvents(t.open(), list, rowsOf(list, {1, 2, 3, 4}), kKindMultiSession, a);
+    });
     ASSERT_TRUE(o.ok) << o.message;
     // Session 2's rounds are those of its last component.
     EXPECT_EQ(t.store().readSlot(o.slot).event.NumRounds, 13);

@@ -57,14 +57,19 @@ TEST(Mail, ResultsGoToPlayersOfTheEventAndToThoseWhoAlwaysWantThem) {
     auto& names = w.comp(1).names;
     names.PlayerName(1, 1) = "Ann Able";
     names.PlayerName(1, 2) = "Ed Eddy";
-    auto r = resultsRecipients(w.store(), w.event, w.w().names(), w.prompter);
+    auto recipients = [&] {
+        return app::runAsking(w.prompter, [&](const app::Answers& a) {
+            return resultsRecipients(w.store(), w.event, w.w().names(), a);
+        });
+    };
+    auto r = recipients();
     ASSERT_TRUE(r) << r.refusal().message;
     EXPECT_EQ(*r, (std::vector<std::string>{"ann@x.org", "cy@x.org"}));
 
     // An invalid address asks; No cancels the whole mail.
     w.player("Fay", "Fox", "fay-at-x", 2);
     w.prompter.no();
-    EXPECT_TRUE(resultsRecipients(w.store(), w.event, w.w().names(), w.prompter).refusal().wasDeclined());
+    EXPECT_TRUE(recipients().refusal().wasDeclined());
     EXPECT_EQ(w.prompter.shown.back().text, "Invalid Email Address 'fay-at-x' for Fay Fox. Continue?");
 }
 

@@ -22,7 +22,8 @@ VPPair vps(int scale, int boards, double margin, bool shortMatch = false) {
 }
 
 /// The upper margin of each band above the even score, read off a conversion by whole margins.
-std::vector<int> bandsOf(int (*convert)(double, int, kestrova::app::Prompter*), int boards, int even) {
+std::vector<int> bandsOf(int (*convert)(double, int, const kestrova::app::ErrorReport&), int boards,
+                         int even) {
     std::vector<int> bands;
     for (int m = 0; m <= 400; ++m) {
         const int step = convert(m, boards, nullptr) - even;
@@ -318,7 +319,7 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
     };
     for (const Case& c : cases) {
         ScriptedPrompter p;
-        auto r = ImpsToVPs(7, c.boards, c.shortMatch, MethodImps, c.scale, &p);
+        auto r = ImpsToVPs(7, c.boards, c.shortMatch, MethodImps, c.scale, kestrova::app::reportingTo(p));
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(*r, c.expected) << vpScaleShortName(c.scale) << " " << c.boards;
         ASSERT_FALSE(p.messages().empty()) << vpScaleShortName(c.scale) << " " << c.boards;
@@ -329,7 +330,7 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
     }
     // The largest board count whose continuous table fits (V[0..200]), and no report without a prompter.
     ScriptedPrompter p;
-    EXPECT_EQ(ImpsToWBFCVPs(1000, 177, &p), 20);
+    EXPECT_EQ(ImpsToWBFCVPs(1000, 177, kestrova::app::reportingTo(p)), 20);
     EXPECT_TRUE(p.messages().empty());
     EXPECT_EQ(ImpsToWBFCVPs(5, 0), 10);
     EXPECT_THROW(WBFContinuous(0, 10), kestrova::app::KestrovaError);
@@ -358,7 +359,8 @@ TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
             for (bool shortMatch : {false, true})
                 for (double m : margins) {
                     ScriptedPrompter p;
-                    auto r = ImpsToVPs(m, boards, shortMatch, MethodImps, scale, &p);
+                    auto r =
+                        ImpsToVPs(m, boards, shortMatch, MethodImps, scale, kestrova::app::reportingTo(p));
                     if (!r) continue;
                     const double full = shortMatch ? 10 : vpScaleFullScore(scale);
                     EXPECT_GE(r->team, 0) << scale << " " << boards << " " << m;
@@ -366,7 +368,8 @@ TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
                     EXPECT_GE(r->opponents, 0) << scale << " " << boards << " " << m;
                     EXPECT_LE(r->opponents, full) << scale << " " << boards << " " << m;
                     // A bigger margin never earns fewer VPs.
-                    auto more = ImpsToVPs(m + 1, boards, shortMatch, MethodImps, scale, &p);
+                    auto more = ImpsToVPs(m + 1, boards, shortMatch, MethodImps, scale,
+                                          kestrova::app::reportingTo(p));
                     if (std::isfinite(m)) {
                         EXPECT_GE(more->team, r->team) << scale << " " << boards << " " << m;
                     }
