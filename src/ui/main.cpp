@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     ui::MainWindow window(world, prompter);
     auto first = events::KobarScreen::MainMenu;
     if (world.ctx().kobarMode) {
-        const auto started = events::KobarStart(world.ctx(), world.openEvent());
-        started.told.show(prompter);
-        first = started.screen;
+        const auto kobar = events::KobarStart(world.ctx(), world.openEvent());
+        kobar.told.show(prompter);
+        first = kobar.screen;
     }
     if (first == events::KobarScreen::EventDetails && window.open<ui::EventDetailsScreen>()) {
     } else if (first != events::KobarScreen::MainMenu) {
