@@ -70,7 +70,7 @@ void SetDealPbnFile200Boards(benchmark::State& state) {
     auto path = std::filesystem::temp_directory_path() / "kestrova-bench-deals.pbn";
     std::ofstream(path, std::ios::binary) << bigPbn();
     for (auto _ : state) {
-        DealSet set = SetDeal(path);
+        DealSet set = readDeals(path);
         benchmark::DoNotOptimize(set);
     }
     std::filesystem::remove(path);

@@ -331,11 +331,11 @@ struct EventCase {
         std::filesystem::remove_all(dir, ec);
     }
     bool draw(int round) {
-        auto details = kestrova::draw::SetAssignDetails(world->openEvent(), {});
+        auto details = kestrova::draw::assignDetails(world->openEvent(), {});
         kestrova::draw::DrawChoices ch;
         ch.withinSection = details.withinSection;
-        return kestrova::draw::DrawRound(world->prompter(), world->openEvent(), world->standings(),
-                                         world->names(), round, ch)
+        return kestrova::draw::drawRoundAsking(world->prompter(), world->openEvent(), world->standings(),
+                                               world->names(), round, ch)
             .ok;
     }
 };

@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
         reports::ReportSources src{world.ctx(), store, st, names, big.slot};
         const auto t0 = Clock::now();
         const auto opened = app::runWithDefaults(
-            [&](const app::Answers& a) { return events::RetrieveEvent(open, big.slot, a); });
+            [&](const app::Answers& a) { return events::retrieveEvent(open, big.slot, a); });
         const auto view = live::buildLiveView(src);
         const auto t1 = Clock::now();
         if (!opened.ok || !view.ok) {

@@ -94,7 +94,7 @@ struct Db {
 MembersFile& bigFile() {
     static Db* db = [] {
         auto* d = new Db("Members100k.dat");
-        ImportCSV(d->ctx, *d->file, csvText(), true);
+        importCSV(d->ctx, *d->file, csvText(), true);
         return d;
     }();
     return *db->file;
@@ -175,7 +175,7 @@ void BM_ImportCsv100k(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(db.file->path());
         state.ResumeTiming();
-        app::Outcome o = ImportCSV(db.ctx, *db.file, csvText(), false);
+        app::Outcome o = importCSV(db.ctx, *db.file, csvText(), false);
         if (!o) state.SkipWithError(o.message.c_str());
     }
 }

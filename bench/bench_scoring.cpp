@@ -1,6 +1,6 @@
-// Conversions per second of the scoring engine: ImpsToVPs on the WBF continuous scale for random
+// Conversions per second of the scoring engine: impsToVPs on the WBF continuous scale for random
 // margins and board counts (each conversion builds its table), the WBF discrete and EBU scales for
-// comparison, and CalculateScore over every contract, result, declarer and vulnerability.
+// comparison, and calculateScore over every contract, result, declarer and vulnerability.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -36,7 +36,7 @@ void convert(benchmark::State& state, int scale) {
     size_t i = 0;
     for (auto _ : state) {
         const Match& m = matches[i++ & (matches.size() - 1)];
-        benchmark::DoNotOptimize(ImpsToVPs(m.margin, m.boards, false, MethodImps, scale));
+        benchmark::DoNotOptimize(impsToVPs(m.margin, m.boards, false, MethodImps, scale));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -74,7 +74,7 @@ void BM_CalculateScore_AllContracts(benchmark::State& state) {
     const auto& all = allContracts();
     for (auto _ : state)
         for (const Contract& c : all)
-            benchmark::DoNotOptimize(CalculateScore(c.board, c.contract, c.declarer, c.result).score);
+            benchmark::DoNotOptimize(calculateScore(c.board, c.contract, c.declarer, c.result).score);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
     state.counters["contracts"] = static_cast<double>(all.size());
 }

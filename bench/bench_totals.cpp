@@ -1,7 +1,7 @@
 // Totals and score entry on the largest event the movement allows: 500 teams in five sections,
 // 15 rounds of 3 boards, every board of every table scored.
 // Run: make bench && build-bench/bench/bench_totals
-//   BM_GetTotals        full GetTotals with every board's IMPs recomputed
+//   BM_GetTotals        full computeTotals with every board's IMPs recomputed
 //   BM_ScoreEntry       one entry typed on the score screen: store, recompute and redraw the table
 //   BM_ScoreEntrySaved  the same with the component and its partner written to the event files
 // The counter maxRSS_MB is the process's peak resident memory after the benchmark.
@@ -42,7 +42,7 @@ void BM_GetTotals(benchmark::State& state) {
     standings::Totals totals(e.world->store(), e.world->openEvent().slot(), e.world->standings(),
                              &e.world->names());
     for (auto _ : state) {
-        totals.GetTotals(1, 15, false, true);
+        totals.computeTotals(1, 15, false, true);
         benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
     auto& s = e.world->standings();

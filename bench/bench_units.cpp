@@ -4,7 +4,7 @@
 //   BM_PollThousandRows  one poll that takes 1,000 new result rows: read, check, store, compute the
 //                        matches, save the sections, record the ledger and mark the rows
 //   BM_EmptyPoll         one poll with nothing new on a database holding 50,000 processed rows
-//   BM_GetTotals         full GetTotals on the same event, the yardstick of the first
+//   BM_GetTotals         full computeTotals on the same event, the yardstick of the first
 //   BM_FirstPollCommand  the first `kestrova-cli units poll` of the session when the units hold
 //                        15,000 player-number rows, timed as the whole command a user runs, beside
 //                        `cp` of the same unit database in the same run; "ratio" is poll / copy,
@@ -129,7 +129,7 @@ void BM_GetTotals(benchmark::State& state) {
     auto& w = *b.event.world;
     standings::Totals totals(w.store(), w.openEvent().slot(), w.standings(), &w.names());
     for (auto _ : state) {
-        totals.GetTotals(1, 15, false, true);
+        totals.computeTotals(1, 15, false, true);
         benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
 }

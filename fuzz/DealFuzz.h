@@ -36,8 +36,8 @@ inline void checkDealReader(deals::DealSet (*reader)(std::string_view), const ui
             if (cards != 13) __builtin_trap();
         }
     }
-    (void)PrintDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
-    if (set.firstBoard >= 1) (void)PrintDealHTM(set, set.firstBoard);
+    (void)printDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
+    if (set.firstBoard >= 1) (void)printDealHTM(set, set.firstBoard);
 }
 
 }  // namespace kestrova::fuzz

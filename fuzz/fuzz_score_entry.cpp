@@ -48,8 +48,8 @@ struct Table {
             events::createNewEvent(world->ctx(), world->openEvent(), world->eventCodes(), setup);
         if (!o.ok) __builtin_trap();
         event = o.slot;
-        if (!draw::DrawRound(prompter, world->openEvent(), world->standings(), world->names(), 1,
-                             draw::rememberedChoices(world->settings())))
+        if (!draw::drawRoundAsking(prompter, world->openEvent(), world->standings(), world->names(), 1,
+                                   draw::rememberedChoices(world->settings())))
             __builtin_trap();
         const auto& ev = world->store().slot(event).event;
         drawn[event] = world->store().slot(event);

@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)store.getDouble("Fuzz", "S", "K", 0.5);
     (void)store.getBool("Fuzz", "S", "K", false);
-    (void)INIRead("S", "K", store.fileFor("Fuzz"));
+    (void)readIniValue("S", "K", store.fileFor("Fuzz"));
     return 0;
 }

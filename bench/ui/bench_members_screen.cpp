@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     unsigned seed = 7;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
     for (int pid = 1; pid <= n; ++pid) {
-        players::MemberRecord r = players::InitialiseMember();
+        players::MemberRecord r = players::initialiseMember();
         r.PID = pid;
         r.Surname = stems[next() % 8] + std::to_string(next() % 20000);
         r.FirstName = firsts[next() % 6];

@@ -61,24 +61,26 @@ app::Outcome showOfferingFewestRepeats(app::Prompter& prompter, const DrawChoice
     return o;
 }
 
-app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices, DiscardResults discard) {
+app::Outcome drawRoundAsking(app::Prompter& prompter, events::OpenEvent& open,
+                             standings::Standings& standings, players::Names& names, int round,
+                             const DrawChoices& choices, DiscardResults discard) {
     return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
         return drawRound(open, standings, names, round, choices, answers);
     });
 }
 
-app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
-                               standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices, DiscardResults discard) {
+app::Outcome drawSelectedRoundAsking(app::Prompter& prompter, events::OpenEvent& open,
+                                     standings::Standings& standings, players::Names& names, int round,
+                                     const DrawChoices& choices, DiscardResults discard) {
     return askAndDraw(prompter, discard, [&](const DrawAnswers& answers) {
         return drawSelectedRound(open, standings, names, round, choices, answers);
     });
 }
 
-app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
-                         DiscardResults discard) {
+app::Outcome markMissingAsking(app::Prompter& prompter, events::OpenEvent& open,
+                               standings::Standings& standings, players::Names& names,
+                               const std::vector<int>& teams, const DrawChoices& choices,
+                               DiscardResults discard) {
     MissingAnswers answers;
     MissingStep step = markMissingStep(open, standings, teams, answers);
     if (step.question) {
@@ -89,13 +91,14 @@ app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, stand
     if (!step.outcome.ok || step.redrawRound == 0) return step.outcome;
     const std::string stillHeld = drawStillHoldsMissingTeam(step.redrawRound);
     if (!prompter.yes(step.redrawQuestion)) return app::Outcome::done(stillHeld, app::Icon::Warning);
-    app::Outcome drawn = DrawRound(prompter, open, standings, names, step.redrawRound, choices, discard);
+    app::Outcome drawn =
+        drawRoundAsking(prompter, open, standings, names, step.redrawRound, choices, discard);
     if (drawn.ok) return drawn;
     return app::Outcome::done(stillHeld + (drawn.message.empty() ? "" : ": " + drawn.message),
                               app::Icon::Warning);
 }
 
-ManualResult SetManualAssignments(app::Prompter& prompter, const app::Context& ctx, events::OpenEvent& open,
+ManualResult setManualAssignments(app::Prompter& prompter, const app::Context& ctx, events::OpenEvent& open,
                                   standings::Standings& standings, players::Names& names, int round,
                                   const std::vector<RowEntry>& entries) {
     ManualResult result;

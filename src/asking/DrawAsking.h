@@ -26,26 +26,28 @@ enum class DiscardResults { Ask, Yes, No };
 /// reaches it (a No to a confirmation ends the draw, declined) and the notes are shown there; the
 /// outcome is the caller's to show. A question that loses results follows `discard`; one that only
 /// clears later draws is asked.
-app::Outcome DrawRound(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                       players::Names& names, int round, const DrawChoices& choices,
-                       DiscardResults discard = DiscardResults::Ask);
-app::Outcome DrawSelectedRound(app::Prompter& prompter, events::OpenEvent& open,
-                               standings::Standings& standings, players::Names& names, int round,
-                               const DrawChoices& choices, DiscardResults discard = DiscardResults::Ask);
+app::Outcome drawRoundAsking(app::Prompter& prompter, events::OpenEvent& open,
+                             standings::Standings& standings, players::Names& names, int round,
+                             const DrawChoices& choices, DiscardResults discard = DiscardResults::Ask);
+app::Outcome drawSelectedRoundAsking(app::Prompter& prompter, events::OpenEvent& open,
+                                     standings::Standings& standings, players::Names& names, int round,
+                                     const DrawChoices& choices,
+                                     DiscardResults discard = DiscardResults::Ask);
 
 /// Moving teams from "Present" to "Missing" as the scorer meets it: a team with results is asked about
 /// through `prompter` (No leaves everything as it was, declined); once marked, a drawn round that holds
 /// one of them is named and its draw offered again, run as the draw button runs it with `choices` and
 /// `discard`. The outcome is the caller's to show: the draw's, or a note that the draw still holds a
 /// missing team.
-app::Outcome MarkMissing(app::Prompter& prompter, events::OpenEvent& open, standings::Standings& standings,
-                         players::Names& names, const std::vector<int>& teams, const DrawChoices& choices,
-                         DiscardResults discard = DiscardResults::Ask);
+app::Outcome markMissingAsking(app::Prompter& prompter, events::OpenEvent& open,
+                               standings::Standings& standings, players::Names& names,
+                               const std::vector<int>& teams, const DrawChoices& choices,
+                               DiscardResults discard = DiscardResults::Ask);
 
 /// "Set Manual Assignments" as the scorer meets it: the checks, the report shown through `prompter`
 /// when it holds anything, the confirmation asked there, then the writing. The outcome is the
 /// caller's to show.
-ManualResult SetManualAssignments(app::Prompter& prompter, const app::Context& ctx, events::OpenEvent& open,
+ManualResult setManualAssignments(app::Prompter& prompter, const app::Context& ctx, events::OpenEvent& open,
                                   standings::Standings& standings, players::Names& names, int round,
                                   const std::vector<RowEntry>& entries);
 

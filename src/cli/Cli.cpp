@@ -157,7 +157,7 @@ void warnIfCut(Env& env, const std::string& what, const std::string& text, size_
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();
     auto o = app::runAsking(
-        w.prompter(), [&](const app::Answers& a) { return events::RetrieveEvent(w.openEvent(), slot, a); });
+        w.prompter(), [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), slot, a); });
     if (!o.ok)
         throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
     return w.store().slot(slot).event;

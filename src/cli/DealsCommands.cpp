@@ -61,7 +61,7 @@ void registerDealsCommands(CLI::App& app, Env& env) {
             if (!name) throw Refused(name.refusal().message);
             deals::setSessionDeal(w.store(), s, n, *name);
             events::saveEvent(w.store(), s);
-            auto set = deals::SetDeal(deals::dealPath(w.ctx().programFolder, *name));
+            auto set = deals::readDeals(deals::dealPath(w.ctx().programFolder, *name));
             env.out << "Session " << n << ": " << *name << " (boards " << set.firstBoard << " to "
                     << set.lastBoard << ")\n";
             for (const auto& p : set.problemLines()) env.err << p << "\n";
@@ -92,13 +92,13 @@ void registerDealsCommands(CLI::App& app, Env& env) {
             if (*format == "htm") {
                 env.out << "<HTML><BODY>\n";
                 for (int b = first; b <= last; ++b)
-                    if (set.present(b)) env.out << deals::PrintDealHTM(set, b) << "<BR>\n";
+                    if (set.present(b)) env.out << deals::printDealHTM(set, b) << "<BR>\n";
                 env.out << "</BODY></HTML>\n";
             } else {
                 env.out << "DealFile - "
                         << deals::dealPath(w.ctx().programFolder, names[static_cast<size_t>(n - 1)]).string()
                         << "\n"
-                        << deals::PrintDealTXT(set, first, last, 3, false);
+                        << deals::printDealTXT(set, first, last, 3, false);
             }
             for (const auto& p : set.problemLines()) env.err << p << "\n";
         });
@@ -110,7 +110,7 @@ void registerDealsCommands(CLI::App& app, Env& env) {
         auto file = std::make_shared<std::string>();
         check->add_option("FILE", *file)->required()->check(notEmpty());
         check->callback([&env, file] {
-            auto set = deals::SetDeal(*file);
+            auto set = deals::readDeals(*file);
             env.out << "Boards " << set.firstBoard << " to " << set.lastBoard << "\n";
             for (int b = 1; b <= deals::kMaxBoards; ++b) {
                 if (!set.present(b)) continue;

@@ -37,7 +37,7 @@ void printRound(Env& env, int round, bool csv) {
     World& w = env.world();
     auto& store = w.store();
     const int slot = w.openEvent().slot();
-    const auto& names = w.names().CombineNames(store, slot);
+    const auto& names = w.names().combineNames(store, slot);
     auto name = [&](int team) { return team > 0 ? reports::teamLineName(names, team) : std::string(); };
     auto number = [](int team) { return team > 0 ? std::to_string(team) : std::string(); };
     auto rows = draw::assignmentGrid(w.openEvent(), round);
@@ -139,7 +139,7 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
 /// The draw of the open event's round `round` ("Do Round n Draw").
 app::Outcome drawRound(World& w, int round, const draw::DrawChoices& ch,
                        draw::DiscardResults discard = draw::DiscardResults::No) {
-    return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch, discard);
+    return draw::drawRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch, discard);
 }
 
 void printStatus(Env& env, const draw::AssignDetails& d) {
@@ -245,12 +245,12 @@ void runDemo(Env& env, const DemoOptions& o) {
     int capacity = events::drawTeamCount(w.store(), slot);
     std::vector<int> missing;
     for (int t = o.teams + 1; t <= capacity; ++t) missing.push_back(t);
-    if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
+    if (!missing.empty()) draw::saveMissingDetails(w.openEvent(), w.standings(), missing);
 
     std::mt19937 rng(o.seed);
     std::vector<int> fewestRounds, retripleRounds;
     for (int r = 1; r <= o.rounds; ++r) {
-        auto details = draw::SetAssignDetails(w.openEvent(), {});
+        auto details = draw::assignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
         app::Outcome drawn = drawRound(w, r, ch);
         if (!drawn && !(ch.retriple && ch.sittersInTriple)) {
@@ -282,7 +282,7 @@ void runDemo(Env& env, const DemoOptions& o) {
         env.out << "Standings after round " << r << "\n";
         printStandings(env, slot, r, false, false, false);
         env.out << "\n";
-        auto outlook = draw::SetAssignDetails(w.openEvent(), ch).outlook;
+        auto outlook = draw::assignDetails(w.openEvent(), ch).outlook;
         if (outlook.round > 0 && !outlook.possible) env.out << outlook.text << "\n";
     }
 
@@ -348,7 +348,7 @@ void addDraw(CLI::App& app, Env& env) {
         int s = slotArg(*slot);
         openControl(env, s);
         World& w = env.world();
-        auto details = draw::SetAssignDetails(w.openEvent(), {});
+        auto details = draw::assignDetails(w.openEvent(), {});
         auto ch = choicesOf(env, *f, details);
         int round;
         app::Outcome drawn;
@@ -358,14 +358,14 @@ void addDraw(CLI::App& app, Env& env) {
             drawn = drawRound(w, round, ch, discardPolicy(f->discardResults));
         } else {
             round = roundArg(env, f->round, s);
-            drawn = draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch,
-                                            discardPolicy(f->discardResults));
+            drawn = draw::drawSelectedRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(),
+                                                  round, ch, discardPolicy(f->discardResults));
         }
         if (draw::fewestRepeatsMayHelp(drawn, ch))
             drawn.message += "\nAdd --fewest-repeats to draw it with the fewest repeat meetings";
         finish(env, withDiscardHint(drawn), "Round " + std::to_string(round) + " not drawn");
         printRound(env, round, false);
-        printStatus(env, draw::SetAssignDetails(w.openEvent(), ch));
+        printStatus(env, draw::assignDetails(w.openEvent(), ch));
     });
 }
 
@@ -419,7 +419,7 @@ void addAssign(CLI::App& app, Env& env) {
             entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
         }
         finish(env,
-               draw::SetManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), r,
+               draw::setManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), r,
                                           entries)
                    .outcome,
                "Assignments not set");
@@ -448,10 +448,10 @@ void addMissing(CLI::App& app, Env& env) {
         std::vector<int> numbers;
         for (const auto& text : *teams) numbers.push_back(toInt(text, "TEAM"));
         if (*action == "add" && !numbers.empty()) {
-            auto ch = choicesOf(env, {}, draw::SetAssignDetails(w.openEvent(), {}));
+            auto ch = choicesOf(env, {}, draw::assignDetails(w.openEvent(), {}));
             finish(env,
-                   withDiscardHint(draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(), w.names(),
-                                                     numbers, ch, discardPolicy(*discard))),
+                   withDiscardHint(draw::markMissingAsking(w.prompter(), w.openEvent(), w.standings(),
+                                                           w.names(), numbers, ch, discardPolicy(*discard))),
                    "No team marked missing");
         }
         if (*action == "remove" && !numbers.empty())

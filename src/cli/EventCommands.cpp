@@ -352,7 +352,7 @@ void addEventsCreate(CLI::App& events, Env& env) {
             std::vector<int> missing;
             for (int t = c->teams + 1; t <= events::drawTeamCount(w.store(), o.slot); ++t)
                 missing.push_back(t);
-            if (!missing.empty()) draw::SaveMissingDetails(w.openEvent(), w.standings(), missing);
+            if (!missing.empty()) draw::saveMissingDetails(w.openEvent(), w.standings(), missing);
         }
         finish(env, o);
     });
@@ -369,7 +369,7 @@ void addEventShow(CLI::App& event, Env& env) {
         World& w = env.world();
         events::EventList list = loadList(env);
         if (list.rowOf(s) < 0) throw Refused("Event " + std::to_string(s) + " is not in the event list");
-        events::LoadNewEvent(w.openEvent(), s);
+        events::loadNewEvent(w.openEvent(), s);
         env.out << w.openEvent().caption() << "\n";
         const events::EventRecord& e = w.store().slot(s).event;
         printMovement(env, s, e);

@@ -31,7 +31,7 @@ std::string pairText(const players::EventNames& names, int team, int first, int 
 
 void showTeam(Env& env, players::Lineups& lu, int team) {
     World& w = env.world();
-    const auto& names = w.names().CombineNames(w.store(), w.openEvent().slot());
+    const auto& names = w.names().combineNames(w.store(), w.openEvent().slot());
     const std::string name = names.teamName(team);
     env.out << "Team " << team << (name.empty() ? "" : " " + name) << "\n";
     std::vector<std::vector<std::string>> rows{{"Rd", "North-South", "East-West"}};
@@ -73,21 +73,21 @@ void runLineup(Env& env, const LineupFlags& f) {
     app::Outcome done;
     if (f.init) {
         done = app::runAsking(w.prompter(),
-                              [&](const app::Answers& a) { return players::InitialiseAllLineups(lu, a); });
+                              [&](const app::Answers& a) { return players::initialiseAllLineups(lu, a); });
     } else if (!f.copyFrom.empty()) {
         const int r = intArg(f.copyFrom, "ROUND", 1, lu.roundCount());
         if (!f.all) {
             done = app::runAsking(w.prompter(), [&](const app::Answers& a) {
-                return players::CopyAboveLineup(lu, team, r, a);
+                return players::copyAboveLineup(lu, team, r, a);
             });
         } else if (r == 1) {
             done = app::runAsking(w.prompter(),
-                                  [&](const app::Answers& a) { return players::CopyRound1Lineups(lu, a); });
+                                  [&](const app::Answers& a) { return players::copyRound1Lineups(lu, a); });
         } else {
             if (!w.prompter().yes("Copy all Round " + std::to_string(r) + " Lineups to End of Play ?"))
                 done = app::Outcome::declined();
             else {
-                for (int t = 1; t <= lu.teamCount(); ++t) lu.CopyLineup(t, r);
+                for (int t = 1; t <= lu.teamCount(); ++t) lu.copyLineup(t, r);
                 done = app::Outcome::done(players::kCopyDone);
             }
         }

@@ -24,7 +24,7 @@ std::string vpsText(float v) { return v == 0 ? "" : app::formatFixed(v, 2); }
 
 void showProperties(Env& env, int s) {
     World& w = env.world();
-    const auto& names = w.names().CombineNames(w.store(), s);
+    const auto& names = w.names().combineNames(w.store(), s);
     std::vector<std::vector<std::string>> rows{{"Team", "Name", "Adj", "Cat", "Str", "C/F"}};
     for (const auto& p : masterpoints::readProperties(w.store(), s))
         rows.push_back({std::to_string(p.team), names.teamName(p.team), vpsText(p.adjust), p.category,
@@ -43,8 +43,8 @@ std::map<int, std::string> allot(Env& env, int s, int at) {
     World& w = env.world();
     const auto& e = w.store().slot(s).event;
     const int teams = masterpoints::rankTeams(w.store(), s, w.standings(), w.names(), at);
-    auto prizes = masterpoints::SetPrizes(masterpoints::readPrizes(e), teams, w.standings(),
-                                          masterpoints::eventCategories(w.store(), s));
+    auto prizes = masterpoints::assignPrizes(masterpoints::readPrizes(e), teams, w.standings(),
+                                             masterpoints::eventCategories(w.store(), s));
     if (!prizes) require(prizes.refusal());
     return *prizes;
 }
@@ -117,7 +117,7 @@ void addProperties(CLI::App& app, Env& env) {
             return;
         }
         if (f->autoStrat) {
-            finish(env, masterpoints::SetDefaultStrats(w.store(), s, w.names(), f->categories));
+            finish(env, masterpoints::setDefaultStrats(w.store(), s, w.names(), f->categories));
             return;
         }
         if (f->team.empty()) {
@@ -261,7 +261,7 @@ void addMasterpoints(CLI::App& app, Env& env) {
             for (int m = 1; m <= 8; ++m) {
                 const std::string name = names.playerName(t, m);
                 if (name.empty()) continue;
-                const long number = names.EventPlayerNumbers(m, t);
+                const long number = names.eventPlayerNumbers(m, t);
                 const std::string numberText = number > 0 ? std::to_string(number) : "";
                 if (csv)
                     rows.push_back(
@@ -329,7 +329,7 @@ void addMpscale(CLI::App& app, Env& env) {
         if (set->count()) require(masterpoints::setScale(w.store(), s, f->values));
         if (f->storeDefaults) masterpoints::storeClubDefaults(w.settings(), w.store().slot(s).event);
         if (!f->print.empty()) {
-            const auto text = reports::PrintMPScale(w.store().slot(s).event, app::toUpper(f->print));
+            const auto text = reports::printMPScale(w.store().slot(s).event, app::toUpper(f->print));
             if (!text) require(text.refusal());
             env.out << *text;
             return;
@@ -375,10 +375,10 @@ void addDcFileList(CLI::App& dcFile, Env& env) {
         env.readOnly = true;
         const auto s = creditSettings(env);
         if (file->empty()) {
-            for (const auto& name : masterpoints::ListDCFiles(s)) env.out << name << "\n";
+            for (const auto& name : masterpoints::listDCFiles(s)) env.out << name << "\n";
             return;
         }
-        const auto contents = masterpoints::ListDCFileEvents(readCreditFile(env, s, *file));
+        const auto contents = masterpoints::listDCFileEvents(readCreditFile(env, s, *file));
         std::vector<std::vector<std::string>> rows{{"Date", "Event", "Awards", "Sent", "Printed", "Scale"}};
         for (const auto& e : contents.events)
             rows.push_back({e.date, e.name, std::to_string(e.all), std::to_string(e.sent),
@@ -397,7 +397,7 @@ void addDcFileAdd(CLI::App& dcFile, Env& env) {
         openEvent(env, s);
         World& w = env.world();
         finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
-                   return masterpoints::AddToDCFile(w.store(), s, w.standings(), w.names(),
+                   return masterpoints::addToDCFile(w.store(), s, w.standings(), w.names(),
                                                     creditSettings(env), w.store().io(), a);
                }));
     });
@@ -410,7 +410,7 @@ void addDcFileFinalise(CLI::App& dcFile, Env& env) {
     sub->callback([&env] {
         World& w = env.world();
         finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
-                   return masterpoints::FinaliseDCFile(creditSettings(env), w.store().io(), a);
+                   return masterpoints::finaliseDCFile(creditSettings(env), w.store().io(), a);
                }));
     });
 }
@@ -476,7 +476,7 @@ void addCertificates(CLI::App& app, Env& env) {
             env.out << "Certificates written to " << f->out << "\n";
         };
         if (!f->rejects.empty()) {
-            deliver(masterpoints::WriteRejectCertificates(w.store().io(), f->rejects, e.Country, settings,
+            deliver(masterpoints::writeRejectCertificates(w.store().io(), f->rejects, e.Country, settings,
                                                           counters));
             return;
         }

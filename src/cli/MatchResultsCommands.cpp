@@ -53,11 +53,11 @@ void printRound(std::ostream& out, const entry::MatchResults& mr) {
 
     out << "\n";
     std::vector<std::vector<std::string>> infoRows;
-    for (const auto& [caption, figure] : mr.SetRoundDisplay().lines()) infoRows.push_back({caption, figure});
+    for (const auto& [caption, figure] : mr.roundInfo().lines()) infoRows.push_back({caption, figure});
     printTable(out, infoRows, {false});
 
     out << "\n";
-    entry::AwaitedList awaited = mr.SetMissingScores();
+    entry::AwaitedList awaited = mr.missingScores();
     out << awaited.head << "\n";
     out << "Awaiting Results\n";
     for (const auto& item : awaited.items) out << "  " << item << "\n";
@@ -73,7 +73,7 @@ void runResults(Env& env, const ResultsOptions& o) {
     int s = slotArg(o.slot);
     World& w = env.world();
     events::Outcome opened = app::runAsking(
-        w.prompter(), [&](const app::Answers& a) { return events::RetrieveEvent(w.openEvent(), s, a); });
+        w.prompter(), [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), s, a); });
     if (!opened.ok)
         throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
                                              : opened.message);

@@ -117,7 +117,7 @@ void addPlayersAdd(CLI::App& players, Env& env) {
             if (w.members().readRecord(pid))
                 throw Refused("Player " + std::to_string(pid) + " is already in the Player Database");
         }
-        MemberRecord r = players::InitialiseMember();
+        MemberRecord r = players::initialiseMember();
         const std::string handicap = applyFields(env, r, fields);
         if (pid == 0) {
             const auto free = players::newPlayerId(w.members());
@@ -125,7 +125,7 @@ void addPlayersAdd(CLI::App& players, Env& env) {
             pid = *free;
         }
         r.PID = pid;
-        require(players::SavePlayer(w.ctx(), w.members(), r, handicap, false));
+        require(players::savePlayer(w.ctx(), w.members(), r, handicap, false));
         env.out << "Player " << pid << " " << r.FirstName << " " << r.Surname << " added\n";
     });
 }
@@ -142,7 +142,7 @@ void addPlayersSet(CLI::App& players, Env& env) {
         auto r = w.members().readRecord(id);
         if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
         const std::string handicap = applyFields(env, *r, *args);
-        require(players::SavePlayer(w.ctx(), w.members(), *r, handicap, false));
+        require(players::savePlayer(w.ctx(), w.members(), *r, handicap, false));
     });
 }
 
@@ -166,7 +166,7 @@ void addPlayersChangePid(CLI::App& players, Env& env) {
     change->add_option("NEW", *to)->required();
     change->callback([&env, pid, to] {
         World& w = env.world();
-        require(players::ChangePid(w.ctx(), w.members(), pidArg(*pid), *to));
+        require(players::changePid(w.ctx(), w.members(), pidArg(*pid), *to));
     });
 }
 
@@ -174,7 +174,7 @@ void addPlayersAssignPids(CLI::App& players, Env& env) {
     auto* assign = players.add_subcommand("assign-pids", "Renumber the players in surname order");
     assign->callback([&env] {
         World& w = env.world();
-        finish(env, players::AssignPidsOnSurname(w.ctx(), w.members()));
+        finish(env, players::assignPidsOnSurname(w.ctx(), w.members()));
     });
 }
 
@@ -199,7 +199,7 @@ void addPlayersImport(CLI::App& players, Env& env) {
     if (ext != ".csv") throw Refused("Import from FILE.csv or FILE.xml");
     if (!std::filesystem::is_regular_file(*file)) throw Refused("Cannot open " + *file);
     players::ImportReport report;
-    app::Outcome o = players::ImportCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
+    app::Outcome o = players::importCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
     env.out << app::replaceAll(report.log, "\r\n", "\n");
     finish(env, o);
 });
@@ -217,7 +217,7 @@ void addPlayersExport(CLI::App& players, Env& env) {
         env.readOnly = true;
         World& w = env.world();
         const std::string ext = extensionOf(*file);
-        if (ext == ".csv") return finish(env, players::ExportCSV(w.members(), w.ctx().nbo, *file));
+        if (ext == ".csv") return finish(env, players::exportCSV(w.members(), w.ctx().nbo, *file));
         if (ext != ".xml") throw Refused("Export to FILE.csv or FILE.xml");
         const std::string settingsApp = w.ctx().programApp();
         const std::string number =
@@ -226,7 +226,7 @@ void addPlayersExport(CLI::App& players, Env& env) {
         const std::string name =
             clubName->empty() ? app::read(w.settings(), settingsApp, app::settings::kLastClubDetails.clubName)
                               : *clubName;
-        finish(env, players::SetXMLFile(w.members(), w.ctx().nbo, *file, number, name));
+        finish(env, players::exportXmlFile(w.members(), w.ctx().nbo, *file, number, name));
     });
 }
 
@@ -271,7 +271,7 @@ void addPlayersMatch(CLI::App& players, Env& env) {
         auto r = players::playerToMatch(w.members(), id);
         if (!r) require(r.refusal());
         if (!std::filesystem::exists(list)) {
-            require(players::DownloadNBOList(ctx, ctx.nbo, list));
+            require(players::downloadNBOList(ctx, ctx.nbo, list));
             w.names().invalidate();
         }
         const auto found = players::candidatesFor(ctx.nbo, *r, players::readText(list));
@@ -353,7 +353,7 @@ void addPlayersGrades(CLI::App& players, Env& env) {
         if (*club) {
             const char* pw = std::getenv("KESTROVA_CLUB_PASSWORD");
             std::string error;
-            list = service.ReadGrades(
+            list = service.readGrades(
                 app::read(w.settings(), w.ctx().programApp(), app::settings::kClubMembershipId), pw ? pw : "",
                 error);
             if (!list) throw Refused(error);
@@ -361,7 +361,7 @@ void addPlayersGrades(CLI::App& players, Env& env) {
         std::vector<players::MemberRecord> chosen;
         if (pids->empty()) {
             for (auto& r : w.members().players())
-                if (!players::Clean(r.NBONumber).empty()) chosen.push_back(r);
+                if (!players::cleanNumber(r.NBONumber).empty()) chosen.push_back(r);
         } else {
             for (auto& p : *pids) {
                 auto r = w.members().readRecord(pidArg(p));
@@ -381,7 +381,7 @@ void addPlayersGrades(CLI::App& players, Env& env) {
                 else
                     error = "not in the club's list";
             } else {
-                g = service.ReadGrade(r.NBONumber, error);
+                g = service.readGrade(r.NBONumber, error);
             }
             const std::string name = r.FirstName + " " + r.Surname;
             if (!g) {
@@ -392,8 +392,8 @@ void addPlayersGrades(CLI::App& players, Env& env) {
             r.GradeBand = static_cast<uint8_t>(g->band);
             r.NGSGrade = players::fitField(g->grade, 8);
             changed.push_back(r);
-            env.out << r.PID << " " << name << " " << r.NGSGrade << "  " << players::GradeBand(r.GradeBand)
-                    << "\n";
+            env.out << r.PID << " " << name << " " << r.NGSGrade << "  "
+                    << players::gradeBandLabel(r.GradeBand) << "\n";
         }
         if (!changed.empty()) w.members().writeRecords(changed);
         if (failed > 0) throw Refused(std::to_string(failed) + " grade(s) could not be read");

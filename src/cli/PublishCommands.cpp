@@ -261,7 +261,7 @@ void addPublishScroll(CLI::App& publish, Env& env) {
         if (!f->out.empty()) req.target = f->out;
         const auto out = reports::produceReport(src, req);
         if (!out.ok) throw Refused(out.message.empty() ? "The report was abandoned" : out.message);
-        if (auto made = publish::WriteJavaScript(w.ctx(), out.path, true); !made.ok)
+        if (auto made = publish::writeJavaScript(w.ctx(), out.path, true); !made.ok)
             throw Refused(made.message);
         env.out << out.path.string() << "\n";
     });

@@ -130,7 +130,7 @@ void runReport(Env& env, const ReportFlags& f) {
         return;
     }
     if (page) {
-        if (auto made = publish::WriteJavaScript(w.ctx(), out.path, f.format == "scroll"); !made.ok)
+        if (auto made = publish::writeJavaScript(w.ctx(), out.path, f.format == "scroll"); !made.ok)
             throw Refused(made.message);
     }
     if (toStdout) {
@@ -237,7 +237,7 @@ void registerReportCommands(CLI::App& app, Env& env) {
     find->callback([&env, text] {
         env.readOnly = true;
         World& w = env.world();
-        const auto found = reports::FindPlayer(w.ctx(), w.store(), *text);
+        const auto found = reports::findPlayer(w.ctx(), w.store(), *text);
         if (!found.ok) throw Refused(found.message);
         env.out << found.text;
     });

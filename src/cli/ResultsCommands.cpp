@@ -157,7 +157,7 @@ void addNames(CLI::App& app, Env& env) {
             for (int i = 0; i < 4; ++i) {
                 std::string entry = app::trim(names.PlayerName(r.t, r.firstMember + i));
                 entry.erase(std::remove(entry.begin(), entry.end(), '\0'), entry.end());
-                std::string shown = entry.empty() ? "" : w.names().DecodeNumber(entry);
+                std::string shown = entry.empty() ? "" : w.names().decodeNumber(entry);
                 line.push_back(kept("Player " + std::to_string(r.firstMember + i),
                                     r.cells[static_cast<size_t>(i)].text, shown, kPlayerNameWidth));
             }

@@ -83,7 +83,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         auto* cmd = app.add_subcommand("imps", "IMPs for a score difference");
         auto diff = std::make_shared<std::string>();
         cmd->add_option("DIFF", *diff, "Score difference")->required();
-        cmd->callback([&env, diff] { env.out << scoring::Imps(toInt(*diff, "DIFF")) << "\n"; });
+        cmd->callback([&env, diff] { env.out << scoring::impsForDifference(toInt(*diff, "DIFF")) << "\n"; });
     }
     {
         auto* cmd = app.add_subcommand("legal", "Whether a score is a legal duplicate score on a board");
@@ -94,7 +94,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
         cmd->add_option("BOARD", *board, "Board number")->required();
         cmd->add_flag("--any-vul", *anyVul, "Allow any vulnerability (Omit Vulny Check)");
         cmd->callback([&env, score, board, anyVul] {
-            const bool ok = scoring::Legal(toInt(*score, "SCORE"), toInt(*board, "BOARD"), *anyVul);
+            const bool ok = scoring::isLegalScore(toInt(*score, "SCORE"), toInt(*board, "BOARD"), *anyVul);
             env.out << (ok ? "yes" : "no") << "\n";
         });
     }
@@ -119,7 +119,7 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             if (!m) throw Refused("MARGIN must be a number");
             ReportCollector reports;
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
-            const auto vps = scoring::ImpsToVPs(*m, b, *shortMatch, method, code, app::reportingTo(reports));
+            const auto vps = scoring::impsToVPs(*m, b, *shortMatch, method, code, app::reportingTo(reports));
             if (!vps) {
                 if (*shortMatch)
                     throw Refused("The " + scoring::vpScaleShortName(code) +
@@ -149,11 +149,11 @@ void registerScoringCommands(CLI::App& app, Env& env) {
             const int code = scaleCode(*scale);
             const int b = intArg(*boards, "BOARDS", 0, 255);
             const int s = intArg(*shortBoards, "SHORT-BOARDS", 0, 255);
-            if (code == scoring::ScaleWBFC && std::max(b, s / 2) > scoring::WBFContinuousMaxBoards())
+            if (code == scoring::ScaleWBFC && std::max(b, s / 2) > scoring::wbfContinuousMaxBoards())
                 throw Refused("The WBF-C scale is tabled for matches of at most " +
-                              std::to_string(scoring::WBFContinuousMaxBoards()) + " boards");
+                              std::to_string(scoring::wbfContinuousMaxBoards()) + " boards");
             const int method = *bam ? scoring::MethodPointABoard : scoring::MethodImps;
-            const reports::VPScaleGrid result = reports::DisplayVPScalesTM(method, code, b, s);
+            const reports::VPScaleGrid result = reports::vpScaleGrid(method, code, b, s);
             if (!result.ok()) throw Refused(result.message);
             env.out << reports::renderGrid(*result.grid,
                                            *format == "csv" ? reports::Format::Csv : reports::Format::Text);

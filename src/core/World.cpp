@@ -7,9 +7,9 @@ namespace kestrova {
 
 app::StartupTables World::startupTables() {
     app::StartupTables t;
-    t.initialiseScores = [] { scoring::InitialiseScores(); };
+    t.initialiseScores = [] { scoring::initialiseScores(); };
     t.initialiseEventCodes = [this](app::Context& ctx) { eventCodes_ = events::buildEventCodeTables(ctx); };
-    t.initialiseMPRanks = [](app::Context& ctx) { players::InitialiseMPRanks(ctx); };
+    t.initialiseMPRanks = [](app::Context& ctx) { players::initialiseMPRanks(ctx); };
     return t;
 }
 
@@ -19,7 +19,7 @@ World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompt
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
     ctx_.progress = app::progressOf(prompter);
     ctx_.readsOnly = access == events::StoreAccess::ReadOnly;
-    started_ = app::CommonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
+    started_ = app::commonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
     store_ = std::make_unique<events::EventStore>(
         events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName,
                                ctx_.namesFileName},

@@ -326,7 +326,7 @@ void AssignmentsScreen::showRound(int round) {
 
 void AssignmentsScreen::refreshDetails() {
     guarded("SetAssignDetails", [&] {
-        auto d = draw::SetAssignDetails(world().openEvent(), choices());
+        auto d = draw::assignDetails(world().openEvent(), choices());
         roundToDraw_ = d.roundToDraw;
         filling_ = true;
         drawButton_->setText(d.roundToDraw > 0 ? "Do Round " + QString::number(d.roundToDraw) + " Draw"
@@ -364,10 +364,10 @@ void AssignmentsScreen::refreshLists() {
         }
         presentList_->setEnabled(missing.size() < static_cast<size_t>(draw::kMaxMissingTeams));
     });
-    SetSitterGrid();
+    setSitterGrid();
 }
 
-void AssignmentsScreen::SetSitterGrid() {
+void AssignmentsScreen::setSitterGrid() {
     guarded("SetSitterGrid", [&] {
         auto teams = draw::sitterTeamChoices(world().openEvent(), world().names());
         sitterTeamGrid_->setRowCount(static_cast<int>(teams.size()));
@@ -404,7 +404,8 @@ void AssignmentsScreen::drawClicked() {
     guarded("cmdDraw_Click", [&] {
         World& w = world();
         ok = draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
-                 return draw::DrawRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+                 return draw::drawRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
+                                              ch);
              }).ok;
     });
     refreshDetails();
@@ -416,7 +417,8 @@ void AssignmentsScreen::drawSelectedClicked() {
     guarded("cmdDrawNextRound_Click", [&] {
         World& w = world();
         draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
-            return draw::DrawSelectedRound(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch);
+            return draw::drawSelectedRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
+                                                 ch);
         });
     });
     refreshDetails();
@@ -434,7 +436,7 @@ void AssignmentsScreen::changeAssignsClicked() {
     }
     guarded("cmdChangeAssigns_Click", [&] {
         World& w = world();
-        draw::SetManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), round,
+        draw::setManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), round,
                                    entries)
             .outcome.show(w.prompter());
     });
@@ -456,7 +458,7 @@ void AssignmentsScreen::presentClicked(int row) {
     const int team = item->data(Qt::UserRole).toInt();
     guarded("lstPresent_Click", [&] {
         World& w = world();
-        draw::MarkMissing(w.prompter(), w.openEvent(), w.standings(), w.names(), {team}, choices())
+        draw::markMissingAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), {team}, choices())
             .show(w.prompter());
     });
     refreshLists();
@@ -487,14 +489,14 @@ void AssignmentsScreen::freeTableClicked(int row) {
     guarded("grdTable_Click", [&] {
         draw::addSitter(world().openEvent(), world().names(), chosenSitterTeam_, item->text().toInt());
     });
-    SetSitterGrid();
+    setSitterGrid();
 }
 
 void AssignmentsScreen::sitterClicked(int row) {
     auto* item = sitterGrid_->item(row, 0);
     if (!item) return;
     guarded("grdSitter_Click", [&] { draw::removeSitter(world().openEvent(), item->text().toInt()); });
-    SetSitterGrid();
+    setSitterGrid();
 }
 
 void AssignmentsScreen::copyCells(bool cut) {

@@ -59,11 +59,11 @@ class AssignmentsScreen : public Screen {
     void sitterTeamClicked(int row);
     void freeTableClicked(int row);
     void sitterClicked(int row);
-    /// `SetAssignDetails`: the draw button, the options, the status and the figures.
+    /// `assignDetails`: the draw button, the options, the status and the figures.
     void refreshDetails();
     void refreshLists();
-    /// `SetSitterGrid`: the three sitter grids.
-    void SetSitterGrid();
+    /// `setSitterGrid`: the three sitter grids.
+    void setSitterGrid();
     void gridMenu(const QPoint& pos);
 
     QTabWidget* tabs_ = nullptr;

@@ -132,11 +132,11 @@ void DealImportScreen::showDeals() {
     if (!s || names_[static_cast<size_t>(s - 1)].empty()) return;
     guarded("ShowDeals", [&] {
         fs::path file = deals::dealPath(world().ctx().programFolder, names_[static_cast<size_t>(s - 1)]);
-        deals::DealSet set = file.empty() ? deals::DealSet{} : deals::SetDeal(file);
+        deals::DealSet set = file.empty() ? deals::DealSet{} : deals::readDeals(file);
         if (file.empty()) set.problems.push_back({0, "The deal file name is not a plain file name"});
         std::string html = "<HTML><BODY>";
         for (int b = set.firstBoard; b >= 1 && b <= set.lastBoard; ++b)
-            if (set.present(b)) html += deals::PrintDealHTM(set, b) + "<HR>";
+            if (set.present(b)) html += deals::printDealHTM(set, b) + "<HR>";
         diagrams_->setHtml(q(html + "</BODY></HTML>"));
         for (const auto& line : set.problemLines()) problems_->addItem(q(line));
     });
@@ -185,7 +185,7 @@ void DealImportScreen::printDeal() {
                 app::Icon::Warning);
             return;
         }
-        fs::path hands = deals::writeHandsFile(folder, file, deals::SetDeal(file));
+        fs::path hands = deals::writeHandsFile(folder, file, deals::readDeals(file));
         showTextFile(shell(), q(hands.string()), reports::PrintFont{"Courier New", 10, true}, "Hand Records");
     });
 }

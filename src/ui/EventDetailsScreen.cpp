@@ -474,7 +474,7 @@ void EventDetailsScreen::storeClubDefaults() {
     guarded("cmdStoreDefaults_Click", [&] {
         const events::EventDetailsForm f = form();
         runAsking(world().prompter(),
-                  [&](const app::Answers& a) { return events::StoreClubDefaults(world().ctx(), f, a); });
+                  [&](const app::Answers& a) { return events::storeClubDefaults(world().ctx(), f, a); });
     });
 }
 
@@ -482,7 +482,7 @@ void EventDetailsScreen::restoreClubDefaults() {
     guarded("cmdRestoreDefaults_Click", [&] {
         events::EventDetailsForm f = form();
         const auto restored = runAsking(world().prompter(), [&](const app::Answers& a) {
-            return events::RestoreClubDefaults(world().ctx(), world().eventCodes(), f, a);
+            return events::restoreClubDefaults(world().ctx(), world().eventCodes(), f, a);
         });
         if (restored.ok) setForm(f);
     });
@@ -516,8 +516,8 @@ namespace kestrova::ui {
 void EventDetailsScreen::printVPScale() {
     guarded("cmdPrintVPScale_Click", [&] {
         const events::EventDetailsForm f = form();
-        const auto scale = reports::DisplayVPScalesTM(f.scoringMethod, f.vpScale, f.normalSet, f.shortSet,
-                                                      f.scoringMethod == 0 ? "Imps->VPs" : "");
+        const auto scale = reports::vpScaleGrid(f.scoringMethod, f.vpScale, f.normalSet, f.shortSet,
+                                                f.scoringMethod == 0 ? "Imps->VPs" : "");
         if (!scale.ok())
             shell().prompter().message(scale.message, app::Icon::Information);
         else

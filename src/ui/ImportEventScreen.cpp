@@ -195,7 +195,7 @@ void ImportEventScreen::exportBridgeWebsFile() {
                 return publish::exportResultsFile(w.ctx(), w.store(), w.standings(), w.names(), client, slot,
                                                   answers, [&](int s) -> app::Outcome {
                                                       return runAsking(p, [&](const app::Answers& a) {
-                                                          return events::RetrieveEvent(w.openEvent(), s, a);
+                                                          return events::retrieveEvent(w.openEvent(), s, a);
                                                       });
                                                   });
             });

@@ -32,7 +32,7 @@ LineupScreen::LineupScreen(MainWindow& shell) : Screen(shell, "frmLineup") {
     World& w = world();
     const int slot = w.openEvent().slot();
     lineups_ = std::make_unique<players::Lineups>(w.store(), slot);
-    sheet_ = std::make_unique<players::LineupSheet>(*lineups_, w.names().CombineNames(w.store(), slot));
+    sheet_ = std::make_unique<players::LineupSheet>(*lineups_, w.names().combineNames(w.store(), slot));
     setWindowTitle("PLAYER LINE UP");
 
     auto* layout = new QVBoxLayout(this);
@@ -151,7 +151,7 @@ void LineupScreen::playerClicked(players::Pair p, int row) {
 void LineupScreen::initialiseAll() {
     guarded("cmdInitialise_Click", [&] {
         app::runAsking(world().prompter(), [&](const app::Answers& a) {
-            return players::InitialiseAllLineups(*lineups_, a);
+            return players::initialiseAllLineups(*lineups_, a);
         }).show(world().prompter());
     });
     showSelection();
@@ -160,7 +160,7 @@ void LineupScreen::initialiseAll() {
 void LineupScreen::copyRound1() {
     guarded("cmdCopyRound1_Click", [&] {
         app::runAsking(world().prompter(), [&](const app::Answers& a) {
-            return players::CopyRound1Lineups(*lineups_, a);
+            return players::copyRound1Lineups(*lineups_, a);
         }).show(world().prompter());
     });
 }
@@ -169,7 +169,7 @@ void LineupScreen::copyAbove() {
     if (sheet_->team() < 1) return;
     guarded("cmdCopyAbove_Click", [&] {
         app::runAsking(world().prompter(), [&](const app::Answers& a) {
-            return players::CopyAboveLineup(*lineups_, sheet_->team(), sheet_->round(), a);
+            return players::copyAboveLineup(*lineups_, sheet_->team(), sheet_->round(), a);
         }).show(world().prompter());
     });
 }

@@ -272,7 +272,7 @@ void MasterpointScaleScreen::printScale(const std::string& code) {
             o.show(p);
             return;
         }
-        const auto text = reports::PrintMPScale(ev, code);
+        const auto text = reports::printMPScale(ev, code);
         if (!text) {
             text.refusal().show(p);
             return;

@@ -141,7 +141,7 @@ void MasterpointsScreen::enableFileCommands(bool on) {
 
 void MasterpointsScreen::listFiles() {
     files_->clear();
-    for (const auto& name : masterpoints::ListDCFiles(creditSettings())) files_->addItem(q(name));
+    for (const auto& name : masterpoints::listDCFiles(creditSettings())) files_->addItem(q(name));
 }
 
 void MasterpointsScreen::listFileEvents() {
@@ -151,7 +151,7 @@ void MasterpointsScreen::listFileEvents() {
     guarded("lstFiles_Click", [&] {
         std::vector<uint8_t> bytes;
         world().store().io().readWhole(creditSettings().folder / item->text().toStdString(), bytes);
-        const auto contents = masterpoints::ListDCFileEvents(std::string(bytes.begin(), bytes.end()));
+        const auto contents = masterpoints::listDCFileEvents(std::string(bytes.begin(), bytes.end()));
         for (const auto& e : contents.events) {
             auto* line =
                 new QListWidgetItem(q(e.date + "  " + e.name + "  " + std::to_string(e.all)), fileEvents_);
@@ -183,7 +183,7 @@ std::optional<int> MasterpointsScreen::openChosenEvent() {
     }
     const int slot = item->data(Qt::UserRole).toInt();
     const auto opened = runAsking(
-        p, [&](const app::Answers& a) { return events::RetrieveEvent(world().openEvent(), slot, a); });
+        p, [&](const app::Answers& a) { return events::retrieveEvent(world().openEvent(), slot, a); });
     if (!opened) {
         opened.show(p);
         return std::nullopt;
@@ -205,7 +205,7 @@ void MasterpointsScreen::addToFile() {
         const auto s = creditSettings();
         s.save(w.settings());
         const auto o = app::runAsking(p, [&](const app::Answers& a) {
-            return masterpoints::AddToDCFile(w.store(), slot, w.standings(), w.names(), s, w.store().io(), a);
+            return masterpoints::addToDCFile(w.store(), slot, w.standings(), w.names(), s, w.store().io(), a);
         });
         o.show(p);
         listFiles();
@@ -217,7 +217,7 @@ void MasterpointsScreen::addToFile() {
 void MasterpointsScreen::finalise() {
     guarded("cmdFinalise_Click", [&] {
         app::runAsking(world().prompter(), [&](const app::Answers& a) {
-            return masterpoints::FinaliseDCFile(creditSettings(), world().store().io(), a);
+            return masterpoints::finaliseDCFile(creditSettings(), world().store().io(), a);
         }).show(world().prompter());
         listFiles();
         listFileEvents();
@@ -232,7 +232,7 @@ void MasterpointsScreen::deleteFromFile() {
     }
     guarded("cmdDelete_Click", [&] {
         app::runAsking(world().prompter(), [&](const app::Answers& a) {
-            return masterpoints::DeleteFromDCFile(creditSettings(), world().store().io(),
+            return masterpoints::deleteFromDCFile(creditSettings(), world().store().io(),
                                                   item->data(Qt::UserRole).toString().toStdString(),
                                                   item->data(Qt::UserRole + 1).toString().toStdString(), a);
         }).show(world().prompter());
@@ -300,7 +300,7 @@ void MasterpointsScreen::processRejects() {
         masterpoints::Counters counters(s.folder, w.store().io());
         // The heading follows the country of the open event (England when none is open).
         const std::string country = w.openEvent().slot() > 0 ? w.openEvent().event().Country : "";
-        const auto text = masterpoints::WriteRejectCertificates(w.store().io(), *file, country, s, counters);
+        const auto text = masterpoints::writeRejectCertificates(w.store().io(), *file, country, s, counters);
         if (!text) {
             text.refusal().show(p);
             return;

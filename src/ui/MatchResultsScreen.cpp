@@ -208,14 +208,14 @@ void MatchResultsScreen::refresh() {
             setCell(totals_, i, 1, number(totals[static_cast<size_t>(i)].total), true);
         }
 
-        const auto lines = mr_->SetRoundDisplay().lines();
+        const auto lines = mr_->roundInfo().lines();
         info_->setRowCount(static_cast<int>(lines.size()));
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             setCell(info_, i, 0, q(lines[static_cast<size_t>(i)].first), false);
             setCell(info_, i, 1, q(lines[static_cast<size_t>(i)].second), true);
         }
 
-        entry::AwaitedList awaited = mr_->SetMissingScores();
+        entry::AwaitedList awaited = mr_->missingScores();
         awaitLabel_->setText(q(awaited.head));
         awaiting_->clear();
         for (auto& item : awaited.items) awaiting_->addItem(q(item));

@@ -215,7 +215,7 @@ NamesScreen::NamesScreen(MainWindow& shell) : Screen(shell, "frmNames") {
     };
     connect(visitors, &QPushButton::clicked, this, [this, fromList] {
         guarded("cmdAddVisitors_Click", [&] {
-            app::Outcome o = players::AddVisitors(world().ctx(), *sheet_, world().members(), fromList);
+            app::Outcome o = players::addVisitors(world().ctx(), *sheet_, world().members(), fromList);
             o.show(this->shell().prompter());
             fillGrid();
             fillPlayerList("");
@@ -223,7 +223,7 @@ NamesScreen::NamesScreen(MainWindow& shell) : Screen(shell, "frmNames") {
     });
     connect(updatePlayer, &QPushButton::clicked, this, [this, fromList] {
         guarded("cmdUpdatePlayer_Click", [&] {
-            app::Outcome o = players::UpdateVisitor(world().ctx(), *sheet_, world().members(),
+            app::Outcome o = players::updateVisitor(world().ctx(), *sheet_, world().members(),
                                                     grid_->currentRow(), grid_->currentColumn(), fromList);
             o.show(this->shell().prompter());
             fillGrid();

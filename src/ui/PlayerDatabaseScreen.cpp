@@ -91,7 +91,7 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
     auto r = w.members().readRecord(pid);
     if (!r) return PlayerUpdate::Cancelled;
     if (!fs::exists(ctx.nboListFile)) {
-        app::Outcome o = players::DownloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
+        app::Outcome o = players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
         if (!o) {
             o.show(p);
             return PlayerUpdate::Cancelled;

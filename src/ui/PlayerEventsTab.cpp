@@ -93,7 +93,7 @@ void PlayerEventsTab::eventClicked(int row) {
     // stay as they were.
     players::Names names(world().ctx());
     names.setDatabase(world().membersFile());
-    membership_ = players::splitMembers(names, names.CombineNames(world().store(), eventSlot_));
+    membership_ = players::splitMembers(names, names.combineNames(world().store(), eventSlot_));
     fillMembership();
 }
 
@@ -135,7 +135,7 @@ void PlayerEventsTab::setSeedingFile() {
     if (!p.yes("Create a Seeding CSV File for import to ACBLScore Tournament Mode?")) return;
     players::Names names(ctx);
     names.setDatabase(world().membersFile());
-    const std::string text = players::seedingFile(names, names.CombineNames(world().store(), eventSlot_),
+    const std::string text = players::seedingFile(names, names.combineNames(world().store(), eventSlot_),
                                                   app::read(ctx.settings, app::settings::kSeedEventCode));
     const std::string start =
         app::read(ctx.settings, app::settings::kLastMembersFolder,

@@ -251,7 +251,7 @@ void PlayerListTab::buildDetails() {
 void PlayerListTab::load() {
     if (world().members().recordCount() > 40000) letter_ = "A";
     fillList();
-    setDetails(players::InitialiseMember());
+    setDetails(players::initialiseMember());
 }
 
 void PlayerListTab::showNbo(const std::string& code, const std::vector<std::string>& titles) {
@@ -289,7 +289,7 @@ void PlayerListTab::setDetails(const MemberRecord& r) {
     set(RowFirst, r.FirstName);
     set(RowSurname, r.Surname);
     set(RowNumber, r.NBONumber);
-    set(RowCounty, players::CountyName(r.County));
+    set(RowCounty, players::countyName(r.County));
     set(RowHouse, r.House);
     set(RowPostCode, r.PostCode);
     set(RowTelH, r.TelHome);
@@ -309,7 +309,7 @@ void PlayerListTab::setDetails(const MemberRecord& r) {
 }
 
 MemberRecord PlayerListTab::detailsRecord(std::string& handicapText) const {
-    MemberRecord r = players::InitialiseMember();
+    MemberRecord r = players::initialiseMember();
     auto get = [&](int row) { return app::trim(s(details_->item(row, 1)->text())); };
     r.PID = static_cast<int32_t>(app::parseInt(get(RowPid)).value_or(0));
     r.ClubMember = clubMember_->isChecked() ? "Y" : "N";
@@ -336,7 +336,7 @@ MemberRecord PlayerListTab::detailsRecord(std::string& handicapText) const {
 
 void PlayerListTab::showPlayer(int pid) {
     auto r = world().members().readRecord(pid);
-    setDetails(r ? *r : players::InitialiseMember());
+    setDetails(r ? *r : players::initialiseMember());
     const int row = listModel_->rowOf(pid);
     if (row >= 0) {
         list_->selectRow(row);
@@ -370,7 +370,7 @@ void PlayerListTab::addPlayer() {
     leaveEdited();
     const auto pid = players::newPlayerId(world().members());
     if (!pid) return show(pid.refusal());
-    MemberRecord r = players::InitialiseMember();
+    MemberRecord r = players::initialiseMember();
     r.PID = *pid;
     setDetails(r);
     // The first name is typed at once: the cursor goes into it.
@@ -389,7 +389,7 @@ bool PlayerListTab::savePlayer(bool confirm) {
             app::Icon::Warning);
         return false;
     }
-    app::Outcome o = players::SavePlayer(world().ctx(), world().members(), r, handicap, confirm);
+    app::Outcome o = players::savePlayer(world().ctx(), world().members(), r, handicap, confirm);
     if (!o) {
         show(o);
         return false;
@@ -414,7 +414,7 @@ void PlayerListTab::deletePlayer() {
     if (next > 0)
         showPlayer(next);
     else
-        setDetails(players::InitialiseMember());
+        setDetails(players::initialiseMember());
 }
 
 void PlayerListTab::changePid() {
@@ -426,7 +426,7 @@ void PlayerListTab::changePid() {
         this, "Change PID", QString("Change PID Number %1 to what number?").arg(shownPid_), QLineEdit::Normal,
         "", &ok);
     if (!ok) return;
-    app::Outcome o = players::ChangePid(world().ctx(), world().members(), shownPid_, s(answer));
+    app::Outcome o = players::changePid(world().ctx(), world().members(), shownPid_, s(answer));
     if (!o) return show(o);
     fillList();
     showPlayer(static_cast<int>(app::parseInt(o.message).value_or(0)));
@@ -528,7 +528,7 @@ void PlayerListTab::afterCopy() {
     if (world().members().recordCount() > 40000) letter_ = "A";
     fillList();
     onCountsChanged();
-    setDetails(players::InitialiseMember());
+    setDetails(players::initialiseMember());
 }
 
 void PlayerListTab::changeDatabase() {
@@ -542,19 +542,19 @@ void PlayerListTab::changeDatabase() {
                                              ctx.programFolder.string(), "Change Database",
                                              "DAT Files (*.dat)|*.dat|All Files (*.*)|*.*");
     if (!file) return;
-    app::Outcome o = players::ChangeDatabase(ctx, world().members(), *file);
+    app::Outcome o = players::changeDatabase(ctx, world().members(), *file);
     if (!o) return show(o);
     world().reopenMembers();
     fillList();
-    setDetails(players::InitialiseMember());
+    setDetails(players::initialiseMember());
 }
 
 void PlayerListTab::assignPids() {
-    app::Outcome o = players::AssignPidsOnSurname(world().ctx(), world().members());
+    app::Outcome o = players::assignPidsOnSurname(world().ctx(), world().members());
     show(o);
     if (o) {
         fillList();
-        setDetails(players::InitialiseMember());
+        setDetails(players::initialiseMember());
     }
 }
 
@@ -580,7 +580,7 @@ void PlayerListTab::importCsv() {
                                              "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
     if (!file) return;
     players::ImportReport report;
-    app::Outcome o = players::ImportCSV(ctx, world().members(), players::readText(*file), replace, &report);
+    app::Outcome o = players::importCSV(ctx, world().members(), players::readText(*file), replace, &report);
     show(o);
     if (!report.log.empty()) openTextFile(ctx.reportsFolder / "Import.txt");
     fillList();
@@ -590,7 +590,7 @@ void PlayerListTab::exportCsv() {
     auto& ctx = world().ctx();
     const fs::path path = ctx.reportsFolder / "PlayerDB.csv";
     if (!shell().prompter().yes("Export Player Database to a file " + path.string())) return;
-    app::Outcome o = players::ExportCSV(world().members(), ctx.nbo, path);
+    app::Outcome o = players::exportCSV(world().members(), ctx.nbo, path);
     show(o);
     if (o) openTextFile(path);
 }
@@ -625,7 +625,7 @@ void PlayerListTab::exportXml() {
     const fs::path path = ctx.reportsFolder / "PlayerDB.xml";
     if (!shell().prompter().yes("Export Player Database to a Pianola file " + path.string())) return;
     app::Outcome o =
-        players::SetXMLFile(world().members(), ctx.nbo, path, s(number.trimmed()), s(name.trimmed()));
+        players::exportXmlFile(world().members(), ctx.nbo, path, s(number.trimmed()), s(name.trimmed()));
     show(o);
     if (o) openTextFile(path);
 }
@@ -672,12 +672,12 @@ void PlayerListTab::printList() {
                                      r.ClubMember,
                                      players::rankTitle(nbo, r.MPRank),
                                      r.StratLevel,
-                                     players::GradeBand(r.GradeBand),
+                                     players::gradeBandLabel(r.GradeBand),
                                      r.NGSGrade,
                                      std::to_string(r.Handicap),
                                      r.House,
                                      r.PostCode,
-                                     players::CountyName(r.County),
+                                     players::countyName(r.County),
                                      r.TelHome,
                                      r.TelMobile,
                                      r.Email,
@@ -694,7 +694,7 @@ void PlayerListTab::printList() {
 void PlayerListTab::setHandicapFile() {
     if (!shell().prompter().yes("Set a new Handicap File?")) return;
     fs::path written;
-    app::Outcome o = players::SetHandicapFile(world().ctx(), world().members(), &written);
+    app::Outcome o = players::writeHandicapFile(world().ctx(), world().members(), &written);
     show(o);
     if (o) openTextFile(written);
 }

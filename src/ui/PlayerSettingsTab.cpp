@@ -38,7 +38,7 @@ PlayerSettingsTab::PlayerSettingsTab(Screen& screen) : ScreenTab(screen) {
         gradeThresholds_[static_cast<size_t>(i)] = new QComboBox;
         gradeThresholds_[static_cast<size_t>(i)]->setObjectName(QString("gradeBand%1Combo").arg(levels[i]));
         for (int b = 1; b <= 16; ++b)
-            gradeThresholds_[static_cast<size_t>(i)]->addItem(q(players::GradeBand(b)));
+            gradeThresholds_[static_cast<size_t>(i)]->addItem(q(players::gradeBandLabel(b)));
         sg->addWidget(new QLabel(" Below Masterpoint Rank"), i + 1, 1);
         sg->addWidget(rankThresholds_[static_cast<size_t>(i)], i + 1, 2);
         sg->addWidget(new QLabel("Below Grade"), i + 1, 3);

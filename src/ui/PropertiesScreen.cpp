@@ -34,8 +34,8 @@ PropertiesScreen::PropertiesScreen(MainWindow& shell) : Screen(shell, "frmProper
     setGuideSection("team-properties-and-prizes");
     setScalesOnResize(false);
     auto& open = world().openEvent();
-    events::LoadNewEvent(open, open.slot());
-    world().names().CombineNames(world().store(), open.slot());
+    events::loadNewEvent(open, open.slot());
+    world().names().combineNames(world().store(), open.slot());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -200,7 +200,7 @@ void PropertiesScreen::cancel() {
         app::Buttons::YesNo, app::Answer::No, app::Icon::Question);
     if (a != app::Answer::Yes) return;
     guarded("cmdCancel_Click", [&] {
-        events::LoadNewEvent(world().openEvent(), world().openEvent().slot());
+        events::loadNewEvent(world().openEvent(), world().openEvent().slot());
         shell().showEventMenu();
     });
 }
@@ -215,7 +215,7 @@ void PropertiesScreen::defaultStrats() {
         const bool cats =
             p.ask("Set Categories from Strat Levels (A to blank, B to B,C to BC,D to BCD)? ",
                   app::Buttons::YesNo, app::Answer::No, app::Icon::Question) == app::Answer::Yes;
-        const auto o = masterpoints::SetDefaultStrats(world().store(), world().openEvent().slot(),
+        const auto o = masterpoints::setDefaultStrats(world().store(), world().openEvent().slot(),
                                                       world().names(), cats);
         fill();
         o.show(p);
@@ -264,18 +264,18 @@ void PropertiesScreen::printProperties() {
         g.addRow(head, true);
         standings::Standings& st = w.standings();
         standings::Totals totals(w.store(), slot, st, &w.names());
-        totals.SetArrayMissing();
+        totals.setArrayMissing();
         for (const auto& p : masterpoints::readProperties(w.store(), slot)) {
             std::vector<reports::GridCell> row{{std::to_string(p.team), reports::Align::Right}};
             for (int m = 1; m <= 4; ++m) {
                 std::string name = names.playerName(p.team, m);
                 const std::string entry = p.team < static_cast<int>(names.entries.size())
-                                              ? names.EventPlayerEntries(m, p.team)
+                                              ? names.eventPlayerEntries(m, p.team)
                                               : "";
                 if (!entry.empty()) {
-                    const auto rec = w.names().GetNameDetails(entry);
+                    const auto rec = w.names().getNameDetails(entry);
                     if (rec.PID != 0 && rank_->isChecked())
-                        name += " (" + masterpoints::MasterPointLevel(w.ctx().nbo, rec.MPRank) + ")";
+                        name += " (" + masterpoints::masterPointLevel(w.ctx().nbo, rec.MPRank) + ")";
                     if (rec.PID != 0 && strat_->isChecked()) name += " [" + app::trim(rec.StratLevel) + "]";
                 }
                 row.push_back({name});

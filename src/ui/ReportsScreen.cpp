@@ -385,7 +385,7 @@ bool ReportsScreen::run(reports::OutputCommand command) {
             showPrintPreview(shell(), q(out.text), font, settings.leftMargin,
                              "Printer Preview (Dotted Lines = User Page Breaks) - " + name);
         } else if (command == OutputCommand::ScrollReport) {
-            if (auto made = publish::WriteJavaScript(world().ctx(), out.path, true); !made.ok) {
+            if (auto made = publish::writeJavaScript(world().ctx(), out.path, true); !made.ok) {
                 made.show(prompter);
                 return;
             }

@@ -113,7 +113,7 @@ void ReportsScreen::addFindPlayer(QBoxLayout* layout) {
         auto& prompter = shell().prompter();
         guarded("cmdFindPlayer_Click", [&] {
             const auto found =
-                reports::FindPlayer(world().ctx(), world().store(), name->text().toStdString());
+                reports::findPlayer(world().ctx(), world().store(), name->text().toStdString());
             if (!found.ok) {
                 prompter.message(found.message, app::Icon::Information);
                 return;

@@ -70,7 +70,7 @@ namespace {
 bool workingSize(const QSize& s) { return s.width() >= 200 && s.height() >= 150; }
 }  // namespace
 
-void Screen::FormSaveSizes() {
+void Screen::formSaveSizes() {
     recorded_.clear();
     recordedSize_ = size();
     for (auto* w : findChildren<QWidget*>()) {
@@ -81,7 +81,7 @@ void Screen::FormSaveSizes() {
     }
 }
 
-void Screen::FormResize() {
+void Screen::formResize() {
     if (recordedSize_.isEmpty()) return;
     std::vector<app::ControlGeometry> from;
     for (auto& r : recorded_)
@@ -111,19 +111,19 @@ void Screen::resizeEvent(QResizeEvent* event) {
             // Record what the screen looked like before this first change of size.
             QSize now = size();
             resize(event->oldSize());
-            FormSaveSizes();
+            formSaveSizes();
             resize(now);
         } else if (workingSize(size())) {
-            FormSaveSizes();
+            formSaveSizes();
             return;
         }
     }
-    FormResize();
+    formResize();
 }
 
 void Screen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (scalesOnResize_ && recordedSize_.isEmpty() && workingSize(size())) FormSaveSizes();
+    if (scalesOnResize_ && recordedSize_.isEmpty() && workingSize(size())) formSaveSizes();
     if (enterMovesFocus_ && !filterInstalled_) {
         for (auto* w : findChildren<QLineEdit*>()) w->installEventFilter(this);
         for (auto* w : findChildren<QAbstractSpinBox*>()) w->installEventFilter(this);

@@ -67,13 +67,13 @@ class Screen : public QWidget {
     const QString& guideSection() const { return guideSection_; }
     void setGuideSection(const QString& anchor) { guideSection_ = anchor; }
 
-    /// Records every control's geometry and font size and the screen's inner size (`FormSaveSizes`);
+    /// Records every control's geometry and font size and the screen's inner size (`formSaveSizes`);
     /// done on first show when not called before.
-    void FormSaveSizes();
-    /// Scales every recorded control to the screen's current inner size (`FormResize`): left and width
+    void formSaveSizes();
+    /// Scales every recorded control to the screen's current inner size (`formResize`): left and width
     /// by the width factor, top, height and font size by the height factor. Controls placed by a layout
     /// keep the layout's geometry and get the font size only.
-    void FormResize();
+    void formResize();
     /// Turns the scaling on resize off (screens that size their own controls).
     void setScalesOnResize(bool on) { scalesOnResize_ = on; }
 

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     ui::MainWindow window(world, prompter);
     auto first = events::KobarScreen::MainMenu;
     if (world.ctx().kobarMode) {
-        const auto kobar = events::KobarStart(world.ctx(), world.openEvent());
+        const auto kobar = events::kobarStart(world.ctx(), world.openEvent());
         kobar.told.show(prompter);
         first = kobar.screen;
     }

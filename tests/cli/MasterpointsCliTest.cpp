@@ -147,8 +147,8 @@ TEST(MasterpointsCli, TheRanksReportCarriesTheAwards) {
     MpEvent me;
     const std::string slot = std::to_string(me.event);
     ASSERT_EQ(me.run({"mpscale", slot, "--set", "Scale=CG", "DeductGreen=N"}).code, 0);
-    // County one-day green scale, 6 boards a match: RoundUp(6 / 29) = 0.21 a win, RoundUp(0.105) = 0.11
-    // a draw; places Int(9 / 6) = 1 of RoundUp(4 / 24 + 0.5, 0.5) = 1.00.
+    // County one-day green scale, 6 boards a match: roundUp(6 / 29) = 0.21 a win, roundUp(0.105) = 0.11
+    // a draw; places Int(9 / 6) = 1 of roundUp(4 / 24 + 0.5, 0.5) = 1.00.
     auto r = me.run({"report", slot, "ranks", "--masterpoints", "--format", "csv", "--out", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Rank,Team,Names,VPs,GPs,"), std::string::npos) << r.out;
@@ -184,7 +184,7 @@ TEST(MasterpointsCli, TheRanksReportCarriesTheAwards) {
 TEST(MasterpointsCli, TheScaleListsByPlace) {
     MpEvent me;
     const std::string slot = std::to_string(me.event);
-    // Four tables. EBU scale: RoundUp(4 x 75%) = 3 green places from 3.00 to 1.00 (1.36 between), and
+    // Four tables. EBU scale: roundUp(4 x 75%) = 3 green places from 3.00 to 1.00 (1.36 between), and
     // 4 local places from 50: 50 - (i - 1) x 12.5 rounded up, at least 12.
     auto r = me.run({"mpscale", slot, "--set", "Scale=EB", "EBU.A=3,1,75", "TopLocalAward=50",
                      "LowestLocalAward=12", "NumberOfAwards=4", "SP.1=2,3,1", "SP.2=4,1.5,0.25"});
@@ -204,8 +204,8 @@ TEST(MasterpointsCli, TheScaleListsByPlace) {
         {"sp",
          "    1       3.00         50\n    2       2.00         38\n    3       1.50         25\n"
          "    4       1.25         13\n"},
-        // County one-day Swiss: Int(9 / 6) = 1 place of RoundUp(4 / 24 + 0.5, 0.5) = 1.00; 6 boards a
-        // match: RoundUp(6 / 29) = 0.21 a win, 0.11 a draw.
+        // County one-day Swiss: Int(9 / 6) = 1 place of roundUp(4 / 24 + 0.5, 0.5) = 1.00; 6 boards a
+        // match: roundUp(6 / 29) = 0.21 a win, 0.11 a draw.
         {"CG", "    1       1.00           \n\nGreen Pts per Match Won 0.21, per Match Drawn 0.11\n"},
     };
     for (const auto& c : cases) {

@@ -52,7 +52,7 @@ struct DrawWorld : TestWorld {
     /// Draws a round answering every question Yes; throws if the draw refuses. Returns the outcome.
     app::Outcome draw(int round, draw::DrawChoices ch = {}) {
         for (int i = 0; i < 4; ++i) prompter.yes();
-        auto o = draw::DrawRound(prompter, open(), world->standings(), world->names(), round, ch);
+        auto o = draw::drawRoundAsking(prompter, open(), world->standings(), world->names(), round, ch);
         prompter.answers.clear();
         if (!o) throw std::runtime_error("draw of round " + std::to_string(round) + " refused: " + o.message);
         return o;

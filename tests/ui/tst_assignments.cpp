@@ -40,7 +40,7 @@ class AssignmentsScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 8, 5, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1150, 700}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
@@ -160,7 +160,7 @@ class AssignmentsScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 4, 4, 2);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1150, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("assignmentsButton")->click();
         auto* screen = qobject_cast<ui::AssignmentsScreen*>(win.current());

@@ -54,7 +54,7 @@ class DealTest : public QObject {
         uitest::TestWorld tw;
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
         QVERIFY(app::runAsking(tw.prompter, [&](const app::Answers& a) {
-                    return events::RetrieveEvent(tw.open(), control, a);
+                    return events::retrieveEvent(tw.open(), control, a);
                 }).ok);
         uitest::TestWindow w(tw, {1200, 800});
         QVERIFY(w.open<ui::DealImportScreen>());

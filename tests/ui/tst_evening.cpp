@@ -263,7 +263,7 @@ class EveningTest : public QObject {
                         int margin = 0;
                         for (int b = 1; b <= kBoards; ++b)
                             margin += imps(scoreFor(round, t, b, 1) - scoreFor(round, t, b, 2));
-                        const auto v = scoring::ImpsToVPs(margin, kBoards, false, scoring::MethodImps,
+                        const auto v = scoring::impsToVPs(margin, kBoards, false, scoring::MethodImps,
                                                           scoring::ScaleEBU);
                         QVERIFY(v);
                         vps[m.home] += v->team;

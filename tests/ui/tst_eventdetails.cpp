@@ -103,7 +103,7 @@ class EventDetailsTest : public QObject {
         int control = kestrova::test::makeTestEvent(*tw.world, 8, 5, 4);
         uitest::TestWindow w(tw, {1100, 720});
         QVERIFY(app::runAsking(tw.prompter, [&](const app::Answers& a) {
-                    return events::RetrieveEvent(tw.open(), control, a);
+                    return events::retrieveEvent(tw.open(), control, a);
                 }).ok);
         w.showEventMenu();
         child<QPushButton>(w, "eventDetailsButton")->click();
@@ -122,7 +122,7 @@ class EventDetailsTest : public QObject {
         QCOMPARE(tw.world->store().readSlot(control).event.Director, std::string("Dee Rector"));
 
         // A component shows its section and number of tables only.
-        events::LoadNewEvent(tw.open(), 2);
+        events::loadNewEvent(tw.open(), 2);
         QVERIFY(w.open<ui::EventDetailsScreen>());
         QVERIFY(!child<QGroupBox>(w, "sectionFrame")->isHidden());
         QVERIFY(child<QGroupBox>(w, "movementFrame")->isHidden());

@@ -34,7 +34,7 @@ int makeEvent(uitest::TestWorld& tw) {
     World& w = *tw.world;
     const int slot = test::makeTestEvent(w, 8, 3, 2);
     for (int i = 0; i < 4; ++i) tw.prompter.answers.push_back(app::Answer::Yes);
-    if (!draw::DrawRound(tw.prompter, w.openEvent(), w.standings(), w.names(), 1, draw::DrawChoices{}))
+    if (!draw::drawRoundAsking(tw.prompter, w.openEvent(), w.standings(), w.names(), 1, draw::DrawChoices{}))
         throw std::runtime_error("round 1 not drawn");
     for (int s : events::componentsOfRound(w.store(), slot, 1)) {
         auto& rec = w.store().slot(s);
@@ -50,7 +50,7 @@ int makeEvent(uitest::TestWorld& tw) {
     e.BWPassword = "bw-secret";
     e.ClubNumber = "123";
     events::saveEvent(w.store(), slot);
-    events::SetEventHeaders(w.openEvent(), slot);
+    events::setEventHeaders(w.openEvent(), slot);
     tw.prompter.answers.clear();
     tw.prompter.messages.clear();
     tw.prompter.questions.clear();

@@ -48,7 +48,7 @@ class LineupScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         auto& line1 = w.store().slot(w.store().slot(slot).event.Components[1]);
         line1.names.TeamName[2] = "Harriers";
         const char* squad[] = {"Ann Lee", "Bob Hart", "Cy Dunn", "Di Moss", "Eve Lamb"};
@@ -114,8 +114,8 @@ class LineupScreenTest : public QObject {
         World& w = *tw.world;
         const int slot = kestrova::test::makeTestEvent(w, 8, 3, 2);
         for (int i = 0; i < 4; ++i) tw.prompter.answers.push_back(app::Answer::Yes);
-        QVERIFY(
-            draw::DrawRound(tw.prompter, w.openEvent(), w.standings(), w.names(), 1, draw::DrawChoices{}));
+        QVERIFY(draw::drawRoundAsking(tw.prompter, w.openEvent(), w.standings(), w.names(), 1,
+                                      draw::DrawChoices{}));
         // Every board scored: the lower team number's North-South pair makes 420 in line 1, its
         // East-West pair holds the other room to 50.
         for (int s : events::componentsOfRound(w.store(), slot, 1)) {
@@ -131,7 +131,7 @@ class LineupScreenTest : public QObject {
             }
         }
         events::saveEvent(w.store(), slot);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         tw.prompter.answers.clear();
 
         uitest::TestWindow win(tw, {1100, 700}, uitest::Start::EventMenu);

@@ -30,10 +30,10 @@ class LiveResultsScreenTest : public QObject {
         World& w = *tw.world;
         const int slot = test::makeTestEvent(w, 8, 3, 2);
         for (int i = 0; i < 4; ++i) tw.prompter.answers.push_back(app::Answer::Yes);
-        QVERIFY(
-            draw::DrawRound(tw.prompter, w.openEvent(), w.standings(), w.names(), 1, draw::DrawChoices{}));
+        QVERIFY(draw::drawRoundAsking(tw.prompter, w.openEvent(), w.standings(), w.names(), 1,
+                                      draw::DrawChoices{}));
         events::saveEvent(w.store(), slot);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         tw.prompter.answers.clear();
 
         uitest::TestWindow win(tw, {900, 700}, uitest::Start::EventMenu);

@@ -49,7 +49,7 @@ class MasterpointScreensTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1100, 620}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);
@@ -138,7 +138,7 @@ class MasterpointScreensTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1000, 620});
         QVERIFY(win.open<ui::EventDetailsScreen>());
         auto* details = qobject_cast<ui::EventDetailsScreen*>(win.current());
@@ -172,7 +172,7 @@ class MasterpointScreensTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         const int slot = kestrova::test::makeTestEvent(w, 6, 4, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1000, 620});
         QVERIFY(win.open<ui::EventDetailsScreen>());
         auto* details = qobject_cast<ui::EventDetailsScreen*>(win.current());
@@ -195,7 +195,7 @@ class MasterpointScreensTest : public QObject {
         screen->findChild<QCheckBox*>("smallStepCheck")->setChecked(true);
         uitest::savePng(&win, "mpscale");
 
-        // The EBU list by place from the values on the screen, to the printer: 6 tables, RoundUp(6 x 25%)
+        // The EBU list by place from the values on the screen, to the printer: 6 tables, roundUp(6 x 25%)
         // = 2 places, 3.00 and 1.00.
         screen->outputTo()->setCurrentText("Printer");
         const QString pdf = tw.dir.filePath("scale.pdf");

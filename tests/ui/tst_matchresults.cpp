@@ -47,7 +47,7 @@ int makeEvent(World& w, events::ResultsMode resultsMode) {
     }
     ctl.CurrentRound = 1;
     events::saveEvent(w.store(), slot);
-    events::SetEventHeaders(w.openEvent(), slot);
+    events::setEventHeaders(w.openEvent(), slot);
     return slot;
 }
 

@@ -68,7 +68,7 @@ class MembersScreenTest : public QObject {
         World& w = *tw.world;
         for (auto [first, surname, number] :
              {std::tuple{"Ann", "Able", "11"}, {"Bob", "Baker", "22"}, {"Cat", "Cole", "33"}}) {
-            players::MemberRecord r = players::InitialiseMember();
+            players::MemberRecord r = players::initialiseMember();
             r.FirstName = first;
             r.Surname = surname;
             r.NBONumber = number;
@@ -160,7 +160,7 @@ class MembersScreenTest : public QObject {
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 100000u; };
         for (int pid = 1; pid <= n; ++pid) {
-            players::MemberRecord r = players::InitialiseMember();
+            players::MemberRecord r = players::initialiseMember();
             r.RecordStatus = "N";
             r.PID = pid;
             r.Surname = stems[next() % 8] + std::to_string(next() % 3000);
@@ -242,7 +242,7 @@ class MembersScreenTest : public QObject {
     void eventsTabSplitsPlayersAndWritesTheSeedingFile() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        players::MemberRecord r = players::InitialiseMember();
+        players::MemberRecord r = players::initialiseMember();
         r.FirstName = "Ann";
         r.Surname = "Able";
         r.NBONumber = "1234567";
@@ -358,7 +358,7 @@ class MembersScreenTest : public QObject {
     void sendsThePlayerDatabaseToTheResultsPages() {
         uitest::TestWorld tw;
         World& w = *tw.world;
-        players::MemberRecord r = players::InitialiseMember();
+        players::MemberRecord r = players::initialiseMember();
         r.FirstName = "Ann";
         r.Surname = "Able";
         w.members().addMember(r);
@@ -394,7 +394,7 @@ class MembersScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1200, 650}, uitest::Start::EventMenu);
         auto* menu = qobject_cast<ui::EventMenuScreen*>(win.current());
         QVERIFY(menu);

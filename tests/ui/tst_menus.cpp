@@ -102,13 +102,13 @@ class MenusTest : public QObject {
         QFont f = box->font();
         f.setPointSizeF(10);
         box->setFont(f);
-        screen.FormSaveSizes();
+        screen.formSaveSizes();
         screen.resize(400, 600);
-        screen.FormResize();
+        screen.formResize();
         QCOMPARE(box->geometry(), QRect(50, 60, 100, 40));
         QCOMPARE(box->font().pointSizeF(), 10.0);  // fonts follow the height only
         screen.resize(400, 300);
-        screen.FormResize();
+        screen.formResize();
         QCOMPARE(box->geometry(), QRect(50, 30, 100, 20));
         QCOMPARE(box->font().pointSizeF(), 5.0);
     }

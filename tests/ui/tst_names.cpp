@@ -59,9 +59,9 @@ class NamesScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         auto db = std::make_shared<players::MemoryPlayerLookup>();
-        players::MemberRecord john = players::InitialiseMember();
+        players::MemberRecord john = players::initialiseMember();
         john.FirstName = "John";
         john.Surname = "Smith";
         john.NBONumber = "12345";
@@ -116,7 +116,7 @@ class NamesScreenTest : public QObject {
         uitest::TestWorld tw;
         World& w = *tw.world;
         int slot = kestrova::test::makeTestEvent(w, 6, 3, 4);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
         uitest::TestWindow win(tw, {1200, 650}, uitest::Start::EventMenu);
         auto* screen = openNames(win);
         QVERIFY(screen);

@@ -52,7 +52,7 @@ int makeEvent(World& w) {
     store.slot(ctl.Components[2]).contracts.at(1, 1).NSScore = 420;
     ctl.CurrentRound = 1;
     events::saveEvent(w.store(), slot);
-    events::SetEventHeaders(w.openEvent(), slot);
+    events::setEventHeaders(w.openEvent(), slot);
     return slot;
 }
 
@@ -173,7 +173,7 @@ class ScoresScreenTest : public QObject {
         }
         ctl.CurrentRound = 2;
         events::saveEvent(store, slot);
-        events::SetEventHeaders(w.openEvent(), slot);
+        events::setEventHeaders(w.openEvent(), slot);
 
         uitest::TestWindow win(tw, {1200, 700}, uitest::Start::EventMenu);
         qobject_cast<ui::EventMenuScreen*>(win.current())->button("enterScoresButton")->click();

@@ -106,7 +106,7 @@ class SharedFolderTest : public QObject {
                      "; nothing is saved while it is.");
 
         QVERIFY(app::runAsking(prompter, [&](const app::Answers& a) {
-                    return events::RetrieveEvent(world->openEvent(), slot.toInt(), a);
+                    return events::retrieveEvent(world->openEvent(), slot.toInt(), a);
                 }).ok);
         uitest::TestWindow win(*world, prompter, {1200, 650});
         auto* screen = openNames(win);
@@ -149,7 +149,7 @@ class SharedFolderTest : public QObject {
 
         // Opened again, the event shows both, and the desktop's names go in beside them.
         QVERIFY(app::runAsking(prompter, [&](const app::Answers& a) {
-                    return events::RetrieveEvent(world->openEvent(), slot.toInt(), a);
+                    return events::retrieveEvent(world->openEvent(), slot.toInt(), a);
                 }).ok);
         screen = openNames(win);
         QVERIFY(screen);

@@ -35,8 +35,8 @@ int makeEvent(uitest::TestWorld& tw) {
     const int slot = test::makeTestEvent(w, 8, 3, 2);
     for (int round = 1; round <= 2; ++round) {
         for (int i = 0; i < 4; ++i) tw.prompter.answers.push_back(app::Answer::Yes);
-        if (!draw::DrawRound(tw.prompter, w.openEvent(), w.standings(), w.names(), round,
-                             draw::DrawChoices{}))
+        if (!draw::drawRoundAsking(tw.prompter, w.openEvent(), w.standings(), w.names(), round,
+                                   draw::DrawChoices{}))
             throw std::runtime_error("round not drawn");
         for (int s : events::componentsOfRound(w.store(), slot, round)) {
             auto& rec = w.store().slot(s);
@@ -55,7 +55,7 @@ int makeEvent(uitest::TestWorld& tw) {
     auto& line1 = w.store().slot(events::componentsOfRound(w.store(), slot, 1).front());
     line1.contracts.at(line1.event.TableAssign(1, 1, 3), 1).NSScore = events::kUnscored;
     events::saveEvent(w.store(), slot);
-    events::SetEventHeaders(w.openEvent(), slot);
+    events::setEventHeaders(w.openEvent(), slot);
     tw.prompter.messages.clear();
     tw.prompter.questions.clear();
     return slot;

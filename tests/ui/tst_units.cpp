@@ -62,7 +62,7 @@ int makeEvent(World& w) {
     }
     ctl.CurrentRound = 1;
     events::saveEvent(w.store(), slot);
-    events::SetEventHeaders(w.openEvent(), slot);
+    events::setEventHeaders(w.openEvent(), slot);
     return slot;
 }
 

@@ -178,7 +178,7 @@ bool IniFile::holdsPassword() const {
     return false;
 }
 
-std::string INIRead(const std::string& section, const std::string& key, const fs::path& file) {
+std::string readIniValue(const std::string& section, const std::string& key, const fs::path& file) {
     try {
         auto v = IniFile::load(file).get(section, key);
         if (!v) return {};
@@ -188,8 +188,8 @@ std::string INIRead(const std::string& section, const std::string& key, const fs
     }
 }
 
-bool INIWrite(const std::string& section, const std::string& key, const std::string& value,
-              const fs::path& file) {
+bool writeIniValue(const std::string& section, const std::string& key, const std::string& value,
+                   const fs::path& file) {
     try {
         IniFile ini = IniFile::load(file);
         ini.set(section, key, value);

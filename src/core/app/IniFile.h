@@ -43,10 +43,11 @@ class IniFile {
 };
 
 /// Value of `key` in `section` of the INI file `file`, or empty when missing; at most 255 characters.
-std::string INIRead(const std::string& section, const std::string& key, const std::filesystem::path& file);
+std::string readIniValue(const std::string& section, const std::string& key,
+                         const std::filesystem::path& file);
 /// Writes `key`=`value` into `section` of `file`; true on success.
-bool INIWrite(const std::string& section, const std::string& key, const std::string& value,
-              const std::filesystem::path& file);
+bool writeIniValue(const std::string& section, const std::string& key, const std::string& value,
+                   const std::filesystem::path& file);
 
 /// Writes `bytes` to `path` through a temporary file of its own (no other writer shares its name),
 /// forced to the disk before the rename, so a reader never sees half of it, nor a crash leaves half.

@@ -170,7 +170,7 @@ void saveDataFileNames(Context& ctx) {
         write(ctx.settings, ctx.programApp(), settings::kDataFiles[i], dataFile(ctx, i)->string());
 }
 
-KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
+KobarOutcome kobarInitialise(Context& ctx, const std::string& commandLine) {
     if (trim(commandLine).empty()) return KobarOutcome::Normal;
     std::string line = toLower(commandLine);
     for (const char* key : {"event=", "session=", "kobar="})
@@ -212,11 +212,11 @@ KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine) {
     return KobarOutcome::Kobar;
 }
 
-bool CommonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine,
+bool commonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine,
                       const StartupTables& tables) {
     ctx.programFolder = withoutTrailingSeparator(programFolder);
     KobarOutcome kobar = KobarOutcome::Normal;
-    guarded(ctx, "KobarInitialise", [&] { kobar = KobarInitialise(ctx, commandLine); });
+    guarded(ctx, "KobarInitialise", [&] { kobar = kobarInitialise(ctx, commandLine); });
     if (kobar == KobarOutcome::EndProgram) return false;
 
     bool ok = true;
@@ -267,7 +267,7 @@ bool CommonInitialise(Context& ctx, const std::string& programFolder, const std:
     return true;
 }
 
-fs::path BackupData(Context& ctx) {
+fs::path backupData(Context& ctx) {
     fs::create_directories(ctx.backupsFolder);
     std::string stamp = ctx.localTime("%Y-%m-%d-%H%M%S");
     fs::path folder = ctx.backupsFolder / (std::string("Backup") + stamp);
@@ -314,7 +314,7 @@ fs::path exitBackupCheck(Context& ctx) {
     auto last = isoDays(app::read(ctx.settings, app::settings::kLastBackupDate));
     long since = (today && last) ? *today - *last : 32;
     if (since <= 31) return {};
-    fs::path folder = BackupData(ctx);
+    fs::path folder = backupData(ctx);
     app::write(ctx.settings, app::settings::kLastBackupDate, ctx.isoDate());
     return folder;
 }

@@ -23,7 +23,7 @@ std::filesystem::path defaultSettingsFolder();
 /// Removes trailing separators ("C:\x\" and "C:\x" give the same folder).
 std::filesystem::path withoutTrailingSeparator(const std::string& folder);
 
-/// The start-up tables of the later subsystems, run in order by CommonInitialise.
+/// The start-up tables of the later subsystems, run in order by commonInitialise.
 struct StartupTables {
     std::function<void()> initialiseScores;
     std::function<void(Context&)> initialiseEventCodes;
@@ -33,12 +33,12 @@ struct StartupTables {
 enum class KobarOutcome { Normal, Kobar, EndProgram };
 
 /// Parses the partner-suite command line (the program's arguments joined by spaces).
-KobarOutcome KobarInitialise(Context& ctx, const std::string& commandLine);
+KobarOutcome kobarInitialise(Context& ctx, const std::string& commandLine);
 
 /// Settles every start-up value of `ctx`. `programFolder` is the data folder (trailing separators are
 /// dropped). Errors are reported with the standard report and start-up goes on with what was set.
 /// Returns false when the partner-suite command line asked to end the program.
-bool CommonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine = "",
+bool commonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine = "",
                       const StartupTables& tables = {});
 
 /// The settings application names in use: Vortell, Wex and the program folder path.
@@ -52,7 +52,7 @@ void saveDataFileNames(Context& ctx);
 
 /// Copies the event files, the members file and the unit log that exist into a new folder
 /// BackupsFolder/"Backup<yyyy-mm-dd>-<hhmmss>"; returns that folder. Throws FileError on failure.
-std::filesystem::path BackupData(Context& ctx);
+std::filesystem::path backupData(Context& ctx);
 
 /// "Exit" of the main menu: when more than 31 days have passed since the stored backup date (none
 /// stored counts as 32 days ago), backs up and stores today. Returns the backup folder, or empty.

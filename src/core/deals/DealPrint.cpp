@@ -64,7 +64,7 @@ void boardLines(const DealSet& set, int b, size_t c, size_t width, std::array<st
 
 }  // namespace
 
-std::string PrintDealTXT(const DealSet& set, int first, int last, int perRow, bool wide) {
+std::string printDealTXT(const DealSet& set, int first, int last, int perRow, bool wide) {
     first = std::max(first, 1);
     last = std::min(last, kMaxBoards);
     perRow = std::max(perRow, 1);
@@ -82,7 +82,7 @@ std::string PrintDealTXT(const DealSet& set, int first, int last, int perRow, bo
     return out;
 }
 
-std::string PrintDealHTM(const DealSet& set, int b) {
+std::string printDealHTM(const DealSet& set, int b) {
     static const std::array<std::string, 4> symbols = {"&spades;", "<Font color=Red>&hearts;</Font>",
                                                        "<Font color=Red>&diams;</Font>", "&clubs;"};
     std::string out =
@@ -129,7 +129,7 @@ std::string PrintDealHTM(const DealSet& set, int b) {
 
 std::string handRecordText(const std::filesystem::path& dealFile, const DealSet& set) {
     return "DealFile - " + dealFile.string() + "\n" +
-           PrintDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
+           printDealTXT(set, set.firstBoard, set.lastBoard, 3, false);
 }
 
 }  // namespace kestrova::deals

@@ -595,21 +595,29 @@ DealSet readWith(DealSet (*reader)(std::string_view), const fs::path& file, int 
 
 }  // namespace
 
-DealSet SetDealPBN(const fs::path& file, int first, int last) { return readWith(readPbn, file, first, last); }
-DealSet SetDealDLM(const fs::path& file, int first, int last) { return readWith(readDlm, file, first, last); }
-DealSet SetDealDUP(const fs::path& file, int first, int last) { return readWith(readDup, file, first, last); }
-DealSet SetDealBRI(const fs::path& file, int first, int last) { return readWith(readBri, file, first, last); }
+DealSet readPbnDeals(const fs::path& file, int first, int last) {
+    return readWith(readPbn, file, first, last);
+}
+DealSet readDlmDeals(const fs::path& file, int first, int last) {
+    return readWith(readDlm, file, first, last);
+}
+DealSet readDupDeals(const fs::path& file, int first, int last) {
+    return readWith(readDup, file, first, last);
+}
+DealSet readBriDeals(const fs::path& file, int first, int last) {
+    return readWith(readBri, file, first, last);
+}
 
-DealSet SetDeal(const fs::path& file, int first, int last) {
+DealSet readDeals(const fs::path& file, int first, int last) {
     switch (dealFormatOf(file)) {
         case DealFormat::Pbn:
-            return SetDealPBN(file, first, last);
+            return readPbnDeals(file, first, last);
         case DealFormat::Dlm:
-            return SetDealDLM(file, first, last);
+            return readDlmDeals(file, first, last);
         case DealFormat::Dup:
-            return SetDealDUP(file, first, last);
+            return readDupDeals(file, first, last);
         case DealFormat::Bri:
-            return SetDealBRI(file, first, last);
+            return readBriDeals(file, first, last);
         case DealFormat::None:
             break;
     }

@@ -81,11 +81,11 @@ DealSet readBri(std::string_view bytes);
 /// Reads `file` by the layout its name gives. When `first` and `last` are both non-zero they replace
 /// the board range found in the file. A missing or unreadable file, or one of another type, gives an
 /// empty set with that problem.
-DealSet SetDeal(const std::filesystem::path& file, int first = 0, int last = 0);
-DealSet SetDealPBN(const std::filesystem::path& file, int first = 0, int last = 0);
-DealSet SetDealDLM(const std::filesystem::path& file, int first = 0, int last = 0);
-DealSet SetDealDUP(const std::filesystem::path& file, int first = 0, int last = 0);
-DealSet SetDealBRI(const std::filesystem::path& file, int first = 0, int last = 0);
+DealSet readDeals(const std::filesystem::path& file, int first = 0, int last = 0);
+DealSet readPbnDeals(const std::filesystem::path& file, int first = 0, int last = 0);
+DealSet readDlmDeals(const std::filesystem::path& file, int first = 0, int last = 0);
+DealSet readDupDeals(const std::filesystem::path& file, int first = 0, int last = 0);
+DealSet readBriDeals(const std::filesystem::path& file, int first = 0, int last = 0);
 
 /// Checks every present board as a deal (each holding made of rank letters or "-", no card twice, 13
 /// cards to each hand), marks the sound ones and adds a problem for each fault. Soundness is the hands'

@@ -100,7 +100,7 @@ DealSet sessionDeals(const fs::path& programFolder, events::EventStore& store, i
                                        " is not a plain file name"});
         return set;
     }
-    return SetDeal(path);
+    return readDeals(path);
 }
 
 fs::path writeHandsFile(const fs::path& programFolder, const fs::path& dealFile, const DealSet& set) {

@@ -294,8 +294,8 @@ std::optional<app::Outcome> placePairs(const std::vector<TablePair>& pairs, int 
 
 }  // namespace
 
-SectionDraw Assign(const std::vector<int>& ranked, int p, int sectionTables, const DrawHistory& history,
-                   const AssignOptions& options, const SitterAnswers& answers, TableList& out) {
+SectionDraw drawSection(const std::vector<int>& ranked, int p, int sectionTables, const DrawHistory& history,
+                        const AssignOptions& options, const SitterAnswers& answers, TableList& out) {
     SectionDraw result;
     auto refuse = [&](app::Outcome why) {
         result.refusal = std::move(why);

@@ -121,7 +121,7 @@ std::string tripleFailedMessage(const AssignOptions& options);
 /// The message of a pairing that cannot be made, with its suggested ways out, one to a line.
 std::string unableToAssignMessage();
 
-/// `Assign`: pairs one section's teams, `ranked` best first (event team numbers), onto the table
+/// `drawSection`: pairs one section's teams, `ranked` best first (event team numbers), onto the table
 /// positions firstPosition .. firstPosition + sectionTables - 1 of `out`. Asks nothing: a clash of
 /// two sitters is answered from `answers`, or comes back unanswered. Not ok when the section cannot
 /// be drawn (with the refusal) or a clash waits; `out` may then hold part of the section.
@@ -133,8 +133,8 @@ std::string unableToAssignMessage();
 /// (A < B < C) takes the three positions after them as {A, C}, {B, A}, {C, B}. In each pair the lower
 /// team number comes first, except that a sitter plays at its own table, an odd-numbered sitter
 /// first and an even-numbered one second.
-SectionDraw Assign(const std::vector<int>& ranked, int firstPosition, int sectionTables,
-                   const DrawHistory& history, const AssignOptions& options, const SitterAnswers& answers,
-                   TableList& out);
+SectionDraw drawSection(const std::vector<int>& ranked, int firstPosition, int sectionTables,
+                        const DrawHistory& history, const AssignOptions& options,
+                        const SitterAnswers& answers, TableList& out);
 
 }  // namespace kestrova::draw

@@ -153,8 +153,8 @@ std::map<int, double> vpsBefore(EventStore& store, standings::Standings& standin
     std::map<int, double> vps;
     if (round > 1) {
         standings::Totals totals(store, slot, standings, &names);
-        totals.GetTotals(1, round - 1, false, true);
-        totals.GetRanks(1, std::max<int>(ev.NumTables, 1));
+        totals.computeTotals(1, round - 1, false, true);
+        totals.computeRanks(1, std::max<int>(ev.NumTables, 1));
         for (int t = 1; t <= events::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
     }
     return vps;
@@ -195,12 +195,12 @@ std::vector<std::string> assignmentReport(EventStore& store, standings::Standing
     }
     std::set<int> placed;
     for (auto [a, b] : teams) {
-        if (a <= 0 || b <= 0 || MissingTeam(ev, a) || MissingTeam(ev, b)) continue;
+        if (a <= 0 || b <= 0 || isMissingTeam(ev, a) || isMissingTeam(ev, b)) continue;
         placed.insert(a);
         placed.insert(b);
     }
     for (int t = 1; t <= drawTeamCount(store, slot); ++t)
-        if (!placed.count(t) && !MissingTeam(ev, t)) rep.push_back(withVPs(t) + kNotAssigned);
+        if (!placed.count(t) && !isMissingTeam(ev, t)) rep.push_back(withVPs(t) + kNotAssigned);
     return rep;
 }
 
@@ -302,18 +302,18 @@ app::Outcome applyManualAssignments(events::OpenEvent& open, const ManualCheck& 
 std::vector<TeamItem> presentTeamList(events::OpenEvent& open, players::Names& teamNames) {
     int slot = openEvent(open);
     auto& store = open.store();
-    const auto& names = teamNames.CombineNames(store, slot);
+    const auto& names = teamNames.combineNames(store, slot);
     const auto& ev = store.slot(slot).event;
     std::vector<TeamItem> out;
     for (int t = 1; t <= drawTeamCount(store, slot); ++t)
-        if (!MissingTeam(ev, t)) out.push_back({t, teamText(t, names.teamName(t))});
+        if (!isMissingTeam(ev, t)) out.push_back({t, teamText(t, names.teamName(t))});
     return out;
 }
 
 std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& teamNames) {
     int slot = openEvent(open);
     auto& store = open.store();
-    const auto& names = teamNames.CombineNames(store, slot);
+    const auto& names = teamNames.combineNames(store, slot);
     auto list = missingTeams(store.slot(slot).event);
     std::sort(list.begin(), list.end());
     std::vector<TeamItem> out;
@@ -321,7 +321,7 @@ std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& t
     return out;
 }
 
-void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing) {
+void saveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing) {
     int slot = openEvent(open);
     auto& store = open.store();
     std::sort(missing.begin(), missing.end());
@@ -349,7 +349,7 @@ app::Expected<std::vector<int>> missingListWith(events::OpenEvent& open, const s
     const int present = drawTeamCount(open.store(), slot);
     for (int team : teams) {
         const bool listed = std::find(list.begin(), list.end(), team) != list.end();
-        if (listed && !MissingTeam(ev, team))
+        if (listed && !isMissingTeam(ev, team))
             return app::Outcome::refused(app::Reason::Invalid, "Team " + str(team) + " is named twice");
         if (team < 1 || team > present || listed)
             return app::Outcome::refused(app::Reason::NotFound,
@@ -404,7 +404,7 @@ app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standing
                          const std::vector<int>& teams) {
     auto list = missingListWith(open, teams);
     if (!list) return list.refusal();
-    SaveMissingDetails(open, standings, *list);
+    saveMissingDetails(open, standings, *list);
     return app::Outcome::done();
 }
 
@@ -447,7 +447,7 @@ MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& stand
         step.question = q;
         return step;
     }
-    SaveMissingDetails(open, standings, *list);
+    saveMissingDetails(open, standings, *list);
     step.outcome = app::Outcome::done();
 
     // The first drawn round that holds one of them where it has not played yet.
@@ -484,7 +484,7 @@ app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standing
             return app::Outcome::refused(app::Reason::NotFound, "Team " + str(team) + " is not missing");
         list.erase(it);
     }
-    SaveMissingDetails(open, standings, list);
+    saveMissingDetails(open, standings, list);
     return app::Outcome::done();
 }
 
@@ -534,7 +534,7 @@ std::vector<TableChoice> freeTables(events::OpenEvent& open) {
     return out;
 }
 
-void SaveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters) {
+void saveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters) {
     int slot = openEvent(open);
     auto& store = open.store();
     std::sort(sitters.begin(), sitters.end(),
@@ -573,7 +573,7 @@ app::Outcome addSitter(events::OpenEvent& open, players::Names& names, int team,
         return app::Outcome::refused(app::Reason::NotFound,
                                      "The event has no table " + str(tablePosition) + " for a sitter");
     sitters.push_back({team, tablePosition});
-    SaveSitterDetails(open, sitters);
+    saveSitterDetails(open, sitters);
     return app::Outcome::done();
 }
 
@@ -583,7 +583,7 @@ app::Outcome removeSitter(events::OpenEvent& open, int team) {
     if (it == sitters.end())
         return app::Outcome::refused(app::Reason::NotFound, "Team " + str(team) + " is not a sitter");
     sitters.erase(it);
-    SaveSitterDetails(open, sitters);
+    saveSitterDetails(open, sitters);
     return app::Outcome::done();
 }
 

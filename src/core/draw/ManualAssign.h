@@ -89,9 +89,9 @@ std::vector<TeamItem> missingTeamList(events::OpenEvent& open, players::Names& n
 using events::kMaxMissingTeams;
 using events::kMaxSitters;
 
-/// Moves a present team to the missing list, or back; saves the lists (SaveMissingDetails). Refused,
+/// Moves a present team to the missing list, or back; saves the lists (saveMissingDetails). Refused,
 /// with nothing changed, for a team that is not in the list it leaves or when 100 teams are missing.
-/// These ask nothing: a team with results leaves the standings (MarkMissing asks first).
+/// These ask nothing: a team with results leaves the standings (markMissingAsking asks first).
 app::Outcome markMissing(events::OpenEvent& open, standings::Standings& standings, int team);
 app::Outcome markPresent(events::OpenEvent& open, standings::Standings& standings, int team);
 /// Moves several teams at once, saving once: when any of them cannot move (as above, or named twice)
@@ -131,9 +131,9 @@ MissingStep markMissingStep(events::OpenEvent& open, standings::Standings& stand
 /// The note of a drawn round that still holds a team now missing, its draw not run again.
 std::string drawStillHoldsMissingTeam(int round);
 
-/// `SaveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
+/// `saveMissingDetails`: `missing` (sorted, at most 100) into `MissingTeams` of the control event and
 /// every component, the TeamMissing flags of `standings`, and saves the event.
-void SaveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing);
+void saveMissingDetails(events::OpenEvent& open, standings::Standings& standings, std::vector<int> missing);
 
 /// A sitter and its table position.
 struct Sitter {
@@ -155,15 +155,15 @@ std::vector<TeamItem> sitterTeamChoices(events::OpenEvent& open, players::Names&
 /// "Table": the table positions of the first session's sections not yet given to a sitter.
 std::vector<TableChoice> freeTables(events::OpenEvent& open);
 
-/// Makes `team` a sitter at `tablePosition` (a free table), or releases it; saves (SaveSitterDetails).
+/// Makes `team` a sitter at `tablePosition` (a free table), or releases it; saves (saveSitterDetails).
 /// Refused, with nothing changed, for an unknown or missing team, a table that is taken or not in the
 /// event, a team that already sits, or a 41st sitter.
 app::Outcome addSitter(events::OpenEvent& open, players::Names& names, int team, int tablePosition);
 app::Outcome removeSitter(events::OpenEvent& open, int team);
 
-/// `SaveSitterDetails`: `sitters` in team-number order into `SitterTeam` / `SitterSetting` of the
+/// `saveSitterDetails`: `sitters` in team-number order into `SitterTeam` / `SitterSetting` of the
 /// control event and every component (the rest 0), and saves the event.
-void SaveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters);
+void saveSitterDetails(events::OpenEvent& open, std::vector<Sitter> sitters);
 
 /// The screen's notes about sitters for the open event's movement.
 std::vector<std::string> sitterNotes(events::OpenEvent& open);

@@ -62,13 +62,14 @@ std::vector<int> presentTeams(EventStore& store, int slot) {
     std::vector<int> out;
     int teams = drawTeamCount(store, slot);
     for (int t = 1; t <= teams; ++t)
-        if (!MissingTeam(ev, t)) out.push_back(t);
+        if (!isMissingTeam(ev, t)) out.push_back(t);
     return out;
 }
 
-// Whether the screen would draw `round` within sections, as SetAssignDetails decides.
+// Whether the screen would draw `round` within sections, as assignDetails decides.
 bool withinAllowed(EventStore& store, int slot, int round) {
-    return round > 1 && !NewSession(store, slot, round) && sectionsOfRound(store, slot, round).size() > 1;
+    return round > 1 && !startsNewSession(store, slot, round) &&
+           sectionsOfRound(store, slot, round).size() > 1;
 }
 
 bool defaultWithin(EventStore& store, int slot, int round) {
@@ -184,7 +185,7 @@ void clearRound(EventStore& store, int slot, int r) {
         auto& rec = store.slot(cs);
         auto& c = rec.event;
         forEachRoundCell(c, r, [&](int t, int b) {
-            scoring::SplitScoreDelete(c, b, t);
+            scoring::splitScoreDelete(c, b, t);
             auto& cell = rec.contracts.at(b, t);
             cell.NSScore = events::kUnscored;
             cell.Contract = 0;
@@ -196,7 +197,7 @@ void clearRound(EventStore& store, int slot, int r) {
             events::setTableMatch(c, t, r, {});
             c.TeamVPResult(t, r) = static_cast<int16_t>(events::kNoVPs);
             c.TeamIMPResult(t, r) = static_cast<int16_t>(events::kNoResult);
-            scoring::MatchAdjustDelete(c, t, r);
+            scoring::matchAdjustDelete(c, t, r);
         }
         c.TripleTable[r] = 0;
         c.RoundTriple[r] = 0;
@@ -315,7 +316,7 @@ std::vector<int> drawOrder(EventStore& store, standings::Standings& standings, p
         }
     } else {
         standings::Totals totals(store, slot, standings, &names);
-        totals.GetTotals(1, n - 1, false, true);
+        totals.computeTotals(1, n - 1, false, true);
         auto& s = standings;
         std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
         int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, events::kMaxTeams);
@@ -330,7 +331,7 @@ std::vector<int> drawOrder(EventStore& store, standings::Standings& standings, p
             if (!seen[t]) ranked.push_back(t);
     }
     ranked.erase(std::remove_if(ranked.begin(), ranked.end(),
-                                [&](int t) { return MissingTeam(ev, t) || excluded.count(t) > 0; }),
+                                [&](int t) { return isMissingTeam(ev, t) || excluded.count(t) > 0; }),
                  ranked.end());
     return ranked;
 }
@@ -358,7 +359,7 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
     options.fewestRepeats = ch.fewestRepeats;
     for (size_t i = 0; i < sections.size(); ++i) {
         if (teams[i].size() % 2 != 0 && !out.tripleAsked) {
-            if (ch.longTriple && (NewSession(store, slot, n + 1) || n == numRounds(store, slot))) {
+            if (ch.longTriple && (startsNewSession(store, slot, n + 1) || n == numRounds(store, slot))) {
                 step.outcome = refusal(kLongTripleLastRound);
                 return out;
             }
@@ -373,8 +374,8 @@ RoundPairs pairSections(EventStore& store, int slot, int n, const std::vector<Se
             out.tripleAsked = true;
         }
         const auto& c = store.slot(sections[i].line1).event;
-        auto d = Assign(teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
-                        history, options, answers.sitters, out.list);
+        auto d = drawSection(teams[i], c.FirstTableNo, std::clamp<int>(c.NumTables, 0, events::kMaxTables),
+                             history, options, answers.sitters, out.list);
         if (d.clash) {
             step.question = DrawQuestion{DrawQuestion::Kind::Sitters, d.clash->question(), *d.clash, {}};
             return out;
@@ -519,7 +520,7 @@ DrawStep drawRound(events::OpenEvent& open, standings::Standings& standings, pla
     }
     auto sections = sectionsOfRound(store, slot, n);
     if (sections.empty()) throw app::KestrovaError("The event has no section playing round " + str(n));
-    const bool newSession = NewSession(store, slot, n);
+    const bool newSession = startsNewSession(store, slot, n);
     const bool within = ch.withinSection && n > 1;
 
     if (int undrawn = firstUndrawnRound(store, slot, n); undrawn > 0) {
@@ -597,7 +598,7 @@ DrawStep drawSelectedRound(events::OpenEvent& open, standings::Standings& standi
         step.outcome = refusal(undrawnRefusal(undrawn, round));
         return step;
     }
-    if (choices.withinSection && NewSession(store, open.slot(), round)) {
+    if (choices.withinSection && startsNewSession(store, open.slot(), round)) {
         step.outcome = refusal(kSelectedWithinAtNewSession);
         return step;
     }
@@ -656,7 +657,7 @@ std::vector<int> zigzagOrder(EventStore& store, int slot) {
         int size = 2 * std::max(0, store.slot(s.line1).event.NumTables - 1);
         std::vector<int> present;
         for (int t = first; t < first + size; ++t)
-            if (!MissingTeam(ev, t)) present.push_back(t);
+            if (!isMissingTeam(ev, t)) present.push_back(t);
         first += size;
         const int count = static_cast<int>(present.size());
         const int e = count % 2 == 0 ? count : count - 3;
@@ -724,7 +725,7 @@ NextRoundOutlook nextRoundOutlook(events::OpenEvent& open, int round, const Draw
     return o;
 }
 
-AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choices) {
+AssignDetails assignDetails(events::OpenEvent& open, const DrawChoices& choices) {
     AssignDetails d;
     auto& store = open.store();
     const int slot = open.slot();
@@ -736,19 +737,19 @@ AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choic
     d.lastAssignedRound = c;
     d.numberOfTeams = static_cast<int>(presentTeams(store, slot).size());
     for (int r = 1; r <= c; ++r) {
-        if (missingResults(store, slot, r) != 0 || !RoundStarted(store, slot, r)) break;
+        if (missingResults(store, slot, r) != 0 || !roundStarted(store, slot, r)) break;
         d.lastCompletedRound = r;
     }
 
-    const bool lastStarted = c > 0 && RoundStarted(store, slot, c);
+    const bool lastStarted = c > 0 && roundStarted(store, slot, c);
     int n = c == 0 ? 1 : (lastStarted ? c + 1 : c);
     if (n > rounds) n = 0;
     d.roundToDraw = n;
     if (n > 0) {
-        d.newSession = NewSession(store, slot, n);
+        d.newSession = startsNewSession(store, slot, n);
         if (ev.RoundDrawn[n] != 0 && ev.RoundTriple[n] != 0)
             d.longTriple = ev.RoundTriple[n] == 1;
-        else if (NewSession(store, slot, n + 1) || n == rounds)
+        else if (startsNewSession(store, slot, n + 1) || n == rounds)
             d.longTriple = false;
         else
             d.longTriple = ev.LongTriple == events::kTrue;

@@ -47,7 +47,7 @@ struct NextRoundOutlook {
     std::string text;      ///< the status wording; empty when `round` is 0
 };
 
-/// What the assignments screen shows about the next draw (`SetAssignDetails`).
+/// What the assignments screen shows about the next draw (`assignDetails`).
 struct AssignDetails {
     int roundToDraw = 0;                ///< the round on the draw button; 0 when nothing is left to draw
     bool longTriple = false;            ///< the triple option to show (true = LONG)
@@ -97,9 +97,9 @@ RedrawLoss redrawLoss(events::EventStore& store, int slot, int round);
 /// any table of it has a match.
 int firstUndrawnRound(events::EventStore& store, int slot, int round);
 
-/// `SetAssignDetails`: the round the draw button offers and what the screen shows beside it, for the
+/// `assignDetails`: the round the draw button offers and what the screen shows beside it, for the
 /// open event. `choices` only supply the ticks the outlook depends on.
-AssignDetails SetAssignDetails(events::OpenEvent& open, const DrawChoices& choices);
+AssignDetails assignDetails(events::OpenEvent& open, const DrawChoices& choices);
 
 /// The answers to the draw's questions. The draw asks nothing itself: it stops at the first question
 /// these do not answer, and the caller asks it and runs the draw again with the answer.

@@ -93,8 +93,8 @@ std::optional<EntryQuestion> BoardEditor::replacement(const ScoreRow& row, const
     } else if (e->score == Unscored) {
         q.text += "Delete it?";
     } else {
-        const int contract = EncodeContract(e->contract), lead = LeadIndex(e->lead),
-                  result = ResultIndex(e->result);
+        const int contract = encodeContract(e->contract), lead = leadIndex(e->lead),
+                  result = resultIndex(e->result);
         const char by = e->declarer.empty() ? ' ' : e->declarer[0];
         if (e->score == cc.NSScore && contract == cc.Contract && by == declarer && lead == cc.Lead &&
             result == bc.ResultFlag)
@@ -142,7 +142,7 @@ EntryStep BoardEditor::step(const std::string& text, const EntryAnswers& answers
             auto& cell =
                 open_.store().slot(view_.componentSlot()).boards.at(board->storedBoard, view_.table());
             std::swap(cell.NSTeam, cell.EWTeam);
-            view_.UpdateTable();
+            view_.updateTable();
             saveChosen();
             r.stored = true;
             r.row = view_.cursorRow();
@@ -150,7 +150,7 @@ EntryStep BoardEditor::step(const std::string& text, const EntryAnswers& answers
         }
         case Kind::ShowWeighted: {
             auto& rec = open_.store().slot(view_.componentSlot());
-            std::string m = SplitScoreShow(rec.event, board->storedBoard, view_.table(), panel);
+            std::string m = splitScoreShow(rec.event, board->storedBoard, view_.table(), panel);
             if (!m.empty()) s.note = m;
             return s;
         }
@@ -178,7 +178,7 @@ EntryStep BoardEditor::step(const std::string& text, const EntryAnswers& answers
                     return s;
                 }
             auto& rec = open_.store().slot(view_.componentSlot());
-            auto out = SplitScoreSet(rec.event, board->storedBoard, view_.table(), settings.omitVulCheck,
+            auto out = splitScoreSet(rec.event, board->storedBoard, view_.table(), settings.omitVulCheck,
                                      panel, shown);
             if (!out.ok()) {
                 r = refuse(out.message);
@@ -250,15 +250,15 @@ void BoardEditor::store(int row, const LastEntry& e) {
     auto& rec = open_.store().slot(slot);
     auto& cc = rec.contracts.at(board, table);
     cc.NSScore = static_cast<int16_t>(e.score);
-    cc.Contract = static_cast<uint8_t>(EncodeContract(e.contract));
+    cc.Contract = static_cast<uint8_t>(encodeContract(e.contract));
     cc.Declarer = e.declarer.empty() ? ' ' : e.declarer[0];
-    cc.Lead = static_cast<uint8_t>(LeadIndex(e.lead));
-    rec.boards.at(board, table).ResultFlag = static_cast<uint8_t>(ResultIndex(e.result));
-    if (!e.weighted) SplitScoreDelete(rec.event, board, table);
+    cc.Lead = static_cast<uint8_t>(leadIndex(e.lead));
+    rec.boards.at(board, table).ResultFlag = static_cast<uint8_t>(resultIndex(e.result));
+    if (!e.weighted) splitScoreDelete(rec.event, board, table);
     // Every entry stored is the one a repeat gives next, a delete too.
     last_ = e;
     lastChoice_ = view_.choiceCount();
-    view_.UpdateTable();
+    view_.updateTable();
     saveChosen();
 }
 
@@ -397,7 +397,7 @@ BoardEditor::ResultsStep BoardEditor::enterResults(const std::vector<std::string
     restore();
     if (!out.outcome.ok) {
         for (size_t k = 0; k < slots.size(); ++k) open_.store().slot(slots[k]) = before[k];
-        view_.UpdateTable();
+        view_.updateTable();
         return out;
     }
     if (changed && save) save(slots);
@@ -412,7 +412,7 @@ bool BoardEditor::clearScores() {
     auto& rec = open_.store().slot(slot);
     auto blk = boardBlock(rec.event, table, view_.round());
     for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) {
-        SplitScoreDelete(rec.event, j, table);
+        splitScoreDelete(rec.event, j, table);
         auto& cc = rec.contracts.at(j, table);
         cc.NSScore = Unscored;
         cc.Contract = 0;
@@ -420,7 +420,7 @@ bool BoardEditor::clearScores() {
         cc.Lead = 0;
         rec.boards.at(j, table).ResultFlag = 0;
     }
-    view_.UpdateTable();
+    view_.updateTable();
     saveChosen();
     return true;
 }
@@ -435,8 +435,8 @@ MatchAdjustOutcome BoardEditor::chooseAdjust(const std::string& nsValue, const s
     p.ewAdjust = ewValue;
     auto& rec = open_.store().slot(view_.componentSlot());
     const auto& m = view_.match();
-    out = MatchAdjustSet(rec.event, p, m.nsVPs - m.nsAdjust, m.ewVPs - m.ewAdjust, view_.adjustMax());
-    view_.UpdateTable();
+    out = matchAdjustSet(rec.event, p, m.nsVPs - m.nsAdjust, m.ewVPs - m.ewAdjust, view_.adjustMax());
+    view_.updateTable();
     if (out.changed) saveChosen();
     return out;
 }

@@ -67,13 +67,13 @@ double largestResult(const events::EventRecord& ev, int boards, bool shortTriple
 }
 
 double opponentResult(const events::EventRecord& ev, int boards, bool shortTriple, double result) {
-    if (ev.ScoringMethod == MethodPointABoard) return RoundDecimal(2.0 * boards - result, 2);
-    if (shortTriple) return RoundDecimal(10 - result, 2);
+    if (ev.ScoringMethod == MethodPointABoard) return roundDecimal(2.0 * boards - result, 2);
+    if (shortTriple) return roundDecimal(10 - result, 2);
     // On the 25-point scales a match shares 30 VPs, and neither team takes more than 25.
     const int shared = sharedScore(ev), full = fullScore(ev);
     double v = shared - result;
     if (shared > full) v = std::min<double>(v, full);
-    return RoundDecimal(v, 2);
+    return roundDecimal(v, 2);
 }
 
 ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTriple,
@@ -107,12 +107,12 @@ ResultCheck checkResult(const events::EventRecord& ev, int boards, bool shortTri
         return c;
     }
     // Results are stored in hundredths.
-    c.value = RoundDecimal(*v, 2) + 0.0;
+    c.value = roundDecimal(*v, 2) + 0.0;
     return c;
 }
 
 int vpHundredths(double vps) {
-    int h = static_cast<int>(RoundDecimal(vps * 100.0, 0));
+    int h = static_cast<int>(roundDecimal(vps * 100.0, 0));
     return h == events::kNoVPs ? events::kNoVPs + 1 : h;
 }
 
@@ -150,7 +150,7 @@ void MatchResults::open(bool saveFirst) {
     event();  // an event must be open
     if (saveFirst) events::saveEvent(open_.store(), slot_);
     bigScreen = app::read(settings_, app::settings::kMatchResultsBigScreen);
-    names_.CombineNames(open_.store(), slot_);
+    names_.combineNames(open_.store(), slot_);
     round_ = 0;
     rows_.clear();
     selection_.reset();
@@ -161,12 +161,12 @@ void MatchResults::open(bool saveFirst) {
 
 void MatchResults::chooseRound(int r) {
     if (r < 1 || r > events::kMaxRounds) throw std::out_of_range("round out of range");
-    if (round_ != 0) StoreResults();
+    if (round_ != 0) storeResults();
     selection_.reset();
     bigScreenLines_.clear();
     round_ = r;
     buildRows(r);
-    ShowResults();
+    loadResults();
     loadPreviousTotals();
 }
 
@@ -207,8 +207,8 @@ MatchRow& MatchResults::row(int i) {
 }
 
 double MatchResults::impsToVPs(const MatchRow& r, double imps) const {
-    auto p = ImpsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
-    return p ? RoundDecimal(p->team, 2) : 0.0;
+    auto p = impsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
+    return p ? roundDecimal(p->team, 2) : 0.0;
 }
 
 std::optional<double> MatchResults::sideVPs(const MatchRow& r, int side) const {
@@ -220,7 +220,7 @@ std::optional<double> MatchResults::sideVPs(const MatchRow& r, int side) const {
 // ---------------------------------------------------------------------------------------------
 // Stored results
 
-void MatchResults::ShowResults() {
+void MatchResults::loadResults() {
     auto& store = open_.store();
     bool imps = impsMode();
     for (auto& rw : rows_) {
@@ -252,7 +252,7 @@ void MatchResults::ShowResults() {
     }
 }
 
-void MatchResults::StoreResults() {
+void MatchResults::storeResults() {
     if (round_ == 0) return;
     auto& store = open_.store();
     bool imps = impsMode();
@@ -272,7 +272,7 @@ void MatchResults::StoreResults() {
             rw.vps2.reset();
             continue;
         }
-        if (!rw.result2) SetResult(static_cast<int>(&rw - rows_.data()), false);
+        if (!rw.result2) setResult(static_cast<int>(&rw - rows_.data()), false);
         double second = *rw.result2;
         double vp1 = *rw.result1, vp2 = second;
         if (imps) {
@@ -288,7 +288,7 @@ void MatchResults::StoreResults() {
     }
 }
 
-void MatchResults::SetResult(int index, bool bothGiven) {
+void MatchResults::setResult(int index, bool bothGiven) {
     MatchRow& rw = row(index);
     if (!rw.result1) return;
     if (impsMode()) {
@@ -313,19 +313,19 @@ void MatchResults::SetResult(int index, bool bothGiven) {
     }
 }
 
-bool MatchResults::ValidEntry(int index) {
+bool MatchResults::validEntry(int index) {
     MatchRow& rw = row(index);
     if (!rw.hasTeams() || !rw.result1) return false;
     auto c = checkResult(event(), rw.boards, rw.shortTriple, formatValue(*rw.result1));
     if (!c.ok()) return false;
-    SetResult(index, rw.result2.has_value());
+    setResult(index, rw.result2.has_value());
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Entry
 
-std::optional<double> MatchResults::ValidResult(int index, const std::string& text) {
+std::optional<double> MatchResults::validResult(int index, const std::string& text) {
     const MatchRow& rw = row(index);
     ResultCheck c = checkResult(event(), rw.boards, rw.shortTriple, text);
     if (!c.ok()) prompter_.message(c.message, app::Icon::Warning);
@@ -357,8 +357,8 @@ app::Outcome MatchResults::selectTeam(const std::string& text) {
     sel.side = side;
     sel.team = team;
     sel.opponent = side == 1 ? rw.team2 : rw.team1;
-    sel.teamTotal = RoundDecimal(previous_.at(static_cast<size_t>(team)), 2);
-    sel.opponentTotal = RoundDecimal(previous_.at(static_cast<size_t>(sel.opponent)), 2);
+    sel.teamTotal = roundDecimal(previous_.at(static_cast<size_t>(team)), 2);
+    sel.opponentTotal = roundDecimal(previous_.at(static_cast<size_t>(sel.opponent)), 2);
     selection_ = sel;
     if (rw.hasResult()) return app::Outcome::done(kResultAlreadyEntered, app::Icon::Warning);
     return app::Outcome::done();
@@ -417,7 +417,7 @@ app::Outcome MatchResults::confirmAndWrite(const std::vector<double>& values) {
     }
     rw.result1 = sel.side == 1 ? teamValue : oppValue;
     rw.result2 = sel.side == 1 ? oppValue : teamValue;
-    SetResult(sel.row, true);
+    setResult(sel.row, true);
     selection_.reset();
     return app::Outcome::done();
 }
@@ -429,8 +429,8 @@ void MatchResults::loadPreviousTotals() {
     std::fill(previous_.begin(), previous_.end(), 0.0);
     auto& s = standings_;
     standings::Totals totals(open_.store(), slot_, s, nullptr);
-    totals.SetArrayAdjust(1, 1, false);
-    totals.GetMatchVPs();
+    totals.setArrayAdjust(1, 1, false);
+    totals.computeMatchVPs();
     for (int team = 1; team <= events::kMaxTeams; ++team) {
         double cum = round_ > 1 ? s.CumVPs(round_ - 1, team) : 0.0;
         previous_[static_cast<size_t>(team)] = cum + s.AdjustVPs[team];
@@ -450,7 +450,7 @@ double MatchResults::totalWith(int team, int rowIndex, std::optional<double> row
             total += *v;
         }
     }
-    return RoundDecimal(total, 2) + 0.0;
+    return roundDecimal(total, 2) + 0.0;
 }
 
 double MatchResults::teamTotal(int team) const { return totalWith(team, -1, std::nullopt); }
@@ -473,7 +473,7 @@ bool MatchResults::roundComplete(int r) const {
     return events::missingResults(open_.store(), slot_, r) == 0;
 }
 
-RoundInfo MatchResults::SetRoundDisplay() const {
+RoundInfo MatchResults::roundInfo() const {
     const auto& ev = event();
     RoundInfo info;
     info.totalRounds = ev.NumRounds;
@@ -497,7 +497,7 @@ std::vector<std::pair<std::string, std::string>> RoundInfo::lines() const {
     return out;
 }
 
-AwaitedList MatchResults::SetMissingScores() const {
+AwaitedList MatchResults::missingScores() const {
     AwaitedList list;
     bool australian = event().Australian != 0;
     std::vector<std::pair<int, int>> pairs;
@@ -556,14 +556,14 @@ std::vector<std::string> MatchResults::rowCells(int index) const {
 // OK and Cancel
 
 void MatchResults::ok() {
-    StoreResults();
+    storeResults();
     events::saveEvent(open_.store(), slot_);
     app::write(settings_, app::settings::kMatchResultsBigScreen, bigScreen);
 }
 
 bool MatchResults::cancel() {
     if (!prompter_.yes(kConfirmCancel)) return false;
-    events::LoadEvent(open_, slot_);
+    events::loadEvent(open_, slot_);
     round_ = 0;
     rows_.clear();
     selection_.reset();

@@ -7,7 +7,7 @@
 // A match sits at table t of a section: the line-1 component holds the result of the team sitting
 // North-South there (the grid's first team), the line-2 component at the same table that of the
 // line-1 East-West team (the grid's second team). Results live in the grid until the round is changed
-// or "OK" is pressed; then StoreResults writes them into the in-memory records.
+// or "OK" is pressed; then storeResults writes them into the in-memory records.
 //
 // Typical use (the screen, the command line):
 //     MatchResults mr(ctx, open, standings, names);
@@ -69,7 +69,7 @@ inline constexpr const char* kPleaseEnterTeam = "Please enter Team Number";
 inline constexpr const char* kConfirmCancel =
     "Confirm you wish to Cancel... All newly entered results will be lost ?";
 
-/// `ValidResult` without the screen: checks `text` as a result of a row of `boards` boards, in the
+/// `validResult` without the screen: checks `text` as a result of a row of `boards` boards, in the
 /// event's unit. A plain decimal number (blanks around it allowed) below 32768 in absolute value;
 /// IMPs whole and within -200..200; VPs on the band scales (codes below 6) in steps of 0.5; VPs and
 /// points from 0 to `largestResult`. The message names the first rule broken.
@@ -167,10 +167,10 @@ class MatchResults {
 
     const std::vector<MatchRow>& rows() const { return rows_; }
 
-    /// `ValidResult`: checks a result typed for row `row`; shows the refusal's message (warning icon).
-    std::optional<double> ValidResult(int row, const std::string& text);
-    /// `ValidEntry`: whether row `row` holds two teams and a valid result; recomputes the row.
-    bool ValidEntry(int row);
+    /// `validResult`: checks a result typed for row `row`; shows the refusal's message (warning icon).
+    std::optional<double> validResult(int row, const std::string& text);
+    /// `validEntry`: whether row `row` holds two teams and a valid result; recomputes the row.
+    bool validEntry(int row);
 
     /// Step 1 of an entry: a team number typed. Refused with "Invalid Team Number" or "Team n not
     /// found?"; done with the warning "Result already entered?" when its match already has a result
@@ -184,7 +184,7 @@ class MatchResults {
 
     /// Step 2: the chosen team's result. Validates it, gives the opponents theirs by the scale's rules,
     /// updates both shown totals and asks for confirmation (OK/Cancel, OK preselected). OK writes the
-    /// row and completes it by SetResult; Cancel restores the totals and comes back declined. The
+    /// row and completes it by setResult; Cancel restores the totals and comes back declined. The
     /// selection is cleared either way. Refused, with the check's message, for a value that cannot be
     /// taken (the team stays chosen), and with "Please enter Team Number" without a team. Done when
     /// the row was written.
@@ -195,24 +195,24 @@ class MatchResults {
     /// The confirmation the last entry asked (empty before any).
     const std::string& lastConfirmation() const { return lastConfirmation_; }
 
-    /// `SetResult`: completes row `row` from its first result (unless `bothGiven`): the second
+    /// `setResult`: completes row `row` from its first result (unless `bothGiven`): the second
     /// result, the VPs of both in IMPs mode; refreshes the big-screen lines.
-    void SetResult(int row, bool bothGiven);
-    /// `StoreResults`: writes the grid of the round shown into TeamIMPResult and TeamVPResult of the
+    void setResult(int row, bool bothGiven);
+    /// `storeResults`: writes the grid of the round shown into TeamIMPResult and TeamVPResult of the
     /// in-memory records. A row without a result stores events::kNoResult and events::kNoVPs.
-    void StoreResults();
-    /// `ShowResults`: reads the stored results of the round shown into the grid.
-    void ShowResults();
+    void storeResults();
+    /// `loadResults`: reads the stored results of the round shown into the grid.
+    void loadResults();
 
     /// The totals list: every team of the event with its total (VPs up to the previous round, its VP
     /// adjustment, and the results entered in the round shown).
     std::vector<TotalLine> totalsList() const;
     /// The total of one team as the totals list shows it.
     double teamTotal(int team) const;
-    /// `SetRoundDisplay`: the information grid.
-    RoundInfo SetRoundDisplay() const;
-    /// `SetMissingScores`: the matches of the round shown that still have no result.
-    AwaitedList SetMissingScores() const;
+    /// `roundInfo`: the information grid.
+    RoundInfo roundInfo() const;
+    /// `missingScores`: the matches of the round shown that still have no result.
+    AwaitedList missingScores() const;
 
     /// The "Big Screen" tick (read from the settings on opening, saved by "OK").
     bool bigScreen = false;

@@ -131,20 +131,20 @@ void TableView::fillTableAndRound() {
     if (std::find(ts.begin(), ts.end(), table_) == ts.end()) table_ = ts.empty() ? 0 : ts.front();
     if (std::find(rs.begin(), rs.end(), round_) == rs.end()) round_ = rs.empty() ? 0 : rs.front();
     chosen();
-    UpdateTable();
+    updateTable();
     cursor_ = firstUnscoredRow();
 }
 
 void TableView::selectTable(int table) {
     if (table != table_) chosen();
     table_ = table;
-    UpdateTable();
+    updateTable();
     cursor_ = firstUnscoredRow();
 }
 
 void TableView::selectRound(int round) {
     round_ = round;
-    UpdateTable();
+    updateTable();
     cursor_ = firstUnscoredRow();
 }
 
@@ -163,7 +163,7 @@ app::Outcome TableView::selectAustralianTeam(int number) {
                 comp_ = k;
                 table_ = c.TripleTable[r] + (e - 1) % 3;
                 chosen();
-                UpdateTable();
+                updateTable();
                 cursor_ = firstUnscoredRow();
                 return app::Outcome::done();
             }
@@ -177,7 +177,7 @@ app::Outcome TableView::selectAustralianTeam(int number) {
                 comp_ = static_cast<int>(i) + 1;
                 table_ = t;
                 chosen();
-                UpdateTable();
+                updateTable();
                 cursor_ = firstUnscoredRow();
                 return app::Outcome::done();
             }
@@ -201,7 +201,7 @@ std::vector<std::string> TableView::infoHeads() const {
     return {"", "TEAM", pab ? "MPs" : "IMPs", "VPs", "ADJ"};
 }
 
-void TableView::UpdateTable() {
+void TableView::updateTable() {
     heads_.clear();
     rows_.clear();
     info_ = {InfoRow{"NS", "", "", "", ""}, InfoRow{"EW", "", "", "", ""}};
@@ -236,7 +236,7 @@ void TableView::UpdateTable() {
         auto blk = boardBlock(c, table_, round_);
         const auto& grid = s.boardImps(slot);
         for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) {
-            mc.SetBoardIMPs(j);
+            mc.setBoardIMPs(j);
             ScoreRow row;
             row.storedBoard = j;
             row.shownBoard = shownBoardNumber(c, table_, round_, j);
@@ -290,7 +290,7 @@ void TableView::UpdateTable() {
     bool longTriple = isTripleTable(c, table_, round_) && c.RoundTriple[round_] == 1;
     if (b > 0 && b <= events::kMaxTeams) s.RoundVPs(round_, b) = 0;
     if (d > 0 && d <= events::kMaxTeams) s.RoundVPs(longTriple ? round_ + 1 : round_, d) = 0;
-    match_ = mc.SetMatchVPs(pos, table_, round_);
+    match_ = mc.setMatchVPs(pos, table_, round_);
     if (match_.bye) {
         if (b > 0) info_[0].vps = vpsText(match_.nsVPs);
         if (d > 0) info_[1].vps = vpsText(match_.ewVPs);
@@ -302,7 +302,7 @@ void TableView::UpdateTable() {
     }
     if (match_.nsAdjust != 0) info_[0].adj = vpsText(match_.nsAdjust);
     if (match_.ewAdjust != 0) info_[1].adj = vpsText(match_.ewAdjust);
-    if (adjustListsShown()) MatchAdjustShow(c, adjPanel_, adjustMax_);
+    if (adjustListsShown()) matchAdjustShow(c, adjPanel_, adjustMax_);
     if (cursor_ >= static_cast<int>(rows_.size())) cursor_ = 0;
 }
 

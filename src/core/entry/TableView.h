@@ -96,7 +96,7 @@ class TableView {
 
     // ---- The two grids ----
     /// Redraws the grids of the chosen table and round and computes its match.
-    void UpdateTable();
+    void updateTable();
     const std::vector<std::string>& scoreHeads() const { return heads_; }
     const std::vector<ScoreRow>& rows() const { return rows_; }
     const std::vector<InfoRow>& info() const { return info_; }

@@ -91,7 +91,7 @@ app::Step<> switchDataFiles(app::Context& ctx, const DataFiles& files, const app
 
 app::Step<> backupDataFiles(app::Context& ctx, const app::Answers& answers) {
     if (auto stop = app::unlessYes(answers, {"backup", "Backup current Scorer Data Files(s)?"})) return *stop;
-    fs::path folder = app::BackupData(ctx);
+    fs::path folder = app::backupData(ctx);
     return Outcome::done("Files have been saved in \n\n" + folder.string());
 }
 
@@ -164,7 +164,7 @@ Outcome restoreDataFiles(app::Context& ctx, const fs::path& folder, EventStore& 
     }
     fs::path saved;
     try {
-        saved = app::BackupData(ctx);
+        saved = app::backupData(ctx);
     } catch (...) {
         dropStaged();
         throw;

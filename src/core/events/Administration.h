@@ -36,7 +36,7 @@ app::Step<app::Expected<DataFiles>> dataFilesInFolder(const std::filesystem::pat
 /// nothing changed, when a file does not exist.
 app::Step<> switchDataFiles(app::Context& ctx, const DataFiles& files, const app::Answers& answers);
 
-/// "Backup Data": asks (id "backup"), backs up (BackupData) and says where.
+/// "Backup Data": asks (id "backup"), backs up (backupData) and says where.
 app::Step<> backupDataFiles(app::Context& ctx, const app::Answers& answers);
 
 /// The file names a data backup holds for the four event files.

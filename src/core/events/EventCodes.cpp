@@ -132,8 +132,8 @@ EventCodeTables buildEventCodeTables(app::Context& ctx) {
     return t;
 }
 
-ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
-                             const std::string& clubName) {
+ChargeCodeList chargeCodesFor(const EventCodeTables& tables, const std::string& country,
+                              const std::string& clubName) {
     ChargeCodeList list;
     const CodeTable* t = tables.forCountry(country);
     if (!t) {

@@ -52,10 +52,10 @@ struct ChargeCodeList {
     /// For each item the table entry it stands for (-1 for "Unused").
     std::vector<int> entries;
 };
-/// `LoadEventCode`: the list of `country` (for Scotland only the events of `clubName` or of "All"
+/// `chargeCodesFor`: the list of `country` (for Scotland only the events of `clubName` or of "All"
 /// clubs; "Unused" when none qualifies); other countries show "Unused" with label "Event Id".
-ChargeCodeList LoadEventCode(const EventCodeTables& tables, const std::string& country,
-                             const std::string& clubName);
+ChargeCodeList chargeCodesFor(const EventCodeTables& tables, const std::string& country,
+                              const std::string& clubName);
 
 /// The table position of the event's charge code for `country` and its code text; position 0 and an
 /// empty code for a country without a table. A stored `P2PEventCode` is looked up in the table (not

@@ -87,7 +87,7 @@ const std::vector<std::string>& countryList() {
 }
 
 void reloadChargeCodes(EventDetailsForm& form, const EventCodeTables& codes) {
-    form.chargeCodes = LoadEventCode(codes, form.country, form.clubName);
+    form.chargeCodes = chargeCodesFor(codes, form.country, form.clubName);
     form.chargeCodeIndex = 0;
 }
 
@@ -176,7 +176,7 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
     if (f.sectionName.empty()) f.sectionName = trim(app::read(set, prog, app::settings::kSectionName));
     f.director = trim(e.Director);
     f.scorer = trim(e.Scorer);
-    f.chargeCodes = LoadEventCode(codes, f.country, f.clubName);
+    f.chargeCodes = chargeCodesFor(codes, f.country, f.clubName);
     EventCodeChoice choice = resolveChargeCode(codes, e, f.country);
     f.chargeCodeIndex = listIndexOfEntry(f.chargeCodes, choice.position);
 
@@ -195,7 +195,7 @@ EventDetailsForm loadEventDetails(app::Context& ctx, OpenEvent& open, const Even
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-bool SetEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTables& codes,
+bool setEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTables& codes,
                      const EventDetailsForm& f, int session, const std::string& sectionName) {
     EventRecord& e = open.event();
     int slot = open.slot();
@@ -240,7 +240,7 @@ bool SetEventDetails(app::SettingsStore& set, OpenEvent& open, const EventCodeTa
     return true;
 }
 
-void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, int rounds, int highBoard,
+void setMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, int rounds, int highBoard,
                         int firstTable, int firstTeam, int firstRound, int linePart) {
     SlotRecords& r = open.records();
     EventRecord& e = r.event;
@@ -289,7 +289,7 @@ void SetMovementDetails(OpenEvent& open, const EventDetailsForm& f, int tables, 
     for (int t = 1; t <= kMaxMissingTeams; ++t) e.MissingTeams[t] = 0;
 }
 
-void SetRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int count) {
+void setRoundRobin(EventStore& store, const std::vector<int>& slots, int n, int count) {
     std::vector<int> comps(slots.begin(),
                            slots.begin() + std::min<size_t>(slots.size(), static_cast<size_t>(count)));
     for (int c : comps) {
@@ -492,11 +492,11 @@ app::Step<Outcome> okNewEvent(app::Context& ctx, OpenEvent& open, const EventCod
             int firstTable = 1, firstTeam = 1;
             for (const auto& section : p.sections) {
                 for (int line = 1; line <= 2; ++line) {
-                    if (!CreateEvent(ctx, open)) throw app::KestrovaError("Error - Event List Full! ");
+                    if (!createEvent(ctx, open)) throw app::KestrovaError("Error - Event List Full! ");
                     int slot = open.slot();
-                    SetEventDetails(ctx.settings, open, codes, f, session,
+                    setEventDetails(ctx.settings, open, codes, f, session,
                                     line == 1 ? section.primary : section.mirror);
-                    SetMovementDetails(open, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam,
+                    setMovementDetails(open, f, section.value + 1, rounds, p.highBoard, firstTable, firstTeam,
                                        firstRound, line);
                     saveEvent(store, slot);
                     slots.push_back(slot);
@@ -519,12 +519,12 @@ app::Step<Outcome> okNewEvent(app::Context& ctx, OpenEvent& open, const EventCod
         app::write(set, app::settings::kTable3LowBoardChoice,
                    f.t3LowBoard ? std::to_string(f.t3LowBoard) : kT3SameAsT1);
 
-        if (f.roundRobin) SetRoundRobin(store, slots, p.maxTeams, count);
+        if (f.roundRobin) setRoundRobin(store, slots, p.maxTeams, count);
 
         int sessions = static_cast<int>(p.sessionRounds.size());
         int boards = 0;
         for (int rounds : p.sessionRounds) boards = std::max(boards, rounds * f.normalSet);
-        control = CombineEvents(open, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions,
+        control = combineEvents(open, slots, sessions > 1 ? kKindMultiSession : kKindMultiSection, sessions,
                                 count, p.maxTeams + static_cast<int>(p.sections.size()) * 2, boards,
                                 p.totalRounds, p.maxTeams);
         if (control == 0) throw app::KestrovaError("Error - Event List Full! ");
@@ -547,21 +547,21 @@ Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTable
                         const EventDetailsForm& f) {
     EventRecord& e = open.event();
     int slot = open.slot();
-    SetEventDetails(ctx.settings, open, codes, f, e.SessionNo, f.sectionName);
+    setEventDetails(ctx.settings, open, codes, f, e.SessionNo, f.sectionName);
     std::string message;
     if (e.EventKind == kKindComponent) {
         e.NumTables = static_cast<int16_t>(std::clamp(f.numTables, 0, kMaxTables));
         message = "Event Details updated. You may need to recreate the Multi(Control) Event";
     }
     saveEvent(open.store(), slot);
-    StoreDefaults(ctx, f, app::settings::kLastClubDetails);
+    storeDefaults(ctx, f, app::settings::kLastClubDetails);
     return Outcome::done(message, slot);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Club defaults
 
-void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const app::ClubDetailSettings& to) {
+void storeDefaults(app::Context& ctx, const EventDetailsForm& f, const app::ClubDetailSettings& to) {
     app::SettingsStore& set = ctx.settings;
     const std::string prog = ctx.programApp();
     app::write(set, prog, to.clubName, trim(f.clubName));
@@ -580,16 +580,16 @@ void StoreDefaults(app::Context& ctx, const EventDetailsForm& f, const app::Club
     app::write(set, to.scoring, f.scoringMethod);
 }
 
-app::Step<> StoreClubDefaults(app::Context& ctx, const EventDetailsForm& f, const app::Answers& answers) {
+app::Step<> storeClubDefaults(app::Context& ctx, const EventDetailsForm& f, const app::Answers& answers) {
     if (auto stop = app::unlessYes(
             answers, {"store", "Confirm you wish to store these as the Normal default Club/Event Details?"}))
         return *stop;
-    StoreDefaults(ctx, f, app::settings::kLastClubDetails);
-    StoreDefaults(ctx, f, app::settings::kClubDefaults);
+    storeDefaults(ctx, f, app::settings::kLastClubDetails);
+    storeDefaults(ctx, f, app::settings::kClubDefaults);
     return app::Outcome::done();
 }
 
-app::Step<> RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& f,
+app::Step<> restoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& f,
                                 const app::Answers& answers) {
     if (auto stop = app::unlessYes(answers, {"restore", "Confirm you wish to restore Club Defaults?"}))
         return *stop;
@@ -626,7 +626,7 @@ Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables
         date = parseEventDate(trim(setup.date));
         if (!date) return Outcome::refused("Invalid date " + trim(setup.date) + " (dd/mm/yyyy)");
     }
-    if (!CreateEvent(ctx, open)) return Outcome::refused("Error - Event List is Full!");
+    if (!createEvent(ctx, open)) return Outcome::refused("Error - Event List is Full!");
     f = loadEventDetails(ctx, open, codes);
     if (!trim(setup.name).empty()) f.eventName = trim(setup.name);
     if (date) f.date = *date;
@@ -651,7 +651,7 @@ Outcome createNewEvent(app::Context& ctx, OpenEvent& open, const EventCodeTables
     if (const auto* q = std::get_if<app::Question>(&step))
         step = okNewEvent(ctx, open, codes, f, app::Answers{{q->id, confirm ? confirm(q->text) : true}});
     Outcome o = std::get<Outcome>(std::move(step));
-    if (o.ok) LoadNewEvent(open, o.slot);
+    if (o.ok) loadNewEvent(open, o.slot);
     return o;
 }
 

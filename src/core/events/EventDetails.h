@@ -78,16 +78,16 @@ void reloadChargeCodes(EventDetailsForm& form, const EventCodeTables& codes);
 
 /// Stores the screen's club, event, scoring and BridgeWebs values into the open event with
 /// `session` and `sectionName`, and gives it the caption of the details screen.
-bool SetEventDetails(app::SettingsStore& settings, OpenEvent& open, const EventCodeTables& codes,
+bool setEventDetails(app::SettingsStore& settings, OpenEvent& open, const EventCodeTables& codes,
                      const EventDetailsForm& form, int session, const std::string& sectionName);
 
 /// Fills the movement fields of the open component and clears its draw and results.
-void SetMovementDetails(OpenEvent& open, const EventDetailsForm& form, int tables, int rounds, int highBoard,
+void setMovementDetails(OpenEvent& open, const EventDetailsForm& form, int tables, int rounds, int highBoard,
                         int firstTable, int firstTeam, int firstRound, int linePart);
 
 /// Writes a complete round-robin draw of `teams` teams into the first `count` slots of `components`
 /// (in line pairs) and saves them. The components must be in memory.
-void SetRoundRobin(EventStore& store, const std::vector<int>& components, int teams, int count);
+void setRoundRobin(EventStore& store, const std::vector<int>& components, int teams, int count);
 
 /// A new event's movement as checked.
 struct MovementPlan {
@@ -127,11 +127,11 @@ Outcome okExistingEvent(app::Context& ctx, OpenEvent& open, const EventCodeTable
                         const EventDetailsForm& form);
 
 /// Saves the screen's club and event values as defaults in `to` (the last entered, or the club's).
-void StoreDefaults(app::Context& ctx, const EventDetailsForm& form, const app::ClubDetailSettings& to);
+void storeDefaults(app::Context& ctx, const EventDetailsForm& form, const app::ClubDetailSettings& to);
 /// "Store as Club Defaults": asks (id "store"), then stores under "Event Details" and "Club Defaults".
-app::Step<> StoreClubDefaults(app::Context& ctx, const EventDetailsForm& form, const app::Answers& answers);
+app::Step<> storeClubDefaults(app::Context& ctx, const EventDetailsForm& form, const app::Answers& answers);
 /// "Restore Club Defaults": asks (id "restore"), then fills the form from the "Club Defaults" settings.
-app::Step<> RestoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& form,
+app::Step<> restoreClubDefaults(app::Context& ctx, const EventCodeTables& codes, EventDetailsForm& form,
                                 const app::Answers& answers);
 
 // ---------------------------------------------------------------------------------------------

@@ -160,7 +160,7 @@ SlotSummary buildSlotSummary(EventStore& store, const std::function<void(int, co
     return s;
 }
 
-bool MultiComponent(const SlotSummary& summary, int slot, int& owner) {
+bool multiComponent(const SlotSummary& summary, int slot, int& owner) {
     int n = owningControlEvent(summary.ComponentTable, slot);
     if (n != 0) owner = n;
     return n != 0;
@@ -249,7 +249,7 @@ void initialiseNewEvent(app::Context& ctx, int slot, SlotRecords& r) {
 
 }  // namespace
 
-bool CreateEvent(app::Context& ctx, OpenEvent& open) {
+bool createEvent(app::Context& ctx, OpenEvent& open) {
     completeUnfinishedCompress(open);
     EventStore& store = open.store();
     SlotSummary s = buildSlotSummary(store);
@@ -265,7 +265,7 @@ bool CreateEvent(app::Context& ctx, OpenEvent& open) {
     return true;
 }
 
-void LoadEvent(OpenEvent& open, int slot) {
+void loadEvent(OpenEvent& open, int slot) {
     EventStore& store = open.store();
     SlotRecords& r = store.load(slot);
     if (r.event.isControl())
@@ -276,12 +276,12 @@ void LoadEvent(OpenEvent& open, int slot) {
     open.open(slot);
 }
 
-void LoadNewEvent(OpenEvent& open, int slot) {
-    LoadEvent(open, slot);
-    SetEventHeaders(open, slot);
+void loadNewEvent(OpenEvent& open, int slot) {
+    loadEvent(open, slot);
+    setEventHeaders(open, slot);
 }
 
-app::Step<Outcome> RetrieveEvent(OpenEvent& open, int slot, const app::Answers& answers) {
+app::Step<Outcome> retrieveEvent(OpenEvent& open, int slot, const app::Answers& answers) {
     completeUnfinishedCompress(open);
     SlotRecords rec = open.store().readSlot(slot);
     const EventRecord& e = rec.event;
@@ -294,11 +294,11 @@ app::Step<Outcome> RetrieveEvent(OpenEvent& open, int slot, const app::Answers& 
         std::vector<int> list;
         for (int i = 1; i <= std::min<int>(e.NumComponents, kMaxComponents); ++i)
             list.push_back(s.ComponentTable[slot][i]);
-        auto v = ValidComponents(s, false, list, e.EventKind, e.NumSessions, e.NumComponents, e.NumRounds,
+        auto v = validComponents(s, false, list, e.EventKind, e.NumSessions, e.NumComponents, e.NumRounds,
                                  answers);
         if (std::holds_alternative<app::Question>(v) || !std::get<Outcome>(v).ok) return v;
     }
-    LoadNewEvent(open, slot);
+    loadNewEvent(open, slot);
     return Outcome::done("", slot);
 }
 
@@ -313,7 +313,7 @@ void saveEvent(EventStore& store, int slot) {
     store.save(slot);
 }
 
-void DeleteEvent(EventStore& store, int slot, SlotSummary* summary) {
+void deleteEvent(EventStore& store, int slot, SlotSummary* summary) {
     store.freeSlot(slot);
     if (summary) {
         summary->SlotInUse[slot] = 0;
@@ -323,7 +323,7 @@ void DeleteEvent(EventStore& store, int slot, SlotSummary* summary) {
     }
 }
 
-void SetEventHeaders(OpenEvent& open, int n) {
+void setEventHeaders(OpenEvent& open, int n) {
     const EventRecord& e = open.store().slot(open.slot() ? open.slot() : n).event;
     open.setCaption(eventCaption(n, e, CaptionForm::Movement));
 }
@@ -426,7 +426,7 @@ Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventLis
         app::unitLog(ctx, "Error - Event list full!");
         return Outcome::refused("Error - Event List is Full!");
     }
-    if (!CreateEvent(ctx, open)) {
+    if (!createEvent(ctx, open)) {
         app::unitLog(ctx, "Error - Event list full!");
         return Outcome::refused("Error - Event List is Full!");
     }
@@ -442,7 +442,7 @@ app::Step<Outcome> retrieveEventCommand(app::Context& ctx, OpenEvent& open, cons
         if (r >= 0 && r < static_cast<int>(list.rows.size())) bottom = std::max(bottom, r);
     if (bottom < 0) return Outcome::refused("Please select an Event Record");
     int slot = list.rows[static_cast<size_t>(bottom)].slot;
-    auto o = RetrieveEvent(open, slot, answers);
+    auto o = retrieveEvent(open, slot, answers);
     if (auto* done = std::get_if<Outcome>(&o); done && done->ok)
         app::unitLog(ctx, "Retrieved Event " + std::to_string(slot));
     return o;
@@ -461,14 +461,14 @@ Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList
     Outcome o = Outcome::done();
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
         int slot = *it, owner = 0;
-        if (MultiComponent(list.summary, slot, owner)) {
+        if (multiComponent(list.summary, slot, owner)) {
             Outcome refused = Outcome::refused("Cannot delete Event " + std::to_string(slot) +
                                                " as it is used by Event " + std::to_string(owner));
             refused.touched = o.touched;
             return refused;
         }
         if (!prompter.yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
-        DeleteEvent(store, slot, &list.summary);
+        deleteEvent(store, slot, &list.summary);
         int row = list.rowOf(slot);
         if (row >= 0) list.rows.erase(list.rows.begin() + row);
         o.touched.push_back(slot);
@@ -496,7 +496,7 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
         return Outcome::refused(app::Reason::Failed, summary.problems.front(), app::Icon::Critical);
 
     fs::path backupFolder;
-    if (backupFirst) backupFolder = app::BackupData(ctx);
+    if (backupFirst) backupFolder = app::backupData(ctx);
 
     const EventFilePaths& paths = store.paths();
     const std::array<fs::path, 4> data = {paths.events, paths.boards, paths.contracts, paths.names};

@@ -82,7 +82,7 @@ SlotSummary buildSlotSummary(EventStore& store,
                              const std::function<void(int, const EventRecord&)>& each = {});
 
 /// True, with the owner's slot, when a control event of `summary` lists `slot` (first match).
-bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
+bool multiComponent(const SlotSummary& summary, int slot, int& owner);
 
 // ---------------------------------------------------------------------------------------------
 // Whole-event operations on the store and its open event. Each throws app::KestrovaError on a file
@@ -92,23 +92,23 @@ bool MultiComponent(const SlotSummary& summary, int slot, int& owner);
 /// initial values (`EventKind` 99) from the settings of `ctx`. Nothing is written. False, with the
 /// open event unchanged, when all 250 slots are used; throws app::FileError when the events file is
 /// damaged (its lost slots are never reused).
-bool CreateEvent(app::Context& ctx, OpenEvent& open);
+bool createEvent(app::Context& ctx, OpenEvent& open);
 /// Reads the slot's four records (and those of every component of a control event) into memory and
 /// makes it the open event, over every session.
-void LoadEvent(OpenEvent& open, int slot);
-/// `LoadEvent` then `SetEventHeaders`.
-void LoadNewEvent(OpenEvent& open, int slot);
+void loadEvent(OpenEvent& open, int slot);
+/// `loadEvent` then `setEventHeaders`.
+void loadNewEvent(OpenEvent& open, int slot);
 /// Opens an event from the list: a control event must have valid components (their questions come
-/// back first, see ValidComponents). Refused with the components' message (nothing loaded) otherwise.
-app::Step<Outcome> RetrieveEvent(OpenEvent& open, int slot, const app::Answers& answers);
+/// back first, see validComponents). Refused with the components' message (nothing loaded) otherwise.
+app::Step<Outcome> retrieveEvent(OpenEvent& open, int slot, const app::Answers& answers);
 /// Saves the event in memory at `slot`, and every component of a control event, as one save.
 void saveEvent(EventStore& store, int slot);
 /// Marks the slot free in the events file (the other three files keep their records) and clears
 /// its rows of `summary` when given.
-void DeleteEvent(EventStore& store, int slot, SlotSummary* summary = nullptr);
+void deleteEvent(EventStore& store, int slot, SlotSummary* summary = nullptr);
 /// Gives the open event (or, when none is open, event `n`) its caption in the form of an event opened
 /// from the list, showing `n` as its number.
-void SetEventHeaders(OpenEvent& open, int n);
+void setEventHeaders(OpenEvent& open, int n);
 
 // ---------------------------------------------------------------------------------------------
 // The event list ("Event History").

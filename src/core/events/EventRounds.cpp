@@ -118,7 +118,7 @@ std::vector<SectionSlots> sectionsOfRound(EventStore& store, int slot, int round
     return out;
 }
 
-bool NewSession(EventStore& store, int slot, int round) {
+bool startsNewSession(EventStore& store, int slot, int round) {
     for (int c : eventComponents(store, slot))
         if (store.slot(c).event.FirstRound == round) return true;
     return false;
@@ -147,7 +147,7 @@ void forEachMatchTable(EventStore& store, int slot, int round, bool line1Only, F
 
 }  // namespace
 
-bool RoundStarted(EventStore& store, int slot, int round) {
+bool roundStarted(EventStore& store, int slot, int round) {
     bool started = false;
     bool boards = store.slot(slot).event.ResultsMode == ResultsMode::Boards;
     forEachMatchTable(store, slot, round, false,
@@ -228,7 +228,7 @@ std::map<int, std::vector<TeamSeat>> teamSeats(EventStore& store, int slot, int 
     return out;
 }
 
-bool MissingTeam(const EventRecord& ev, int team) {
+bool isMissingTeam(const EventRecord& ev, int team) {
     for (int i = 1; i <= kMaxMissingTeams; ++i) {
         if (ev.MissingTeams[i] == 0) return false;
         if (ev.MissingTeams[i] == team) return true;

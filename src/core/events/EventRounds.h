@@ -72,12 +72,12 @@ std::vector<int> componentsOfRound(events::EventStore& store, int slot, int roun
 /// The sections of `round` in order: each line-1 component of the round with the component after it.
 std::vector<SectionSlots> sectionsOfRound(events::EventStore& store, int slot, int round);
 
-/// `NewSession`: true when `round` is the first round of some component (it opens a session).
-bool NewSession(events::EventStore& store, int slot, int round);
+/// `startsNewSession`: true when `round` is the first round of some component (it opens a session).
+bool startsNewSession(events::EventStore& store, int slot, int round);
 
-/// `RoundStarted`: true when any result of the round exists (a scored board of a table's block in a
+/// `roundStarted`: true when any result of the round exists (a scored board of a table's block in a
 /// board-scored event, else a table whose `TeamVPResult` is not kNoVPs).
-bool RoundStarted(events::EventStore& store, int slot, int round);
+bool roundStarted(events::EventStore& store, int slot, int round);
 
 /// The number of results still missing in the round (0 = complete): unscored boards
 /// of every table with two teams (board scores), or matches without a result (match results).
@@ -119,8 +119,8 @@ struct TeamSeat {
 /// (1.. in the order of sectionsOfRound) only the tables of that pair.
 std::map<int, std::vector<TeamSeat>> teamSeats(EventStore& store, int slot, int round, int sectionPair = 0);
 
-/// `MissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
-bool MissingTeam(const events::EventRecord& ev, int team);
+/// `isMissingTeam`: the team is in the event's `MissingTeams` (the list ends at its first 0).
+bool isMissingTeam(const events::EventRecord& ev, int team);
 
 /// The event's missing teams in list order.
 std::vector<int> missingTeams(const events::EventRecord& ev);

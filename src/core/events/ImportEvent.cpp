@@ -108,7 +108,7 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const fs::path& folder,
     return Outcome::done();
 }
 
-Outcome MoveEvent(EventStore& store, const fs::path& folder, int a, int b) {
+Outcome moveEvent(EventStore& store, const fs::path& folder, int a, int b) {
     if (a < 1 || a > kMaxSlots || b < 1 || b > kMaxSlots) return Outcome::refused(kSelectAnEvent);
     SlotRecords r;
     {
@@ -141,7 +141,7 @@ app::Step<Outcome> addEventCommand(EventStore& store, const fs::path& folder, in
         for (int i = 0; i < copies; ++i) {
             int b = lowestMissing(store);
             if (b == 0) break;
-            Outcome o = MoveEvent(store, folder, a, b);
+            Outcome o = moveEvent(store, folder, a, b);
             if (!o.ok) return o;
             all.touched.push_back(b);
             all.slot = b;
@@ -172,7 +172,7 @@ app::Step<Outcome> replaceEventCommand(EventStore& store, const fs::path& folder
             return *stop;
     }
     try {
-        return MoveEvent(store, folder, a, b);
+        return moveEvent(store, folder, a, b);
     } catch (const app::KestrovaError& e) {
         return Outcome::refused(app::Reason::Failed, e.what(), app::Icon::Critical);
     }

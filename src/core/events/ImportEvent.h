@@ -47,7 +47,7 @@ Outcome listSelectedEvents(app::SettingsStore& settings, const std::filesystem::
 
 /// Copies event `a` of the set in `folder` to slot `b` of the current files (its `SlotNo` and first
 /// component entry become `b`).
-Outcome MoveEvent(EventStore& store, const std::filesystem::path& folder, int a, int b);
+Outcome moveEvent(EventStore& store, const std::filesystem::path& folder, int a, int b);
 
 /// "Add Event": asks (id "add"), then copies event `a` `copies` times, each into
 /// the lowest slot missing from the current list (stopping past slot 250), telling `progress` of each.

@@ -6,7 +6,7 @@
 
 namespace kestrova::events {
 
-KobarStarted KobarStart(app::Context& ctx, OpenEvent& open) {
+KobarStarted kobarStart(app::Context& ctx, OpenEvent& open) {
     auto& store = open.store();
     std::string wanted = app::trim(ctx.kobarEventName);
 
@@ -19,11 +19,11 @@ KobarStarted KobarStart(app::Context& ctx, OpenEvent& open) {
     app::Outcome told;
     if (found != 0) {
         int owner = 0;
-        slot = MultiComponent(summary, found, owner) ? owner : found;
-        LoadNewEvent(open, slot);
+        slot = multiComponent(summary, found, owner) ? owner : found;
+        loadNewEvent(open, slot);
         told = app::Outcome::done("Retrieved Kobar Event");
     } else {
-        if (!CreateEvent(ctx, open)) {
+        if (!createEvent(ctx, open)) {
             return {
                 KobarScreen::MainMenu,
                 app::Outcome::refused(app::Reason::Failed,

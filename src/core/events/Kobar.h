@@ -18,6 +18,6 @@ struct KobarStarted {
 
 /// Opens the first event whose name is the partner suite's event name (its control event when it is a
 /// component), or creates it in a free slot; then sets the scoring unit to "BridgeTab".
-KobarStarted KobarStart(app::Context& ctx, OpenEvent& open);
+KobarStarted kobarStart(app::Context& ctx, OpenEvent& open);
 
 }  // namespace kestrova::events

@@ -18,7 +18,7 @@ int eventTablesInPlay(const SlotSummary& s, const std::vector<int>& list, int ki
     return tables;
 }
 
-app::Step<Outcome> ValidComponents(const SlotSummary& s, bool checkMembership, const std::vector<int>& list,
+app::Step<Outcome> validComponents(const SlotSummary& s, bool checkMembership, const std::vector<int>& list,
                                    int kind, int sessions, int count, int rounds,
                                    const app::Answers& answers) {
     auto refuse = [](const std::string& text) { return Outcome::refused(text); };
@@ -32,7 +32,7 @@ app::Step<Outcome> ValidComponents(const SlotSummary& s, bool checkMembership, c
         if (c < 1 || c > kMaxSlots || s.SlotInUse[static_cast<size_t>(c)] == 0)
             return refuse("Component Event no longer exists");
         int owner = 0;
-        if (checkMembership && MultiComponent(s, c, owner))
+        if (checkMembership && multiComponent(s, c, owner))
             return refuse("Error - Event " + std::to_string(c) + " already part of Multi Event " +
                           std::to_string(owner));
     }
@@ -94,13 +94,13 @@ app::Step<Outcome> ValidComponents(const SlotSummary& s, bool checkMembership, c
     return Outcome::done();
 }
 
-int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
+int combineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
                   int tables, int boards, int rounds, int teams) {
     EventStore& store = open.store();
     SlotSummary s = buildSlotSummary(store);
     int slot = s.firstFree();
     if (slot == 0 || list.empty()) return 0;
-    LoadNewEvent(open, list.front());
+    loadNewEvent(open, list.front());
     const EventRecord& f = store.slot(list.front()).event;
 
     SlotRecords& ctl = store.slot(slot);
@@ -237,11 +237,11 @@ app::Step<Outcome> combineSelectedEvents(OpenEvent& open, const EventList& list,
         rounds = at(s.SlotRounds, comps.back());
     }
     int count = static_cast<int>(comps.size());
-    auto v = ValidComponents(s, true, comps, kind, sessions, count, rounds, answers);
+    auto v = validComponents(s, true, comps, kind, sessions, count, rounds, answers);
     if (std::holds_alternative<app::Question>(v) || !std::get<Outcome>(v).ok) return v;
     if (auto stop = app::unlessYes<Outcome>(answers, {"combine", "Combine Events " + text + "?", true}))
         return *stop;
-    int slot = CombineEvents(open, comps, kind, sessions, count, tables, boards, rounds,
+    int slot = combineEvents(open, comps, kind, sessions, count, tables, boards, rounds,
                              eventTablesInPlay(s, comps, kind));
     if (slot == 0) return Outcome::refused("Error - Event List is Full!");
     Outcome o = Outcome::done("Combined to Multi-Event " + std::to_string(slot), slot);
@@ -249,7 +249,7 @@ app::Step<Outcome> combineSelectedEvents(OpenEvent& open, const EventList& list,
     return o;
 }
 
-bool MultiPart(EventStore& store, int slot, int& owner) {
+bool multiPart(EventStore& store, int slot, int& owner) {
     int n = store.scan().ownerOf(slot);
     if (n != 0) owner = n;
     return n != 0;

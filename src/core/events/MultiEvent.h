@@ -19,7 +19,7 @@ namespace kestrova::events {
 /// comes back with its message (declined when the user answered No). The tables are counted from the
 /// components as the event details screen counts them (tablesInPlay, of one session), so that every
 /// event it builds opens.
-app::Step<Outcome> ValidComponents(const SlotSummary& summary, bool checkMembership,
+app::Step<Outcome> validComponents(const SlotSummary& summary, bool checkMembership,
                                    const std::vector<int>& list, int kind, int sessions, int count,
                                    int rounds, const app::Answers& answers);
 
@@ -28,7 +28,7 @@ int eventTablesInPlay(const SlotSummary& summary, const std::vector<int>& list, 
 
 /// Creates the control event of `list` in the first free slot and writes it; the first component
 /// becomes the open event. Returns the new slot, 0 when no slot is free (nothing written).
-int CombineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
+int combineEvents(OpenEvent& open, const std::vector<int>& list, int kind, int sessions, int count,
                   int tables, int boards, int rounds, int teams);
 
 /// "Merge Sections" (kind 9) and "Combine Sessions" (kind 10) on the selected rows of the list
@@ -41,6 +41,6 @@ app::Step<Outcome> combineSelectedEvents(OpenEvent& open, const EventList& list,
 
 /// True, with the owner, when a control event other than `slot` lists `slot` in its components;
 /// reads the events file itself.
-bool MultiPart(EventStore& store, int slot, int& owner);
+bool multiPart(EventStore& store, int slot, int& owner);
 
 }  // namespace kestrova::events

@@ -421,7 +421,7 @@ void LiveServer::rebuild() {
                                      events::StoreAccess::ReadOnly);
             events::OpenEvent open(store);
             const auto o = app::runWithDefaults(
-                [&](const app::Answers& a) { return events::RetrieveEvent(open, im.slot, a); });
+                [&](const app::Answers& a) { return events::retrieveEvent(open, im.slot, a); });
             if (!o.ok) {
                 view.message =
                     o.message.empty() ? "Event " + std::to_string(im.slot) + " cannot be opened" : o.message;

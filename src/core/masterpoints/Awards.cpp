@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kHair = 1e-7;
 
-double round2(double x) { return scoring::RoundDecimal(x, 2); }
+double round2(double x) { return scoring::roundDecimal(x, 2); }
 
 bool isLetterScale(const std::string& c) {
     if (c.size() == 1) return c[0] >= 'A' && c[0] <= 'E';
@@ -61,14 +61,14 @@ void warn(Awards& a, const std::string& m) {
     if (std::find(a.messages.begin(), a.messages.end(), m) == a.messages.end()) a.messages.push_back(m);
 }
 
-Pass SetMPsEBU(Context& cx, int stratum) {
+Pass setMPsEBU(Context& cx, int stratum) {
     const auto& ev = cx.ev;
     auto& st = cx.st;
     Pass pass;
     const int n = cx.highP;
     pass.green.assign(static_cast<size_t>(n) + 1, 0.0);
     pass.local.assign(static_cast<size_t>(n) + 1, 0);
-    const Eligibility el = SetMasterPointVals(ev, st);
+    const Eligibility el = masterpointEligibility(ev, st);
     if (!el.ok) {
         warn(cx.out, el.message);
         pass.ok = false;
@@ -144,7 +144,7 @@ Pass SetMPsEBU(Context& cx, int stratum) {
         }
         for (int i = 1; i <= places; ++i)
             localRank[static_cast<size_t>(i)] = roundUpTo(total - (i - 1) * step, 1);
-        AdjustForTies(localRank, places, stratum == 0 ? 6 * f : 0, 1, equal);
+        adjustForTies(localRank, places, stratum == 0 ? 6 * f : 0, 1, equal);
         if (stratum != 0) minLocal = 6 * f;
 
         if (boards >= 36) {
@@ -176,17 +176,17 @@ Pass SetMPsEBU(Context& cx, int stratum) {
     } else if (code == "G") {
         const int places = std::min(ev.NumTeams, static_cast<int16_t>(roundUpTo(2.0 * tables / 3, 1)));
         const auto curve =
-            SetAwardsEBs(std::min(places, n), std::min(7.0, roundUpTo(2.5 + 2.0 * tables / 20, 0.25)), 0.25);
+            ebCurveAwards(std::min(places, n), std::min(7.0, roundUpTo(2.5 + 2.0 * tables / 20, 0.25)), 0.25);
         std::copy(curve.begin(), curve.end(), greenRank.begin());
         const int last = std::min(places, n);
-        AdjustForTies(greenRank, last, last >= 1 ? greenRank[static_cast<size_t>(last)] : 0, 0.01, equal);
+        adjustForTies(greenRank, last, last >= 1 ? greenRank[static_cast<size_t>(last)] : 0, 0.01, equal);
     } else if (code == "CG") {
         greenWin = roundUpTo(ev.BoardsPerRound / 29.0, 0.01);
         greenDraw = roundUpTo(greenWin / 2, 0.01);
         const int places = std::min((tables + 5) / 6, n);
-        const auto curve = SetAwardsEBs(places, roundUpTo(tables / 24.0 + 0.5, 0.5), 0.25);
+        const auto curve = ebCurveAwards(places, roundUpTo(tables / 24.0 + 0.5, 0.5), 0.25);
         std::copy(curve.begin(), curve.end(), greenRank.begin());
-        AdjustForTies(greenRank, places, places >= 1 ? greenRank[static_cast<size_t>(places)] : 0, 0.01,
+        adjustForTies(greenRank, places, places >= 1 ? greenRank[static_cast<size_t>(places)] : 0, 0.01,
                       equal);
     } else if (code == "EB" || code == "SP") {
         if (code == "EB") {
@@ -198,14 +198,14 @@ Pass SetMPsEBU(Context& cx, int stratum) {
                 if (row.PercentOfField > 0) {
                     const int places =
                         std::min(static_cast<int>(roundUpTo(teams * row.PercentOfField / 100.0, 1)), n);
-                    const auto curve = SetAwardsEBs(places, row.TopAward, row.LowestAward);
+                    const auto curve = ebCurveAwards(places, row.TopAward, row.LowestAward);
                     std::copy(curve.begin(), curve.end(), greenRank.begin());
-                    AdjustForTies(greenRank, places, places >= 1 ? greenRank[static_cast<size_t>(places)] : 0,
+                    adjustForTies(greenRank, places, places >= 1 ? greenRank[static_cast<size_t>(places)] : 0,
                                   0.01, equal);
                 }
             }
         } else {
-            auto sp = SetAwardsSP(ev, teams, equal);
+            auto sp = spScaleAwards(ev, teams, equal);
             if (!sp) {
                 warn(cx.out, sp.refusal().message);
                 pass.ok = false;
@@ -219,7 +219,8 @@ Pass SetMPsEBU(Context& cx, int stratum) {
         localWin = ev.MatchWonLocal;
         localDraw = ev.MatchDrawnLocal;
         if (ev.NumberOfAwards > 0) {
-            auto loc = SetAwardsLocal(teams, ev.TopLocalAward, ev.LowestLocalAward, ev.NumberOfAwards, equal);
+            auto loc =
+                localScaleAwards(teams, ev.TopLocalAward, ev.LowestLocalAward, ev.NumberOfAwards, equal);
             if (!loc) {
                 warn(cx.out, loc.refusal().message);
             } else {
@@ -241,7 +242,7 @@ Pass SetMPsEBU(Context& cx, int stratum) {
             draws[static_cast<size_t>(t)] = st.MatchDraws[t];
         }
         st.atRound = ev.GreenAfterMatch;
-        cx.totals.GetMatchWins();
+        cx.totals.countMatchWins();
         for (int t = 1; t <= n; ++t) {
             earlyWins[static_cast<size_t>(t)] = st.MatchWins[t];
             earlyDraws[static_cast<size_t>(t)] = st.MatchDraws[t];
@@ -279,9 +280,9 @@ Pass SetMPsEBU(Context& cx, int stratum) {
     return pass;
 }
 
-void SetMPsIrish(Context& cx, Pass& pass) {
+void setMPsIrish(Context& cx, Pass& pass) {
     const auto& ev = cx.ev;
-    const Eligibility el = SetMasterPointVals(ev, cx.st);
+    const Eligibility el = masterpointEligibility(ev, cx.st);
     if (!el.ok) {
         warn(cx.out, el.message);
         pass.ok = false;
@@ -294,7 +295,7 @@ void SetMPsIrish(Context& cx, Pass& pass) {
     const double step = places > 0 ? roundDownTo(top / places, 1) : 0;
     std::vector<double> list(static_cast<size_t>(n) + 2, 0.0);
     for (int i = 1; i <= places; ++i) list[static_cast<size_t>(i)] = top - (i - 1) * step;
-    AdjustForTies(list, places, 1, 1, equalOf(cx.st, n));
+    adjustForTies(list, places, 1, 1, equalOf(cx.st, n));
     for (int t = cx.lowP; t <= n; ++t) {
         const int place = placeOf(cx.st, t);
         if (place >= 1)
@@ -307,10 +308,10 @@ void SetMPsIrish(Context& cx, Pass& pass) {
 /// code, and the code's green awards; shared places within the first 3 places (7 for code 7, none for
 /// codes 0, 2, 4 and 13 up); the first 15 in the ranking are awarded; a won match adds 4 local points
 /// for codes 3, 5, 6, 7, 9 and 11. An event outside the known rows gets a message and no awards.
-void SetMPsCBF(Context& cx, Pass& pass, const CyprusScale& scale) {
+void setMPsCBF(Context& cx, Pass& pass, const CyprusScale& scale) {
     const auto& ev = cx.ev;
     auto& st = cx.st;
-    const Eligibility el = SetMasterPointVals(ev, st);
+    const Eligibility el = masterpointEligibility(ev, st);
     if (!el.ok) {
         warn(cx.out, el.message);
         pass.ok = false;
@@ -343,8 +344,8 @@ void SetMPsCBF(Context& cx, Pass& pass, const CyprusScale& scale) {
     const int tiePlaces = code == 7 ? 7 : (code == 0 || code == 2 || code == 4 || code >= 13) ? 0 : 3;
     if (tiePlaces > 0) {
         const auto equal = equalOf(st, n);
-        AdjustForTies(local, tiePlaces, 0, 1, equal);
-        AdjustForTies(green, tiePlaces, 0, 0.01, equal);
+        adjustForTies(local, tiePlaces, 0, 1, equal);
+        adjustForTies(green, tiePlaces, 0, 0.01, equal);
     }
     const bool winPoints = code == 3 || code == 5 || code == 6 || code == 7 || code == 9 || code == 11;
     for (int pos = 1; pos <= n; ++pos) {
@@ -447,7 +448,7 @@ double roundDownTo(double x, double step) {
     return round2(std::floor(q) * step * 1000) / 1000;
 }
 
-void AdjustForTies(std::vector<double>& awards, int numPlaces, double minAward, double step,
+void adjustForTies(std::vector<double>& awards, int numPlaces, double minAward, double step,
                    const std::vector<int>& equal, bool lastPairShare) {
     const int limit = std::min<int>(numPlaces, static_cast<int>(awards.size()) - 1);
     auto award = [&](int p) { return p >= 1 && p <= limit ? awards[static_cast<size_t>(p)] : 0.0; };
@@ -465,7 +466,7 @@ void AdjustForTies(std::vector<double>& awards, int numPlaces, double minAward, 
     }
 }
 
-std::vector<double> SetAwardsEBs(int n, double top, double bottom) {
+std::vector<double> ebCurveAwards(int n, double top, double bottom) {
     std::vector<double> out(static_cast<size_t>(std::max(n, 0)) + 1, 0.0);
     if (n < 1) return out;
     out[1] = round2(top);
@@ -487,19 +488,19 @@ std::vector<double> SetAwardsEBs(int n, double top, double bottom) {
     return out;
 }
 
-app::Expected<std::vector<double>> SetAwardsLocal(int numTeams, double top, double min, int numPlaces,
-                                                  const std::vector<int>& equal) {
+app::Expected<std::vector<double>> localScaleAwards(int numTeams, double top, double min, int numPlaces,
+                                                    const std::vector<int>& equal) {
     if (numPlaces > numTeams)
         return app::Outcome::refused(app::Reason::Invalid, "Invalid Masterpoint Scale - NumPlaces too large");
     std::vector<double> out(static_cast<size_t>(std::max(numPlaces, 0)) + 2, 0.0);
     for (int i = 1; i <= numPlaces; ++i)
         out[static_cast<size_t>(i)] = std::max(roundUpTo(top - (i - 1) * top / numPlaces, 1), min);
-    AdjustForTies(out, numPlaces, min, 1, equal);
+    adjustForTies(out, numPlaces, min, 1, equal);
     return out;
 }
 
-app::Expected<std::vector<double>> SetAwardsSP(const events::EventRecord& ev, int numTeams,
-                                               const std::vector<int>& equal) {
+app::Expected<std::vector<double>> spScaleAwards(const events::EventRecord& ev, int numTeams,
+                                                 const std::vector<int>& equal) {
     std::vector<double> out(1, 0.0);
     int low = 0;
     for (int b = 0; b < 20; ++b) {
@@ -519,7 +520,7 @@ app::Expected<std::vector<double>> SetAwardsSP(const events::EventRecord& ev, in
     if (places > numTeams)
         return app::Outcome::refused(app::Reason::Invalid, "Invalid Masterpoint Scale - NumPlaces too large");
     out.push_back(0.0);
-    AdjustForTies(out, places, places >= 1 ? out[static_cast<size_t>(places)] : 0,
+    adjustForTies(out, places, places >= 1 ? out[static_cast<size_t>(places)] : 0,
                   ev.RoundUpQuarter != 0 ? 0.25 : 0.001, equal);
     return out;
 }
@@ -581,10 +582,10 @@ app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord&
             if (row.PercentOfField > 0) {
                 const int places =
                     std::min(static_cast<int>(roundUpTo(tables * row.PercentOfField / 100.0, 1)), tables);
-                green = SetAwardsEBs(places, row.TopAward, row.LowestAward);
+                green = ebCurveAwards(places, row.TopAward, row.LowestAward);
             }
         } else {
-            auto sp = SetAwardsSP(ev, tables, equal);
+            auto sp = spScaleAwards(ev, tables, equal);
             if (!sp) return sp.refusal();
             green = *sp;
             while (green.size() > 1 && green.back() == 0) green.pop_back();
@@ -592,14 +593,14 @@ app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord&
         }
         if (ev.NumberOfAwards > 0) {
             auto loc =
-                SetAwardsLocal(tables, ev.TopLocalAward, ev.LowestLocalAward, ev.NumberOfAwards, equal);
+                localScaleAwards(tables, ev.TopLocalAward, ev.LowestLocalAward, ev.NumberOfAwards, equal);
             if (!loc) return loc.refusal();
             local = *loc;
             while (local.size() > 1 && local.back() == 0) local.pop_back();
         }
     } else if (c == "CG") {
         const int places = (tables + 5) / 6;
-        green = SetAwardsEBs(places, roundUpTo(tables / 24.0 + 0.5, 0.5), 0.25);
+        green = ebCurveAwards(places, roundUpTo(tables / 24.0 + 0.5, 0.5), 0.25);
     } else {
         return refuse("Warning - No Masterpoint Scale specified");
     }
@@ -615,7 +616,7 @@ app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord&
     return out;
 }
 
-Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::Standings& st) {
+Eligibility masterpointEligibility(const events::EventRecord& ev, const standings::Standings& st) {
     Eligibility el;
     int missing = 0;
     const int n = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
@@ -645,7 +646,7 @@ int Awards::localOf(int team) const {
     return team >= 0 && static_cast<size_t>(team) < local.size() ? local[static_cast<size_t>(team)] : 0;
 }
 
-Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
+Awards getMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
                        int highP) {
     Awards out;
     const auto& ev = store.slot(eventSlot).event;
@@ -677,15 +678,15 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
     const std::string country = app::trim(ev.Country);
     if (app::iequals(country, "Ireland")) {
         Pass pass = none;
-        SetMPsIrish(cx, pass);
+        setMPsIrish(cx, pass);
         return given(pass);
     }
     if (app::iequals(country, "Cyprus")) {
         Pass pass = none;
-        SetMPsCBF(cx, pass, cyprusScale(store.paths().events.parent_path()));
+        setMPsCBF(cx, pass, cyprusScale(store.paths().events.parent_path()));
         return given(pass);
     }
-    if (ev.Stratified == 0) return given(SetMPsEBU(cx, 0));
+    if (ev.Stratified == 0) return given(setMPsEBU(cx, 0));
 
     // Stratified: the whole field in stratum A, then each lower stratum with the teams above it left out.
     const auto strats = eventStrats(store, eventSlot);
@@ -704,9 +705,9 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
             if (below <= 2) break;
             for (int t = 1; t <= highP; ++t)
                 if (levelOf(t) < k) st.TeamMissing[t] = 1;
-            totals.GetRanks(1, highP);
+            totals.computeRanks(1, highP);
         }
-        Pass pass = SetMPsEBU(cx, k + 1);
+        Pass pass = setMPsEBU(cx, k + 1);
         if (!pass.ok) break;
         any = true;
         for (int t = 1; t <= highP; ++t) {
@@ -723,7 +724,7 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
         }
     }
     for (int t = 1; t <= highP; ++t) st.TeamMissing[t] = wasMissing[static_cast<size_t>(t)];
-    totals.GetRanks(1, highP);
+    totals.computeRanks(1, highP);
     out.computed = any;
     return out;
 }
@@ -731,9 +732,9 @@ Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
 namespace {
 /// Ranks the event of `totals` after round `atRound`; the count of teams ranked.
 int rankAfter(standings::Totals& totals, const events::EventRecord& ev, int atRound) {
-    totals.GetTotals(1, atRound, false, true);
+    totals.computeTotals(1, atRound, false, true);
     const int teams = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
-    totals.GetRanks(1, teams);
+    totals.computeRanks(1, teams);
     return teams;
 }
 }  // namespace
@@ -754,11 +755,11 @@ RankedAwards awardsAfterRound(events::EventStore& store, int eventSlot, standing
     RankedAwards out;
     standings::Totals totals(store, eventSlot, st, &names);
     out.teams = rankAfter(totals, store.slot(eventSlot).event, atRound);
-    out.awards = GetMasterpoints(store, eventSlot, totals, 1, out.teams);
+    out.awards = getMasterpoints(store, eventSlot, totals, 1, out.teams);
     return out;
 }
 
-std::string MasterPointLevel(const std::string& nbo, int index) {
+std::string masterPointLevel(const std::string& nbo, int index) {
     const std::string code = app::trim(nbo);
     return players::rankTitle(code.empty() ? "EBU" : code, index);
 }

@@ -32,23 +32,23 @@ double roundDownTo(double x, double step);
 /// divided by the size, rounded up to a multiple of `step` and raised to `minAward`. Places beyond
 /// `numPlaces` add nothing. `lastPairShare`: a tie that starts at the last awarded place shares that
 /// place's award between two.
-void AdjustForTies(std::vector<double>& awards, int numPlaces, double minAward, double step,
+void adjustForTies(std::vector<double>& awards, int numPlaces, double minAward, double step,
                    const std::vector<int>& equal, bool lastPairShare = false);
 
 /// The green curve of `n` places from `top` to `bottom` (places 1 .. n).
-std::vector<double> SetAwardsEBs(int n, double top, double bottom);
+std::vector<double> ebCurveAwards(int n, double top, double bottom);
 
 /// The local list: place i of `numPlaces` gets top - (i - 1) x top / numPlaces rounded up to a whole
 /// number, at least `min`, with ties shared in whole points. More places than teams is refused with
 /// "Invalid Masterpoint Scale - NumPlaces too large".
-app::Expected<std::vector<double>> SetAwardsLocal(int numTeams, double top, double min, int numPlaces,
-                                                  const std::vector<int>& equal);
+app::Expected<std::vector<double>> localScaleAwards(int numTeams, double top, double min, int numPlaces,
+                                                    const std::vector<int>& equal);
 
 /// The special scale: blocks of places, each from its top down by its decrement; a block whose top is
 /// 0 ends the scale. Ties are shared to multiples of 0.25 (`roundQuarter`) or 0.001, never below the
 /// last place's award.
-app::Expected<std::vector<double>> SetAwardsSP(const events::EventRecord& ev, int numTeams,
-                                               const std::vector<int>& equal);
+app::Expected<std::vector<double>> spScaleAwards(const events::EventRecord& ev, int numTeams,
+                                                 const std::vector<int>& equal);
 
 /// The scale factor of a masterpoint scale code at `boards` boards; 0 for the codes without one, and
 /// -1 for a code that is no scale.
@@ -88,7 +88,7 @@ struct Eligibility {
 /// `MPOriginalTables` when set, else the teams less the missing ones; the boards played (rounds x boards
 /// a round, put into the band of the boards override when one is chosen), at least 12; at least 3
 /// teams (4 in Cyprus) unless the scale is "SP".
-Eligibility SetMasterPointVals(const events::EventRecord& ev, const standings::Standings& st);
+Eligibility masterpointEligibility(const events::EventRecord& ev, const standings::Standings& st);
 
 /// The awards of one computation, by event team number.
 struct Awards {
@@ -106,10 +106,10 @@ struct Awards {
 };
 
 /// Works out the awards of teams `lowP` .. `highP` of the event `eventSlot` from the ranking in the
-/// standings of `totals` (GetRanks must have run): eligibility, then the Irish rules in Ireland, the
+/// standings of `totals` (computeRanks must have run): eligibility, then the Irish rules in Ireland, the
 /// Cyprus rules in Cyprus (with the tables of cyprusScale for the data folder of the events file), else
 /// the EBU rules (stratified when the event is). The standings are left ranked as they came.
-Awards GetMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
+Awards getMasterpoints(events::EventStore& store, int eventSlot, standings::Totals& totals, int lowP,
                        int highP);
 
 /// Ranks every team of event `eventSlot` into `st` on the totals after round `atRound` (0: every
@@ -126,7 +126,7 @@ struct RankedAwards {
     /// "No masterpoints awarded".
     app::Outcome refusal() const;
 };
-/// rankTeams, then the awards of that ranking (GetMasterpoints of every team ranked).
+/// rankTeams, then the awards of that ranking (getMasterpoints of every team ranked).
 RankedAwards awardsAfterRound(events::EventStore& store, int eventSlot, standings::Standings& st,
                               players::Names& names, int atRound);
 
@@ -152,7 +152,7 @@ app::Expected<std::vector<PlaceAward>> scaleAwardList(const events::EventRecord&
                                                       int stratum = 0);
 
 /// The title of masterpoint rank position `index` for national organisation `nbo` ("EBU" when blank).
-std::string MasterPointLevel(const std::string& nbo, int index);
+std::string masterPointLevel(const std::string& nbo, int index);
 
 /// The codes of the masterpoint scale list with their descriptions, "None" first (code "No").
 struct ScaleChoice {

@@ -152,7 +152,7 @@ std::string creditFileName(const CreditSettings& s, int serial) {
     return s.prefix + digits(number.value_or(0), 6) + "-" + digits(serial, 4) + "A" + word + ".csv";
 }
 
-std::vector<std::string> ListDCFiles(const CreditSettings& s) {
+std::vector<std::string> listDCFiles(const CreditSettings& s) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(s.folder, ec)) {
@@ -194,7 +194,7 @@ std::vector<std::string> splitRecord(const std::string& line) {
     return out;
 }
 
-CreditFileContents ListDCFileEvents(const std::string& text) {
+CreditFileContents listDCFileEvents(const std::string& text) {
     CreditFileContents c;
     for (const auto& line : lines(text)) {
         c.empty = false;
@@ -223,16 +223,16 @@ std::vector<PlayerAward> playerAwards(players::Names& names, const Awards& award
         const int local = awards.localOf(t);
         if (green <= 0 && local <= 0) continue;
         for (int m = 1; m <= 8; ++m) {
-            const std::string entry = ev.EventPlayerEntries(m, t);
+            const std::string entry = ev.eventPlayerEntries(m, t);
             if (entry.empty()) continue;
-            const auto rec = names.GetNameDetails(entry);
+            const auto rec = names.getNameDetails(entry);
             PlayerAward a;
             a.team = t;
             a.member = m;
             a.number = app::toUpper(app::trim(rec.NBONumber));
-            const std::string display = ev.EventPlayerNames(m, t);
-            a.forename = rec.PID != 0 ? app::trim(rec.FirstName) : players::FirstNameOf(display);
-            a.surname = rec.PID != 0 ? app::trim(rec.Surname) : players::SurnameOf(display);
+            const std::string display = ev.eventPlayerNames(m, t);
+            a.forename = rec.PID != 0 ? app::trim(rec.FirstName) : players::firstNameOf(display);
+            a.surname = rec.PID != 0 ? app::trim(rec.Surname) : players::surnameOf(display);
             a.green = green;
             a.local = local;
             out.push_back(a);
@@ -241,7 +241,7 @@ std::vector<PlayerAward> playerAwards(players::Names& names, const Awards& award
     return out;
 }
 
-EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNumber,
+EventBlock writeAwards(const events::EventRecord& ev, const std::string& clubNumber,
                        const std::vector<PlayerAward>& players) {
     EventBlock b;
     const bool blue = ev.BluePointed != 0;
@@ -267,7 +267,7 @@ EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNum
     return b;
 }
 
-app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
+app::Step<> addToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
                         players::Names& names, const CreditSettings& s, events::FileIo& io,
                         const app::Answers& answers) {
     if (eventSlot < 1) return refuse(events::kSelectAnEvent);
@@ -279,7 +279,7 @@ app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Sta
     Counters counters(s.folder, io);
     const fs::path file = s.folder / creditFileName(s, counters.serial());
     const std::string text = readText(io, file);
-    const auto contents = ListDCFileEvents(text);
+    const auto contents = listDCFileEvents(text);
     for (const auto& e : contents.events)
         if (e.date == app::trim(ev.EventDate) && e.name == app::trim(ev.EventName))
             return refuse("Direct Credit File already includes an Event with this Date and Name?");
@@ -294,20 +294,20 @@ app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Sta
 
     const RankedAwards ranked = awardsAfterRound(store, eventSlot, st, names, 0);
     if (!ranked.awards.computed) return ranked.refusal();
-    names.CombineNames(store, eventSlot);
-    const auto block = WriteAwards(ev, s.clubNumber, playerAwards(names, ranked.awards, ranked.teams));
+    names.combineNames(store, eventSlot);
+    const auto block = writeAwards(ev, s.clubNumber, playerAwards(names, ranked.awards, ranked.teams));
     writeText(io, file, text + block.text);
     return app::Outcome::done("Direct Credit File updated with " + std::to_string(block.sent) +
                               " new awards and " + std::to_string(block.toPrint) + " awards to be printed");
 }
 
-app::Step<> FinaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers) {
+app::Step<> finaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers) {
     Counters counters(s.folder, io);
     const int serial = counters.serial();
     const std::string name = creditFileName(s, serial);
     const fs::path file = s.folder / name;
     const std::string text = readText(io, file);
-    const auto contents = ListDCFileEvents(text);
+    const auto contents = listDCFileEvents(text);
     if (contents.empty) return refuse("Direct Credit File is empty");
     if (auto stop =
             app::unlessYes(answers, {"confirmed", "Finalise the current Direct Credit File " + name + "?"}))
@@ -332,12 +332,12 @@ app::Step<> FinaliseDCFile(const CreditSettings& s, events::FileIo& io, const ap
                               (s.uploadAddress.empty() ? "" : " at " + s.uploadAddress));
 }
 
-app::Step<> DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
+app::Step<> deleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
                              const std::string& name, const app::Answers& answers) {
     Counters counters(s.folder, io);
     const fs::path file = s.folder / creditFileName(s, counters.serial());
     const std::string text = readText(io, file);
-    const auto contents = ListDCFileEvents(text);
+    const auto contents = listDCFileEvents(text);
     if (contents.finalised)
         return refuse(
             "Direct Credit File already finalised? Reset mpserialno.txt to the next (unused) value!");
@@ -369,7 +369,7 @@ app::Step<> DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, const 
     writeText(io, file, kept);
     std::error_code ec;
     fs::remove(s.folder / "TempMPFile.csv", ec);
-    if (ListDCFileEvents(kept).events.empty()) return app::Outcome::done("Direct Credit File empty");
+    if (listDCFileEvents(kept).events.empty()) return app::Outcome::done("Direct Credit File empty");
     return app::Outcome::done();
 }
 
@@ -429,7 +429,7 @@ std::vector<Certificate> rejectCertificates(const std::string& rejectsText) {
     return out;
 }
 
-app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& certificates,
+app::Expected<std::string> writeCertificates(const std::vector<Certificate>& certificates,
                                              const std::string& country, const CreditSettings& s,
                                              Counters& counters) {
     if (certificates.empty()) return std::string();
@@ -466,7 +466,7 @@ app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& cer
     return out;
 }
 
-app::Expected<std::string> WriteRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
+app::Expected<std::string> writeRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
                                                    const std::string& country, const CreditSettings& s,
                                                    Counters& counters) {
     std::vector<uint8_t> bytes;
@@ -476,13 +476,13 @@ app::Expected<std::string> WriteRejectCertificates(events::FileIo& io, const std
     if (certificates.empty())
         return app::Outcome::refused(app::Reason::Invalid, "The rejects file holds no awards",
                                      app::Icon::Information);
-    return WriteCertificates(certificates, country, s, counters);
+    return writeCertificates(certificates, country, s, counters);
 }
 
-app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
+app::Expected<std::string> writeMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers) {
-    return WriteCertificates(eventCertificates(ev, players, allPlayers), ev.Country, s, counters);
+    return writeCertificates(eventCertificates(ev, players, allPlayers), ev.Country, s, counters);
 }
 
 app::Expected<std::string> certificatesOfEvent(events::EventStore& store, int eventSlot,
@@ -492,8 +492,8 @@ app::Expected<std::string> certificatesOfEvent(events::EventStore& store, int ev
     const RankedAwards ranked = awardsAfterRound(store, eventSlot, st, names, 0);
     if (warnings) *warnings = ranked.awards.messages;
     if (!ranked.awards.computed) return ranked.refusal();
-    names.CombineNames(store, eventSlot);
-    return WriteMasterPoints(store.slot(eventSlot).event, playerAwards(names, ranked.awards, ranked.teams), s,
+    names.combineNames(store, eventSlot);
+    return writeMasterPoints(store.slot(eventSlot).event, playerAwards(names, ranked.awards, ranked.teams), s,
                              counters, allPlayers);
 }
 

@@ -91,7 +91,7 @@ class Counters {
 std::string creditFileName(const CreditSettings& s, int serial);
 
 /// The credit files of the folder: names that begin with the prefix and end ".csv", sorted.
-std::vector<std::string> ListDCFiles(const CreditSettings& s);
+std::vector<std::string> listDCFiles(const CreditSettings& s);
 
 /// One event of a credit file, from its E record.
 struct CreditEvent {
@@ -106,7 +106,7 @@ struct CreditFileContents {
     bool finalised = false;
     bool empty = true;
 };
-CreditFileContents ListDCFileEvents(const std::string& text);
+CreditFileContents listDCFileEvents(const std::string& text);
 
 /// The fields of one record line (quoted fields as CSV quotes them).
 std::vector<std::string> splitRecord(const std::string& line);
@@ -120,7 +120,7 @@ struct PlayerAward {
     int local = 0;
 };
 /// Every player of an awarded team (teams lowP..highP with a green or local award), players 1 to 8
-/// with a name. The names and numbers come from the player database through `names` (CombineNames
+/// with a name. The names and numbers come from the player database through `names` (combineNames
 /// must have run for the event).
 std::vector<PlayerAward> playerAwards(players::Names& names, const Awards& awards, int teams);
 
@@ -130,24 +130,24 @@ struct EventBlock {
     std::string text;
     long sent = 0, toPrint = 0;
 };
-EventBlock WriteAwards(const events::EventRecord& ev, const std::string& clubNumber,
+EventBlock writeAwards(const events::EventRecord& ev, const std::string& clubNumber,
                        const std::vector<PlayerAward>& players);
 
 /// "Add to DC File": checks the event (a control event with a masterpoint scale, not yet in the file,
 /// the file not finalised), asks "Add Awards for Event <name> to the Direct Credit File?" (Yes
 /// preselected) until `answers` confirm, computes the awards, appends its block to the current
 /// credit file and tells "Direct Credit File updated with n new awards and m awards to be printed".
-app::Step<> AddToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
+app::Step<> addToDCFile(events::EventStore& store, int eventSlot, standings::Standings& st,
                         players::Names& names, const CreditSettings& s, events::FileIo& io,
                         const app::Answers& answers);
 
 /// "Finalise DC File": asks "Finalise the current Direct Credit File <file>?" (No preselected), adds the
 /// totals block with the sums of the event records, then moves the serial number on by one.
-app::Step<> FinaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers);
+app::Step<> finaliseDCFile(const CreditSettings& s, events::FileIo& io, const app::Answers& answers);
 
 /// "Delete from DC File": asks "Delete this Event from the Direct Credit File?" and writes the file
 /// again without the block of the event with this date and name.
-app::Step<> DeleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
+app::Step<> deleteFromDCFile(const CreditSettings& s, events::FileIo& io, const std::string& date,
                              const std::string& name, const app::Answers& answers);
 
 /// One certificate: the players of a team it is for (one or two), the event and the award.
@@ -174,23 +174,23 @@ std::vector<Certificate> rejectCertificates(const std::string& rejectsText);
 /// The text of `certificates`, numbered from the certificate counter, which is moved on before they are
 /// written; a page marker (a line of 80 dots) parts them so that each prints on a page of its own.
 /// `country` chooses the NBO heading.
-app::Expected<std::string> WriteCertificates(const std::vector<Certificate>& certificates,
+app::Expected<std::string> writeCertificates(const std::vector<Certificate>& certificates,
                                              const std::string& country, const CreditSettings& s,
                                              Counters& counters);
 
 /// "Process Rejects File": the certificates of the rejects file `file` (rejectCertificates), written
-/// (WriteCertificates). Refused "Cannot read " + file, or "The rejects file holds no awards".
-app::Expected<std::string> WriteRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
+/// (writeCertificates). Refused "Cannot read " + file, or "The rejects file holds no awards".
+app::Expected<std::string> writeRejectCertificates(events::FileIo& io, const std::filesystem::path& file,
                                                    const std::string& country, const CreditSettings& s,
                                                    Counters& counters);
 
-/// The certificates of an event's players (eventCertificates), written (WriteCertificates).
-app::Expected<std::string> WriteMasterPoints(const events::EventRecord& ev,
+/// The certificates of an event's players (eventCertificates), written (writeCertificates).
+app::Expected<std::string> writeMasterPoints(const events::EventRecord& ev,
                                              const std::vector<PlayerAward>& players, const CreditSettings& s,
                                              Counters& counters, bool allPlayers);
 
 /// "Print Certificates": event `eventSlot` ranked on every round, its awards, and the certificates of
-/// its players (WriteMasterPoints). Refused as RankedAwards::refusal says when no awards were computed;
+/// its players (writeMasterPoints). Refused as RankedAwards::refusal says when no awards were computed;
 /// `warnings`, when given, receives the warnings the awards met.
 app::Expected<std::string> certificatesOfEvent(events::EventStore& store, int eventSlot,
                                                standings::Standings& st, players::Names& names,

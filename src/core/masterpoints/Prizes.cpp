@@ -39,9 +39,9 @@ app::Outcome storePrizes(events::EventRecord& ev, const std::vector<TypedPrizeRo
     return app::Outcome::done();
 }
 
-app::Expected<std::map<int, std::string>> SetPrizes(const std::vector<PrizeRow>& rows, int places,
-                                                    const standings::Standings& st,
-                                                    const std::map<int, std::string>& categories) {
+app::Expected<std::map<int, std::string>> assignPrizes(const std::vector<PrizeRow>& rows, int places,
+                                                       const standings::Standings& st,
+                                                       const std::map<int, std::string>& categories) {
     places = std::clamp(places, 0, standings::kMaxTeams);
     std::map<int, std::string> prize;
     // A team left out of the ranking (missing, or not printed) is at no position.

@@ -36,9 +36,9 @@ app::Outcome storePrizes(events::EventRecord& ev, const std::vector<TypedPrizeRo
 /// it; then each category row in order goes to the best-placed teams of that category from the position
 /// after the leading places that have no prize yet, all teams of a shared place together. Refuses
 /// with "Q1 defined more than once" (Q2, Q3) and "Full qualifiers for Q1,Q2,Q3 undefined".
-app::Expected<std::map<int, std::string>> SetPrizes(const std::vector<PrizeRow>& rows, int places,
-                                                    const standings::Standings& st,
-                                                    const std::map<int, std::string>& categories);
+app::Expected<std::map<int, std::string>> assignPrizes(const std::vector<PrizeRow>& rows, int places,
+                                                       const standings::Standings& st,
+                                                       const std::map<int, std::string>& categories);
 
 /// A prize as the ranking list prints it: a qualifier with "Q" after it ("1Q"), a letter as it is.
 std::string prizeText(const std::string& prize);

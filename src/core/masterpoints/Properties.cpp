@@ -54,7 +54,7 @@ app::Expected<float> parseVPs(const std::string& typed, const std::string& what)
     if (*v > 32768 || *v < -32768)
         return app::Outcome::refused(app::Reason::Invalid,
                                      typed + " is an Invalid " + what + " (> 32768 or < -32768)");
-    return static_cast<float>(scoring::RoundDecimal(*v, 2));
+    return static_cast<float>(scoring::roundDecimal(*v, 2));
 }
 
 app::Outcome setTeamProperties(events::EventStore& store, int eventSlot, int team, const PropertyEdit& edit) {
@@ -116,14 +116,14 @@ app::Expected<CheckedEdit> checkEdit(events::EventStore& store, int eventSlot, i
 
 }  // namespace
 
-std::string SetStratLevel(players::Names& names, int team) {
+std::string stratLevelOf(players::Names& names, int team) {
     const auto& ev = names.event();
     int count[4] = {0, 0, 0, 0};
     for (int m = 1; m <= 4; ++m) {
         if (team < 1 || team > ev.teams) return "A";
-        const std::string entry = ev.EventPlayerEntries(m, team);
+        const std::string entry = ev.eventPlayerEntries(m, team);
         if (entry.empty()) return "A";
-        const auto rec = names.GetNameDetails(entry);
+        const auto rec = names.getNameDetails(entry);
         if (rec.PID == 0) return "A";
         const std::string level = app::toUpper(app::trim(rec.StratLevel));
         if (level.empty()) return "A";
@@ -135,11 +135,11 @@ std::string SetStratLevel(players::Names& names, int team) {
     return "D";
 }
 
-app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
+app::Outcome setDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
                               bool categoriesToo) {
-    names.CombineNames(store, eventSlot);
+    names.combineNames(store, eventSlot);
     for (const auto& p : players::eventTeamPlaces(store, eventSlot)) {
-        const std::string level = SetStratLevel(names, p.team);
+        const std::string level = stratLevelOf(names, p.team);
         auto& rec = store.slot(p.slot).event;
         rec.TeamStrat[p.t] = level;
         if (categoriesToo) {

@@ -52,13 +52,13 @@ app::Outcome setProperties(events::EventStore& store, int eventSlot,
 /// player database; when all four are found with a level, "A" with two or more A players, else "B"
 /// with an A or two or more B players, else "C" with a B or two or more C players, else "D". A player
 /// not found (or found without a level) makes the team "A".
-std::string SetStratLevel(players::Names& names, int team);
+std::string stratLevelOf(players::Names& names, int team);
 
 /// Sets every team's strat level from its players' levels (and, with `categoriesToo`, its category
 /// from the level: A none, B "B", C "BC", D "BCD"), marks the levels as set and saves the event.
 /// Tells "Stratification Levels and Categories have been set" (without "and Categories" when only
 /// the levels were set).
-app::Outcome SetDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
+app::Outcome setDefaultStrats(events::EventStore& store, int eventSlot, players::Names& names,
                               bool categoriesToo);
 
 /// The total scores of a result file written for the results services (as this program writes them):

@@ -111,7 +111,7 @@ app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, cons
         const auto n = number(v.empty() ? "0" : v);
         if (!n) return bad("Non-Numeric MP Awards entry");
         (k == "MATCHWONGREEN" ? ev.MatchWonGreen : ev.MatchDrawnGreen) =
-            static_cast<float>(scoring::RoundDecimal(*n, 2));
+            static_cast<float>(scoring::roundDecimal(*n, 2));
         return app::Outcome::done();
     }
     if (k.rfind("EBU.", 0) == 0 && k.size() == 5 && k[4] >= 'A' && k[4] <= 'D') {
@@ -124,9 +124,9 @@ app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, cons
             x[i] = *n;
         }
         auto& row = ev.EBUScale[k[4] - 'A'];
-        row.TopAward = static_cast<float>(scoring::RoundDecimal(x[0], 2));
-        row.LowestAward = static_cast<float>(scoring::RoundDecimal(x[1], 2));
-        row.PercentOfField = static_cast<float>(scoring::RoundDecimal(x[2], 2));
+        row.TopAward = static_cast<float>(scoring::roundDecimal(x[0], 2));
+        row.LowestAward = static_cast<float>(scoring::roundDecimal(x[1], 2));
+        row.PercentOfField = static_cast<float>(scoring::roundDecimal(x[2], 2));
         return app::Outcome::done();
     }
     if (k.rfind("SP.", 0) == 0) {
@@ -148,8 +148,8 @@ app::Outcome setScaleValue(events::EventRecord& ev, const std::string& key, cons
             return bad("SP Scale - Invalid Low Place in Block on line " + std::to_string(*b));
         auto& row = ev.SPScale[static_cast<int>(*b - 1)];
         row.LowPlace = static_cast<int16_t>(x[0]);
-        row.Top = static_cast<float>(scoring::RoundDecimal(x[1], 2));
-        row.Decrement = static_cast<float>(scoring::RoundDecimal(x[2], 2));
+        row.Top = static_cast<float>(scoring::roundDecimal(x[1], 2));
+        row.Decrement = static_cast<float>(scoring::roundDecimal(x[2], 2));
         return app::Outcome::done();
     }
     return bad(key + " is not a value of the masterpoint scale");

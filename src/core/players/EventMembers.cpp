@@ -29,7 +29,7 @@ template <class F>
 void forEachPlayer(const EventNames& event, F each) {
     for (int t = 1; t <= event.teams && t < static_cast<int>(event.entries.size()); ++t)
         for (int m = 1; m <= 8; ++m) {
-            const std::string& entry = event.EventPlayerEntries(m, t);
+            const std::string& entry = event.eventPlayerEntries(m, t);
             if (!entry.empty()) each(t, m, entry);
         }
 }
@@ -39,9 +39,9 @@ void forEachPlayer(const EventNames& event, F each) {
 EventMembership splitMembers(Names& names, const EventNames& event) {
     EventMembership split;
     forEachPlayer(event, [&](int t, int m, const std::string& entry) {
-        const MemberRecord r = names.GetNameDetails(entry);
+        const MemberRecord r = names.getNameDetails(entry);
         const std::string number = app::trim(r.NBONumber);
-        std::string name = event.EventPlayerNames(m, t);
+        std::string name = event.eventPlayerNames(m, t);
         if (name.empty()) name = entry;
         (number.empty() ? split.nonMembers : split.members).push_back({name, number});
     });
@@ -53,9 +53,9 @@ std::string seedingFile(Names& names, const EventNames& event, const std::string
     for (int t = 1; t <= event.teams && t < static_cast<int>(event.entries.size()); ++t) {
         std::vector<std::string> lines;
         for (int m = 1; m <= 8; ++m) {
-            const std::string& entry = event.EventPlayerEntries(m, t);
+            const std::string& entry = event.eventPlayerEntries(m, t);
             if (entry.empty()) continue;
-            const MemberRecord r = names.GetNameDetails(entry);
+            const MemberRecord r = names.getNameDetails(entry);
             std::string number = app::trim(r.NBONumber);
             std::string surname = app::trim(r.Surname), first = app::trim(r.FirstName);
             if (number.empty() && entry.size() >= 3 && entry.ends_with("???")) {

@@ -451,7 +451,7 @@ void putColumn(uint8_t* record, const Places& at, Column c, std::string_view raw
             break;
         case Column::Rank: {
             auto code = app::parseInt(v);
-            putNumber(record, at.rank, static_cast<int16_t>(code ? MPLIndex(nbo, *code) : 0));
+            putNumber(record, at.rank, static_cast<int16_t>(code ? mplIndex(nbo, *code) : 0));
             break;
         }
         case Column::Partner:
@@ -514,7 +514,7 @@ std::string exportCsvText(const MembersFile& file, std::string_view nbo) {
                                                  std::to_string(r.EmailResults),
                                                  std::to_string(r.Handicap),
                                                  r.StratLevel,
-                                                 MPCode(nbo, r.MPRank),
+                                                 mpCode(nbo, r.MPRank),
                                                  r.Partner,
                                                  r.Notes,
                                                  std::to_string(r.PID)};
@@ -527,7 +527,7 @@ std::string exportCsvText(const MembersFile& file, std::string_view nbo) {
     return out;
 }
 
-Outcome ExportCSV(const MembersFile& file, std::string_view nbo, const fs::path& path) {
+Outcome exportCSV(const MembersFile& file, std::string_view nbo, const fs::path& path) {
     const std::string text = exportCsvText(file, nbo);
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
@@ -538,7 +538,7 @@ Outcome ExportCSV(const MembersFile& file, std::string_view nbo, const fs::path&
     return Outcome::done("Completed Export to " + path.string());
 }
 
-Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
+Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
                   ImportReport* report) {
     ImportReport local;
     ImportReport& rep = report ? *report : local;
@@ -652,7 +652,7 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     // duplicate tests run in line order, by which time those slots are in the cache.
     constexpr size_t kBlock = 64;
     std::vector<Line> block(kBlock);
-    const MemberBytes blank = encodeMember(InitialiseMember());
+    const MemberBytes blank = encodeMember(initialiseMember());
     const std::string nbo = ctx.nbo;
     const int total = static_cast<int>(lines.size() - headerAt - 1);
     std::string& log = rep.log;
@@ -762,8 +762,8 @@ Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text,
     return Outcome::done(std::to_string(rep.added) + " entry(s) added to Player Database");
 }
 
-Outcome SetXMLFile(const MembersFile& file, std::string_view nbo, const fs::path& path,
-                   const std::string& clubNumber, const std::string& clubName, int* count) {
+Outcome exportXmlFile(const MembersFile& file, std::string_view nbo, const fs::path& path,
+                      const std::string& clubNumber, const std::string& clubName, int* count) {
     pugi::xml_document doc;
     auto decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -785,7 +785,7 @@ Outcome SetXMLFile(const MembersFile& file, std::string_view nbo, const fs::path
         add("EMAIL", r.Email);
         add("EMAIL_LIST", std::to_string(r.EmailResults));
         add("GRADE", r.NGSGrade);
-        add("GRADEBAND", GradeBand(r.GradeBand));
+        add("GRADEBAND", gradeBandLabel(r.GradeBand));
         add("HANDICAP", std::to_string(r.Handicap));
         add("HOUSE", r.House);
         add("MEMBER_ID", std::to_string(r.PID));
@@ -793,7 +793,7 @@ Outcome SetXMLFile(const MembersFile& file, std::string_view nbo, const fs::path
         add("NOTES", r.Notes);
         add("PARTNER", r.Partner);
         add("POSTCODE", r.PostCode);
-        add("RANK", MPCode(nbo, r.MPRank));
+        add("RANK", mpCode(nbo, r.MPRank));
         add("STRAT_LEVEL", r.StratLevel);
         add("TAG", r.Tag);
         add("TELH", r.TelHome);
@@ -810,7 +810,7 @@ Outcome SetXMLFile(const MembersFile& file, std::string_view nbo, const fs::path
                          path.string());
 }
 
-Outcome ImportXML(app::Context& ctx, MembersFile& file, const fs::path& path, int* count) {
+Outcome importXML(app::Context& ctx, MembersFile& file, const fs::path& path, int* count) {
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) return Outcome::refused(Reason::Invalid, "XML File Load failed");
     pugi::xml_node list = doc.select_node("//MEMBERLIST").node();
@@ -835,7 +835,7 @@ Outcome ImportXML(app::Context& ctx, MembersFile& file, const fs::path& path, in
     }
     for (int i = 1; i <= *last; ++i) records.push_back(freeRecord(i));
     for (auto m : members) {
-        MemberRecord r = InitialiseMember();
+        MemberRecord r = initialiseMember();
         auto v = [&](const char* name) { return app::trim(m.child_value(name)); };
         r.FirstName = fitField(v("FIRST_NAME"), 11);
         r.Surname = fitField(v("SURNAME"), 16);
@@ -844,15 +844,15 @@ Outcome ImportXML(app::Context& ctx, MembersFile& file, const fs::path& path, in
         r.Email = fitField(v("EMAIL"), 50);
         r.EmailResults = static_cast<uint8_t>(std::clamp<long>(leadingNumber(v("EMAIL_LIST")), 0, 255));
         r.NGSGrade = fitField(v("GRADE"), 8);
-        r.GradeBand = static_cast<uint8_t>(GradeBandNumber(v("GRADEBAND")));
+        r.GradeBand = static_cast<uint8_t>(gradeBandNumber(v("GRADEBAND")));
         r.Handicap = static_cast<int16_t>(std::clamp<long>(leadingNumber(v("HANDICAP")), -32768, 32767));
         r.House = fitField(v("HOUSE"), 20);
-        r.NBONumber = fitField(Clean(v("NATIONAL_ID_NUMBER")), 8);
+        r.NBONumber = fitField(cleanNumber(v("NATIONAL_ID_NUMBER")), 8);
         r.Notes = fitField(v("NOTES"), 30);
         r.Partner = fitField(v("PARTNER"), 27);
         r.PostCode = fitField(v("POSTCODE"), 8);
         auto rank = app::parseInt(v("RANK"));
-        r.MPRank = static_cast<int16_t>(rank ? MPLIndex(nbo, *rank) : 0);
+        r.MPRank = static_cast<int16_t>(rank ? mplIndex(nbo, *rank) : 0);
         r.StratLevel = v("STRAT_LEVEL").empty() ? "A" : fitField(v("STRAT_LEVEL"), 1);
         r.Tag = fitField(v("TAG"), 4);
         r.TelHome = fitField(v("TELH"), 16);

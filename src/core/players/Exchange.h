@@ -20,7 +20,7 @@ inline constexpr const char* kCsvHeader =
 /// ended by CR LF, text in Windows-1252.
 std::string exportCsvText(const MembersFile& file, std::string_view nbo);
 /// Writes the CSV export to `path`; done says "Completed Export to " + path.
-app::Outcome ExportCSV(const MembersFile& file, std::string_view nbo, const std::filesystem::path& path);
+app::Outcome exportCSV(const MembersFile& file, std::string_view nbo, const std::filesystem::path& path);
 
 /// What an import did.
 struct ImportReport {
@@ -39,17 +39,17 @@ struct ImportReport {
 /// the whole import); a line whose NBO number is already held is skipped and logged. Any refusal
 /// leaves the members file untouched. Done says how many were added; the log goes to the reports
 /// folder's "Import.txt" when it holds anything.
-app::Outcome ImportCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
+app::Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
                        ImportReport* report = nullptr);
 
 /// Writes the XML member list of the players in use to `path` ("MEMBERLIST" with the club's number and
 /// name). Done says how many were written ("No Members found!" refuses when none).
-app::Outcome SetXMLFile(const MembersFile& file, std::string_view nbo, const std::filesystem::path& path,
-                        const std::string& clubNumber, const std::string& clubName, int* count = nullptr);
+app::Outcome exportXmlFile(const MembersFile& file, std::string_view nbo, const std::filesystem::path& path,
+                           const std::string& clubNumber, const std::string& clubName, int* count = nullptr);
 /// Replaces the database with the members of the XML member list at `path`, each at its MEMBER_ID,
 /// the old file copied first to the program folder's "OldWexMembers.dat". A document that does not
 /// load or has the wrong form is refused and the members file stays as it was.
-app::Outcome ImportXML(app::Context& ctx, MembersFile& file, const std::filesystem::path& path,
+app::Outcome importXML(app::Context& ctx, MembersFile& file, const std::filesystem::path& path,
                        int* count = nullptr);
 
 /// `text` as UTF-8: kept when it already is, else read as Windows-1252.

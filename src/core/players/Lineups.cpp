@@ -8,7 +8,7 @@
 
 namespace kestrova::players {
 
-std::optional<TeamPlace> TeamRef(events::EventStore& store, int eventSlot, int team) {
+std::optional<TeamPlace> findTeamPlace(events::EventStore& store, int eventSlot, int team) {
     if (team < 1) return std::nullopt;
     for (const auto& p : eventTeamPlaces(store, eventSlot))
         if (p.team == team) return p;
@@ -57,7 +57,7 @@ bool Lineups::setPair(int team, int round, Pair pair, int first, int second) {
     return setSeats(team, round, s);
 }
 
-void Lineups::CopyLineup(int team, int round) {
+void Lineups::copyLineup(int team, int round) {
     if (!cell(team, round, 1)) return;
     const LineupSeats s = seats(team, round);
     for (int r = round + 1; r <= roundCount(); ++r) setSeats(team, r, s);
@@ -66,12 +66,12 @@ void Lineups::CopyLineup(int team, int round) {
 void Lineups::initialiseAll() {
     for (int team = 1; team <= teamCount(); ++team) {
         setSeats(team, 1, {1, 2, 3, 4});
-        CopyLineup(team, 1);
+        copyLineup(team, 1);
     }
 }
 
 void Lineups::copyRound1All() {
-    for (int team = 1; team <= teamCount(); ++team) CopyLineup(team, 1);
+    for (int team = 1; team <= teamCount(); ++team) copyLineup(team, 1);
 }
 
 size_t BoardSeats::index(int board, int table, int seat) {
@@ -82,7 +82,7 @@ size_t BoardSeats::index(int board, int table, int seat) {
            static_cast<size_t>(seat - 1);
 }
 
-std::map<int, BoardSeats> SetAllPlayers(events::EventStore& store, int eventSlot) {
+std::map<int, BoardSeats> setAllPlayers(events::EventStore& store, int eventSlot) {
     std::map<int, BoardSeats> out;
     const Lineups lineups(store, eventSlot);
     for (int slot : events::eventComponents(store, eventSlot)) {
@@ -130,19 +130,19 @@ bool fullLineupKnown(events::EventStore& store, const std::map<int, BoardSeats>&
     return true;
 }
 
-app::Step<> InitialiseAllLineups(Lineups& lineups, const app::Answers& answers) {
+app::Step<> initialiseAllLineups(Lineups& lineups, const app::Answers& answers) {
     if (auto stop = app::unlessYes(answers, {"confirmed", kInitialiseQuestion})) return *stop;
     lineups.initialiseAll();
     return app::Outcome::done(kInitialiseDone);
 }
 
-app::Step<> CopyRound1Lineups(Lineups& lineups, const app::Answers& answers) {
+app::Step<> copyRound1Lineups(Lineups& lineups, const app::Answers& answers) {
     if (auto stop = app::unlessYes(answers, {"confirmed", kCopyRound1Question})) return *stop;
     lineups.copyRound1All();
     return app::Outcome::done(kCopyDone);
 }
 
-app::Step<> CopyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers) {
+app::Step<> copyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers) {
     if (team < 1 || team > lineups.teamCount())
         return app::Outcome::refused(app::Reason::NotFound,
                                      "Team " + std::to_string(team) + " is not in the event");
@@ -150,7 +150,7 @@ app::Step<> CopyAboveLineup(Lineups& lineups, int team, int round, const app::An
         return app::Outcome::refused(app::Reason::NotFound,
                                      "Round " + std::to_string(round) + " is not in the event");
     if (auto stop = app::unlessYes(answers, {"confirmed", kCopyAboveQuestion})) return *stop;
-    lineups.CopyLineup(team, round);
+    lineups.copyLineup(team, round);
     return app::Outcome::done(kCopyDone);
 }
 
@@ -206,7 +206,7 @@ void LineupSheet::show(int team, int round) {
     take(s[3], ewPlayers_);
 }
 
-int LineupSheet::SquadIndex(int member) const {
+int LineupSheet::squadIndex(int member) const {
     for (size_t i = 0; i < nsSquad_.size(); ++i)
         if (memberOfEntry(nsSquad_[i]) == member) return static_cast<int>(i);
     return -1;

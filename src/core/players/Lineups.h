@@ -6,8 +6,8 @@
 //
 //     players::Lineups lu(store, eventSlot);
 //     lu.setPair(team, round, players::Pair::NorthSouth, 5, 6);
-//     lu.CopyLineup(team, round);                 // to every later round
-//     auto seats = players::SetAllPlayers(store, eventSlot);
+//     lu.copyLineup(team, round);                 // to every later round
+//     auto seats = players::setAllPlayers(store, eventSlot);
 //     int north = seats.at(componentSlot).at(board, table, 1);
 #include <array>
 #include <map>
@@ -27,9 +27,9 @@ using LineupSeats = std::array<int, 4>;
 
 enum class Pair { NorthSouth, EastWest };
 
-/// `TeamRef`: where event team `team` is held, walking the session-1 components in list order and
+/// `findTeamPlace`: where event team `team` is held, walking the session-1 components in list order and
 /// adding their tables; nothing for a team outside them.
-std::optional<TeamPlace> TeamRef(events::EventStore& store, int eventSlot, int team);
+std::optional<TeamPlace> findTeamPlace(events::EventStore& store, int eventSlot, int team);
 
 /// The lineups of the open event `eventSlot` (read and written in the store's in-memory records; the
 /// caller saves the event).
@@ -50,11 +50,11 @@ class Lineups {
     /// Stores one pair's two seats (the other pair is kept).
     bool setPair(int team, int round, Pair pair, int first, int second);
 
-    /// `CopyLineup`: the four seats of `round` to every later round up to the number of rounds.
-    void CopyLineup(int team, int round);
+    /// `copyLineup`: the four seats of `round` to every later round up to the number of rounds.
+    void copyLineup(int team, int round);
     /// Round 1 of every team set to 1, 2, 3, 4 and copied to every later round.
     void initialiseAll();
-    /// `CopyLineup`(team, 1) for every team.
+    /// `copyLineup`(team, 1) for every team.
     void copyRound1All();
 
   private:
@@ -80,11 +80,11 @@ class BoardSeats {
     std::array<uint8_t, (events::kMaxBoards + 1) * (events::kMaxTables + 1) * 4> seats_;
 };
 
-/// `SetAllPlayers`: the board seats of every component of event `eventSlot`, by component slot. For
+/// `setAllPlayers`: the board seats of every component of event `eventSlot`, by component slot. For
 /// each round and table of a component, the North-South team's seats 1 and 2 of that round fill seats 1
 /// and 2 of the table on each board of its block (the short set at the triple tables of a short-triple
 /// round), the East-West team's seats 3 and 4 fill seats 3 and 4.
-std::map<int, BoardSeats> SetAllPlayers(events::EventStore& store, int eventSlot);
+std::map<int, BoardSeats> setAllPlayers(events::EventStore& store, int eventSlot);
 
 /// Whether every board with a result at a table with two teams has all four seats known.
 bool fullLineupKnown(events::EventStore& store, const std::map<int, BoardSeats>& seats);
@@ -97,12 +97,12 @@ inline constexpr const char* kCopyDone = "Copying Complete";
 
 /// "Initialise All Lineups": asks (No preselected) until `answers` confirm, then sets every team's
 /// lineup to 1, 2, 3, 4 in every round. Declined on No; done with "Initialisation Complete".
-app::Step<> InitialiseAllLineups(Lineups& lineups, const app::Answers& answers);
+app::Step<> initialiseAllLineups(Lineups& lineups, const app::Answers& answers);
 /// "Copy Round 1 Lineups to End of Play": asks, then copies every team's round 1 to the later rounds.
-app::Step<> CopyRound1Lineups(Lineups& lineups, const app::Answers& answers);
+app::Step<> copyRound1Lineups(Lineups& lineups, const app::Answers& answers);
 /// "Copy Above Lineup to End of Play": asks, then copies the team's lineup of `round` to the later
 /// rounds.
-app::Step<> CopyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers);
+app::Step<> copyAboveLineup(Lineups& lineups, int team, int round, const app::Answers& answers);
 
 /// A squad list entry: the member number formatted "@@ " and the member's display name.
 std::string squadEntry(int member, const std::string& name);
@@ -133,8 +133,8 @@ class LineupSheet {
     }
     /// The squad list of a pair takes no more choices once the pair has two players.
     bool squadEnabled(Pair p) const { return players(p).size() < 2; }
-    /// `SquadIndex`: the position of `member` in the North-South squad list, -1 when absent.
-    int SquadIndex(int member) const;
+    /// `squadIndex`: the position of `member` in the North-South squad list, -1 when absent.
+    int squadIndex(int member) const;
 
     /// Moves the squad member at `index` of a pair's squad list into its players (leaving both squad
     /// lists) and stores the pair's seats; false when the list is full or the index is outside it.

@@ -70,7 +70,7 @@ uint64_t offsetOf(int pid) { return static_cast<uint64_t>(pid - 1) * kMemberReco
 }  // namespace
 
 MemberRecord freeRecord(int pid) {
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.RecordStatus = "Y";
     r.PID = pid;
     return r;
@@ -145,7 +145,7 @@ int MembersFile::recordCount() const {
     return static_cast<int>(fileSize() / kMemberRecordLength);
 }
 
-MemberRecord MembersFile::GetMember(int pid) const {
+MemberRecord MembersFile::getMember(int pid) const {
     settle();
     if (pid < 1) return freeRecord(pid);
     for (auto it = overlay_.rbegin(); it != overlay_.rend(); ++it)
@@ -156,7 +156,7 @@ MemberRecord MembersFile::GetMember(int pid) const {
 }
 
 std::optional<MemberRecord> MembersFile::readRecord(int pid) const {
-    MemberRecord r = GetMember(pid);
+    MemberRecord r = getMember(pid);
     if (!r.inUse()) return std::nullopt;
     return r;
 }
@@ -217,19 +217,19 @@ void MembersFile::writeRecords(const std::vector<MemberRecord>& records) {
     // A journal that stays holds only records now in place; the next operation writes them again.
 }
 
-void MembersFile::SaveMember(MemberRecord record) {
+void MembersFile::saveMember(MemberRecord record) {
     record.RecordStatus = "N";
     writeRecords({record});
 }
 
-void MembersFile::DeleteMember(int pid) {
-    MemberRecord r = GetMember(pid);
+void MembersFile::deleteMember(int pid) {
+    MemberRecord r = getMember(pid);
     if (!r.inUse()) return;
     r.RecordStatus = "Y";
     writeRecords({r});
 }
 
-int MembersFile::FreeRecord() {
+int MembersFile::allocatePid() {
     std::vector<MemberRecord> all = readAll();
     for (size_t i = 0; i < all.size(); ++i)
         if (!all[i].inUse()) return static_cast<int>(i + 1);
@@ -241,16 +241,16 @@ int MembersFile::FreeRecord() {
 
 int MembersFile::addMember(const MemberRecord& record) {
     if (!writable()) return 0;
-    const int pid = FreeRecord();
+    const int pid = allocatePid();
     if (pid < 0) return 0;
     MemberRecord r = record;
     r.PID = pid;
-    SaveMember(r);
+    saveMember(r);
     return pid;
 }
 
 void MembersFile::movePlayer(int from, int to) {
-    MemberRecord player = GetMember(from);
+    MemberRecord player = getMember(from);
     MemberRecord old = player;
     old.RecordStatus = "Y";
     player.PID = to;
@@ -295,6 +295,6 @@ uint64_t MembersFile::revision() const {
 
 std::string MembersFile::rankTitle(int mpRank) const { return players::rankTitle(nbo_, mpRank); }
 
-std::string MembersFile::gradeBandName(int band) const { return GradeBand(band); }
+std::string MembersFile::gradeBandName(int band) const { return gradeBandLabel(band); }
 
 }  // namespace kestrova::players

@@ -52,7 +52,7 @@ class MembersFile : public PlayerLookup {
     int recordCount() const override;
     std::optional<MemberRecord> readRecord(int pid) const override;
     void forEachInUse(const std::function<void(const MemberRecord&)>& each) const override;
-    /// FreeRecord, then SaveMember there; 0 when the file is full.
+    /// allocatePid, then saveMember there; 0 when the file is full.
     int addMember(const MemberRecord& record) override;
     uint64_t revision() const override;
     std::string rankTitle(int mpRank) const override;
@@ -60,7 +60,7 @@ class MembersFile : public PlayerLookup {
 
     /// Record `pid` whatever its status (a free record keeps its old fields); a record beyond the end
     /// of the file reads as a new free record.
-    MemberRecord GetMember(int pid) const;
+    MemberRecord getMember(int pid) const;
     /// Every record of the file in record order (index 0 is record 1), free ones included.
     std::vector<MemberRecord> readAll() const;
     /// The same records as they stand in the file, kMemberRecordLength bytes each, undecoded.
@@ -70,13 +70,13 @@ class MembersFile : public PlayerLookup {
 
     /// Writes `record` at its PID with status "N". Throws std::invalid_argument for a PID outside
     /// 1..kMaxPlayerId and app::FileError when the file cannot be written.
-    void SaveMember(MemberRecord record);
+    void saveMember(MemberRecord record);
     /// Marks record `pid` free; its other fields stay. A record that is not in use is left alone.
-    void DeleteMember(int pid);
+    void deleteMember(int pid);
     /// The first record from 1 that is not in use; at the end of the file the next record number when
     /// it is at most kMaxAddedPlayerId (a placeholder record with status "Y" is written there first);
     /// -1 when the file is full.
-    int FreeRecord();
+    int allocatePid();
     /// Moves player `from` to id `to` (status "N", PID `to`) and frees `from` keeping its fields, in
     /// one crash-safe write.
     void movePlayer(int from, int to);

@@ -60,7 +60,7 @@ bool isNumberEntry(const std::string& text) {
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::pair<std::string, std::string> SplitName(const std::string& fullName) {
+std::pair<std::string, std::string> splitName(const std::string& fullName) {
     auto w = words(fullName);
     if (w.empty()) return {"", ""};
     if (w.size() == 1) return {"", w[0]};
@@ -77,10 +77,10 @@ std::pair<std::string, std::string> SplitName(const std::string& fullName) {
     return {first, surname};
 }
 
-std::string FirstNameOf(const std::string& fullName) { return SplitName(fullName).first; }
-std::string SurnameOf(const std::string& fullName) { return SplitName(fullName).second; }
+std::string firstNameOf(const std::string& fullName) { return splitName(fullName).first; }
+std::string surnameOf(const std::string& fullName) { return splitName(fullName).second; }
 
-std::string ProperCelt(const std::string& name) {
+std::string properCelt(const std::string& name) {
     std::string s = name;
     bool start = true;
     for (auto& c : s) {
@@ -184,7 +184,7 @@ void Names::invalidate() {
     nboList_.clear();
 }
 
-void Names::SetDictPDList() {
+void Names::setDictPDList() {
     nameByNumber_.clear();
     nameByTag_.clear();
     idByNumber_.clear();
@@ -213,7 +213,7 @@ void Names::SetDictPDList() {
     pdRevision_ = db_->revision();
 }
 
-void Names::SetDictNBOList() {
+void Names::setDictNBOList() {
     nboList_.clear();
     nboBuilt_ = true;
     const auto& path = ctx_.nboListFile;
@@ -242,9 +242,9 @@ void Names::SetDictNBOList() {
 
 void Names::ensureTables() {
     // In a batch the database is looked at once; what the batch itself adds drops the tables.
-    if (!pdBuilt_ || (!(batch_ > 0 && batchChecked_) && pdRevision_ != db_->revision())) SetDictPDList();
+    if (!pdBuilt_ || (!(batch_ > 0 && batchChecked_) && pdRevision_ != db_->revision())) setDictPDList();
     if (batch_ > 0) batchChecked_ = true;
-    if (!nboBuilt_) SetDictNBOList();
+    if (!nboBuilt_) setDictNBOList();
 }
 
 std::optional<std::string> Names::nameByNumber(const std::string& number) {
@@ -261,7 +261,7 @@ std::optional<std::string> Names::nboListName(const std::string& number) {
     return it->second.first + " " + it->second.second;
 }
 
-std::string Names::DecodeNumber(const std::string& entry) {
+std::string Names::decodeNumber(const std::string& entry) {
     std::string e = app::trim(removeNuls(entry));
     std::string name = e;
     if (isNumberEntry(e)) {
@@ -270,10 +270,10 @@ std::string Names::DecodeNumber(const std::string& entry) {
         else if (auto l = nboListName(e))
             name = *l;
     }
-    return properCaseSetting() ? ProperCelt(name) : app::trim(name);
+    return properCaseSetting() ? properCelt(name) : app::trim(name);
 }
 
-DecodedName Names::DecodeName(const std::string& text, bool properCase, bool addToDatabase) {
+DecodedName Names::decodeName(const std::string& text, bool properCase, bool addToDatabase) {
     DecodedName out;
     std::string t = app::toUpper(cleanNumber(text));
     if (t.empty()) return out;
@@ -313,14 +313,14 @@ DecodedName Names::DecodeName(const std::string& text, bool properCase, bool add
             if (auto n = unitPlayerName(t)) {
                 out.name = *n;
                 out.number = t;
-                auto [f, s] = SplitName(*n);
+                auto [f, s] = splitName(*n);
                 addFirst = f;
                 addSurname = s;
                 found = outside = true;
             }
         }
         if (outside && addToDatabase) {
-            MemberRecord r = InitialiseMember();
+            MemberRecord r = initialiseMember();
             r.FirstName = addFirst;
             r.Surname = addSurname;
             r.NBONumber = t;
@@ -335,12 +335,12 @@ DecodedName Names::DecodeName(const std::string& text, bool properCase, bool add
         auto it = nameByTag_.find(t);
         out.name = it != nameByTag_.end() ? it->second : t;
     }
-    if (properCase) out.name = ProperCelt(out.name);
+    if (properCase) out.name = properCelt(out.name);
     return out;
 }
 
-MemberRecord Names::GetNameDetails(const std::string& text) {
-    MemberRecord r = InitialiseMember();
+MemberRecord Names::getNameDetails(const std::string& text) {
+    MemberRecord r = initialiseMember();
     r.PID = 0;
     std::string t = app::trim(removeNuls(text));
     r.Surname = t;
@@ -352,7 +352,7 @@ MemberRecord Names::GetNameDetails(const std::string& text) {
         }
         r.NBONumber = t;
     } else {
-        auto [first, surname] = SplitName(t);
+        auto [first, surname] = splitName(t);
         r.FirstName = first;
         r.Surname = surname;
         auto it = idByName_.find(app::toUpper(first + " " + surname));
@@ -363,7 +363,7 @@ MemberRecord Names::GetNameDetails(const std::string& text) {
     return r;
 }
 
-const EventNames& Names::CombineNames(events::EventStore& store, int eventSlot) {
+const EventNames& Names::combineNames(events::EventStore& store, int eventSlot) {
     EventNames n;
     auto places = eventTeamPlaces(store, eventSlot);
     int teams = places.empty() ? 0 : places.back().team;
@@ -384,7 +384,7 @@ const EventNames& Names::CombineNames(events::EventStore& store, int eventSlot) 
                 if (auto v = app::parseInt(e)) num = *v;
             }
             n.numbers[i][static_cast<size_t>(m)] = num;
-            n.displayNames[i][static_cast<size_t>(m)] = e.empty() ? "" : DecodeNumber(e);
+            n.displayNames[i][static_cast<size_t>(m)] = e.empty() ? "" : decodeNumber(e);
         }
     }
     event_ = std::move(n);

@@ -21,12 +21,12 @@ namespace kestrova::players {
 /// Splits a full name into first name and surname. Runs of spaces count as one. One word: empty first
 /// name. Otherwise the first name is word 1 plus each next word up to the last word or up to a
 /// particle ("DE", "DEL", "DELLA", "VAN", "LE", "LA", "VON", "DI", any case) that starts the surname.
-std::pair<std::string, std::string> SplitName(const std::string& fullName);
-/// The first name and the surname of a full name (by SplitName).
-std::string FirstNameOf(const std::string& fullName);
-std::string SurnameOf(const std::string& fullName);
+std::pair<std::string, std::string> splitName(const std::string& fullName);
+/// The first name and the surname of a full name (by splitName).
+std::string firstNameOf(const std::string& fullName);
+std::string surnameOf(const std::string& fullName);
 /// Proper case ("JOHN MCDONALD" -> "John McDonald", "mary o'brien-smith" -> "Mary O'Brien-Smith").
-std::string ProperCelt(const std::string& name);
+std::string properCelt(const std::string& name);
 /// True for a stored entry that is a membership number: digits only.
 bool isNumberEntry(const std::string& text);
 
@@ -36,14 +36,14 @@ struct EventNames {
     std::vector<std::string> teamNames;                    ///< [t]
     std::vector<std::array<std::string, 9>> entries;       ///< [t][m] stored entry, NULs removed, trimmed
     std::vector<std::array<long, 9>> numbers;              ///< [t][m] the entry as a number, else 0
-    std::vector<std::array<std::string, 9>> displayNames;  ///< [t][m] DecodeNumber of the entry
+    std::vector<std::array<std::string, 9>> displayNames;  ///< [t][m] decodeNumber of the entry
 
-    const std::string& EventTeamNames(int t) const { return teamNames.at(static_cast<size_t>(t)); }
-    const std::string& EventPlayerEntries(int m, int t) const {
+    const std::string& eventTeamNames(int t) const { return teamNames.at(static_cast<size_t>(t)); }
+    const std::string& eventPlayerEntries(int m, int t) const {
         return entries.at(static_cast<size_t>(t)).at(m);
     }
-    long EventPlayerNumbers(int m, int t) const { return numbers.at(static_cast<size_t>(t)).at(m); }
-    const std::string& EventPlayerNames(int m, int t) const {
+    long eventPlayerNumbers(int m, int t) const { return numbers.at(static_cast<size_t>(t)).at(m); }
+    const std::string& eventPlayerNames(int m, int t) const {
         return displayNames.at(static_cast<size_t>(t)).at(m);
     }
     /// The team's name, or empty for a team number outside the tables.
@@ -52,7 +52,7 @@ struct EventNames {
     std::string playerName(int t, int m) const;
 };
 
-/// What DecodeName resolved a text to.
+/// What decodeName resolved a text to.
 struct DecodedName {
     std::string name;
     std::string number;  ///< the NBO number found, empty when none
@@ -85,20 +85,20 @@ class Names {
 
     /// The display name of a stored entry: numbers through the database, then the NBO list; in proper
     /// case when `Vortell`/"Names"/"chkConvertPC" is 1 (the default).
-    std::string DecodeNumber(const std::string& entry);
+    std::string decodeNumber(const std::string& entry);
     /// Resolves a typed or stored text to a name and an NBO number (player id first unless
     /// `Wex`/"Names"/"chkNBOInput" is set, then the database, the NBO list, the units' table). A number
     /// found only in the NBO list or the units' table is added to the database with `addToDatabase`.
-    DecodedName DecodeName(const std::string& text, bool properCase, bool addToDatabase);
+    DecodedName decodeName(const std::string& text, bool properCase, bool addToDatabase);
     /// The database record for a display text or a number; PID 0 (and the text as surname or the number
     /// as NBONumber) when none is found.
-    MemberRecord GetNameDetails(const std::string& text);
+    MemberRecord getNameDetails(const std::string& text);
 
     /// Builds the four database tables now (they are otherwise built on first use and rebuilt whenever
     /// the database changes).
-    void SetDictPDList();
+    void setDictPDList();
     /// Builds the two NBO member-list tables from `NBOListFile` when it exists.
-    void SetDictNBOList();
+    void setDictNBOList();
     /// Drops every look-up table.
     void invalidate();
 
@@ -117,8 +117,8 @@ class Names {
     };
 
     /// Fills and returns the event-wide name tables of the open event `eventSlot`.
-    const EventNames& CombineNames(events::EventStore& store, int eventSlot);
-    /// The tables of the last CombineNames.
+    const EventNames& combineNames(events::EventStore& store, int eventSlot);
+    /// The tables of the last combineNames.
     const EventNames& event() const { return event_; }
 
     bool properCaseSetting() const;

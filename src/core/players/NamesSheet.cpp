@@ -59,7 +59,7 @@ void NamesSheet::build() {
             for (int i = 0; i < 4; ++i) {
                 std::string e = app::trim(rec.names.PlayerName(p.t, row.firstMember + i));
                 e.erase(std::remove(e.begin(), e.end(), '\0'), e.end());
-                row.cells[static_cast<size_t>(i)] = {e.empty() ? "" : names_.DecodeNumber(e), e};
+                row.cells[static_cast<size_t>(i)] = {e.empty() ? "" : names_.decodeNumber(e), e};
             }
             rows_.push_back(row);
         }
@@ -88,7 +88,7 @@ std::string NamesSheet::finishEdit(int row, int col, const std::string& text) {
     }
     if (col < kFirstPlayerColumn || col >= kColumns) return cellText(row, col);
     auto& c = cell(row, col);
-    auto d = names_.DecodeName(text, properCase, true);
+    auto d = names_.decodeName(text, properCase, true);
     c.text = d.name;
     if (!d.number.empty()) c.entry = d.number;
     return c.text;
@@ -127,8 +127,8 @@ std::pair<int, int> NamesSheet::nextCell(int row, int col) const {
 }
 
 MemberRecord NamesSheet::details(int row, int col) {
-    if (col < kFirstPlayerColumn || col >= kColumns) return InitialiseMember();
-    return names_.GetNameDetails(cell(row, col).text);
+    if (col < kFirstPlayerColumn || col >= kColumns) return initialiseMember();
+    return names_.getNameDetails(cell(row, col).text);
 }
 
 CellColour NamesSheet::colour(int row, int col) {
@@ -198,7 +198,7 @@ void NamesSheet::storeNames() {
         for (int i = 0; i < 4; ++i) {
             const auto& c = r.cells[static_cast<size_t>(i)];
             std::string stored;
-            if (!c.entry.empty() && c.text == names_.DecodeNumber(c.entry))
+            if (!c.entry.empty() && c.text == names_.decodeNumber(c.entry))
                 stored = c.entry;
             else
                 stored = app::trim(c.text);
@@ -218,13 +218,13 @@ bool NamesSheet::ok() {
     app::write(st, app::settings::kNamesInProperCase, properCase);
     app::write(st, app::settings::kNamesInAlphabeticalOrder, azOrder);
     app::write(st, app::settings::kRoundOneLineup, app::read(st, app::settings::kRoundOneLineup));
-    names_.CombineNames(open_.store(), open_.slot());
+    names_.combineNames(open_.store(), open_.slot());
     return true;
 }
 
 bool NamesSheet::cancel() {
     if (!ctx_.prompter.yes("Confirm you wish to Cancel... All changes will be lost ?")) return false;
-    events::LoadNewEvent(open_, open_.slot());
+    events::loadNewEvent(open_, open_.slot());
     return true;
 }
 

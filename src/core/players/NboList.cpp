@@ -116,23 +116,23 @@ std::string candidatesHeading(const MemberRecord& player, const std::string& nbo
 std::vector<Candidate> matchCandidates(std::string_view nbo, const MemberRecord& player,
                                        const std::string& listText) {
     const std::string first = upper(player.FirstName), surname = upper(player.Surname);
-    const std::string number = upper(Clean(player.NBONumber));
+    const std::string number = upper(cleanNumber(player.NBONumber));
     std::vector<Candidate> out;
     forEachLine(listText, [&](std::string_view line) {
         const auto f = fieldsOf(line, 8);
         Candidate c;
-        c.number = Clean(field(f, 0));
+        c.number = cleanNumber(field(f, 0));
         c.first = field(f, 1);
         c.surname = field(f, 2);
         const bool sameNumber = !number.empty() && upper(c.number) == number;
         if (!sameNumber && upper(c.surname) != surname) return;
         if (nbo == "EBU") {
-            c.county = CountyName(field(f, 3));
+            c.county = countyName(field(f, 3));
             c.town = field(f, 4);
             if (auto code = app::parseInt(field(f, 5))) {
                 c.rankCode = *code;
                 c.rankNumeric = true;
-                c.rankTitle = rankTitle(nbo, MPLIndex(nbo, *code));
+                c.rankTitle = rankTitle(nbo, mplIndex(nbo, *code));
             }
         } else if (nbo == "SBU") {
             c.county = field(f, 3);
@@ -154,7 +154,7 @@ std::vector<Candidate> matchCandidates(std::string_view nbo, const MemberRecord&
 }
 
 std::string eightDigits(const std::string& number) {
-    std::string n = Clean(number);
+    std::string n = cleanNumber(number);
     return n.size() >= 8 ? n : std::string(8 - n.size(), '0') + n;
 }
 
@@ -168,7 +168,7 @@ GradeService::GradeService(const app::SettingsStore& settings, net::Options opti
 GradeService::GradeService(const app::SettingsStore& settings)
     : GradeService(settings, serviceOptions(settings)) {}
 
-std::optional<Grade> GradeService::ReadGrade(const std::string& number, std::string& error) const {
+std::optional<Grade> GradeService::readGrade(const std::string& number, std::string& error) const {
     std::string body;
     try {
         body = net::Client(options_).get(base_ + "/members/api-3.1/ngs/" + eightDigits(number));
@@ -186,12 +186,12 @@ std::optional<Grade> GradeService::ReadGrade(const std::string& number, std::str
             return std::nullopt;
         }
     Grade g;
-    g.band = GradeBandNumber(r.child_value("GradeBand"));
+    g.band = gradeBandNumber(r.child_value("GradeBand"));
     g.grade = app::trim(r.child_value("Grade"));
     return g;
 }
 
-std::optional<std::map<std::string, Grade>> GradeService::ReadGrades(const std::string& club,
+std::optional<std::map<std::string, Grade>> GradeService::readGrades(const std::string& club,
                                                                      const std::string& password,
                                                                      std::string& error) const {
     if (app::trim(club).empty() || password.empty()) {
@@ -224,7 +224,7 @@ std::optional<std::map<std::string, Grade>> GradeService::ReadGrades(const std::
         }
         Grade g;
         g.grade = app::trim(c.child_value("Grade"));
-        g.band = GradeBandNumber(c.child_value("GradeBand"));
+        g.band = gradeBandNumber(c.child_value("GradeBand"));
         grades[eightDigits(c.child_value("EBU"))] = g;
     }
     return grades;
@@ -233,16 +233,16 @@ std::optional<std::map<std::string, Grade>> GradeService::ReadGrades(const std::
 Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
                       const GradeService* grades, const OptionChoice& choose) {
     const std::string nbo = ctx.nbo;
-    const MemberRecord rec = file.GetMember(pid);
+    const MemberRecord rec = file.getMember(pid);
     MemberRecord upd = rec;
-    upd.NBONumber = fitField(Clean(c.number), 8);
+    upd.NBONumber = fitField(cleanNumber(c.number), 8);
     const StratSettings strat = StratSettings::load(ctx.settings, nbo);
     if (nbo == "EBU") {
-        if (c.rankNumeric) upd.MPRank = static_cast<int16_t>(MPLIndex(nbo, c.rankCode));
+        if (c.rankNumeric) upd.MPRank = static_cast<int16_t>(mplIndex(nbo, c.rankCode));
         upd.County = fitField(c.county, 19);
         if (grades) {
             std::string error;
-            if (auto g = grades->ReadGrade(upd.NBONumber, error)) {
+            if (auto g = grades->readGrade(upd.NBONumber, error)) {
                 upd.GradeBand = static_cast<uint8_t>(g->band);
                 upd.NGSGrade = fitField(g->grade, 8);
             } else {
@@ -263,7 +263,7 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
     }
     const std::string candidateName = c.first + " " + c.surname,
                       recordName = rec.FirstName + " " + rec.Surname;
-    Validity v = ValidDetails(file.players(), c.first, c.surname, "", upd.NBONumber, pid);
+    Validity v = validDetails(file.players(), c.first, c.surname, "", upd.NBONumber, pid);
     if (v.code == -1) return Outcome::refused(Reason::Invalid, "Please supply Surname and Firstname");
     if (v.code == 1) {
         const int other = v.otherPid;
@@ -306,7 +306,7 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
             upd.Surname = fitField(c.surname, 16);
         }
     }
-    file.SaveMember(upd);
+    file.saveMember(upd);
     return Outcome::done(std::to_string(pid));
 }
 
@@ -345,9 +345,9 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
         const auto f = fieldsOf(line, 6);
         Entry e;
         if (nbo == "EBU") {
-            e.county = CountyName(field(f, 3));
+            e.county = countyName(field(f, 3));
             if (auto code = app::parseInt(field(f, 5))) {
-                e.rank = MPLIndex(nbo, *code);
+                e.rank = mplIndex(nbo, *code);
                 e.rankNumeric = true;
             }
         } else if (nbo == "SBU") {
@@ -355,14 +355,14 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
             const std::string t = f.size() > 4 ? f[4] : "";
             e.rank = t.size() > 6 ? rankPosition(nbo, t.substr(6)) : -1;
         }
-        list.try_emplace(upper(Clean(field(f, 0)) + " " + field(f, 2)), std::move(e));
+        list.try_emplace(upper(cleanNumber(field(f, 0)) + " " + field(f, 2)), std::move(e));
     });
 
     std::optional<std::map<std::string, Grade>> clubGrades;
     if (options.clubMembersOnly && nbo == "EBU") {
         std::string error;
         if (!grades) return Outcome::refused(Reason::Failed, "No grading service");
-        clubGrades = grades->ReadGrades(options.clubNumber, options.clubPassword, error);
+        clubGrades = grades->readGrades(options.clubNumber, options.clubPassword, error);
         if (!clubGrades) return Outcome::refused(Reason::Failed, error);
     }
 
@@ -376,7 +376,7 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
     for (MemberRecord r : players) {
         if (++done % 500 == 0) ctx.progress("Update", done, static_cast<int>(players.size()));
         if (options.omitNonMembers && r.ClubMember == "N") continue;
-        auto it = list.find(upper(Clean(r.NBONumber) + " " + r.Surname));
+        auto it = list.find(upper(cleanNumber(r.NBONumber) + " " + r.Surname));
         const std::string name = r.FirstName + " " + r.Surname;
         if (it == list.end()) {
             if (options.reportOnly || !unmatched) {
@@ -396,7 +396,7 @@ Outcome updateAllPlayers(app::Context& ctx, MembersFile& file, const std::string
                 r.NGSGrade = fitField(g->second.grade, 8);
             } else if (grades) {
                 std::string error;
-                if (auto g = grades->ReadGrade(r.NBONumber, error)) {
+                if (auto g = grades->readGrade(r.NBONumber, error)) {
                     r.GradeBand = static_cast<uint8_t>(g->band);
                     r.NGSGrade = fitField(g->grade, 8);
                 } else {
@@ -449,7 +449,7 @@ std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, con
     return {"Warning:", "EBU Member List out of date ", "Downloaded " + downloaded, " Updated " + published};
 }
 
-Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path& target) {
+Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path& target) {
     const std::string name(nbo);
     if (defaultMemberListAddress(nbo).empty())
         return Outcome::refused(Reason::NotAllowed, name + " Members File Download not yet supported");

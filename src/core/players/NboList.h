@@ -33,7 +33,7 @@ net::Options serviceOptions(const app::SettingsStore& settings,
 /// One line of the member list that may be the player.
 struct Candidate {
     std::string first, surname;
-    std::string number;  ///< Clean(field 0)
+    std::string number;  ///< cleanNumber(field 0)
     std::string county, town, rankTitle;
     int matchType = 6;         ///< 0 same number, 1 same first name, 2..5 first 4..1 letters, 6 other
     long rankCode = 18000;     ///< the EBU rank code (default 18000)
@@ -63,9 +63,9 @@ class GradeService {
     explicit GradeService(const app::SettingsStore& settings);
     /// The grade of one member; the error text (the address and reason of a failed transfer, or the
     /// service's own error) otherwise.
-    std::optional<Grade> ReadGrade(const std::string& number, std::string& error) const;
+    std::optional<Grade> readGrade(const std::string& number, std::string& error) const;
     /// Every member of the club (number written as 8 digits -> grade), read with the club's log-in.
-    std::optional<std::map<std::string, Grade>> ReadGrades(const std::string& club,
+    std::optional<std::map<std::string, Grade>> readGrades(const std::string& club,
                                                            const std::string& password,
                                                            std::string& error) const;
     const std::string& address() const { return base_; }
@@ -126,7 +126,7 @@ std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, con
 /// and keeping the time the list was published, or the time of the download when the server gives
 /// none, in "EBUTime");
 /// the refusal names the address and the reason of a failed transfer.
-app::Outcome DownloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target);
+app::Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target);
 
 /// The text of a file, empty when it cannot be read.
 std::string readText(const std::filesystem::path& path);

@@ -54,7 +54,7 @@ Outcome setMemberField(MemberRecord& r, const std::string& name, const std::stri
     } else if (f == "SURNAME") {
         r.Surname = fitField(v, 16);
     } else if (f == "NBONUMBER" || f == "NBONO") {
-        r.NBONumber = fitField(Clean(v), 8);
+        r.NBONumber = fitField(cleanNumber(v), 8);
     } else if (f == "COUNTY") {
         r.County = fitField(v, 19);
     } else if (f == "HOUSE") {
@@ -92,7 +92,7 @@ Outcome setMemberField(MemberRecord& r, const std::string& name, const std::stri
         r.NGSGrade = fitField(v, 8);
     } else if (f == "GRADEBAND") {
         auto n = app::parseInt(v);
-        int band = n ? static_cast<int>(*n) : GradeBandNumber(v);
+        int band = n ? static_cast<int>(*n) : gradeBandNumber(v);
         if (band < 0 || band > 16 || (!n && band == 0 && !app::iequals(v, "None") && v != "--" && !v.empty()))
             return bad("a grade band (Ace-S ... Two)");
         r.GradeBand = static_cast<uint8_t>(band);
@@ -119,7 +119,7 @@ std::string memberField(const MemberRecord& r, const std::string& name, std::str
     if (f == "FIRSTNAME") return r.FirstName;
     if (f == "SURNAME") return r.Surname;
     if (f == "NBONUMBER") return r.NBONumber;
-    if (f == "COUNTY") return CountyName(r.County);
+    if (f == "COUNTY") return countyName(r.County);
     if (f == "HOUSE") return r.House;
     if (f == "POSTCODE") return r.PostCode;
     if (f == "TELH") return r.TelHome;
@@ -131,12 +131,12 @@ std::string memberField(const MemberRecord& r, const std::string& name, std::str
     if (f == "RANK") return rankTitle(nbo, r.MPRank);
     if (f == "STRAT") return r.StratLevel;
     if (f == "NGS") return r.NGSGrade;
-    if (f == "GRADEBAND") return GradeBand(r.GradeBand);
+    if (f == "GRADEBAND") return gradeBandLabel(r.GradeBand);
     if (f == "EMAILRESULTS") return r.EmailResults < 3 ? kEmailChoices[r.EmailResults] : "";
     return {};
 }
 
-bool DuplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid) {
+bool duplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid) {
     const std::string f = upper(first), s = upper(surname);
     bool found = false;
     file.forEachInUse([&](const MemberRecord& r) {
@@ -145,7 +145,7 @@ bool DuplicatedName(const MembersFile& file, const std::string& first, const std
     return found;
 }
 
-Validity ValidDetails(const std::vector<MemberRecord>& players, const std::string& first,
+Validity validDetails(const std::vector<MemberRecord>& players, const std::string& first,
                       const std::string& surname, const std::string& tag, const std::string& nboNumber,
                       int pid) {
     Validity v;
@@ -153,12 +153,12 @@ Validity ValidDetails(const std::vector<MemberRecord>& players, const std::strin
         v.code = -1;
         return v;
     }
-    const std::string number = Clean(nboNumber);
+    const std::string number = cleanNumber(nboNumber);
     const std::string t = upper(tag);
     for (const auto& r : players) {
         if (!r.inUse() || r.PID == pid) continue;
         int code = 0;
-        if (!isNoNumber(number) && Clean(r.NBONumber) == number)
+        if (!isNoNumber(number) && cleanNumber(r.NBONumber) == number)
             code = 1;
         else if (!t.empty() && upper(r.Tag) == t)
             code = 3;
@@ -173,7 +173,7 @@ Validity ValidDetails(const std::vector<MemberRecord>& players, const std::strin
     return v;
 }
 
-Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
+Outcome savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
                    bool confirm) {
     if (r.PID <= 0)
         return Outcome::refused(Reason::Invalid,
@@ -181,10 +181,10 @@ Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const s
     for (std::string* s : {&r.FirstName, &r.Surname, &r.Tag, &r.County, &r.House, &r.PostCode, &r.TelHome,
                            &r.TelMobile, &r.Email, &r.Notes, &r.Partner, &r.NGSGrade})
         *s = app::trim(*s);
-    r.NBONumber = Clean(r.NBONumber);
+    r.NBONumber = cleanNumber(r.NBONumber);
     if (r.FirstName.empty() || r.Surname.empty())
         return Outcome::refused(Reason::Invalid, "Please supply Surname and Firstname");
-    Validity v = ValidDetails(file.players(), r.FirstName, r.Surname, r.Tag, r.NBONumber, r.PID);
+    Validity v = validDetails(file.players(), r.FirstName, r.Surname, r.Tag, r.NBONumber, r.PID);
     if (v.code == 1)
         return Outcome::refused(Reason::NotAllowed, "Player " + std::to_string(v.otherPid) + " " +
                                                         v.otherFirst + " " + v.otherSurname +
@@ -205,7 +205,7 @@ Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const s
     if (!h.empty() && !app::parseInt(h))
         ctx.prompter.message("Warning - Invalid Handicap - will be set to 0", app::Icon::Warning);
     r.Handicap = static_cast<int16_t>(std::clamp<long>(leadingNumber(h), -32768, 32767));
-    file.SaveMember(r);
+    file.saveMember(r);
     return Outcome::done();
 }
 
@@ -214,7 +214,7 @@ Outcome playerDatabaseFull() {
 }
 
 app::Expected<int> newPlayerId(MembersFile& file) {
-    const int pid = file.FreeRecord();
+    const int pid = file.allocatePid();
     if (pid < 0) return playerDatabaseFull();
     return pid;
 }
@@ -225,7 +225,7 @@ app::Step<> deletePlayer(MembersFile& file, int pid, const app::Answers& answers
     if (auto stop = app::unlessYes(answers, {"delete", "Delete " + r->FirstName + " " + r->Surname +
                                                            " from the Player's Database?"}))
         return *stop;
-    file.DeleteMember(pid);
+    file.deleteMember(pid);
     return Outcome::done();
 }
 
@@ -251,10 +251,10 @@ Outcome memberListDownloaded(const std::string& nbo, const fs::path& list) {
 app::Step<> importPianola(app::Context& ctx, MembersFile& file, const fs::path& path,
                           const app::Answers& answers) {
     if (auto stop = app::unlessYes(answers, {"import", "Import Players from a Pianola File?"})) return *stop;
-    return ImportXML(ctx, file, path);
+    return importXML(ctx, file, path);
 }
 
-Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer) {
+Outcome changePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer) {
     if (Outcome o = playerForNewPid(file, oldPid); !o) return o;
     const std::string a = app::trim(answer);
     if (a.empty()) return Outcome::declined();
@@ -263,7 +263,7 @@ Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::s
     if (*n < 1 || *n > kMaxPlayerId || *n == oldPid)
         return Outcome::refused(Reason::Invalid, "Please enter a valid new PID number");
     const int to = static_cast<int>(*n);
-    MemberRecord target = file.GetMember(to);
+    MemberRecord target = file.getMember(to);
     if (target.inUse() &&
         !ctx.prompter.yes(target.FirstName + " " + target.Surname + " already has this PID - Overwrite?"))
         return Outcome::declined();
@@ -275,7 +275,7 @@ fs::path membersBackupPath(const app::Context& ctx, const std::string& ext) {
     return ctx.backupsFolder / ("Members" + ctx.localTime("%Y-%m-%d-%H%M") + ext);
 }
 
-Outcome AssignPidsOnSurname(app::Context& ctx, MembersFile& file) {
+Outcome assignPidsOnSurname(app::Context& ctx, MembersFile& file) {
     if (!ctx.prompter.yes("Reassign Player Ids in alphabetic surname order?")) return Outcome::declined();
     const fs::path backup = membersBackupPath(ctx, ".dat");
     std::error_code ec;
@@ -295,7 +295,7 @@ Outcome AssignPidsOnSurname(app::Context& ctx, MembersFile& file) {
     return Outcome::done("Reassignment complete - Previous Member File saved in\n" + backup.string());
 }
 
-Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const fs::path& candidate) {
+Outcome changeDatabase(app::Context& ctx, MembersFile& file, const fs::path& candidate) {
     std::ifstream in(candidate, std::ios::binary);
     if (!in) return Outcome::refused(Reason::NotFound, "Cannot open " + candidate.string());
     MemberBytes b;
@@ -315,7 +315,7 @@ Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const fs::path& can
     return Outcome::done();
 }
 
-Outcome SetHandicapFile(app::Context& ctx, const MembersFile& file, fs::path* written) {
+Outcome writeHandicapFile(app::Context& ctx, const MembersFile& file, fs::path* written) {
     const fs::path folder = ctx.programFolder / "Handicaps";
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -364,12 +364,13 @@ bool keyStartsWith(std::string_view field, std::string_view prefix) {
 struct Wanted {
     std::string text, number;
     bool surnameOnly = false;
-    Wanted(const std::string& t, bool surname) : text(upper(t)), number(Clean(text)), surnameOnly(surname) {}
+    Wanted(const std::string& t, bool surname)
+        : text(upper(t)), number(cleanNumber(text)), surnameOnly(surname) {}
     bool matches(const MemberKeyViews& r) const {
         if (text.empty() || keyStartsWith(r.surname, text)) return true;
         if (surnameOnly) return false;
         return keyStartsWith(r.firstName, text) || keyStartsWith(r.tag, text) ||
-               (!number.empty() && keyStartsWith(Clean(r.number), number));
+               (!number.empty() && keyStartsWith(cleanNumber(r.number), number));
     }
 };
 
@@ -506,7 +507,7 @@ void PlayerIndex::build(std::vector<ListedPlayer> players) {
             appendKey(keys_, field);
         }
         bounds_.push_back(static_cast<uint32_t>(keys_.size()));
-        appendKey(keys_, Clean(r.NBONumber));
+        appendKey(keys_, cleanNumber(r.NBONumber));
     }
     bounds_.push_back(static_cast<uint32_t>(keys_.size()));
 }
@@ -528,7 +529,7 @@ std::string_view PlayerIndex::key(size_t position, int kind) const {
 
 std::vector<const ListedPlayer*> PlayerIndex::listed(const std::string& text, bool surnameOnly) const {
     std::vector<const ListedPlayer*> out;
-    const std::string want = upper(text), number = Clean(want);
+    const std::string want = upper(text), number = cleanNumber(want);
     auto starts = [](std::string_view key, std::string_view prefix) {
         return !prefix.empty() && key.substr(0, prefix.size()) == prefix;
     };

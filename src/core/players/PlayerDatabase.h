@@ -30,9 +30,9 @@ std::string memberField(const MemberRecord& r, const std::string& name, std::str
 
 /// True when another record in use (not `pid`) has the same trimmed first name and surname, compared
 /// without regard to case.
-bool DuplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid);
+bool duplicatedName(const MembersFile& file, const std::string& first, const std::string& surname, int pid);
 
-/// What ValidDetails found.
+/// What validDetails found.
 struct Validity {
     int code = 0;  ///< -1 names missing, 1 NBO number in use, 3 tag in use, 0 valid
     std::string otherFirst, otherSurname;
@@ -41,14 +41,14 @@ struct Validity {
 /// Checks a player's details against the other records in use (the first hit wins): -1 without a
 /// first name or surname; 1 when another player has the same number after Clean ("" and "88888888"
 /// never count); 3 when another player has the same non-empty tag (any case).
-Validity ValidDetails(const std::vector<MemberRecord>& players, const std::string& first,
+Validity validDetails(const std::vector<MemberRecord>& players, const std::string& first,
                       const std::string& surname, const std::string& tag, const std::string& nboNumber,
                       int pid);
 
 /// Saves a player as the details grid holds it: checks the details (asking about a shared tag, with
 /// `confirm` also "Save ... Details ?"), warns of an invalid e-mail or handicap, and writes the record.
 /// `handicapText` is the handicap as typed.
-app::Outcome SavePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
+app::Outcome savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
                         bool confirm);
 /// The refusal when every id of the player database is taken.
 app::Outcome playerDatabaseFull();
@@ -64,23 +64,23 @@ app::Expected<MemberRecord> playerToMatch(const MembersFile& file, int pid);
 /// The NBO's member list `list`, needed by a match of every player and by the units' player files:
 /// refused while it is not downloaded.
 app::Outcome memberListDownloaded(const std::string& nbo, const std::filesystem::path& list);
-/// "Import from Pianola": asks "Import Players from a Pianola File?" (id "import"), then ImportXML.
+/// "Import from Pianola": asks "Import Players from a Pianola File?" (id "import"), then importXML.
 app::Step<> importPianola(app::Context& ctx, MembersFile& file, const std::filesystem::path& path,
                           const app::Answers& answers);
 /// "Change PID": moves player `oldPid` (refused as playerForNewPid refuses) to the id typed in
 /// `answer`, asking before overwriting a player.
 /// Done carries the new id in its message.
-app::Outcome ChangePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer);
+app::Outcome changePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer);
 /// "Assign PIDs on Surname": backs the file up to the backups folder and renumbers the players in use
 /// 1..n in surname-then-first-name order, free records left out.
-app::Outcome AssignPidsOnSurname(app::Context& ctx, MembersFile& file);
+app::Outcome assignPidsOnSurname(app::Context& ctx, MembersFile& file);
 /// "Change Database": checks that every record of `candidate` holds its own number and makes it the
 /// members file (saved in the settings).
-app::Outcome ChangeDatabase(app::Context& ctx, MembersFile& file, const std::filesystem::path& candidate);
+app::Outcome changeDatabase(app::Context& ctx, MembersFile& file, const std::filesystem::path& candidate);
 /// "Set Handicap File": writes "Handicaps" + date in the program folder's "Handicaps" folder; done
 /// carries the message and the path.
-app::Outcome SetHandicapFile(app::Context& ctx, const MembersFile& file,
-                             std::filesystem::path* written = nullptr);
+app::Outcome writeHandicapFile(app::Context& ctx, const MembersFile& file,
+                               std::filesystem::path* written = nullptr);
 /// The backup name of the members file: backups folder + "Members" + yyyy-mm-dd + "-hhmm" + `ext`.
 std::filesystem::path membersBackupPath(const app::Context& ctx, const std::string& ext);
 

@@ -8,7 +8,7 @@ std::string MemberRecord::fullName() const {
     return app::trim(app::trim(FirstName) + " " + app::trim(Surname));
 }
 
-MemberRecord InitialiseMember() { return MemberRecord{}; }
+MemberRecord initialiseMember() { return MemberRecord{}; }
 
 std::optional<MemberRecord> MemoryPlayerLookup::readRecord(int pid) const {
     if (pid < 1 || pid > recordCount()) return std::nullopt;

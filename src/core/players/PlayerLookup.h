@@ -36,7 +36,7 @@ struct MemberRecord {
 };
 
 /// A new, empty record: texts empty, numbers 0, not a club member, level "A".
-MemberRecord InitialiseMember();
+MemberRecord initialiseMember();
 
 class PlayerLookup {
   public:

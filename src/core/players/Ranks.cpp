@@ -153,7 +153,7 @@ const std::vector<NboEntry>& nboChoices() {
     return v;
 }
 
-void InitialiseMPRanks(app::Context&) { (void)tables(); }
+void initialiseMPRanks(app::Context&) { (void)tables(); }
 
 const std::vector<std::string>& rankTitles(std::string_view nbo) {
     static const std::vector<std::string> none;
@@ -175,7 +175,7 @@ int rankPosition(std::string_view nbo, std::string_view title) {
     return -1;
 }
 
-std::string MPCode(std::string_view nbo, int position) {
+std::string mpCode(std::string_view nbo, int position) {
     if (!ebuCodes(nbo)) return std::to_string(position);
     for (auto f : kFixed)
         if (f.position == position) return std::to_string(f.code);
@@ -184,7 +184,7 @@ std::string MPCode(std::string_view nbo, int position) {
     return "0";
 }
 
-int MPLIndex(std::string_view nbo, long code) {
+int mplIndex(std::string_view nbo, long code) {
     if (!ebuCodes(nbo)) return code >= 0 && code < 500 ? static_cast<int>(code) : 0;
     for (auto f : kFixed)
         if (f.code == code) return f.position;
@@ -200,9 +200,9 @@ const char* kBandNames[] = {"None", "Ace-S", "Ace-H", "Ace-D", "Ace-C", "King", 
                             "Nine", "Eight", "Seven", "Six",   "Five",  "Four", "Three", "Two"};
 }
 
-std::string GradeBand(int band) { return band >= 0 && band <= 16 ? kBandNames[band] : "None"; }
+std::string gradeBandLabel(int band) { return band >= 0 && band <= 16 ? kBandNames[band] : "None"; }
 
-int GradeBandNumber(std::string_view name) {
+int gradeBandNumber(std::string_view name) {
     const std::string n = app::trim(name);
     for (int i = 1; i <= 16; ++i)
         if (app::iequals(n, kBandNames[i])) return i;
@@ -220,7 +220,7 @@ const std::vector<std::string>& gradeBandChoices() {
     return v;
 }
 
-std::string CountyName(std::string_view code) {
+std::string countyName(std::string_view code) {
     static const std::map<std::string, std::string, std::less<>> counties = {{"AVN", "Avon"},
                                                                              {"BED", "Bedfordshire"},
                                                                              {"BRB", "Berks & Bucks"},
@@ -269,7 +269,7 @@ std::string CountyName(std::string_view code) {
     return it == counties.end() ? c : it->second;
 }
 
-std::string Clean(std::string_view text) {
+std::string cleanNumber(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text)

@@ -18,7 +18,7 @@ struct NboEntry {
 const std::vector<NboEntry>& nboChoices();
 
 /// Builds the rank title lists of every NBO (run once at start-up; later calls change nothing).
-void InitialiseMPRanks(app::Context& ctx);
+void initialiseMPRanks(app::Context& ctx);
 /// The ordered rank titles of `nbo`, 0 the lowest; the EBU and the WBU share one list. Unknown: empty.
 const std::vector<std::string>& rankTitles(std::string_view nbo);
 /// The title of rank position `position` for `nbo`, empty outside the list.
@@ -28,23 +28,23 @@ int rankPosition(std::string_view nbo, std::string_view title);
 
 /// The numeric rank code of a position as the NBO's files carry it: the EBU and WBU codes (higher for
 /// lower ranks; 0 for a position outside the list), or for other NBOs the position itself.
-std::string MPCode(std::string_view nbo, int position);
+std::string mpCode(std::string_view nbo, int position);
 /// The position of a rank code: the EBU and WBU tables (codes of no title give 0), or for other NBOs the
 /// code itself when it is below 500, else 0.
-int MPLIndex(std::string_view nbo, long code);
+int mplIndex(std::string_view nbo, long code);
 
 /// The name of a grade band 0..16 ("None", "Ace-S" ... "Two"); any other number "None".
-std::string GradeBand(int band);
+std::string gradeBandLabel(int band);
 /// The band of a name, 0 when unknown (compared without regard to case).
-int GradeBandNumber(std::string_view name);
+int gradeBandNumber(std::string_view name);
 /// The grade band names as the details grid lists them ("--", "AceS" ... "Two"), position = band.
 const std::vector<std::string>& gradeBandChoices();
 
 /// The county name of an EBU three-letter code; any other text comes back trimmed but unchanged.
-std::string CountyName(std::string_view code);
+std::string countyName(std::string_view code);
 
 /// A membership number taken from outside: NULs removed, leading "0"s dropped, trimmed.
-std::string Clean(std::string_view text);
+std::string cleanNumber(std::string_view text);
 
 /// The leading number of a text (0 when there is none): "12abc" gives 12, "-3" gives -3.
 long leadingNumber(std::string_view text);

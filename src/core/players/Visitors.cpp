@@ -32,9 +32,9 @@ Step visit(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int
     if (text.empty()) return Step::Next;
     const MemberRecord found = sheet.details(row, col);
     const bool numberDiffers =
-        isNumberEntry(app::trim(cell.entry)) && Clean(cell.entry) != Clean(found.NBONumber);
+        isNumberEntry(app::trim(cell.entry)) && cleanNumber(cell.entry) != cleanNumber(found.NBONumber);
     if (found.PID != 0 && !numberDiffers) return Step::Next;
-    auto [first, surname] = SplitName(text);
+    auto [first, surname] = splitName(text);
     if (recordsNamed(file, first, surname) > 1) {
         if (single) {
             ctx.prompter.message(
@@ -47,7 +47,7 @@ Step visit(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int
             app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
         return a == app::Answer::Ok ? Step::Next : Step::Stop;
     }
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.FirstName = first;
     r.Surname = surname;
     const int pid = file.addMember(r);
@@ -65,7 +65,7 @@ Step visit(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int
 
 }  // namespace
 
-Outcome AddVisitors(app::Context& ctx, NamesSheet& sheet, MembersFile& file, const UpdateFromList& update) {
+Outcome addVisitors(app::Context& ctx, NamesSheet& sheet, MembersFile& file, const UpdateFromList& update) {
     const std::string nbo = ctx.nbo;
     if (!ctx.prompter.yes("Add Visitors (marked in yellow) to Player Database?\n(Visitors entered by " + nbo +
                           " number would have been automatically added)"))
@@ -83,7 +83,7 @@ Outcome AddVisitors(app::Context& ctx, NamesSheet& sheet, MembersFile& file, con
     return Outcome::done("Update complete");
 }
 
-Outcome UpdateVisitor(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int col,
+Outcome updateVisitor(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int col,
                       const UpdateFromList& update) {
     if (row < 0 || row >= static_cast<int>(sheet.rows().size()) || col < NamesSheet::kFirstPlayerColumn ||
         col >= NamesSheet::kColumns)

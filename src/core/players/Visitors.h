@@ -25,11 +25,11 @@ using UpdateFromList = std::function<VisitorUpdate(int pid)>;
 /// surname of the cell), completed from the list through `update` when searching was chosen (a chosen
 /// player replaces the cell's name and number). A name held by several records is left for a manual
 /// update (the warning's Cancel stops). Done says "Update complete".
-app::Outcome AddVisitors(app::Context& ctx, NamesSheet& sheet, MembersFile& file,
+app::Outcome addVisitors(app::Context& ctx, NamesSheet& sheet, MembersFile& file,
                          const UpdateFromList& update);
 /// "Update Player": the same for the cell at `row`, `col` only, without the questions; searching the
 /// list when `update` is set.
-app::Outcome UpdateVisitor(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int col,
+app::Outcome updateVisitor(app::Context& ctx, NamesSheet& sheet, MembersFile& file, int row, int col,
                            const UpdateFromList& update);
 
 }  // namespace kestrova::players

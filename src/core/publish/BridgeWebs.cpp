@@ -338,7 +338,7 @@ UploadResult uploadMembers(const app::Context& ctx, const players::MembersFile& 
         const auto path = ctx.reportsFolder / "PlayerDB.xml";
         std::error_code ec;
         std::filesystem::create_directories(ctx.reportsFolder, ec);
-        const auto written = players::SetXMLFile(members, ctx.nbo, path, clubNumber, clubName);
+        const auto written = players::exportXmlFile(members, ctx.nbo, path, clubNumber, clubName);
         if (!written.ok) return {false, "", written.message};
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
@@ -360,7 +360,7 @@ app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, c
     if (std::filesystem::exists(members.path(), ec))
         std::filesystem::copy_file(members.path(), ctx.programFolder / "OldWexMembers.dat",
                                    std::filesystem::copy_options::overwrite_existing, ec);
-    return players::ImportCSV(ctx, members, *list, true);
+    return players::importCSV(ctx, members, *list, true);
 }
 
 net::Options serviceOptions(const app::SettingsStore& settings,

@@ -101,8 +101,8 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     const int at = req.round > 0 ? std::min(req.round, lastAssigned) : lastAssigned;
     const int teams = std::clamp<int>(ev.NumTeams, 0, events::kMaxTeams);
     standings::Totals totals(store, src.slot, st, &src.names);
-    totals.GetTotals(1, at, false, true);
-    totals.GetRanks(1, teams);
+    totals.computeTotals(1, at, false, true);
+    totals.computeRanks(1, teams);
     const auto& names = src.names.event();
     const bool stratified = ev.Stratified != 0;
 
@@ -143,7 +143,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     if (stratified && showAwards) head += ";Mptsa;Mptsb;Mptsc;Mptsd";
     lines.push_back(head);
     masterpoints::Awards awards;
-    if (showAwards) awards = masterpoints::GetMasterpoints(store, src.slot, totals, 1, teams);
+    if (showAwards) awards = masterpoints::getMasterpoints(store, src.slot, totals, 1, teams);
 
     std::map<int, std::pair<std::string, std::string>> props;  // category, strat letter
     for (const auto& p : players::eventTeamPlaces(store, src.slot)) {
@@ -152,7 +152,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     }
     for (int p = 1; p <= teams; ++p) {
         const int t = st.CompRanked[p];
-        if (t < 1 || t > teams || st.TeamMissing[t] || events::MissingTeam(ev, t)) continue;
+        if (t < 1 || t > teams || st.TeamMissing[t] || events::isMissingTeam(ev, t)) continue;
         const int place = st.RankTied[t];
         std::string line = (place >= 1 && st.EqualCompRank[place] >= 2 ? "=" : "") + std::to_string(place);
         line += ";" + std::to_string(t) + ";" + app::trim(names.teamName(t));

@@ -100,13 +100,13 @@ app::Step<app::Expected<std::vector<std::string>>> resultsRecipients(events::Eve
                                                                      players::Names& names,
                                                                      const app::Answers& answers) {
     using Found = app::Expected<std::vector<std::string>>;
-    const auto& en = names.CombineNames(store, slot);
+    const auto& en = names.combineNames(store, slot);
     std::set<int> playing;
     for (int t = 1; t < static_cast<int>(en.teamNames.size()); ++t)
         for (int m = 1; m <= events::kMaxPlayers; ++m) {
             const std::string n = app::trim(en.playerName(t, m));
             if (n.empty()) continue;
-            const auto rec = names.GetNameDetails(n);
+            const auto rec = names.getNameDetails(n);
             if (rec.PID > 0 && rec.EmailResults == 0 && !app::trim(rec.Email).empty())
                 playing.insert(rec.PID);
         }
@@ -171,7 +171,7 @@ app::Expected<MailDraft> dcFileMail(const app::SettingsStore& settings, events::
                                     const fs::path& file, const std::string& clubName) {
     std::vector<uint8_t> bytes;
     io.readWhole(file, bytes);
-    if (!masterpoints::ListDCFileEvents(std::string(bytes.begin(), bytes.end())).finalised)
+    if (!masterpoints::listDCFileEvents(std::string(bytes.begin(), bytes.end())).finalised)
         return app::Outcome::refused(app::Reason::NotAllowed, kDcFileNotFinalised);
     const std::string box = masterpointMailbox(settings);
     return draftFor(box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box},

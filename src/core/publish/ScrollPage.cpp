@@ -177,7 +177,7 @@ std::string scrollPage(std::string_view text, const ScrollSettings& s, bool scro
     return o.str();
 }
 
-app::Outcome WriteJavaScript(const app::Context& ctx, const std::filesystem::path& textFile, bool scrolling) {
+app::Outcome writeJavaScript(const app::Context& ctx, const std::filesystem::path& textFile, bool scrolling) {
     auto fail = [&](int number, const std::string& why) {
         return app::Outcome::refused(app::Reason::Failed,
                                      app::errorReport(number, why, "WriteJavaScript", "ScrollPage"),
@@ -212,7 +212,7 @@ app::Expected<std::filesystem::path> writeScrollPageBeside(const app::Context& c
             app::Reason::Failed,
             app::errorReport(75, ec.message() + ": " + page.string(), "WriteJavaScript", "ScrollPage"),
             app::Icon::Critical);
-    if (auto o = WriteJavaScript(ctx, page, scrolling); !o.ok) {
+    if (auto o = writeJavaScript(ctx, page, scrolling); !o.ok) {
         std::filesystem::remove(page, ec);
         return o;
     }

@@ -35,10 +35,10 @@ int longestLine(std::string_view text);
 /// page stays still and carries a 20-second refresh.
 std::string scrollPage(std::string_view text, const ScrollSettings& settings, bool scrolling);
 
-/// `WriteJavaScript`: turns the text report at `textFile` into its page (made as kScrollFile in the
+/// `writeJavaScript`: turns the text report at `textFile` into its page (made as kScrollFile in the
 /// reports folder, then copied over `textFile`, which keeps its name). Refused, with the standard
 /// error report, when the text cannot be read or the page written; `textFile` is then as it was.
-app::Outcome WriteJavaScript(const app::Context& ctx, const std::filesystem::path& textFile, bool scrolling);
+app::Outcome writeJavaScript(const app::Context& ctx, const std::filesystem::path& textFile, bool scrolling);
 
 /// The page of the text report at `textFile` written beside it under the same name with ".htm", the
 /// text file left as it is. Gives the page's path, or the refusal.

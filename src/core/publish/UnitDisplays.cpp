@@ -45,7 +45,7 @@ int unitReportRound(events::EventStore& store, int slot, UnitReport report) {
     if (report == UnitReport::Assignments) return lastAssigned;
     int round = 0;
     for (int r = 1; r <= lastAssigned; ++r)
-        if (events::RoundStarted(store, slot, r)) round = r;
+        if (events::roundStarted(store, slot, r)) round = r;
     return round;
 }
 

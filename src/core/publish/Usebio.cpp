@@ -175,18 +175,18 @@ void Writer::prizesAndAwards(UsebioResult& result) {
     const bool awards = !noMasterpoints(ev_) && req_.session == 0 && !req_.pianola;
     if (!req_.version12 && !awards) return;
     standings::Totals totals(src_.store, src_.slot, st, &src_.names);
-    totals.GetTotals(1, lastAssigned, false, true);
-    totals.GetRanks(1, teams);
+    totals.computeTotals(1, lastAssigned, false, true);
+    totals.computeRanks(1, teams);
     if (req_.version12) {
-        auto allotted = masterpoints::SetPrizes(masterpoints::readPrizes(ev_), teams, st,
-                                                masterpoints::eventCategories(src_.store, src_.slot));
+        auto allotted = masterpoints::assignPrizes(masterpoints::readPrizes(ev_), teams, st,
+                                                   masterpoints::eventCategories(src_.store, src_.slot));
         if (allotted)
             prizes_ = *allotted;
         else
             result.warning += (result.warning.empty() ? "" : "\n") + allotted.refusal().message;
     }
     if (awards) {
-        awards_ = masterpoints::GetMasterpoints(src_.store, src_.slot, totals, 1, teams);
+        awards_ = masterpoints::getMasterpoints(src_.store, src_.slot, totals, 1, teams);
         awardsShown_ = awards_.computed;
     }
 }
@@ -197,12 +197,12 @@ std::map<int, TeamFigures> Writer::figuresAfter(int atRound, int carryRound) {
     std::map<int, double> carried;
     standings::Totals totals(src_.store, src_.slot, st, &src_.names);
     if (carryRound > 0) {
-        totals.GetTotals(1, carryRound, false, true);
-        totals.GetRanks(1, teams);
+        totals.computeTotals(1, carryRound, false, true);
+        totals.computeRanks(1, teams);
         for (int t = 1; t <= teams; ++t) carried[t] = st.RankTotal[t];
     }
-    totals.GetTotals(1, atRound, false, true);
-    totals.GetRanks(1, teams);
+    totals.computeTotals(1, atRound, false, true);
+    totals.computeRanks(1, teams);
     std::map<int, TeamFigures> out;
     for (int p = 1; p <= teams; ++p) {
         const int t = st.CompRanked[p];
@@ -225,12 +225,12 @@ PlayerInfo Writer::playerInfo(int team, int member) {
     PlayerInfo p;
     p.name = app::trim(src_.names.event().playerName(team, member));
     if (!p.name.empty()) {
-        const players::MemberRecord m = src_.names.GetNameDetails(p.name);
+        const players::MemberRecord m = src_.names.getNameDetails(p.name);
         if (m.PID > 0) {
             p.clubId = std::to_string(m.PID);
             const std::string nbo = app::trim(m.NBONumber);
             if (!nbo.empty() && nbo.find_first_not_of("0123456789") == std::string::npos) p.nboNumber = nbo;
-            p.county = app::trim(players::CountyName(m.County));
+            p.county = app::trim(players::countyName(m.County));
         }
     }
     p.exempt =
@@ -275,7 +275,7 @@ void Writer::team(pugi::xml_node parts, int t, const TeamFigures& f, bool laterS
     node.append_attribute("TEAM_ID") = std::to_string(t).c_str();
     if (req_.version12) {
         node.append_attribute("TEAM_NAME") = xmlClean(names.teamName(t)).c_str();
-        if (auto place = players::TeamRef(src_.store, src_.slot, t)) {
+        if (auto place = players::findTeamPlace(src_.store, src_.slot, t)) {
             const std::string cat = app::trim(src_.store.slot(place->slot).event.TeamCategory[place->t]);
             if (!cat.empty()) {
                 auto label = node.append_child("LABEL");
@@ -468,7 +468,7 @@ void Writer::session(pugi::xml_node event, const SessionSpan& span, bool allSess
         ev_.ScoringMethod = scoring::MethodCrossImps;
         try {
             standings::Totals totals(src_.store, src_.slot, st, &src_.names);
-            totals.GetTotals(from, at, false, true);
+            totals.computeTotals(from, at, false, true);
             const auto& pt = st.Pairs;
             for (int s = 1; s <= pt.slots(); ++s)
                 for (int p = 1; p <= events::kMaxPlayers; ++p) {
@@ -626,11 +626,11 @@ app::Expected<UsebioResult> Writer::run() {
         written_ = sessions_;
     }
 
-    src_.names.CombineNames(store, src_.slot);
+    src_.names.combineNames(store, src_.slot);
     UsebioResult result;
     const bool boards = ev_.ResultsMode == events::ResultsMode::Boards;
     if (boards) {
-        seats_ = players::SetAllPlayers(store, src_.slot);
+        seats_ = players::setAllPlayers(store, src_.slot);
         const bool known = players::fullLineupKnown(store, seats_);
         if (!known) result.warning = kUsebioLineupWarning;
         pairing_ = known && !req_.pianola;
@@ -678,12 +678,12 @@ app::Expected<UsebioResult> Writer::run() {
     } catch (...) {
         // The standings are left as the last ranking made them; the board IMPs by the event's method.
         standings::MatchComputation mc(store, src_.slot, src_.standings);
-        mc.SetBoardIMPs(0);
+        mc.setBoardIMPs(0);
         throw;
     }
     if (pairing_) {
         standings::MatchComputation mc(store, src_.slot, src_.standings);
-        mc.SetBoardIMPs(0);
+        mc.setBoardIMPs(0);
     }
 
     reports::writeReportFile(path, layout(doc));

@@ -100,7 +100,7 @@ std::vector<Slip> roundSlips(events::EventStore& store, const SectionPair& pair,
 
 }  // namespace
 
-void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const auto& o = req.tables.checkSlips;
@@ -111,12 +111,12 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
     const bool printing = linePrint(req.destination);
     auto& st = src.standings;
     if (html) {
-        w.PrintHTMHeader("Check Slips", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
-        w.PrintTitle("CheckSlips");
+        w.printHTMHeader("Check Slips", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
+        w.printTitle("CheckSlips");
     } else {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int perPageSetting = w.settings().checkPerPage;
@@ -125,7 +125,7 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
 
     for (int r : tableReportRounds(store, src.slot, req)) {
         // The standings after the round: the slips' current totals and places.
-        totals.GetTotals(1, r, false, true);
+        totals.computeTotals(1, r, false, true);
         const bool estimated = events::missingResults(store, src.slot, r) > 0;
         double leader = 0;
         if (ev.NumTeams > 0) leader = st.RankTotal[st.CompRanked[1]];
@@ -148,28 +148,28 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             if (s.otherPosition > 0) head += "/" + std::to_string(s.otherPosition);
             head += " TEAM " + std::to_string(s.team);
             if (s.triple) head += " (TRIPLE)";
-            w.PrintSubTitle(head);
-            w.EndLine();
-            w.PrintSubTitle("Match " + std::to_string(r) + " at " + app::trim(rec.event.SectionName) +
+            w.printSubTitle(head);
+            w.endLine();
+            w.printSubTitle("Match " + std::to_string(r) + " at " + app::trim(rec.event.SectionName) +
                             " Table " + std::to_string(s.position) + " v Team " + std::to_string(s.opponent));
-            w.EndLine();
+            w.endLine();
             if (!o.excRanks) {
                 const double total = st.RankTotal[s.team];
                 std::string lead = (pab ? "CURRENT PAB = " : "CURRENT VPs = ") + vpText(total, ev) +
                                    " RANK " + std::to_string(st.RankTied[s.team]) +
                                    " LEADING SCORE = " + vpText(leader, ev);
                 if (estimated) lead += " Estimated";
-                w.PrintSubTitle(lead);
-                w.EndLine();
+                w.printSubTitle(lead);
+                w.endLine();
             }
-            w.PrintTableStart(false);
+            w.printTableStart(false);
             w.rowStart(w.settings().htmCol);
-            for (const char* h : {"Brd", " Contract", " D", "  Ld", " NSScr", " EWScr"}) w.PrintHeadCell(h);
+            for (const char* h : {"Brd", " Contract", " D", "  Ld", " NSScr", " EWScr"}) w.printHeadCell(h);
             if (cross) {
-                w.PrintHeadCell(" NSXIMPs");
-                w.PrintHeadCell(" EWXIMPs");
+                w.printHeadCell(" NSXIMPs");
+                w.printHeadCell(" EWXIMPs");
             } else {
-                w.PrintHeadCell(pab ? " NSMPs" : " NSIMPs");
+                w.printHeadCell(pab ? " NSMPs" : " NSIMPs");
             }
             if (html)
                 w.rowEnd();
@@ -209,16 +209,16 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                     any = true;
                 }
                 w.rowStart(w.settings().htmRow);
-                w.PrintCell(rightIn(std::to_string(events::shownBoardNumber(rec.event, s.table, r, j)), 3));
-                w.PrintCellLeft(" " + leftIn(contract, 8));
-                w.PrintCellLeft(" " + leftIn(dec, 1));
-                w.PrintCellLeft(" " + leftIn(lead, 3));
-                w.PrintCell(rightIn(nsScr, 6));
-                w.PrintCell(rightIn(ewScr, 6));
-                w.PrintCell(rightIn(mps, cross ? 8 : pab ? 6 : 7));
-                if (cross) w.PrintCell(rightIn(ewMps, 8));
+                w.printCell(rightIn(std::to_string(events::shownBoardNumber(rec.event, s.table, r, j)), 3));
+                w.printCellLeft(" " + leftIn(contract, 8));
+                w.printCellLeft(" " + leftIn(dec, 1));
+                w.printCellLeft(" " + leftIn(lead, 3));
+                w.printCell(rightIn(nsScr, 6));
+                w.printCell(rightIn(ewScr, 6));
+                w.printCell(rightIn(mps, cross ? 8 : pab ? 6 : 7));
+                if (cross) w.printCell(rightIn(ewMps, 8));
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
             // The team's result of the match.
             double vps = 0;
@@ -226,7 +226,7 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
                 const double whole = standings::roundDecimalQuick(sum, 0);
                 if (pab)
                     vps = whole;
-                else if (auto v = scoring::ImpsToVPs(ev, std::trunc(whole), s.blk.count, s.blk.shortMatch))
+                else if (auto v = scoring::impsToVPs(ev, std::trunc(whole), s.blk.count, s.blk.shortMatch))
                     vps = v->team;
             }
             float adj = 0;
@@ -236,32 +236,32 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
             if (adj != 0) totalLine += "  ADJ " + vpText(adj, ev);
             if (html) {
                 w.rowStart(w.settings().htmCol);
-                w.PrintCellSpan(totalLine, cross ? 8 : 7);
+                w.printCellSpan(totalLine, cross ? 8 : 7);
                 w.rowEnd();
             } else {
                 w.rule(textWidth(totalLine) > 45 ? textWidth(totalLine) : 45, '-');
-                w.PrintCellLeft(totalLine);
-                w.EndLine();
+                w.printCellLeft(totalLine);
+                w.endLine();
             }
             if (o.expanded) {
                 // The team's match-by-match history up to this round.
                 w.rowStart(w.settings().htmCol);
-                w.PrintCellLeft("ROUND");
-                for (int k = 1; k <= r; ++k) w.PrintCell(rightIn(std::to_string(k), 7));
+                w.printCellLeft("ROUND");
+                for (int k = 1; k <= r; ++k) w.printCell(rightIn(std::to_string(k), 7));
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
                 w.rowStart(w.settings().htmRow);
-                w.PrintCellLeft(pab ? "P_A_B" : "VPs  ");
+                w.printCellLeft(pab ? "P_A_B" : "VPs  ");
                 for (int k = 1; k <= r; ++k)
-                    w.PrintCell(st.Opponent(k, s.team) > 0 ? rightIn(vpText(st.RoundVPs(k, s.team), ev), 7)
+                    w.printCell(st.Opponent(k, s.team) > 0 ? rightIn(vpText(st.RoundVPs(k, s.team), ev), 7)
                                                            : "    ---");
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
             if (html)
                 w.html("</TABLE>\n<BR>\n");
             else
-                w.EndLine();
+                w.endLine();
         };
 
         // In table order, or laid out for cutting into columns. The unit is a table's block: its
@@ -276,17 +276,17 @@ void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
         const int n = static_cast<int>(blocks.size());
         const auto pages = collate ? collatePages(n, perPage) : collatePages(n, 0);
         for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0) w.ForcedPageBreak();
+            if (p > 0) w.forcedPageBreak();
             bool first = true;
             for (const int b : pages[p])
                 for (const size_t i : blocks[static_cast<size_t>(b - 1)]) {
-                    if (!collate && printing && !first) w.PageBreakHint();
+                    if (!collate && printing && !first) w.pageBreakHint();
                     first = false;
                     printSlip(slips[i]);
                 }
         }
     }
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
 }  // namespace detail

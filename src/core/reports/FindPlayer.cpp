@@ -9,7 +9,7 @@
 
 namespace kestrova::reports {
 
-FindPlayerOutcome FindPlayer(const app::Context& ctx, events::EventStore& store, const std::string& text) {
+FindPlayerOutcome findPlayer(const app::Context& ctx, events::EventStore& store, const std::string& text) {
     FindPlayerOutcome out;
     const std::string wanted = app::toUpper(app::trim(text));
     if (wanted.empty()) {

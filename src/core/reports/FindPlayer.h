@@ -22,6 +22,6 @@ struct FindPlayerOutcome {
 /// Searches the player names of every event in the store for `text` (ignoring case and the blanks
 /// around it) and writes what is found to "Player.txt" in the reports folder. Throws app::FileError
 /// when the file cannot be written.
-FindPlayerOutcome FindPlayer(const app::Context& ctx, events::EventStore& store, const std::string& text);
+FindPlayerOutcome findPlayer(const app::Context& ctx, events::EventStore& store, const std::string& text);
 
 }  // namespace kestrova::reports

@@ -16,13 +16,13 @@ HistoryFigures gatherHistory(const ReportSources& src, int n, int onlyTeam) {
     const auto& ev = store.slot(src.slot).event;
     auto& st = src.standings;
     standings::Totals totals(store, src.slot, st, &src.names);
-    totals.GetTotals(1, n, false, true);
+    totals.computeTotals(1, n, false, true);
     HistoryFigures h;
     h.round = n;
     const int teams = ev.NumTeams;
     for (int t = 1; t <= teams; ++t) h.byTeam[t].resize(static_cast<size_t>(n));
     for (int r = 1; r <= n; ++r) {
-        totals.GetRankVPs(1, r);
+        totals.computeRankVPs(1, r);
         for (int t = 1; t <= teams; ++t) {
             auto& f = h.byTeam[t][static_cast<size_t>(r - 1)];
             const bool ranked = st.RankTotal[t] != standings::kNotRanked && !st.TeamMissing[t];
@@ -93,7 +93,7 @@ ChartOutcome historyChart(const ReportSources& src, const ReportRequest& req) {
 
 namespace detail {
 
-void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportHistory(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     auto& st = src.standings;
@@ -104,11 +104,11 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     const HistoryFigures h = gatherHistory(src, n, req.match.team);
     const auto& names = src.names.event();
     if (html) {
-        w.PrintHTMHeader("History", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
+        w.printHTMHeader("History", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
     } else {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     auto teamText = [&](int t) {
         std::string s = app::trim(names.teamName(t));
@@ -123,16 +123,16 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     };
 
     // Rank history.
-    w.PrintSubTitle("RANK HISTORY");
-    w.EndLine();
-    w.PrintTableStart(false);
+    w.printSubTitle("RANK HISTORY");
+    w.endLine();
+    w.printTableStart(false);
     w.rowStart(w.settings().htmCol);
-    w.PrintHeadCell("TEAM");
-    w.PrintHeadCellLeft(leftIn("  NAMES", 42));
-    w.PrintHeadCell(" NBO-No");
-    for (int r = 1; r <= n; ++r) w.PrintHeadCell(rightIn("R" + std::to_string(r), r == 1 ? 7 : 5));
-    w.PrintHeadCell(" CATY");
-    w.PrintHeadCell(" STRAT");
+    w.printHeadCell("TEAM");
+    w.printHeadCellLeft(leftIn("  NAMES", 42));
+    w.printHeadCell(" NBO-No");
+    for (int r = 1; r <= n; ++r) w.printHeadCell(rightIn("R" + std::to_string(r), r == 1 ? 7 : 5));
+    w.printHeadCell(" CATY");
+    w.printHeadCell(" STRAT");
     endHeads();
     bool colourCol = false;
     auto propertyOf = [&](int t, bool category) {
@@ -149,52 +149,52 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
     for (int t : h.teams) {
         w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
         colourCol = !colourCol;
-        w.PrintCell(rightIn(std::to_string(t), 4));
-        w.PrintCellLeft("  " + leftIn(cutTo(teamText(t), 40), 40));
-        const long number = names.EventPlayerNumbers(1, t);
-        w.PrintCell(rightIn(number > 0 ? std::to_string(number) : "", 7));
+        w.printCell(rightIn(std::to_string(t), 4));
+        w.printCellLeft("  " + leftIn(cutTo(teamText(t), 40), 40));
+        const long number = names.eventPlayerNumbers(1, t);
+        w.printCell(rightIn(number > 0 ? std::to_string(number) : "", 7));
         const auto& figures = h.byTeam.at(t);
         for (int r = 1; r <= n; ++r) {
             const int p = figures[static_cast<size_t>(r - 1)].place;
-            w.PrintCell(rightIn(p > 0 ? std::to_string(p) : "--", r == 1 ? 7 : 5));
+            w.printCell(rightIn(p > 0 ? std::to_string(p) : "--", r == 1 ? 7 : 5));
         }
-        w.PrintCell(rightIn(propertyOf(t, true), 5));
-        w.PrintCell(rightIn(propertyOf(t, false), 6));
+        w.printCell(rightIn(propertyOf(t, true), 5));
+        w.printCell(rightIn(propertyOf(t, false), 6));
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
     }
     if (html) {
         w.tableEnd();
         if (req.tables.history.chart && !h.chart.lines.empty())
             w.html("<P>\n" + rankChartSvg(h.chart) + "</P>\n");
     }
-    w.EndLine();
+    w.endLine();
 
     // Links between sessions: the team's number in each session.
     const auto sessions = sessionsOf(store, src.slot);
     if (ev.EventKind == events::kKindMultiSession && sessions.size() > 1) {
-        if (printing) w.PageBreakHint();
-        w.PrintSubTitle("LINK HISTORY");
-        w.EndLine();
-        w.PrintTableStart(false);
+        if (printing) w.pageBreakHint();
+        w.printSubTitle("LINK HISTORY");
+        w.endLine();
+        w.printTableStart(false);
         w.rowStart(w.settings().htmCol);
-        w.PrintHeadCell("TEAM");
-        for (const auto& s : sessions) w.PrintHeadCell(rightIn("Sess" + std::to_string(s.session), 7));
+        w.printHeadCell("TEAM");
+        for (const auto& s : sessions) w.printHeadCell(rightIn("Sess" + std::to_string(s.session), 7));
         endHeads();
         for (int t : h.teams) {
             w.rowStart(w.settings().htmRow);
-            w.PrintCell(rightIn(std::to_string(t), 4));
+            w.printCell(rightIn(std::to_string(t), 4));
             for (const auto& s : sessions) {
                 bool plays = false;
                 for (int r = s.firstRound; r <= std::min(s.lastRound, n) && !plays; ++r)
                     plays = st.Opponent(r, t) > 0;
-                w.PrintCell(plays ? rightIn(std::to_string(t), 7) : "     --");
+                w.printCell(plays ? rightIn(std::to_string(t), 7) : "     --");
             }
             w.rowEnd();
-            w.EndLine();
+            w.endLine();
         }
         if (html) w.tableEnd();
-        w.EndLine();
+        w.endLine();
     }
 
     // Each team's matches.
@@ -213,34 +213,34 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
                         seats[{r, team}] = {app::trim(c.SectionName), events::tablePosition(c, t)};
                 }
         }
-    if (printing) w.PageBreakHint();
-    w.PrintSubTitle("TEAM HISTORY");
-    w.EndLine();
+    if (printing) w.pageBreakHint();
+    w.printSubTitle("TEAM HISTORY");
+    w.endLine();
     std::vector<int> inTeamOrder = h.teams;
     std::sort(inTeamOrder.begin(), inTeamOrder.end());
     for (int t : inTeamOrder) {
-        if (printing) w.PageBreakHint();
+        if (printing) w.pageBreakHint();
         const auto& figures = h.byTeam.at(t);
         std::string title = "TEAM " + std::to_string(t);
         const std::string cat = propertyOf(t, true);
         if (!cat.empty()) title += " Category " + cat;
         const std::string name = teamText(t);
         if (!name.empty()) title += "  " + name;
-        w.PrintSubTitle(title);
-        w.EndLine();
-        w.PrintTableStart(false);
+        w.printSubTitle(title);
+        w.endLine();
+        w.printTableStart(false);
         auto row = [&](const std::string& label, auto value) {
             w.rowStart(w.settings().htmRow);
-            w.PrintCellLeft(label);
-            for (int r = 1; r <= n; ++r) w.PrintCell(rightIn(value(r), 7));
+            w.printCellLeft(label);
+            for (int r = 1; r <= n; ++r) w.printCell(rightIn(value(r), 7));
             w.rowEnd();
-            w.EndLine();
+            w.endLine();
         };
         w.rowStart(w.settings().htmCol);
-        w.PrintCellLeft("   Round       ");
-        for (int r = 1; r <= n; ++r) w.PrintCell(rightIn(std::to_string(r), 7));
+        w.printCellLeft("   Round       ");
+        for (int r = 1; r <= n; ++r) w.printCell(rightIn(std::to_string(r), 7));
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
         if (!html) w.rule(15 + 7 * static_cast<size_t>(n), '-');
         row("   Opponents   ", [&](int r) {
             const int a = st.Opponent(r, t), b = st.SecondOpponent(r, t);
@@ -267,21 +267,21 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
             return p > 0 ? std::to_string(p) : std::string("--");
         });
         w.rowStart(w.settings().htmRow);
-        w.PrintCellLeft("   Tie Break Points  ");
+        w.printCellLeft("   Tie Break Points  ");
         std::string tb;
         for (int r = 1; r <= n; ++r)
             tb += (r > 1 ? "  " : "") + ("R" + std::to_string(r) + " = " +
                                          vpText(figures[static_cast<size_t>(r - 1)].tieBreak, ev));
-        w.PrintCellLeft(tb);
+        w.printCellLeft(tb);
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
         w.rowStart(w.settings().htmRow);
-        w.PrintCellLeft("   IMP Quotient      ");
-        w.PrintCellLeft(standings::formatImpQuotient(st.ImpQuotient[t]));
+        w.printCellLeft("   IMP Quotient      ");
+        w.printCellLeft(standings::formatImpQuotient(st.ImpQuotient[t]));
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
         if (html) w.tableEnd();
-        w.EndLine();
+        w.endLine();
     }
 
     // The ascenders of the whole field.
@@ -293,36 +293,36 @@ void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportReques
             for (const auto& [a, round] : {std::pair{first, from}, std::pair{second, from + 1}}) {
                 std::string teams;
                 for (int t : a.teams) teams += (teams.empty() ? "" : ",") + std::to_string(t);
-                w.PrintSubTitle("Ascenders Prize: Team " + teams + " climbed " + std::to_string(a.places) +
+                w.printSubTitle("Ascenders Prize: Team " + teams + " climbed " + std::to_string(a.places) +
                                 " places from Round " + std::to_string(round));
-                w.EndLine();
+                w.endLine();
             }
-            w.EndLine();
+            w.endLine();
         }
     }
 
     // Opponents of every round.
-    if (printing) w.PageBreakHint();
-    w.PrintSubTitle("Opponents In Each Round");
-    w.EndLine();
-    w.PrintTableStart(false);
+    if (printing) w.pageBreakHint();
+    w.printSubTitle("Opponents In Each Round");
+    w.endLine();
+    w.printTableStart(false);
     w.rowStart(w.settings().htmCol);
-    w.PrintHeadCell("Team/");
-    for (int r = 1; r <= n; ++r) w.PrintHeadCell(rightIn("  Rd" + std::to_string(r), 9));
+    w.printHeadCell("Team/");
+    for (int r = 1; r <= n; ++r) w.printHeadCell(rightIn("  Rd" + std::to_string(r), 9));
     endHeads();
     for (int t : inTeamOrder) {
         w.rowStart(w.settings().htmRow);
-        w.PrintCell(rightIn(std::to_string(t), 5));
+        w.printCell(rightIn(std::to_string(t), 5));
         for (int r = 1; r <= n; ++r) {
             const int a = st.Opponent(r, t), b = st.SecondOpponent(r, t);
-            w.PrintCell(
+            w.printCell(
                 rightIn(a <= 0 ? "--" : std::to_string(a) + (b > 0 ? "/" + std::to_string(b) : ""), 9));
         }
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
     }
     if (html) w.tableEnd();
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
 }  // namespace detail

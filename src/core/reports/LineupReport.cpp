@@ -56,16 +56,16 @@ Grid lineupsGrid(events::EventStore& store, int eventSlot, const players::EventN
 
 namespace detail {
 
-void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const int slot = src.slot;
     const auto& ev = store.slot(slot).event;
-    const auto& names = src.names.CombineNames(store, slot);
+    const auto& names = src.names.combineNames(store, slot);
     const players::Lineups lineups(store, slot);
 
-    w.PrintHTMHeader("LineUp", false, ev.Country);
-    w.PrintTitle(eventHeadingLine(ev));
-    w.EndLine();
+    w.printHTMHeader("LineUp", false, ev.Country);
+    w.printTitle(eventHeadingLine(ev));
+    w.endLine();
 
     auto tableEnd = [&](size_t ruleWidth) {
         if (w.isHtml())
@@ -75,10 +75,10 @@ void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest
     };
     auto heads = [&](const std::vector<std::string>& cells) {
         if (w.isHtml()) {
-            w.PrintTableStart(false);
+            w.printTableStart(false);
             w.rowStart(w.settings().htmTable);
         }
-        for (const auto& c : cells) w.PrintHeadCellLeft(c);
+        for (const auto& c : cells) w.printHeadCellLeft(c);
         const size_t width = textWidth(w.headerLine());
         if (w.isHtml())
             w.rowEnd();
@@ -90,20 +90,20 @@ void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest
         w.rowStart(colour ? w.settings().htmCol : w.settings().htmRow);
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i < 2)
-                w.PrintCell(cells[i]);
+                w.printCell(cells[i]);
             else
-                w.PrintCellLeft(cells[i]);
+                w.printCellLeft(cells[i]);
         }
         if (w.isHtml())
             w.rowEnd();
         else
-            w.EndLine();
+            w.endLine();
     };
 
     if (req.lineup.teamsList) {
         // PrintLineUp2: every team with its category and squad.
-        w.PrintSubTitle("LIST OF TEAMS");
-        w.EndLine();
+        w.printSubTitle("LIST OF TEAMS");
+        w.endLine();
         const size_t width = heads({"Team", " Cat ", "  TeamName            ", " Names"});
         bool colour = true;
         const int teams = ev.NumTeams > 0 ? ev.NumTeams : events::kMaxTeams;
@@ -116,14 +116,14 @@ void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest
             colour = !colour;
         }
         tableEnd(width);
-        w.PrintFooter(footerStamp(src.ctx));
-        w.PrintHTMFooter();
+        w.printFooter(footerStamp(src.ctx));
+        w.printHTMFooter();
         return;
     }
 
     // PrintLineUp: per round and section, who sits where at each table.
-    w.PrintSubTitle("TEAMS SEATING POSITIONS");
-    w.EndLine();
+    w.printSubTitle("TEAMS SEATING POSITIONS");
+    w.endLine();
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     const int first = req.round > 0 ? req.round : std::max(req.fromRound, 1);
     const int last = req.round > 0 ? req.round : lastAssigned;
@@ -132,13 +132,13 @@ void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest
         const SessionSpan session = sessionOfRound(store, slot, r);
         if (session.session != shownSession) {
             shownSession = session.session;
-            w.PrintSubTitle("SESSION " + std::to_string(shownSession));
-            w.EndLine();
+            w.printSubTitle("SESSION " + std::to_string(shownSession));
+            w.endLine();
         }
         for (int cs : events::componentsOfRound(store, slot, r)) {
             const auto& c = store.slot(cs).event;
-            w.PrintSubTitle("Round " + std::to_string(r) + " Section " + app::trim(c.SectionName));
-            w.EndLine();
+            w.printSubTitle("Round " + std::to_string(r) + " Section " + app::trim(c.SectionName));
+            w.endLine();
             const size_t width =
                 heads({"Table", " Team", "  TeamName" + std::string(16, ' '), "           Names"});
             bool colour = true;
@@ -157,11 +157,11 @@ void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest
                 colour = !colour;
             }
             tableEnd(width);
-            if (linePrint(req.destination)) w.PageBreakHint();
+            if (linePrint(req.destination)) w.pageBreakHint();
         }
     }
-    w.PrintFooter(footerStamp(src.ctx));
-    w.PrintHTMFooter();
+    w.printFooter(footerStamp(src.ctx));
+    w.printHTMFooter();
 }
 
 }  // namespace detail

@@ -11,22 +11,22 @@ namespace kestrova::reports {
 namespace {
 
 void list(ReportWriter& w, const std::vector<masterpoints::PlaceAward>& awards) {
-    w.PrintHeadCell("Place");
-    w.PrintHeadCell("  Green Pts");
-    w.PrintHeadCell("  Local Pts");
+    w.printHeadCell("Place");
+    w.printHeadCell("  Green Pts");
+    w.printHeadCell("  Local Pts");
     w.printHeaderLine();
     for (const auto& a : awards) {
-        w.PrintCell(rightIn(std::to_string(a.place), 5));
-        w.PrintCell(rightIn(a.green > 0 ? app::formatFixed(a.green, 2) : "", 11));
-        w.PrintCell(rightIn(a.local > 0 ? std::to_string(a.local) : "", 11));
-        w.EndLine();
+        w.printCell(rightIn(std::to_string(a.place), 5));
+        w.printCell(rightIn(a.green > 0 ? app::formatFixed(a.green, 2) : "", 11));
+        w.printCell(rightIn(a.local > 0 ? std::to_string(a.local) : "", 11));
+        w.endLine();
     }
-    w.EndLine();
+    w.endLine();
 }
 
 }  // namespace
 
-app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std::string& code,
+app::Expected<std::string> printMPScale(const events::EventRecord& ev, const std::string& code,
                                         OutputMode mode) {
     const std::string c = app::toUpper(app::trim(code));
     std::string name;
@@ -40,12 +40,12 @@ app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std
     auto first = masterpoints::scaleAwardList(ev, c, 0);
     if (!first) return first.refusal();
     ReportWriter w(mode);
-    if (w.isHtml()) w.PrintHTMHeader("MP Scale", false, ev.Country);
-    w.PrintTitle(eventHeadingLine(ev));
-    w.EndLine();
-    w.PrintSubTitle(name + " - " + std::to_string(masterpoints::awardListTables(ev)) + " Tables");
-    w.EndLine();
-    w.EndLine();
+    if (w.isHtml()) w.printHTMHeader("MP Scale", false, ev.Country);
+    w.printTitle(eventHeadingLine(ev));
+    w.endLine();
+    w.printSubTitle(name + " - " + std::to_string(masterpoints::awardListTables(ev)) + " Tables");
+    w.endLine();
+    w.endLine();
     if (c == "EB") {
         // A stratified event has a list for each stratum row with a percent of the field.
         for (int s = 0; s < (ev.Stratified != 0 ? 4 : 1); ++s) {
@@ -53,8 +53,8 @@ app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std
             auto awards = s == 0 ? first : masterpoints::scaleAwardList(ev, c, s);
             if (!awards) return awards.refusal();
             if (ev.Stratified != 0) {
-                w.PrintSubTitle(std::string("Strat ") + static_cast<char>('A' + s));
-                w.EndLine();
+                w.printSubTitle(std::string("Strat ") + static_cast<char>('A' + s));
+                w.endLine();
             }
             list(w, *awards);
         }
@@ -63,11 +63,11 @@ app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std
     }
     if (c == "CG") {
         const double won = masterpoints::roundUpTo(ev.BoardsPerRound / 29.0, 0.01);
-        w.PrintSubTitle("Green Pts per Match Won " + app::formatFixed(won, 2) + ", per Match Drawn " +
+        w.printSubTitle("Green Pts per Match Won " + app::formatFixed(won, 2) + ", per Match Drawn " +
                         app::formatFixed(masterpoints::roundUpTo(won / 2, 0.01), 2));
-        w.EndLine();
+        w.endLine();
     }
-    if (w.isHtml()) w.PrintHTMFooter();
+    if (w.isHtml()) w.printHTMFooter();
     return w.takeText();
 }
 

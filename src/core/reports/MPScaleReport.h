@@ -14,7 +14,7 @@ namespace kestrova::reports {
 /// award of 0 blank). The EBU scale of a stratified event lists each stratum row with a percent of the
 /// field; the county Swiss scale adds its green awards per match won and drawn. Refused with the scale's
 /// message.
-app::Expected<std::string> PrintMPScale(const events::EventRecord& ev, const std::string& code,
+app::Expected<std::string> printMPScale(const events::EventRecord& ev, const std::string& code,
                                         OutputMode mode = OutputMode::Text);
 
 }  // namespace kestrova::reports

@@ -121,10 +121,10 @@ MatchBlock matchBlock(const events::SlotRecords& rec, const standings::BoardImps
             m.awayVPs = whole(m.awayTotal);
         } else {
             if (auto v =
-                    scoring::ImpsToVPs(ev, std::trunc(whole(m.homeTotal)), m.blk.count, m.blk.shortMatch))
+                    scoring::impsToVPs(ev, std::trunc(whole(m.homeTotal)), m.blk.count, m.blk.shortMatch))
                 m.homeVPs = v->team;
             if (auto v =
-                    scoring::ImpsToVPs(ev, std::trunc(whole(m.awayTotal)), m.blk.count, m.blk.shortMatch))
+                    scoring::impsToVPs(ev, std::trunc(whole(m.awayTotal)), m.blk.count, m.blk.shortMatch))
                 m.awayVPs = v->team;
         }
     }
@@ -207,12 +207,12 @@ void printAssignedScores(ReportWriter& w, events::EventStore& store, const Secti
         }
         if (hi < lo) continue;
         if (w.isHtml()) {
-            w.html(PrintAssignedScoresHTM(rec.event, rec.boards, lo, hi));
+            w.html(assignedScoresHtml(rec.event, rec.boards, lo, hi));
             continue;
         }
-        for (const auto& line : scoring::PrintAssignedScores(rec.event, rec.boards, lo, hi)) {
-            w.PrintCellLeft(line);
-            w.EndLine();
+        for (const auto& line : scoring::assignedScoreLines(rec.event, rec.boards, lo, hi)) {
+            w.printCellLeft(line);
+            w.endLine();
         }
     }
 }
@@ -227,24 +227,24 @@ void forEachRoundAndPair(const ReportSources& src, ReportWriter& w, const Report
     const bool multi = ev.EventKind == events::kKindMultiSession;
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    totals.GetTotals(1, lastAssigned, false, true);
+    totals.computeTotals(1, lastAssigned, false, true);
     for (int r : tableReportRounds(store, src.slot, req)) {
         const SessionSpan span = sessionOfRound(store, src.slot, r);
         const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);
         bool first = true;
         for (size_t k = 0; k < pairs.size(); ++k) {
             if (req.section > 0 && static_cast<int>(k) + 1 != req.section) continue;
-            if (!first && linePrint(req.destination)) w.ForcedPageBreak();
+            if (!first && linePrint(req.destination)) w.forcedPageBreak();
             first = false;
             each(pairs[k], r);
-            w.EndLine();
+            w.endLine();
         }
     }
 }
 
 }  // namespace
 
-void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
+void reportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const auto& o = req.match;
@@ -256,23 +256,23 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
                 w.html("&nbsp;&nbsp;&nbsp;&nbsp;<a href='#Travellers'>Travellers</a>\n");
             w.html("<br>\n");
         } else {
-            w.PrintHTMHeader("Match Scores", false, ev.Country);
-            w.PrintTitle(eventHeadingLine(ev));
-            w.PrintTitle("MatchScores");
+            w.printHTMHeader("Match Scores", false, ev.Country);
+            w.printTitle(eventHeadingLine(ev));
+            w.printTitle("MatchScores");
         }
     } else if (!clubPrint) {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     const bool aust = ev.Australian == events::kTrue;
     const bool wbfc = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
     const auto& names = src.names.event();
 
     forEachRoundAndPair(src, w, req, [&](const SectionPair& pair, int r) {
-        PrintHeader(w, store, src.slot, req.session, pair, true);
-        w.PrintSubTitle("ROUND " + std::to_string(r));
-        w.EndLine();
-        w.PrintTableStart(false);
+        printHeader(w, store, src.slot, req.session, pair, true);
+        w.printSubTitle("ROUND " + std::to_string(r));
+        w.endLine();
+        w.printTableStart(false);
         const auto& rec = store.slot(pair.line1);
         if (ev.ResultsMode == events::ResultsMode::Boards && !o.vpsOnly) {
             const SeatIndex seats(store, pair, r);
@@ -280,61 +280,61 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
             for (int t : chosenTables(rec.event, r, o)) {
                 const MatchBlock m = matchBlock(rec, grid, seats, ev, t, r);
                 const int n = static_cast<int>(m.boards.size());
-                if (linePrint(req.destination)) w.PageBreakHint();
+                if (linePrint(req.destination)) w.pageBreakHint();
                 w.rule(static_cast<size_t>(46 + 6 * (n - 1)));
                 // The title row: the table and the boards it played.
                 w.rowStart(w.settings().htmTable);
-                w.PrintTHCell(aust ? "Table    "
+                w.printTHCell(aust ? "Table    "
                                    : "Table " +
                                          leftIn(std::to_string(events::tablePosition(rec.event, t)), 4));
-                w.PrintTHCell(" Board    ");
-                for (const auto& b : m.boards) w.PrintTHCell(rightIn(std::to_string(b.shown), 6));
-                w.PrintTHCell("   Total");
-                w.PrintTHCell("          VPs");
+                w.printTHCell(" Board    ");
+                for (const auto& b : m.boards) w.printTHCell(rightIn(std::to_string(b.shown), 6));
+                w.printTHCell("   Total");
+                w.printTHCell("          VPs");
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
                 // The scores at both tables, from the first team's table.
                 for (int side = 0; side < 2; ++side) {
                     w.rowStart(w.settings().htmCol);
-                    w.PrintCell(rightIn(std::to_string(side == 0 ? m.home : m.away), 6));
-                    w.PrintCellLeft(side == 0 ? "     NS Score " : "     EW Score ");
+                    w.printCell(rightIn(std::to_string(side == 0 ? m.home : m.away), 6));
+                    w.printCellLeft(side == 0 ? "     NS Score " : "     EW Score ");
                     for (const auto& b : m.boards)
-                        w.PrintCell(rightIn(scoreText(side == 0 ? b.here : b.twin, side == 1), 6));
+                        w.printCell(rightIn(scoreText(side == 0 ? b.here : b.twin, side == 1), 6));
                     if (w.isHtml()) {
-                        w.PrintCell("");
-                        w.PrintCell("");
+                        w.printCell("");
+                        w.printCell("");
                     }
                     w.rowEnd();
-                    w.EndLine();
+                    w.endLine();
                 }
                 // The first team's IMPs, the total and the result.
                 w.rowStart(w.settings().htmRow);
-                w.PrintCellLeft(" Team " + rightIn(std::to_string(m.home), 3));
-                w.PrintCellLeft(" IMPs      ");
+                w.printCellLeft(" Team " + rightIn(std::to_string(m.home), 3));
+                w.printCellLeft(" IMPs      ");
                 for (const auto& b : m.boards)
-                    w.PrintCell(b.hasResult ? rightIn(figure(b.homeImps), 5) + (b.homeSatEW ? "A" : " ")
+                    w.printCell(b.hasResult ? rightIn(figure(b.homeImps), 5) + (b.homeSatEW ? "A" : " ")
                                             : "   -- ");
-                w.PrintCell(rightIn(oneDecimal(m.homeTotal), 8));
-                w.PrintCell(rightIn(
+                w.printCell(rightIn(oneDecimal(m.homeTotal), 8));
+                w.printCell(rightIn(
                     vpText(m.homeVPs + m.homeAdj, ev) + " - " + vpText(m.awayVPs + m.awayAdj, ev), 13));
                 if (m.homeAdj != 0 || m.awayAdj != 0)
-                    w.PrintCellLeft("  Adj = " + vpText(m.homeAdj, ev) + "/" + vpText(m.awayAdj, ev));
+                    w.printCellLeft("  Adj = " + vpText(m.homeAdj, ev) + "/" + vpText(m.awayAdj, ev));
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
         } else {
             // The entered (or stored) results of each match.
             const events::EventRecord* line2 = pair.line2 > 0 ? &store.slot(pair.line2).event : nullptr;
             w.rowStart(w.settings().htmTable);
-            w.PrintTHCell(aust ? "     " : "Table");
-            w.PrintTHCell(rightIn("   Team", 9));
-            w.PrintTHCellLeft("  Name" + std::string(23, ' '));
-            w.PrintTHCell(rightIn(" Team", 9));
-            w.PrintTHCellLeft(leftIn("  Name" + std::string(19, ' '), 27));
-            if (ev.ResultsMode == events::ResultsMode::MatchImps) w.PrintTHCell("      IMPs");
-            w.PrintTHCell("    VP Score");
+            w.printTHCell(aust ? "     " : "Table");
+            w.printTHCell(rightIn("   Team", 9));
+            w.printTHCellLeft("  Name" + std::string(23, ' '));
+            w.printTHCell(rightIn(" Team", 9));
+            w.printTHCellLeft(leftIn("  Name" + std::string(19, ' '), 27));
+            if (ev.ResultsMode == events::ResultsMode::MatchImps) w.printTHCell("      IMPs");
+            w.printTHCell("    VP Score");
             w.rowEnd();
-            w.EndLine();
+            w.endLine();
             bool colourCol = true;
             for (int t = 1; t <= std::min<int>(rec.event.NumTables, 100); ++t) {
                 const int a = rec.event.TableAssign(t, r, 1), b = rec.event.TableAssign(t, r, 2);
@@ -342,14 +342,14 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
                 if (o.team > 0 && a != o.team && b != o.team) continue;
                 w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
                 colourCol = !colourCol;
-                w.PrintCell(aust ? "     " : rightIn(std::to_string(events::tablePosition(rec.event, t)), 5));
-                w.PrintCell(rightIn(a > 0 ? std::to_string(a) : "", 9));
-                w.PrintCellLeft("  " + leftIn(cutTo(teamLineName(names, a), 25), 27));
-                w.PrintCell(rightIn(b > 0 ? std::to_string(b) : "", 9));
-                w.PrintCellLeft("  " + leftIn(cutTo(teamLineName(names, b), 25), 25));
+                w.printCell(aust ? "     " : rightIn(std::to_string(events::tablePosition(rec.event, t)), 5));
+                w.printCell(rightIn(a > 0 ? std::to_string(a) : "", 9));
+                w.printCellLeft("  " + leftIn(cutTo(teamLineName(names, a), 25), 27));
+                w.printCell(rightIn(b > 0 ? std::to_string(b) : "", 9));
+                w.printCellLeft("  " + leftIn(cutTo(teamLineName(names, b), 25), 25));
                 if (ev.ResultsMode == events::ResultsMode::MatchImps) {
                     const int imps = rec.event.TeamIMPResult(t, r);
-                    w.PrintCell(rightIn(imps == scoring::NoResult ? "" : std::to_string(imps), 10));
+                    w.printCell(rightIn(imps == scoring::NoResult ? "" : std::to_string(imps), 10));
                 }
                 const int first = rec.event.TeamVPResult(t, r);
                 const int second = line2 ? line2->TeamVPResult(t, r) : 99;
@@ -360,9 +360,9 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
                     };
                     result = v(first) + " - " + (second != 99 ? v(second) : std::string());
                 }
-                w.PrintCell(rightIn(result, 12));
+                w.printCell(rightIn(result, 12));
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
         }
         if (w.isHtml()) {
@@ -371,28 +371,28 @@ void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRe
         }
         printAssignedScores(w, store, pair, r);
     });
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
-void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     if (w.isHtml()) {
-        w.PrintHTMHeader("Table Scores", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
-        w.PrintTitle("TableScores");
+        w.printHTMHeader("Table Scores", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
+        w.printTitle("TableScores");
     } else {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     const bool aust = ev.Australian == events::kTrue;
     const auto& names = src.names.event();
 
     forEachRoundAndPair(src, w, req, [&](const SectionPair& pair, int r) {
-        PrintHeader(w, store, src.slot, req.session, pair, true);
-        w.PrintSubTitle("ROUND " + std::to_string(r));
-        w.EndLine();
-        w.PrintTableStart(false);
+        printHeader(w, store, src.slot, req.session, pair, true);
+        w.printSubTitle("ROUND " + std::to_string(r));
+        w.endLine();
+        w.printTableStart(false);
         const auto& rec = store.slot(pair.line1);
         const SeatIndex seats(store, pair, r);
         const auto* grid = src.standings.findBoardImps(pair.line1);
@@ -438,52 +438,52 @@ void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRe
 
         for (int t : chosenTables(rec.event, r, req.match)) {
             const MatchBlock m = matchBlock(rec, grid, seats, ev, t, r);
-            if (linePrint(req.destination)) w.PageBreakHint();
+            if (linePrint(req.destination)) w.pageBreakHint();
             for (int side = 0; side < 2; ++side) {
                 const int team = side == 0 ? m.home : m.away;
                 const double total = side == 0 ? m.homeTotal : m.awayTotal;
                 const double vps = side == 0 ? m.homeVPs : m.awayVPs;
                 const float adj = side == 0 ? m.homeAdj : m.awayAdj;
                 w.rowStart(w.settings().htmTable);
-                w.PrintTHLeftSpan("Team " + std::to_string(team) + " " +
+                w.printTHLeftSpan("Team " + std::to_string(team) + " " +
                                       leftIn(cutTo(playerNames(names, team, 1, 4, ", "), 68), 68) +
                                       " Total " + oneDecimal(total) + " Adj " + vpText(adj, ev) + " VPs " +
                                       vpText(vps + adj, ev),
                                   13);
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
             w.rule(108);
             w.rowStart(w.settings().htmCol);
             if (!aust)
-                w.PrintTHCellLeft(leftIn("TABLE " + std::to_string(events::tablePosition(rec.event, t)), 9));
+                w.printTHCellLeft(leftIn("TABLE " + std::to_string(events::tablePosition(rec.event, t)), 9));
             for (const char* h : {"Board", " Contract", " Dec", " Lead", "    NS+", "  NS-", " Contract",
                                   " Dec", " Lead", "   EW+", "  EW-", "     HIMPs ", "     AIMPs "})
-                w.PrintTHCell(h);
+                w.printTHCell(h);
             w.rowEnd();
-            w.EndLine();
+            w.endLine();
             bool colourCol = true;
             for (const auto& b : m.boards) {
                 w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
                 colourCol = !colourCol;
-                if (!aust) w.PrintCell(std::string(9, ' '));
-                w.PrintCell(rightIn(std::to_string(b.shown), 5));
+                if (!aust) w.printCell(std::string(9, ' '));
+                w.printCell(rightIn(std::to_string(b.shown), 5));
                 const auto [nsPlus, nsMinus] = plusMinus(b.here, false);
                 const auto [ewPlus, ewMinus] = plusMinus(b.twin, true);
-                w.PrintCellLeft(" " + leftIn(contract(b.here), 8));
-                w.PrintCellLeft(" " + leftIn(declarerText(b.here, b.stored), 3));
-                w.PrintCellLeft(" " + leftIn(lead(b.here), 4));
-                w.PrintCell(rightIn(nsPlus, 7));
-                w.PrintCell(rightIn(nsMinus, 5));
-                w.PrintCellLeft(" " + leftIn(contract(b.twin), 8));
-                w.PrintCellLeft(" " + leftIn(declarerText(b.twin, b.stored), 3));
-                w.PrintCellLeft(" " + leftIn(lead(b.twin), 4));
-                w.PrintCell(rightIn(ewPlus, 6));
-                w.PrintCell(rightIn(ewMinus, 5));
-                w.PrintCell(rightIn(b.hasResult ? figure(b.homeImps) : "--", 10) + " ");
-                w.PrintCell(rightIn(b.hasResult ? figure(b.awayImps) : "--", 10) + " ");
+                w.printCellLeft(" " + leftIn(contract(b.here), 8));
+                w.printCellLeft(" " + leftIn(declarerText(b.here, b.stored), 3));
+                w.printCellLeft(" " + leftIn(lead(b.here), 4));
+                w.printCell(rightIn(nsPlus, 7));
+                w.printCell(rightIn(nsMinus, 5));
+                w.printCellLeft(" " + leftIn(contract(b.twin), 8));
+                w.printCellLeft(" " + leftIn(declarerText(b.twin, b.stored), 3));
+                w.printCellLeft(" " + leftIn(lead(b.twin), 4));
+                w.printCell(rightIn(ewPlus, 6));
+                w.printCell(rightIn(ewMinus, 5));
+                w.printCell(rightIn(b.hasResult ? figure(b.homeImps) : "--", 10) + " ");
+                w.printCell(rightIn(b.hasResult ? figure(b.awayImps) : "--", 10) + " ");
                 w.rowEnd();
-                w.EndLine();
+                w.endLine();
             }
         }
         if (w.isHtml()) {
@@ -491,7 +491,7 @@ void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRe
             w.html("<BR>\n");
         }
     });
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
 }  // namespace kestrova::reports::detail

@@ -12,7 +12,7 @@
 
 namespace kestrova::reports::detail {
 
-std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+std::string reportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const int slot = src.slot;
     const auto& ev = store.slot(slot).event;
@@ -20,14 +20,14 @@ std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
     const RanksOptions& o = req.ranks;
 
     if (w.isHtml()) {
-        w.PrintHTMHeader("Ranks", o.htmRefresh, ev.Country);
+        w.printHTMHeader("Ranks", o.htmRefresh, ev.Country);
         if (o.header) {
-            w.PrintTitle(eventHeadingLine(ev));
-            w.PrintTitle("Ranks");
+            w.printTitle(eventHeadingLine(ev));
+            w.printTitle("Ranks");
         }
     } else if (o.header) {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
 
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
@@ -45,28 +45,28 @@ std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
     {
         CrossImpsScoring scoring(src);
         standings::Totals totals(store, slot, st, &src.names);
-        totals.GetTotals(from, at, false, true);
-        totals.GetRanks(1, teams * 8);
+        totals.computeTotals(from, at, false, true);
+        totals.computeRanks(1, teams * 8);
         scoring.restore();
     }
     const standings::PairTables& pt = st.Pairs;
 
     if (o.header) {
-        PrintHeader(w, store, slot, req.session, SectionPair{}, true);
+        printHeader(w, store, slot, req.session, SectionPair{}, true);
         std::string staff;
         if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
         if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
         if (!app::trim(ev.RanksNote).empty()) staff += "  Note: " + app::trim(ev.RanksNote);
         if (!staff.empty()) {
-            w.PrintSubTitle(staff);
-            w.EndLine();
+            w.printSubTitle(staff);
+            w.endLine();
         }
     }
     const int missing = events::missingResults(store, slot, at);
-    w.PrintSubTitle(missing == 0 ? "RANKINGS after Round " + std::to_string(at)
+    w.printSubTitle(missing == 0 ? "RANKINGS after Round " + std::to_string(at)
                                  : "RANKINGS - Round " + std::to_string(at) + " awaiting " +
                                        std::to_string(missing) + " scores");
-    w.EndLine();
+    w.endLine();
 
     // Per-session columns for the session totals of a multi-session event taken whole.
     std::vector<SessionSpan> sessions;
@@ -74,16 +74,16 @@ std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
         sessions = sessionsOf(store, slot);
 
     if (w.isHtml()) {
-        w.PrintTableStart(true);
+        w.printTableStart(true);
         w.rowStart(w.settings().htmTable);
     }
-    w.PrintHeadCell("Rank");
-    w.PrintHeadCellLeft(" Player");
-    w.PrintHeadCellLeft(" Names" + std::string(40, ' '));
-    for (const auto& s : sessions) w.PrintHeadCell(rightIn(std::to_string(s.session) + " Sess", 8));
-    w.PrintHeadCell("   XIMPs");
-    w.PrintHeadCell("  Boards");
-    w.PrintHeadCell(" XIMPs/Bd");
+    w.printHeadCell("Rank");
+    w.printHeadCellLeft(" Player");
+    w.printHeadCellLeft(" Names" + std::string(40, ' '));
+    for (const auto& s : sessions) w.printHeadCell(rightIn(std::to_string(s.session) + " Sess", 8));
+    w.printHeadCell("   XIMPs");
+    w.printHeadCell("  Boards");
+    w.printHeadCell(" XIMPs/Bd");
     const size_t ruleWidth = textWidth(w.headerLine());
     if (w.isHtml())
         w.rowEnd();
@@ -101,28 +101,28 @@ std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
         colourCol = !colourCol;
         const int place = st.RankTied[player];
         const bool shared = place >= 1 && st.EqualCompRank[place] >= 2;
-        w.PrintCell(rightIn((shared ? "=" : "") + std::to_string(place), 4), CellData::Text);
-        w.PrintCellLeft(rightIn(std::to_string(team), 4) + "/" + leftIn(std::to_string(member), 2));
-        w.PrintCellLeft(" " + leftIn(cutTo(names.playerName(team, member), 45), 45));
+        w.printCell(rightIn((shared ? "=" : "") + std::to_string(place), 4), CellData::Text);
+        w.printCellLeft(rightIn(std::to_string(team), 4) + "/" + leftIn(std::to_string(member), 2));
+        w.printCellLeft(" " + leftIn(cutTo(names.playerName(team, member), 45), 45));
         for (const auto& s : sessions)
-            w.PrintCell(
+            w.printCell(
                 rightIn(app::formatFixed(
                             pt.sessionImps[static_cast<size_t>(player)][static_cast<size_t>(s.session)], 2),
                         8));
-        w.PrintCell(rightIn(app::formatFixed(pt.imps[static_cast<size_t>(player)], 2), 8));
-        w.PrintCell(rightIn(std::to_string(pt.boards[static_cast<size_t>(player)]), 8));
-        w.PrintCell(rightIn(app::formatFixed(st.RankTotal[player], 2), 9));
+        w.printCell(rightIn(app::formatFixed(pt.imps[static_cast<size_t>(player)], 2), 8));
+        w.printCell(rightIn(std::to_string(pt.boards[static_cast<size_t>(player)]), 8));
+        w.printCell(rightIn(app::formatFixed(st.RankTotal[player], 2), 9));
         if (w.isHtml())
             w.rowEnd();
         else
-            w.EndLine();
+            w.endLine();
     }
     if (w.isHtml())
         w.tableEnd();
     else
         w.rule(ruleWidth);
-    if (o.header) w.PrintFooter(footerStamp(src.ctx));
-    w.PrintHTMFooter();
+    if (o.header) w.printFooter(footerStamp(src.ctx));
+    w.printHTMFooter();
     return pt.lineupIncomplete ? kLineupIncompleteWarning : "";
 }
 

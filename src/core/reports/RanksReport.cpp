@@ -32,16 +32,16 @@ Column col(std::string head, size_t width = 0, bool left = false) {
 
 void headCell(ReportWriter& w, const Column& c) {
     if (c.left)
-        w.PrintHeadCellLeft(leftIn(c.head, c.width));
+        w.printHeadCellLeft(leftIn(c.head, c.width));
     else
-        w.PrintHeadCell(rightIn(c.head, c.width));
+        w.printHeadCell(rightIn(c.head, c.width));
 }
 
 void valueCell(ReportWriter& w, const Column& c, const std::string& v, CellData data = CellData::Auto) {
     if (c.left)
-        w.PrintCellLeft(leftIn(v, c.width));
+        w.printCellLeft(leftIn(v, c.width));
     else
-        w.PrintCell(rightIn(v, c.width), data);
+        w.printCell(rightIn(v, c.width), data);
 }
 
 /// Where each team plays in round `round`, as the next-round assignment column shows it.
@@ -92,7 +92,7 @@ bool categoryPasses(const std::string& category, const std::string& filter) {
 
 }  // namespace
 
-std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
+std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
     auto& store = src.store;
     const int slot = src.slot;
     auto& ev = store.slot(slot).event;
@@ -102,19 +102,19 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
 
     // The head of the report.
     if (w.isHtml()) {
-        w.PrintHTMHeader("Ranks", o.htmRefresh, ev.Country);
-        if (header) w.PrintTitle(eventHeadingLine(ev));
+        w.printHTMHeader("Ranks", o.htmRefresh, ev.Country);
+        if (header) w.printTitle(eventHeadingLine(ev));
         if (clubPrint) {
             w.html("<h2><b><a name=Ranks>Ranks</a>&nbsp;&nbsp;&nbsp;&nbsp;</b></h2>\n");
             if (ev.ResultsMode == events::ResultsMode::Boards)
                 w.html("<a href='#Travellers'>Travellers</a>&nbsp;&nbsp;&nbsp;&nbsp;\n");
             w.html("<a href='#MatchScores'>MatchScores</a>\n<br>\n");
         } else if (header) {
-            w.PrintTitle("Ranks");
+            w.printTitle("Ranks");
         }
     } else if (header) {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
 
     // A changed note is stored with the event.
@@ -137,8 +137,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
 
     standings::Totals totals(store, slot, st, &src.names);
     totals.omitUnfinished = o.omitMatchInPlay;
-    totals.GetTotals(1, at, false, true);
-    if (from > 1) totals.GetRankVPs(from, at);
+    totals.computeTotals(1, at, false, true);
+    if (from > 1) totals.computeRankVPs(from, at);
 
     // The teams' categories and strat letters, and where they play next.
     std::map<int, std::string> category, strat;
@@ -161,14 +161,14 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
 
     // ---- PrintRanks ----
     if (header) {
-        PrintHeader(w, store, slot, req.session, pair, true);
+        printHeader(w, store, slot, req.session, pair, true);
         std::string staff;
         if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
         if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
         if (!app::trim(ev.RanksNote).empty()) staff += "  Note: " + app::trim(ev.RanksNote);
         if (!staff.empty()) {
-            w.PrintSubTitle(staff);
-            w.EndLine();
+            w.printSubTitle(staff);
+            w.endLine();
         }
     }
 
@@ -203,7 +203,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (!o.excAdjusts && st.AdjustVPs[t] != 0) anyAdjust = true;
         if (!category[t].empty()) anyCategory = true;
     }
-    totals.GetRanks(1, n);
+    totals.computeRanks(1, n);
     for (int t = 1; t <= n; ++t)
         if (st.CarryForward[t] > 0) anyCarry = true;
 
@@ -217,7 +217,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (code.empty() || app::iequals(code, "No")) {
             warning = "Warning - No MP Scale specified";
         } else {
-            awards = masterpoints::GetMasterpoints(store, slot, totals, 1, n);
+            awards = masterpoints::getMasterpoints(store, slot, totals, 1, n);
             if (!awards.messages.empty()) warning = awards.messages.front();
             for (int t = 1; t <= n; ++t) {
                 if (!printed[static_cast<size_t>(t)]) continue;
@@ -233,8 +233,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     }
     std::map<int, std::string> prizes;
     if (o.prizes) {
-        auto allotted = masterpoints::SetPrizes(masterpoints::readPrizes(ev), n, st,
-                                                masterpoints::eventCategories(store, slot));
+        auto allotted = masterpoints::assignPrizes(masterpoints::readPrizes(ev), n, st,
+                                                   masterpoints::eventCategories(store, slot));
         if (allotted)
             prizes = *allotted;
         else
@@ -246,8 +246,8 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         (missing == 0 || pair.line1 > 0)
             ? "RANKINGS after Round " + std::to_string(at)
             : "RANKINGS - Round " + std::to_string(at) + " awaiting " + std::to_string(missing) + " scores";
-    w.PrintSubTitle(title);
-    w.EndLine();
+    w.printSubTitle(title);
+    w.endLine();
 
     // The columns.
     const bool wbfc = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
@@ -302,7 +302,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         std::string out;
         for (int m = 1; m <= 4; ++m) {
             if (team < 0 || static_cast<size_t>(team) >= names.numbers.size()) break;
-            const long v = names.EventPlayerNumbers(m, team);
+            const long v = names.eventPlayerNumbers(m, team);
             if (v <= 0) continue;
             if (!out.empty()) out += nameSep;
             out += std::to_string(v);
@@ -317,7 +317,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     const Column cNumbers = col(" NBO Numbers", numbersWidth, true);
 
     if (w.isHtml()) {
-        w.PrintTableStart(true);
+        w.printTableStart(true);
         w.rowStart(w.settings().htmTable);
     }
     headCell(w, cRank);
@@ -448,7 +448,7 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         if (w.isHtml())
             w.rowEnd();
         else
-            w.EndLine();
+            w.endLine();
 
         // The other players, four to a line.
         if (o.teamOnly) continue;
@@ -458,17 +458,17 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
             if (more.empty()) continue;
             const int before = 2 + (anyCategory ? 1 : 0) + (stratShown ? 1 : 0);
             if (w.isText()) {
-                w.PrintCellLeft(std::string(10, ' ') + more);
-                w.EndLine();
+                w.printCellLeft(std::string(10, ' ') + more);
+                w.endLine();
                 continue;
             }
             w.rowStart(colour);
-            w.PrintCellSpan("", before);
-            w.PrintCellLeft(more);
+            w.printCellSpan("", before);
+            w.printCellLeft(more);
             if (w.isHtml())
                 w.rowEnd();
             else
-                w.EndLine();
+                w.endLine();
         }
     }
     if (w.isHtml())
@@ -476,11 +476,11 @@ std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportR
     else
         w.rule(ruleWidth);
 
-    if (header) w.PrintFooter(footerStamp(src.ctx));
+    if (header) w.printFooter(footerStamp(src.ctx));
     if (clubPrint) {
-        if (linePrint(req.destination)) w.ForcedPageBreak();
+        if (linePrint(req.destination)) w.forcedPageBreak();
     } else {
-        w.PrintHTMFooter();
+        w.printHTMFooter();
     }
     return warning;
 }

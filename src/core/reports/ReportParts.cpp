@@ -79,7 +79,7 @@ CrossImpsScoring::~CrossImpsScoring() { ev_.ScoringMethod = saved_; }
 void CrossImpsScoring::restore() {
     ev_.ScoringMethod = saved_;
     standings::MatchComputation mc(src_.store, src_.slot, src_.standings);
-    mc.SetBoardIMPs(0);
+    mc.setBoardIMPs(0);
 }
 
 std::string footerStamp(const app::Context& ctx) {
@@ -87,17 +87,17 @@ std::string footerStamp(const app::Context& ctx) {
            app::runningVersion(ctx);
 }
 
-void PrintHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
+void printHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
                  bool both) {
     const std::string text = printHeaderText(store, slot, session, pair.line1, pair.line2, both);
     if (w.isHtml()) {
-        w.PrintSubTitle(text);
+        w.printSubTitle(text);
         return;
     }
-    w.EndLine();
-    w.PrintSubTitle(text);
-    w.EndLine();
-    w.EndLine();
+    w.endLine();
+    w.printSubTitle(text);
+    w.endLine();
+    w.endLine();
 }
 
 std::string playerNames(const players::EventNames& names, int team, int first, int last,

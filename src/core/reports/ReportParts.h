@@ -24,32 +24,32 @@ using reports::vpText;
 /// The stamp of the printed footer: time, date, program name and version.
 std::string footerStamp(const app::Context& ctx);
 
-/// PrintHeader: HTML a sub-title; Text and CSV a blank line, the line and a blank line.
-void PrintHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
+/// printHeader: HTML a sub-title; Text and CSV a blank line, the line and a blank line.
+void printHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
                  bool both);
 
 /// The names of players first..last of a team joined by `sep`, blank names left out.
 std::string playerNames(const players::EventNames& names, int team, int first, int last,
                         const std::string& sep);
 
-/// The ranking list (ReportRanks without the file): the heading, the table and the footer.
+/// The ranking list (reportRanks without the file): the heading, the table and the footer.
 /// Gives a warning to show, or "".
-std::string ReportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
+std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
 
-/// The cross-IMP pairs ranking (ReportRanks with "Ximp Pairs"): the event's scoring is cross-IMPs
+/// The cross-IMP pairs ranking (reportRanks with "Ximp Pairs"): the event's scoring is cross-IMPs
 /// while the figures are made and its own again afterwards. Gives kLineupIncompleteWarning when some
 /// board's seats are not all known, else "".
-std::string ReportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+std::string reportPairRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 
-/// The start line-ups (ReportLineUp): per round and section the seats of each table's teams, or the
+/// The start line-ups (reportLineUp): per round and section the seats of each table's teams, or the
 /// list of teams with their squads.
-void ReportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportLineUp(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 
-/// The match scores of the chosen rounds and section pairs (ReportMatchScores without the file).
-void ReportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
+/// The match scores of the chosen rounds and section pairs (reportMatchScores without the file).
+void reportMatchScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint);
 
 /// The table scores of the chosen rounds and section pairs.
-void ReportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportTableScores(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 
 /// The event scored by cross-IMPs while a report makes its figures (the "Ximp Pairs" box): the event's
 /// scoring method is cross-IMPs from construction; restore() puts the method back and computes the

@@ -116,7 +116,7 @@ void ReportWriter::plainCell(std::string_view text, int commas) {
     }
 }
 
-void ReportWriter::PrintTitle(std::string_view text) {
+void ReportWriter::printTitle(std::string_view text) {
     if (isHtml())
         cellMarkup("<H1>", text, "</H1>\n");
     else
@@ -124,7 +124,7 @@ void ReportWriter::PrintTitle(std::string_view text) {
     capture(text, Align::Centre, false, true, true);
 }
 
-void ReportWriter::PrintSubTitle(std::string_view text) {
+void ReportWriter::printSubTitle(std::string_view text) {
     if (isHtml())
         cellMarkup("<H2>", text, "</H2>\n");
     else
@@ -132,7 +132,7 @@ void ReportWriter::PrintSubTitle(std::string_view text) {
     capture(text, Align::Centre, false, true, true);
 }
 
-void ReportWriter::PrintHeadCell(std::string_view text) {
+void ReportWriter::printHeadCell(std::string_view text) {
     if (isHtml())
         cellMarkup("<TH ALIGN=CENTER>", text, "</TH>");
     else if (isCsv())
@@ -142,7 +142,7 @@ void ReportWriter::PrintHeadCell(std::string_view text) {
     capture(text, Align::Centre, true, false, true);
 }
 
-void ReportWriter::PrintHeadCellLeft(std::string_view text) {
+void ReportWriter::printHeadCellLeft(std::string_view text) {
     if (isHtml())
         cellMarkup("<TH ALIGN=LEFT>", text, "</TH>");
     else if (isCsv())
@@ -152,7 +152,7 @@ void ReportWriter::PrintHeadCellLeft(std::string_view text) {
     capture(text, Align::Left, true, false, true);
 }
 
-void ReportWriter::PrintTHCell(std::string_view text) {
+void ReportWriter::printTHCell(std::string_view text) {
     if (isHtml())
         cellMarkup("<TH ALIGN=CENTER>", text, "</TH>");
     else
@@ -161,7 +161,7 @@ void ReportWriter::PrintTHCell(std::string_view text) {
     capture(text, Align::Centre, false, false, true);
 }
 
-void ReportWriter::PrintTHCellLeft(std::string_view text) {
+void ReportWriter::printTHCellLeft(std::string_view text) {
     if (isHtml())
         cellMarkup("<TH ALIGN=LEFT>", text, "</TH>");
     else
@@ -170,7 +170,7 @@ void ReportWriter::PrintTHCellLeft(std::string_view text) {
     capture(text, Align::Left, false, false, true);
 }
 
-void ReportWriter::PrintTHSpan(std::string_view text, int n) {
+void ReportWriter::printTHSpan(std::string_view text, int n) {
     if (isHtml())
         cellMarkup("<TH ALIGN=CENTER COLSPAN=" + std::to_string(n) + ">", text, "</TH>");
     else
@@ -179,7 +179,7 @@ void ReportWriter::PrintTHSpan(std::string_view text, int n) {
     for (int i = 1; i < n; ++i) capture("", Align::Centre, false, false, true);
 }
 
-void ReportWriter::PrintTHLeftSpan(std::string_view text, int n) {
+void ReportWriter::printTHLeftSpan(std::string_view text, int n) {
     if (isHtml())
         cellMarkup("<TH ALIGN=LEFT COLSPAN=" + std::to_string(n) + ">", text, "</TH>");
     else
@@ -188,7 +188,7 @@ void ReportWriter::PrintTHLeftSpan(std::string_view text, int n) {
     for (int i = 1; i < n; ++i) capture("", Align::Left, false, false, true);
 }
 
-void ReportWriter::PrintCellSpan(std::string_view text, int n) {
+void ReportWriter::printCellSpan(std::string_view text, int n) {
     if (isHtml())
         cellMarkup("<TD ALIGN=CENTER COLSPAN=" + std::to_string(n) + ">", text, "</TD>");
     else
@@ -197,7 +197,7 @@ void ReportWriter::PrintCellSpan(std::string_view text, int n) {
     for (int i = 1; i < n; ++i) capture("", Align::Centre, false, false, false);
 }
 
-void ReportWriter::PrintCell(std::string_view text, CellData data) {
+void ReportWriter::printCell(std::string_view text, CellData data) {
     if (isHtml())
         cellMarkup("<TD ALIGN=CENTER>", text, "</TD>");
     else
@@ -205,7 +205,7 @@ void ReportWriter::PrintCell(std::string_view text, CellData data) {
     capture(text, Align::Right, false, false, data == CellData::Text);
 }
 
-void ReportWriter::PrintCellLeft(std::string_view text) {
+void ReportWriter::printCellLeft(std::string_view text) {
     if (isHtml())
         cellMarkup("<TD ALIGN=LEFT>", text, "</TD>");
     else
@@ -213,7 +213,7 @@ void ReportWriter::PrintCellLeft(std::string_view text) {
     capture(text, Align::Left, false, false, true);
 }
 
-void ReportWriter::PrintCellRowSpan(std::string_view text, int n) {
+void ReportWriter::printCellRowSpan(std::string_view text, int n) {
     if (isHtml())
         cellMarkup("<TD ALIGN=LEFT ROWSPAN=" + std::to_string(n) + ">", text, "</TD>");
     else
@@ -221,7 +221,7 @@ void ReportWriter::PrintCellRowSpan(std::string_view text, int n) {
     capture(text, Align::Left, false, false, true);
 }
 
-void ReportWriter::PrintCellNoWrap(std::string_view text) {
+void ReportWriter::printCellNoWrap(std::string_view text) {
     if (isHtml())
         cellMarkup("<TD NOWRAP=NOWRAP ALIGN=LEFT>", text, "</TD>");
     else
@@ -229,7 +229,7 @@ void ReportWriter::PrintCellNoWrap(std::string_view text) {
     capture(text, Align::Left, false, false, true);
 }
 
-void ReportWriter::EndLine() {
+void ReportWriter::endLine() {
     if (!isHtml()) out_ += '\n';
     flushRow();
 }
@@ -253,14 +253,14 @@ void ReportWriter::tableEnd() {
     flushRow();
 }
 
-void ReportWriter::PrintTableStart(bool ranks) {
+void ReportWriter::printTableStart(bool ranks) {
     if (!isHtml()) return;
     const std::string& font = ranks ? settings_.htmRanksFont : settings_.htmNormalFont;
     const int size = ranks ? settings_.htmRanksFontSize : settings_.htmNormalFontSize;
     out_ += "<TABLE STYLE=\"font-family:" + font + ";font-size:" + std::to_string(size) + "pt\">\n";
 }
 
-void ReportWriter::PrintTrHTMTable(int item, int first, int last, int perRow) {
+void ReportWriter::printTrHTMTable(int item, int first, int last, int perRow) {
     if (!isHtml() || perRow < 1 || (item - first) % perRow != 0) return;
     if (item != first) out_ += "</TR></TABLE>\n";
     const int left = last - item + 1;
@@ -271,7 +271,7 @@ void ReportWriter::PrintTrHTMTable(int item, int first, int last, int perRow) {
         "<TABLE cellpadding=4 STYLE=\"Border:0;background-color:" + settings_.htmBgd + width + "\">\n<TR>";
 }
 
-void ReportWriter::PrintHTMHeader(std::string_view title, bool refresh, std::string_view country) {
+void ReportWriter::printHTMHeader(std::string_view title, bool refresh, std::string_view country) {
     if (!isHtml()) return;
     const std::string c = app::trim(country);
     const bool chinese = app::iequals(c, "China") || app::iequals(c, "Chinese Taipei");
@@ -287,7 +287,7 @@ void ReportWriter::PrintHTMHeader(std::string_view title, bool refresh, std::str
     out_ += "</HEAD> \n<BODY BGCOLOR=\"" + settings_.htmBgd + "\">\n";
 }
 
-void ReportWriter::PrintHTMFooter() {
+void ReportWriter::printHTMFooter() {
     if (isHtml()) out_ += "</BODY></HTML>\n";
 }
 
@@ -295,19 +295,19 @@ void ReportWriter::html(std::string_view markup) {
     if (isHtml()) out_ += markup;
 }
 
-void ReportWriter::PrintFooter(std::string_view stamp) {
-    PrintSubTitle("(printed " + std::string(stamp) + ")");
+void ReportWriter::printFooter(std::string_view stamp) {
+    printSubTitle("(printed " + std::string(stamp) + ")");
     if (isHtml())
         out_ += "<BR>\n";
     else
-        EndLine();
+        endLine();
 }
 
-void ReportWriter::PageBreakHint() {
+void ReportWriter::pageBreakHint() {
     if (isText()) out_ += kPageBreakHint + "\n";
 }
 
-void ReportWriter::ForcedPageBreak() {
+void ReportWriter::forcedPageBreak() {
     if (isText()) out_ += kForcedPageBreak + "\n";
 }
 
@@ -330,7 +330,7 @@ void ReportWriter::printHeaderLine() {
     flushRow();
 }
 
-std::string FilePaginate(std::string_view text, int linesPerPage) {
+std::string filePaginate(std::string_view text, int linesPerPage) {
     // Without a marker line there is nothing to keep or drop.
     if (text.find(kPageBreakHint) == std::string_view::npos &&
         text.find(kForcedPageBreak) == std::string_view::npos)
@@ -382,7 +382,7 @@ std::string FilePaginate(std::string_view text, int linesPerPage) {
     return out;
 }
 
-int PrinterLinesPerPage(int fontSize, bool landscape) {
+int linesPerA4Page(int fontSize, bool landscape) {
     // A4 is 8.27 by 11.69 inches; half an inch of margin at the top and at the bottom.
     const double usable = ((landscape ? 8.27 : 11.69) - 1.0) * 72.0;
     const double line = std::max(fontSize, 1) * 1.1328;  // the line height of Courier New in points

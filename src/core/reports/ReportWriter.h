@@ -61,31 +61,31 @@ class ReportWriter {
     // writes it as given, without a line end ----
 
     /// HTML `<H1>`; CSV text + ","; Text the text.
-    void PrintTitle(std::string_view text);
-    /// HTML `<H2>`; as PrintTitle otherwise.
-    void PrintSubTitle(std::string_view text);
+    void printTitle(std::string_view text);
+    /// HTML `<H2>`; as printTitle otherwise.
+    void printSubTitle(std::string_view text);
     /// HTML `<TH ALIGN=CENTER>`; CSV and Text append the text (CSV: trimmed, with ",") to the HeaderLine.
-    void PrintHeadCell(std::string_view text);
-    /// HTML `<TH ALIGN=LEFT>`; as PrintHeadCell otherwise.
-    void PrintHeadCellLeft(std::string_view text);
+    void printHeadCell(std::string_view text);
+    /// HTML `<TH ALIGN=LEFT>`; as printHeadCell otherwise.
+    void printHeadCellLeft(std::string_view text);
     /// HTML `<TH ALIGN=CENTER>`; CSV text + ","; Text the text.
-    void PrintTHCell(std::string_view text);
-    void PrintTHCellLeft(std::string_view text);
+    void printTHCell(std::string_view text);
+    void printTHCellLeft(std::string_view text);
     /// HTML `<TH ALIGN=CENTER COLSPAN=n>`; CSV text and n commas; Text the text.
-    void PrintTHSpan(std::string_view text, int n);
-    void PrintTHLeftSpan(std::string_view text, int n);
+    void printTHSpan(std::string_view text, int n);
+    void printTHLeftSpan(std::string_view text, int n);
     /// HTML `<TD ALIGN=CENTER COLSPAN=n>`; CSV text and n commas; Text the text.
-    void PrintCellSpan(std::string_view text, int n);
+    void printCellSpan(std::string_view text, int n);
     /// HTML `<TD ALIGN=CENTER>`; CSV text + ","; Text the text.
-    void PrintCell(std::string_view text, CellData data = CellData::Auto);
-    /// HTML `<TD ALIGN=LEFT>`; otherwise as PrintCell. Always text in a spreadsheet.
-    void PrintCellLeft(std::string_view text);
-    /// HTML `<TD ALIGN=LEFT ROWSPAN=n>`; otherwise as PrintCell.
-    void PrintCellRowSpan(std::string_view text, int n);
-    /// HTML `<TD NOWRAP=NOWRAP ALIGN=LEFT>`; otherwise as PrintCellLeft.
-    void PrintCellNoWrap(std::string_view text);
+    void printCell(std::string_view text, CellData data = CellData::Auto);
+    /// HTML `<TD ALIGN=LEFT>`; otherwise as printCell. Always text in a spreadsheet.
+    void printCellLeft(std::string_view text);
+    /// HTML `<TD ALIGN=LEFT ROWSPAN=n>`; otherwise as printCell.
+    void printCellRowSpan(std::string_view text, int n);
+    /// HTML `<TD NOWRAP=NOWRAP ALIGN=LEFT>`; otherwise as printCellLeft.
+    void printCellNoWrap(std::string_view text);
     /// Ends the line (CSV and Text); nothing in HTML.
-    void EndLine();
+    void endLine();
 
     // ---- markup written by the report routines (HTML only; nothing in the other modes) ----
 
@@ -96,17 +96,17 @@ class ReportWriter {
     /// `</TABLE>`.
     void tableEnd();
     /// `<TABLE STYLE="font-family:font;font-size:sizept">` with the ranks font or the normal font.
-    void PrintTableStart(bool ranks);
+    void printTableStart(bool ranks);
     /// Lays items side by side, `perRow` to a row: opens the table of a new row when (item - first) is a
     /// multiple of `perRow` (closing the previous one unless `item` is the first). The last, short
     /// row is 66.666666666% wide with one item fewer than a row holds, 33.333333333% with fewer still.
-    void PrintTrHTMTable(int item, int first, int last, int perRow);
+    void printTrHTMTable(int item, int first, int last, int perRow);
     /// The head of the HTML page: document type, content type (charset gb2312 when `country` is "China"
     /// or "Chinese Taipei", else iso-8859-1), a refresh every 5 seconds when `refresh`, the title, the
     /// style sheet and the body with the page background.
-    void PrintHTMHeader(std::string_view title, bool refresh, std::string_view country);
+    void printHTMHeader(std::string_view title, bool refresh, std::string_view country);
     /// `</BODY></HTML>`.
-    void PrintHTMFooter();
+    void printHTMFooter();
     /// Written as is in HTML (anchors, links, breaks of the club print).
     void html(std::string_view markup);
 
@@ -114,10 +114,10 @@ class ReportWriter {
 
     /// "(printed " + stamp + ")" as a sub-title, then `<BR>` in HTML or a line end. `stamp` is the time,
     /// the date, the program's name and its version.
-    void PrintFooter(std::string_view stamp);
+    void printFooter(std::string_view stamp);
     /// The page markers, in Text mode only.
-    void PageBreakHint();
-    void ForcedPageBreak();
+    void pageBreakHint();
+    void forcedPageBreak();
     /// A line of `n` copies of `c` (Text and CSV, where it is a cell as csvField writes it; nothing in
     /// HTML).
     void rule(size_t n, char c = '=');
@@ -156,16 +156,16 @@ class ReportWriter {
 };
 
 /// Paging for the printer: keeps the page markers where a page of `linesPerPage` lines breaks and drops
-/// the others. A marker line is a PageBreakHint or ForcedPageBreak line other than the last line; the
+/// the others. A marker line is a pageBreakHint or forcedPageBreak line other than the last line; the
 /// last line closes the markers. Walking the markers with the page's first line and a count of the
 /// markers on the page, the page breaks at a marker that is forced, or when the lines from the page's
 /// start to the next marker, less the markers counted, exceed `linesPerPage` - 4. A kept marker is a
 /// line of 80 "." (a forced one is rewritten so). An empty text is given back unchanged.
-std::string FilePaginate(std::string_view text, int linesPerPage);
+std::string filePaginate(std::string_view text, int linesPerPage);
 
 /// The lines a printed page holds for a report font of `fontSize` points on A4 paper, portrait or
 /// landscape, with the printer's usual half-inch margins: the usable height over the height of a
 /// line of "Courier New". A screen with a printer asks the printer instead.
-int PrinterLinesPerPage(int fontSize, bool landscape);
+int linesPerA4Page(int fontSize, bool landscape);
 
 }  // namespace kestrova::reports

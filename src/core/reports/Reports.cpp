@@ -144,8 +144,8 @@ std::string reportFileName(ReportKind kind, const events::EventRecord& ev, int s
     return name + std::to_string(slot) + extensionOf(d);
 }
 
-std::string PrintAssignedScoresHTM(const events::EventRecord& component, const events::BoardsRecord& boards,
-                                   int firstBoard, int lastBoard) {
+std::string assignedScoresHtml(const events::EventRecord& component, const events::BoardsRecord& boards,
+                               int firstBoard, int lastBoard) {
     const auto list = scoring::assignedScores(component, boards, firstBoard, lastBoard);
     if (list.empty()) return "";
     std::string out = "<TABLE>\n<TR><TH ALIGN=LEFT COLSPAN=4>Assigned Scores: </TH></TR>\n";
@@ -209,11 +209,11 @@ void printGrid(ReportWriter& w, const Grid& g) {
             closeTable();
             const std::string text = r.cells.empty() ? std::string() : r.cells[0].text;
             if (firstTitle)
-                w.PrintTitle(text);
+                w.printTitle(text);
             else
-                w.PrintSubTitle(text);
+                w.printSubTitle(text);
             firstTitle = false;
-            w.EndLine();
+            w.endLine();
             continue;
         }
         auto pad = [&](const GridCell& c, size_t i) {
@@ -221,9 +221,9 @@ void printGrid(ReportWriter& w, const Grid& g) {
         };
         if (r.heading) {
             closeTable();
-            w.PrintTableStart(false);
+            w.printTableStart(false);
             w.rowStart(w.settings().htmTable);
-            for (size_t c = 0; c < r.cells.size(); ++c) w.PrintHeadCellLeft(pad(r.cells[c], c));
+            for (size_t c = 0; c < r.cells.size(); ++c) w.printHeadCellLeft(pad(r.cells[c], c));
             ruleWidth = textWidth(w.headerLine());
             if (w.isHtml())
                 w.rowEnd();
@@ -234,19 +234,19 @@ void printGrid(ReportWriter& w, const Grid& g) {
             continue;
         }
         if (!inTable) {
-            w.PrintTableStart(false);
+            w.printTableStart(false);
             inTable = true;
         }
         w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
         colourCol = !colourCol;
         for (size_t c = 0; c < r.cells.size(); ++c) {
             if (r.cells[c].align == Align::Right)
-                w.PrintCell(pad(r.cells[c], c));
+                w.printCell(pad(r.cells[c], c));
             else
-                w.PrintCellLeft(pad(r.cells[c], c));
+                w.printCellLeft(pad(r.cells[c], c));
         }
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
     }
     closeTable();
 }
@@ -254,12 +254,12 @@ void printGrid(ReportWriter& w, const Grid& g) {
 /// ReportVPScale: the event's scale for its match length (and short matches) as a report.
 std::string reportVPScale(const ReportSources& src, ReportWriter& w) {
     const auto& ev = src.store.slot(src.slot).event;
-    const auto scale = DisplayVPScalesTM(ev.ScoringMethod, ev.VPScale, ev.BoardsPerRound, ev.ShortSetBoards,
-                                         ev.ScoringMethod == scoring::MethodImps ? "Imps->VPs" : "");
+    const auto scale = vpScaleGrid(ev.ScoringMethod, ev.VPScale, ev.BoardsPerRound, ev.ShortSetBoards,
+                                   ev.ScoringMethod == scoring::MethodImps ? "Imps->VPs" : "");
     if (!scale.ok()) return scale.message;
-    w.PrintHTMHeader("VP Scale", false, ev.Country);
+    w.printHTMHeader("VP Scale", false, ev.Country);
     printGrid(w, *scale.grid);
-    w.PrintHTMFooter();
+    w.printHTMFooter();
     return "";
 }
 
@@ -316,39 +316,39 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     w.setSpreadsheet(req.destination == Destination::ExcelXls);
     switch (req.kind) {
         case ReportKind::Ranks:
-            out.message = req.ranks.ximpPairs ? detail::ReportPairRanks(src, w, req)
-                                              : detail::ReportRanks(src, w, req, false);
+            out.message = req.ranks.ximpPairs ? detail::reportPairRanks(src, w, req)
+                                              : detail::reportRanks(src, w, req, false);
             break;
         case ReportKind::MatchScores:
-            detail::ReportMatchScores(src, w, req, false);
+            detail::reportMatchScores(src, w, req, false);
             break;
         case ReportKind::TableScores:
-            detail::ReportTableScores(src, w, req);
+            detail::reportTableScores(src, w, req);
             break;
         case ReportKind::ClubPrint:
-            out.message = detail::ReportRanks(src, w, req, true);
+            out.message = detail::reportRanks(src, w, req, true);
             // The travellers between the ranking and the match scores, for events scored board by board.
             if (ev.ResultsMode == events::ResultsMode::Boards && req.clubPrintTravellers)
-                detail::ReportTravellers(src, w, req, true);
-            if (req.clubPrintMatchScores) detail::ReportMatchScores(src, w, req, true);
+                detail::reportTravellers(src, w, req, true);
+            if (req.clubPrintMatchScores) detail::reportMatchScores(src, w, req, true);
             break;
         case ReportKind::Travellers:
-            detail::ReportTravellers(src, w, req);
+            detail::reportTravellers(src, w, req);
             break;
         case ReportKind::CheckSlips:
-            detail::ReportCheckSlips(src, w, req);
+            detail::reportCheckSlips(src, w, req);
             break;
         case ReportKind::Assignments:
-            detail::ReportAssigns(src, w, req);
+            detail::reportAssigns(src, w, req);
             break;
         case ReportKind::Movement:
-            detail::ReportMovement(src, w, req);
+            detail::reportMovement(src, w, req);
             break;
         case ReportKind::History:
-            detail::ReportHistory(src, w, req);
+            detail::reportHistory(src, w, req);
             break;
         case ReportKind::LineUp:
-            detail::ReportLineUp(src, w, req);
+            detail::reportLineUp(src, w, req);
             break;
         case ReportKind::VPScale:
             if (auto refusal = reportVPScale(src, w); !refusal.empty()) return refused(refusal);
@@ -359,9 +359,8 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& req) 
     const bool paged = req.kind == ReportKind::MatchScores || req.kind == ReportKind::TableScores ||
                        req.kind == ReportKind::LineUp || detail::linePrint(req.destination);
     if (w.isText() && paged)
-        out.text =
-            FilePaginate(out.text, req.linesPerPage > 0 ? req.linesPerPage
-                                                        : PrinterLinesPerPage(font.size, font.landscape));
+        out.text = filePaginate(
+            out.text, req.linesPerPage > 0 ? req.linesPerPage : linesPerA4Page(font.size, font.landscape));
     if (req.destination == Destination::Pdf) {
         out.bytes = textToPdf(out.text, font.size,
                               reportFileName(req.kind, ev, src.slot, req.session, req.destination));

@@ -127,7 +127,7 @@ struct ReportRequest {
     bool clubPrintTravellers = true;
     bool clubPrintMatchScores = true;
     /// Lines a printed page holds, as the chosen printer measures them; 0 = the estimate for A4 paper
-    /// at the report's printer font (PrinterLinesPerPage).
+    /// at the report's printer font (linesPerA4Page).
     int linesPerPage = 0;
 };
 
@@ -185,7 +185,7 @@ ReportOutcome produceReport(const ReportSources& src, const ReportRequest& reque
 /// them.
 std::string eventHeadingLine(const events::EventRecord& ev);
 
-/// The text of `PrintHeader`: "Session " + n (the given session, else the event's own; "Session All "
+/// The text of `printHeader`: "Session " + n (the given session, else the event's own; "Session All "
 /// for a multi-session event with none chosen), then " Section " + the first section's name (+ "/" +
 /// the second's when `both`) when a section pair is given, else " Section All" for multi-section and
 /// multi-session events or " Section " + the event's section name.
@@ -195,7 +195,7 @@ std::string printHeaderText(events::EventStore& store, int slot, int session, in
 /// The weighted scores of boards firstBoard..lastBoard of a component as an HTML table: a heading
 /// row "Assigned Scores", then per entry a row with the board, the table and the two teams, and a row
 /// per sub-score with the weight, the score and the side. Empty when there is none.
-std::string PrintAssignedScoresHTM(const events::EventRecord& component, const events::BoardsRecord& boards,
-                                   int firstBoard, int lastBoard);
+std::string assignedScoresHtml(const events::EventRecord& component, const events::BoardsRecord& boards,
+                               int firstBoard, int lastBoard);
 
 }  // namespace kestrova::reports

@@ -95,7 +95,7 @@ ReportsScreenFigures reportsScreenFigures(events::OpenEvent& open, players::Name
     if (slot < 1) return f;
     auto& store = open.store();
     const auto& ev = store.slot(slot).event;
-    const auto details = draw::SetAssignDetails(open, draw::DrawChoices{});
+    const auto details = draw::assignDetails(open, draw::DrawChoices{});
     f.numberOfRounds = details.totalRounds;
     f.lastAssignedRound = std::min(details.lastAssignedRound, details.totalRounds);
     f.lastCompleteRound = details.lastCompletedRound;
@@ -108,7 +108,7 @@ ReportsScreenFigures reportsScreenFigures(events::OpenEvent& open, players::Name
         f.sessions.push_back("Unused");
         for (size_t s = 1; s <= sessions.size(); ++s) f.sessions.push_back(std::to_string(s));
     }
-    const auto& en = names.CombineNames(store, slot);
+    const auto& en = names.combineNames(store, slot);
     f.teams.push_back("All");
     for (int t = 1; t <= ev.NumTeams; ++t)
         f.teams.push_back(std::to_string(t) + "  " + en.playerName(t, 1) + "...");

@@ -38,9 +38,9 @@ std::vector<StandingsLine> standingsAfter(events::EventStore& store, int slot, s
                                           bool omitUnfinished) {
     standings::Totals totals(store, slot, st, &names);
     totals.omitUnfinished = omitUnfinished;
-    totals.GetTotals(1, at, excludeAdjusts, true);
+    totals.computeTotals(1, at, excludeAdjusts, true);
     const int teams = std::clamp<int>(store.slot(slot).event.NumTeams, 0, events::kMaxTeams);
-    totals.GetRanks(1, teams);
+    totals.computeRanks(1, teams);
     return standingsLines(st, names.event(), teams, at);
 }
 

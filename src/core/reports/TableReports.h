@@ -140,12 +140,12 @@ bool sessionHasDeals(const ReportSources& src, int round);
 
 /// The travellers; in the club print without a page of their own, opened by their anchor and the
 /// links to the other two parts.
-void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req,
+void reportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req,
                       bool clubPrint = false);
-void ReportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
-void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
-void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
-void ReportHistory(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
+void reportHistory(const ReportSources& src, ReportWriter& w, const ReportRequest& req);
 
 }  // namespace detail
 

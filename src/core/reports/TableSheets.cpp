@@ -49,7 +49,7 @@ std::string whereText(const std::vector<Place>& list, bool australian) {
 
 }  // namespace
 
-void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportAssigns(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const auto& o = req.tables.assigns;
@@ -62,27 +62,27 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
     std::vector<int> order;
     const bool ranked = round > 1;
     if (ranked) {
-        totals.GetTotals(1, round - 1, false, true);
+        totals.computeTotals(1, round - 1, false, true);
         for (int p = 1; p <= ev.NumTeams; ++p)
             if (st.CompRanked[p] > 0) order.push_back(st.CompRanked[p]);
     } else {
-        src.names.CombineNames(store, src.slot);
+        src.names.combineNames(store, src.slot);
         for (int t = 1; t <= ev.NumTeams; ++t) order.push_back(t);
     }
     const auto& names = src.names.event();
     const auto places = events::teamSeats(store, src.slot, round, req.section);
 
     if (html) {
-        w.PrintHTMHeader("Assignments", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
+        w.printHTMHeader("Assignments", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
     } else {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
-    w.PrintTitle(" ASSIGNMENTS");
-    w.EndLine();
-    w.PrintSubTitle("ROUND " + std::to_string(round));
-    w.EndLine();
+    w.printTitle(" ASSIGNMENTS");
+    w.endLine();
+    w.printSubTitle("ROUND " + std::to_string(round));
+    w.endLine();
     const auto choices = sectionChoices(store, src.slot);
     std::string heading = "Overall";
     if (req.section > 0 && req.section <= static_cast<int>(choices.size())) {
@@ -90,8 +90,8 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
         const auto parts = app::split(choices[static_cast<size_t>(req.section - 1)], '/');
         for (size_t i = 0; i < parts.size(); ++i) heading += (i ? " / " : "") + app::trim(parts[i]);
     }
-    w.PrintSubTitle(heading);
-    w.EndLine();
+    w.printSubTitle(heading);
+    w.endLine();
     const bool aust = ev.Australian == events::kTrue;
     const int perLine = o.condensed ? 2 : 1;
     const int perPage = std::max(w.settings().assignsPerPage, 0);
@@ -99,14 +99,14 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
 
     // On a web page the list moves across the screen, for the playing room.
     if (html) w.html("<MARQUEE SCROLLAMOUNT=\"" + std::to_string(w.settings().scrollSpeed) + "\">\n");
-    w.PrintTableStart(false);
+    w.printTableStart(false);
     w.rowStart(w.settings().htmCol);
     for (int i = 0; i < perLine; ++i) {
-        w.PrintHeadCell("Team");
-        w.PrintHeadCell(" Rank");
-        w.PrintHeadCell("  Total");
-        if (!o.teamsOnly) w.PrintHeadCellLeft(leftIn("  Names", o.condensed ? 30 : 60));
-        w.PrintHeadCellLeft(leftIn("  Plays", 26));
+        w.printHeadCell("Team");
+        w.printHeadCell(" Rank");
+        w.printHeadCell("  Total");
+        if (!o.teamsOnly) w.printHeadCellLeft(leftIn("  Names", o.condensed ? 30 : 60));
+        w.printHeadCellLeft(leftIn("  Plays", 26));
     }
     if (html)
         w.rowEnd();
@@ -118,50 +118,50 @@ void ReportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
         auto it = places.find(team);
         if (it == places.end()) continue;
         if (printing && perPage > 0 && entries > 0 && entries % perPage == 0 && onLine == 0)
-            w.ForcedPageBreak();
+            w.forcedPageBreak();
         if (onLine == 0) {
             w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
             colourCol = !colourCol;
         }
-        w.PrintCell(rightIn(std::to_string(team), 4));
-        w.PrintCell(rightIn(ranked ? std::to_string(st.RankTied[team]) : "", 5));
-        w.PrintCell(rightIn(ranked ? vpText(st.RankTotal[team], ev) : "", 7));
+        w.printCell(rightIn(std::to_string(team), 4));
+        w.printCell(rightIn(ranked ? std::to_string(st.RankTied[team]) : "", 5));
+        w.printCell(rightIn(ranked ? vpText(st.RankTotal[team], ev) : "", 7));
         if (!o.teamsOnly) {
             std::string n = names.teamName(team);
             if (app::trim(n).empty()) n = playerNames(names, team, 1, 4, ", ");
-            w.PrintCellLeft("  " + leftIn(cutTo(app::trim(n), o.condensed ? 28 : 58), o.condensed ? 28 : 58));
+            w.printCellLeft("  " + leftIn(cutTo(app::trim(n), o.condensed ? 28 : 58), o.condensed ? 28 : 58));
         }
-        w.PrintCellLeft("  " + leftIn(whereText(it->second, aust), 24));
+        w.printCellLeft("  " + leftIn(whereText(it->second, aust), 24));
         ++entries;
         if (++onLine == perLine) {
             onLine = 0;
             w.rowEnd();
-            w.EndLine();
+            w.endLine();
         }
     }
     if (onLine != 0) {
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
     }
     if (html) {
         w.tableEnd();
         w.html("</MARQUEE>\n");
     }
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
-void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
+void reportMovement(const ReportSources& src, ReportWriter& w, const ReportRequest& req) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const bool html = w.isHtml();
     const bool printing = linePrint(req.destination);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
     if (html) {
-        w.PrintHTMHeader("Movement", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
+        w.printHTMHeader("Movement", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
     } else {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     const bool multi = ev.EventKind == events::kKindMultiSession;
     const auto sessions = sessionsOf(store, src.slot);
@@ -177,20 +177,20 @@ void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportReque
                 const int firstRound = std::max<int>(c.FirstRound, 1);
                 const int lastRound = std::min<int>(std::max<int>(c.LastRound, firstRound), lastAssigned);
                 for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t) {
-                    if (!firstCard && printing) w.PageBreakHint();
+                    if (!firstCard && printing) w.pageBreakHint();
                     firstCard = false;
                     if (html)
                         w.html("<TABLE STYLE=\"background-color:" + w.settings().moveCardColor +
                                ";font-family:" + w.settings().htmNormalFont +
                                ";font-size:" + std::to_string(w.settings().htmNormalFontSize) + "pt\">\n");
                     w.rowStart(w.settings().htmTable);
-                    w.PrintTHSpan("Section " + app::trim(c.SectionName) + " Table " +
+                    w.printTHSpan("Section " + app::trim(c.SectionName) + " Table " +
                                       std::to_string(events::tablePosition(c, t)),
                                   4);
                     w.rowEnd();
-                    w.EndLine();
+                    w.endLine();
                     w.rowStart(w.settings().moveCardColor);
-                    for (const char* h : {"Round", " NS", "  EW", "   Set"}) w.PrintHeadCell(h);
+                    for (const char* h : {"Round", " NS", "  EW", "   Set"}) w.printHeadCell(h);
                     if (html)
                         w.rowEnd();
                     else
@@ -201,24 +201,24 @@ void ReportMovement(const ReportSources& src, ReportWriter& w, const ReportReque
                         if (ns <= 0 && ew <= 0 && blk.count <= 0) continue;
                         const int bpr = std::max<int>(c.BoardsPerRound, 1);
                         w.rowStart(w.settings().moveCardColor);
-                        w.PrintCell(rightIn(std::to_string(r), 5));
-                        w.PrintCell(rightIn(ns > 0 ? std::to_string(ns) : "-", 3));
-                        w.PrintCell(rightIn(ew > 0 ? std::to_string(ew) : "-", 4));
+                        w.printCell(rightIn(std::to_string(r), 5));
+                        w.printCell(rightIn(ns > 0 ? std::to_string(ns) : "-", 3));
+                        w.printCell(rightIn(ew > 0 ? std::to_string(ew) : "-", 4));
                         // The set of the boards the table plays (a later one at some triple tables).
                         const int played = blk.count > 0 ? events::shownBoardNumber(c, t, r, blk.first) : 0;
-                        w.PrintCell(rightIn(played > 0 ? std::to_string((played - 1) / bpr + 1) : "-", 6));
+                        w.printCell(rightIn(played > 0 ? std::to_string((played - 1) / bpr + 1) : "-", 6));
                         w.rowEnd();
-                        w.EndLine();
+                        w.endLine();
                     }
                     if (html)
                         w.html("</TABLE>\n<BR>\n");
                     else
-                        w.EndLine();
+                        w.endLine();
                 }
             }
         }
     }
-    w.PrintHTMFooter();
+    w.printHTMFooter();
 }
 
 }  // namespace kestrova::reports::detail

@@ -213,7 +213,7 @@ std::string dealerOf(int board) {
 
 }  // namespace
 
-void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
+void reportTravellers(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
     auto& store = src.store;
     const auto& ev = store.slot(src.slot).event;
     const auto& o = req.tables.travellers;
@@ -227,19 +227,19 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
             "<a href='#Ranks'>Ranks</a>&nbsp;&nbsp;&nbsp;&nbsp;\n<a "
             "href='#MatchScores'>MatchScores</a>\n<br>\n");
     } else if (html) {
-        w.PrintHTMHeader("Travellers", false, ev.Country);
-        w.PrintTitle(eventHeadingLine(ev));
-        w.PrintTitle("Travellers");
+        w.printHTMHeader("Travellers", false, ev.Country);
+        w.printTitle(eventHeadingLine(ev));
+        w.printTitle("Travellers");
     } else if (!clubPrint) {
-        w.PrintTitle(eventHeadingLine(ev));
-        w.EndLine();
+        w.printTitle(eventHeadingLine(ev));
+        w.endLine();
     }
     // With "Ximp Pairs" each result is compared with every other table of its board.
     std::optional<CrossImpsScoring> crossImps;
     if (req.ranks.ximpPairs && !clubPrint) crossImps.emplace(src);
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    totals.GetTotals(1, lastAssigned, false, true);
+    totals.computeTotals(1, lastAssigned, false, true);
     const auto& names = src.names.event();
     const bool cross = ev.ScoringMethod == scoring::MethodCrossImps;
     const std::string scoreHead = pab ? "   Pnts" : cross ? "  XIMPs" : "   IMPs";
@@ -258,7 +258,7 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
     const bool csv = w.isCsv();
 
     const auto rounds = tableReportRounds(store, src.slot, req);
-    if (html && req.round == 0 && req.session == 0) w.PrintSubTitle("ROUND ALL");
+    if (html && req.round == 0 && req.session == 0) w.printSubTitle("ROUND ALL");
     for (int r : rounds) {
         const SessionSpan span = sessionOfRound(store, src.slot, r);
         const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);
@@ -267,9 +267,9 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
             const SectionPair& pair = pairs[k];
             auto boards = travellerLines(store, src.standings, r, pair, low, high);
             if (boards.empty()) continue;
-            PrintHeader(w, store, src.slot, req.session, pair, true);
-            w.PrintSubTitle("ROUND " + std::to_string(r));
-            w.EndLine();
+            printHeader(w, store, src.slot, req.session, pair, true);
+            w.printSubTitle("ROUND " + std::to_string(r));
+            w.endLine();
             const int last = static_cast<int>(boards.size());
             int item = 0;
             for (auto& [board, lines] : boards) {
@@ -278,25 +278,25 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 const auto cells = travellerCells(lines);
                 const auto order = travellerOrder(keys, o.nsOrder, o.suitOrder);
                 if (html) {
-                    w.PrintTrHTMTable(item + 1, 1, last, 3);
+                    w.printTrHTMTable(item + 1, 1, last, 3);
                     w.html("<TD Width='33.3333333333333%'>\n");
                     if (o.handRecords && handsOf(span.session).present(board))
-                        w.html(deals::PrintDealHTM(handsOf(span.session), board));
-                    w.PrintTableStart(false);
+                        w.html(deals::printDealHTM(handsOf(span.session), board));
+                    w.printTableStart(false);
                     w.html("<TR><TH COLSPAN=10>Board " + std::to_string(board) + " Dealer&nbsp;" +
                            dealerOf(board) + "</TH></TR>\n");
                 } else {
-                    if (printing) w.PageBreakHint();
+                    if (printing) w.pageBreakHint();
                     w.rule(o.pairNames ? 114 : 64);
-                    w.PrintTitle("BOARD " + std::to_string(board));
-                    w.EndLine();
+                    w.printTitle("BOARD " + std::to_string(board));
+                    w.endLine();
                     // The hands of the board above its results (a spreadsheet of cells has no room
                     // for a diagram).
                     if (o.handRecords && !csv && handsOf(span.session).present(board)) {
                         for (const auto& line :
-                             app::split(deals::PrintDealTXT(handsOf(span.session), board, board, 1), '\n')) {
-                            w.PrintCellLeft(line);
-                            w.EndLine();
+                             app::split(deals::printDealTXT(handsOf(span.session), board, board, 1), '\n')) {
+                            w.printCellLeft(line);
+                            w.endLine();
                         }
                     }
                 }
@@ -305,21 +305,21 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 w.rowStart(w.settings().htmCol);
                 if (html) {
                     for (const char* h : {"Section", "Tbl", "NS", "EW", "Cont", "By", "Ld", "NS+", "NS-"})
-                        w.PrintHeadCell(h);
-                    w.PrintHeadCell(pab ? "Pnts" : cross ? "XIMPs" : "IMPs");
+                        w.printHeadCell(h);
+                    w.printHeadCell(pab ? "Pnts" : cross ? "XIMPs" : "IMPs");
                     w.rowEnd();
                     w.html("<TBODY ALIGN=CENTER>\n");
                 } else {
-                    w.PrintHeadCellLeft(leftIn("Section", 8));
-                    w.PrintHeadCell(" Table");
-                    w.PrintHeadCell(o.pairNames ? leftIn(" NS", 30) : rightIn(" NS", 5));
-                    w.PrintHeadCell(o.pairNames ? leftIn("  EW", 30) : rightIn("  EW", 5));
-                    w.PrintHeadCell(leftIn("  Contract", 11));
-                    w.PrintHeadCell(" Dec");
-                    w.PrintHeadCell(leftIn(" Lead", 6));
-                    w.PrintHeadCell("    NS+");
-                    w.PrintHeadCell("  NS-");
-                    w.PrintHeadCell(scoreHead);
+                    w.printHeadCellLeft(leftIn("Section", 8));
+                    w.printHeadCell(" Table");
+                    w.printHeadCell(o.pairNames ? leftIn(" NS", 30) : rightIn(" NS", 5));
+                    w.printHeadCell(o.pairNames ? leftIn("  EW", 30) : rightIn("  EW", 5));
+                    w.printHeadCell(leftIn("  Contract", 11));
+                    w.printHeadCell(" Dec");
+                    w.printHeadCell(leftIn(" Lead", 6));
+                    w.printHeadCell("    NS+");
+                    w.printHeadCell("  NS-");
+                    w.printHeadCell(scoreHead);
                     w.printHeaderLine();
                 }
                 bool colourCol = false;
@@ -336,35 +336,35 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                     w.rowStart(colourCol ? w.settings().htmCol : w.settings().htmRow);
                     colourCol = !colourCol;
                     if (html) {
-                        w.PrintCell(l.section);
-                        w.PrintCell(std::to_string(l.position));
-                        w.PrintCell(nsText);
-                        w.PrintCell(ewText);
-                        w.PrintCell(contract);
-                        w.PrintCell(dec);
-                        w.PrintCell(lead);
-                        w.PrintCell(plus);
-                        w.PrintCell(minus);
-                        w.PrintCell(imps);
+                        w.printCell(l.section);
+                        w.printCell(std::to_string(l.position));
+                        w.printCell(nsText);
+                        w.printCell(ewText);
+                        w.printCell(contract);
+                        w.printCell(dec);
+                        w.printCell(lead);
+                        w.printCell(plus);
+                        w.printCell(minus);
+                        w.printCell(imps);
                     } else {
-                        w.PrintCellLeft(leftIn(l.section, 8));
-                        w.PrintCell(rightIn(std::to_string(l.position), 6));
+                        w.printCellLeft(leftIn(l.section, 8));
+                        w.printCell(rightIn(std::to_string(l.position), 6));
                         if (o.pairNames) {
-                            w.PrintCellLeft(" " + leftIn(cutTo(nsText, 29), 29));
-                            w.PrintCellLeft(" " + leftIn(cutTo(ewText, 29), 29));
+                            w.printCellLeft(" " + leftIn(cutTo(nsText, 29), 29));
+                            w.printCellLeft(" " + leftIn(cutTo(ewText, 29), 29));
                         } else {
-                            w.PrintCell(rightIn(nsText, 5));
-                            w.PrintCell(rightIn(ewText, 5));
+                            w.printCell(rightIn(nsText, 5));
+                            w.printCell(rightIn(ewText, 5));
                         }
-                        w.PrintCellLeft("  " + leftIn(contract, 9));
-                        w.PrintCellLeft(" " + leftIn(dec, 3));
-                        w.PrintCellLeft(" " + leftIn(lead, 5));
-                        w.PrintCell(rightIn(plus, 7));
-                        w.PrintCell(rightIn(minus, 5));
-                        w.PrintCell(rightIn(imps, 7));
+                        w.printCellLeft("  " + leftIn(contract, 9));
+                        w.printCellLeft(" " + leftIn(dec, 3));
+                        w.printCellLeft(" " + leftIn(lead, 5));
+                        w.printCell(rightIn(plus, 7));
+                        w.printCell(rightIn(minus, 5));
+                        w.printCell(rightIn(imps, 7));
                     }
                     w.rowEnd();
-                    w.EndLine();
+                    w.endLine();
                 }
                 // What the mark after a declarer means, under the boards that show it.
                 const bool marked = std::any_of(cells.begin(), cells.end(), [](const TravellerCells& c) {
@@ -373,24 +373,24 @@ void ReportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
                 if (marked) {
                     if (html) {
                         w.rowStart(w.settings().htmCol);
-                        w.PrintCellSpan(kTravellerMarkNote, 10);
+                        w.printCellSpan(kTravellerMarkNote, 10);
                         w.rowEnd();
                     } else {
-                        w.PrintCellLeft(kTravellerMarkNote);
-                        w.EndLine();
+                        w.printCellLeft(kTravellerMarkNote);
+                        w.endLine();
                     }
                 }
                 if (html) w.html("</TBODY></TABLE>\n</TD>\n");
             }
             if (html) w.html("</TR></TABLE>\n<BR>\n");
-            w.EndLine();
+            w.endLine();
         }
     }
     if (crossImps) crossImps->restore();
     if (!clubPrint)
-        w.PrintHTMFooter();
+        w.printHTMFooter();
     else if (printing)
-        w.ForcedPageBreak();
+        w.forcedPageBreak();
 }
 
 }  // namespace detail

@@ -50,30 +50,28 @@ void addScaleBlock(Grid& g, int scale, int boards, bool shortForm) {
     const int even = shortForm ? 5 : (info && info->fullScore == 20 ? 10 : 15);
     switch (scale) {
         case ScaleEBU:
-            addBandRows(g, shortForm ? SetTripleEBUScale(boards) : SetEBUScale(boards), even, false,
-                        shortForm);
+            addBandRows(g, shortForm ? tripleEbuBands(boards) : ebuBands(boards), even, false, shortForm);
             break;
         case ScaleSBU:
-            addBandRows(g, shortForm ? SetSBUTripleScale(boards) : SetSBUScale(boards), even, false,
-                        shortForm);
+            addBandRows(g, shortForm ? sbuTripleBands(boards) : sbuBands(boards), even, false, shortForm);
             break;
         case ScaleWBF:
-            addBandRows(g, SetWBFScale(boards), even, true, false);
+            addBandRows(g, wbfBands(boards), even, true, false);
             break;
         case ScaleIRL:
-            addBandRows(g, SetIRLScale(boards), even, true, false);
+            addBandRows(g, irlBands(boards), even, true, false);
             break;
         case ScaleACBL20:
-            addBandRows(g, SetACBL20Scale(boards), even, false, false);
+            addBandRows(g, acbl20Bands(boards), even, false, false);
             break;
         case ScaleACBL30:
-            addBandRows(g, SetACBL30Scale(boards), even, false, false);
+            addBandRows(g, acbl30Bands(boards), even, false, false);
             break;
         case ScaleWBFC:
-            addContinuousRows(g, WBFContinuous(shortForm ? boards / 2.0 : boards, even), even);
+            addContinuousRows(g, wbfContinuous(shortForm ? boards / 2.0 : boards, even), even);
             break;
         case ScaleWBFD:
-            addBandRows(g, WBFDiscrete(shortForm ? boards / 2.0 : boards, even), even, false, shortForm);
+            addBandRows(g, wbfDiscrete(shortForm ? boards / 2.0 : boards, even), even, false, shortForm);
             break;
         default:
             break;
@@ -82,8 +80,8 @@ void addScaleBlock(Grid& g, int scale, int boards, bool shortForm) {
 
 }  // namespace
 
-VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shortBoards,
-                              const std::string& scoringText) {
+VPScaleGrid vpScaleGrid(int scoringMethod, int scale, int boards, int shortBoards,
+                        const std::string& scoringText) {
     VPScaleGrid out;
     if (boards <= 0) {
         out.message = "Pls specify Number of Boards per Match";

@@ -19,7 +19,7 @@ struct VPScaleGrid {
 /// The grid of a scale for matches of `boards` boards, and when `shortBoards` > 0 and the scale has
 /// a short form (EBU, SBU, WBF-C, WBF-D) a second block for short matches of that many boards.
 /// `scoringText` is shown after "Scoring: ". The grid's save name is "VPScale".
-VPScaleGrid DisplayVPScalesTM(int scoringMethod, int scale, int boards, int shortBoards,
-                              const std::string& scoringText = "");
+VPScaleGrid vpScaleGrid(int scoringMethod, int scale, int boards, int shortBoards,
+                        const std::string& scoringText = "");
 
 }  // namespace kestrova::reports

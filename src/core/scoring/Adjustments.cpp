@@ -40,7 +40,7 @@ double pabPoints(int percent) {
 
 // ---- Comparisons ----
 
-BoardResult AdjImps(double unit, int scoreA, int scoreB) {
+BoardResult adjImps(double unit, int scoreA, int scoreB) {
     double a = 0, b = 0;
     const bool adjA = isAdjusted(scoreA), adjB = isAdjusted(scoreB);
     if (adjA) {
@@ -56,10 +56,10 @@ BoardResult AdjImps(double unit, int scoreA, int scoreB) {
             b /= 2;
         }
     }
-    return {RoundDecimal(a, 0), RoundDecimal(b, 0)};
+    return {roundDecimal(a, 0), roundDecimal(b, 0)};
 }
 
-BoardResult AdjPab(int scoreA, int scoreB) {
+BoardResult adjPab(int scoreA, int scoreB) {
     double a = 0, b = 0;
     const bool adjA = isAdjusted(scoreA), adjB = isAdjusted(scoreB);
     if (adjA) {
@@ -77,7 +77,7 @@ BoardResult AdjPab(int scoreA, int scoreB) {
     return {a, b};
 }
 
-BoardResult SplitScoreImps(const events::EventRecord& component, int code, int other, bool atTableA) {
+BoardResult splitScoreImps(const events::EventRecord& component, int code, int other, bool atTableA) {
     const events::SplitScoreEntry* e = weightedEntry(component, code);
     if (!e) return {};
     double ns = 0, ew = 0;
@@ -85,17 +85,18 @@ BoardResult SplitScoreImps(const events::EventRecord& component, int code, int o
         const events::SplitPart& part = e->Parts[p];
         if (part.Pct == 0) continue;
         // IMPs from the point of view of the team sitting North-South at table A.
-        const int imps = atTableA ? Imps(other + part.Score) : Imps(other - part.Score);
+        const int imps =
+            atTableA ? impsForDifference(other + part.Score) : impsForDifference(other - part.Score);
         const double u = part.Pct * imps / 100.0;
         const Side side = sideOf(part.Side);
         if (side == Side::Both || side == Side::NS) ns += u;
         if (side == Side::Both || side == Side::EW) ew += u;
     }
-    if (atTableA) return {RoundDecimal(ns, 0), RoundDecimal(-ew, 0)};
-    return {RoundDecimal(ew, 0), RoundDecimal(-ns, 0)};
+    if (atTableA) return {roundDecimal(ns, 0), roundDecimal(-ew, 0)};
+    return {roundDecimal(ew, 0), roundDecimal(-ns, 0)};
 }
 
-BoardResult SplitScorePab(const events::EventRecord& component, int code, int other) {
+BoardResult splitScorePab(const events::EventRecord& component, int code, int other) {
     const events::SplitScoreEntry* e = weightedEntry(component, code);
     if (!e) return {};
     double ns = 0, ew = 0;
@@ -123,7 +124,7 @@ std::vector<std::string> weightedPercentItems() {
     return items;
 }
 
-SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
+SplitScoreOutcome splitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
                                 const WeightedScoresPanel& panel, int shownBoard) {
     SplitScoreOutcome out;
     const int vulBoard = shownBoard > 0 ? shownBoard : board;
@@ -142,7 +143,7 @@ SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int t
             continue;
         const auto value = app::parseDouble(typed);
         if (!value || *value != std::floor(*value) || std::fabs(*value) > MaxScore ||
-            !Legal(static_cast<int>(*value), vulBoard, anyVulnerability)) {
+            !isLegalScore(static_cast<int>(*value), vulBoard, anyVulnerability)) {
             const bool whole = value && *value == std::floor(*value) && std::fabs(*value) < 1e9;
             out.message =
                 (whole ? std::to_string(static_cast<long long>(*value)) : typed) + " is an Illegal Score";
@@ -157,7 +158,7 @@ SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int t
         return out;
     }
 
-    SplitScoreDelete(component, board, table);
+    splitScoreDelete(component, board, table);
     int entry = 0;
     for (int n = 1; n <= MaxSplitScores && entry == 0; ++n)
         if (component.SplitScores[n].InUse == 0) entry = n;
@@ -191,7 +192,7 @@ int findSplitScore(const events::EventRecord& component, int board, int table) {
 }
 }  // namespace
 
-std::string SplitScoreShow(const events::EventRecord& component, int board, int table,
+std::string splitScoreShow(const events::EventRecord& component, int board, int table,
                            WeightedScoresPanel& panel) {
     const int n = findSplitScore(component, board, table);
     if (n == 0) return "This is not an Assigned Score";
@@ -207,7 +208,7 @@ std::string SplitScoreShow(const events::EventRecord& component, int board, int 
     return "";
 }
 
-bool SplitScoreDelete(events::EventRecord& component, int board, int table) {
+bool splitScoreDelete(events::EventRecord& component, int board, int table) {
     bool freed = false;
     for (int n = findSplitScore(component, board, table); n != 0;
          n = findSplitScore(component, board, table)) {
@@ -261,7 +262,7 @@ const events::MatchAdjustEntry* findMatchAdjust(const events::EventRecord& compo
     return nullptr;
 }
 
-bool MatchAdjustDelete(events::EventRecord& component, int table, int round) {
+bool matchAdjustDelete(events::EventRecord& component, int table, int round) {
     bool freed = false;
     for (int n = 1; n <= MaxMatchAdjusts; ++n) {
         auto& e = component.MatchAdjusts[n];
@@ -273,7 +274,7 @@ bool MatchAdjustDelete(events::EventRecord& component, int table, int round) {
     return freed;
 }
 
-MatchAdjustOutcome MatchAdjustSet(events::EventRecord& component, MatchAdjustPanel& panel, double nsVPs,
+MatchAdjustOutcome matchAdjustSet(events::EventRecord& component, MatchAdjustPanel& panel, double nsVPs,
                                   double ewVPs, double max) {
     MatchAdjustOutcome out;
     const double ns = app::parseDouble(app::trim(panel.nsAdjust)).value_or(0);
@@ -290,7 +291,7 @@ MatchAdjustOutcome MatchAdjustSet(events::EventRecord& component, MatchAdjustPan
     }
     if (out.failed) return out;
 
-    out.changed = MatchAdjustDelete(component, panel.table, panel.round);
+    out.changed = matchAdjustDelete(component, panel.table, panel.round);
     if (ns == 0 && ew == 0) return out;
     int entry = 0;
     for (int n = 1; n <= MaxMatchAdjusts && entry == 0; ++n)
@@ -311,7 +312,7 @@ MatchAdjustOutcome MatchAdjustSet(events::EventRecord& component, MatchAdjustPan
     return out;
 }
 
-void MatchAdjustShow(const events::EventRecord& component, MatchAdjustPanel& panel, double max) {
+void matchAdjustShow(const events::EventRecord& component, MatchAdjustPanel& panel, double max) {
     panel.nsAdjust = "0";
     panel.ewAdjust = "0";
     const events::MatchAdjustEntry* e = findMatchAdjust(component, panel.table, panel.round);
@@ -346,9 +347,9 @@ std::vector<AssignedScore> assignedScores(const events::EventRecord& component,
     return list;
 }
 
-std::vector<std::string> PrintAssignedScores(const events::EventRecord& component,
-                                             const events::BoardsRecord& boards, int firstBoard,
-                                             int lastBoard) {
+std::vector<std::string> assignedScoreLines(const events::EventRecord& component,
+                                            const events::BoardsRecord& boards, int firstBoard,
+                                            int lastBoard) {
     std::vector<std::string> lines;
     for (const AssignedScore& a : assignedScores(component, boards, firstBoard, lastBoard)) {
         if (lines.empty()) lines.push_back("Assigned Scores: ");

@@ -23,21 +23,21 @@ inline constexpr int MaxMatchAdjusts = 14;
 /// IMPs when either score is adjusted, with `unit` IMPs for each 10% from 50%. A non-adjusted score
 /// plays no part; when both are adjusted each side gets half. Each side is rounded to a whole number
 /// (halves away from zero). `ns` is the team sitting North-South at table A.
-BoardResult AdjImps(double unit, int scoreA, int scoreB);
+BoardResult adjImps(double unit, int scoreA, int scoreB);
 
 /// IMPs for a weighted score `code` (8001..8005) held in `component`'s SplitScores against the other
 /// table's actual score. `atTableA`: the weighted score is at table A and `other` is -B; else it is
 /// at table B and `other` is A. Gives NoResult when the entry is not in use.
-BoardResult SplitScoreImps(const events::EventRecord& component, int code, int other, bool atTableA);
+BoardResult splitScoreImps(const events::EventRecord& component, int code, int other, bool atTableA);
 
 /// Board-a-match points of a weighted score against the other table's actual score `other`: `ns` for
 /// the weighted table's North-South team, `ew` for its East-West team. A sub-score within 10 points
 /// of `other` ties. NoResult when the entry is not in use.
-BoardResult SplitScorePab(const events::EventRecord& component, int code, int other);
+BoardResult splitScorePab(const events::EventRecord& component, int code, int other);
 
 /// Board-a-match points when either score is adjusted (60% gives 1.5, 40% 0.5, 70% or more 2,
 /// 30% or less 0).
-BoardResult AdjPab(int scoreA, int scoreB);
+BoardResult adjPab(int scoreA, int scoreB);
 
 // ---- The "Weighted Scores" panel ----
 
@@ -72,16 +72,16 @@ struct SplitScoreOutcome {
 /// the one it had). Each score must be legal on `shownBoard`, the number the board carries at the
 /// table, which decides its vulnerability (0: the same as `board`). A refusal leaves the component
 /// unchanged. The caller stores the score text in the board's cell and saves the component.
-SplitScoreOutcome SplitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
+SplitScoreOutcome splitScoreSet(events::EventRecord& component, int board, int table, bool anyVulnerability,
                                 const WeightedScoresPanel& panel, int shownBoard = 0);
 
 /// Fills `panel` from the weighted score of `board` at `table`; blank rows show the side "Both".
 /// Returns "This is not an Assigned Score" (and leaves `panel` alone) when there is none, else "".
-std::string SplitScoreShow(const events::EventRecord& component, int board, int table,
+std::string splitScoreShow(const events::EventRecord& component, int board, int table,
                            WeightedScoresPanel& panel);
 
 /// Frees the weighted score of `board` at `table`, if any; true when one was freed.
-bool SplitScoreDelete(events::EventRecord& component, int board, int table);
+bool splitScoreDelete(events::EventRecord& component, int board, int table);
 
 // ---- Match VP adjustments ----
 
@@ -115,15 +115,15 @@ struct MatchAdjustOutcome {
 /// Stores the lists' adjustment for the panel's table and round. `nsVPs` and `ewVPs` are the
 /// match's VPs before any adjustment; an adjustment taking a team below 0 or above `max` is refused
 /// and its list returns to "0". Both lists at "0" remove the adjustment.
-MatchAdjustOutcome MatchAdjustSet(events::EventRecord& component, MatchAdjustPanel& panel, double nsVPs,
+MatchAdjustOutcome matchAdjustSet(events::EventRecord& component, MatchAdjustPanel& panel, double nsVPs,
                                   double ewVPs, double max);
 
 /// Sets both lists to "0", then shows the adjustment held for the panel's table and round: each of
 /// its values that lies within +-max and is a multiple of 0.5.
-void MatchAdjustShow(const events::EventRecord& component, MatchAdjustPanel& panel, double max);
+void matchAdjustShow(const events::EventRecord& component, MatchAdjustPanel& panel, double max);
 
 /// Frees the adjustment of `table` and `round`; true when one was freed (the caller saves).
-bool MatchAdjustDelete(events::EventRecord& component, int table, int round);
+bool matchAdjustDelete(events::EventRecord& component, int table, int round);
 
 /// The adjustment held for `table` and `round`, if any (score entry adds it to the match's VPs).
 const events::MatchAdjustEntry* findMatchAdjust(const events::EventRecord& component, int table, int round);
@@ -153,8 +153,8 @@ std::vector<AssignedScore> assignedScores(const events::EventRecord& component,
 /// The text lines of a traveller's weighted scores: "Assigned Scores: ", then for each entry
 /// "Board b  Table t  " + NS team + "  NS  " + EW team + "  EW" and for each sub-score
 /// "  " + weight + "% " + "Score = " + score + " to " + side. No lines when there is none.
-std::vector<std::string> PrintAssignedScores(const events::EventRecord& component,
-                                             const events::BoardsRecord& boards, int firstBoard,
-                                             int lastBoard);
+std::vector<std::string> assignedScoreLines(const events::EventRecord& component,
+                                            const events::BoardsRecord& boards, int firstBoard,
+                                            int lastBoard);
 
 }  // namespace kestrova::scoring

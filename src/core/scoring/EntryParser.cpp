@@ -50,7 +50,7 @@ std::string signFirst(const std::string& s) {
 }  // namespace
 
 std::optional<app::Outcome> illegalScore(int score, int shownBoard, bool omitVulCheck) {
-    if (std::abs(score) > MaxScore || !Legal(score, shownBoard, omitVulCheck))
+    if (std::abs(score) > MaxScore || !isLegalScore(score, shownBoard, omitVulCheck))
         return refused(std::to_string(score) + " is an Illegal Score");
     return std::nullopt;
 }

@@ -170,7 +170,7 @@ int adjustedEWPercent(int code) { return code % 100; }
 
 // ---- Tables ----
 
-void InitialiseScores() { (void)tables(); }
+void initialiseScores() { (void)tables(); }
 const ScoreTables& scoreTables() { return tables().t; }
 
 // The remainder is taken before any arithmetic, so no board number overflows.
@@ -188,7 +188,7 @@ std::string leadText(int code) { return codeText(scoreTables().LeadTexts, code);
 
 // ---- Scores and codes ----
 
-int Imps(int difference) {
+int impsForDifference(int difference) {
     static constexpr int kUpper[] = {10,  40,  80,   120,  160,  210,  260,  310,  360,  420,  490,  590,
                                      740, 890, 1090, 1290, 1490, 1740, 1990, 2240, 2490, 2990, 3490, 3990};
     const long long d = std::llabs(static_cast<long long>(difference));
@@ -205,7 +205,7 @@ int Imps(int difference) {
     return difference < 0 ? -imps : imps;
 }
 
-bool Legal(int score, int board, bool anyVulnerability) {
+bool isLegalScore(int score, int board, bool anyVulnerability) {
     const ScoreTables& t = scoreTables();
     if (score < -MaxScore || score > MaxScore) return false;
     const int v = std::abs(score);
@@ -219,7 +219,7 @@ bool Legal(int score, int board, bool anyVulnerability) {
            (scoringVul && inSet(t.MadeScoresVul, v)) || (otherVul && inSet(t.PenaltiesVul, v));
 }
 
-ContractScore CalculateScore(int board, std::string_view contract, std::string_view declarer,
+ContractScore calculateScore(int board, std::string_view contract, std::string_view declarer,
                              std::string_view result) {
     ContractScore out;
     const std::string c = noBlanks(contract);
@@ -299,11 +299,11 @@ ContractScore CalculateScore(int board, std::string_view contract, std::string_v
     return out;
 }
 
-int EncodeContract(std::string_view contract) { return lookup(tables().contractCodes, contract); }
-int ResultIndex(std::string_view result) { return lookup(tables().resultCodes, result); }
-int LeadIndex(std::string_view lead) { return lookup(tables().leadCodes, lead); }
+int encodeContract(std::string_view contract) { return lookup(tables().contractCodes, contract); }
+int resultIndex(std::string_view result) { return lookup(tables().resultCodes, result); }
+int leadIndex(std::string_view lead) { return lookup(tables().leadCodes, lead); }
 
-DecodedContract DecodeContract(std::string_view entry, bool usStyle) {
+DecodedContract decodeContract(std::string_view entry, bool usStyle) {
     const std::string s = app::toUpper(noBlanks(entry));
     DecodedContract d;
     if (s.empty()) return d;
@@ -357,39 +357,39 @@ ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle
         e.message = "Invalid contract details";
         return e;
     }
-    e.decoded = DecodeContract(typed, usStyle);
+    e.decoded = decodeContract(typed, usStyle);
     const DecodedContract& d = e.decoded;
-    if (!d.lead.empty() && LeadIndex(d.lead) == 0) {
+    if (!d.lead.empty() && leadIndex(d.lead) == 0) {
         e.message = d.lead + " is an invalid lead";
         return e;
     }
-    const ContractScore cs = CalculateScore(board, d.contract, d.declarer, d.result);
+    const ContractScore cs = calculateScore(board, d.contract, d.declarer, d.result);
     if (cs.score == Unscored) {
         e.message = "Invalid contract details";
         return e;
     }
-    if (!Legal(cs.score, board)) {
+    if (!isLegalScore(cs.score, board)) {
         e.message = std::to_string(cs.score) + " is an Illegal Score";
         return e;
     }
     e.score = cs.score;
-    e.contractCode = EncodeContract(d.contract);
-    e.resultCode = ResultIndex(d.result);
-    e.leadCode = LeadIndex(d.lead);
+    e.contractCode = encodeContract(d.contract);
+    e.resultCode = resultIndex(d.result);
+    e.leadCode = leadIndex(d.lead);
     return e;
 }
 
 // ---- Rounding ----
 
-double RoundDecimal(double x, int places) { return app::roundDecimal(x, places); }
+double roundDecimal(double x, int places) { return app::roundDecimal(x, places); }
 
-double RoundUp(double x, double step) {
+double roundUp(double x, double step) {
     if (!(step > 0)) return x;
     const double q = x / step;
     return q == std::floor(q) ? x : (std::floor(q) + 1) * step;
 }
 
-double RoundDown(double x, double step) {
+double roundDown(double x, double step) {
     if (!(step > 0)) return x;
     const double q = x / step;
     return q == std::floor(q) ? x : std::floor(q) * step;

@@ -5,7 +5,7 @@
 //
 // Every score is North-South relative: positive is a plus for the pair sitting North-South at that
 // table. The tables (vulnerability, legal scores, code texts) are built once, on first use or by
-// InitialiseScores(), and are read-only afterwards, so every function here may be called before
+// initialiseScores(), and are read-only afterwards, so every function here may be called before
 // start-up and from any thread.
 #include <array>
 #include <cstdint>
@@ -63,7 +63,7 @@ struct ScoreTables {
 
 /// Builds the tables (once; later calls do nothing). Start-up calls it; everything else builds the
 /// tables on first use anyway.
-void InitialiseScores();
+void initialiseScores();
 const ScoreTables& scoreTables();
 
 /// ((board - 1) mod 16) + 1, with board 0 and negative boards wrapping into 1..16.
@@ -82,11 +82,11 @@ std::string leadText(int leadCode);
 // ---- Scores and codes ----
 
 /// IMPs for a score difference (signed, as the difference).
-int Imps(int difference);
+int impsForDifference(int difference);
 
 /// Whether `score` is a legal duplicate score on `board`. With `anyVulnerability` ("Omit Vulny
 /// Check") any vulnerability is allowed. 0 is legal everywhere, 1 nowhere.
-bool Legal(int score, int board, bool anyVulnerability = false);
+bool isLegalScore(int score, int board, bool anyVulnerability = false);
 
 struct ContractScore {
     int score = Unscored;  ///< stays 1 (Unscored) when the input is not a valid contract
@@ -98,17 +98,17 @@ struct ContractScore {
 /// ignored, a lone "N" reads as "NT"), `declarer` one of "N", "S", "NS", "E", "W", "EW", `result` "=",
 /// "+n" or "-n" (n not 0). Invalid input is not an error: the score stays Unscored and the caller
 /// reports "Invalid contract details".
-ContractScore CalculateScore(int board, std::string_view contract, std::string_view declarer,
+ContractScore calculateScore(int board, std::string_view contract, std::string_view declarer,
                              std::string_view result);
 
 /// Code lookups. Every blank is removed first; a text not in the table gives 0.
-int EncodeContract(std::string_view contract);
-int ResultIndex(std::string_view result);
-int LeadIndex(std::string_view lead);
+int encodeContract(std::string_view contract);
+int resultIndex(std::string_view result);
+int leadIndex(std::string_view lead);
 
 struct DecodedContract {
     std::string contract;  ///< display form, e.g. "3 NT x"
-    std::string declarer;  ///< one letter as typed (may be invalid; CalculateScore checks)
+    std::string declarer;  ///< one letter as typed (may be invalid; calculateScore checks)
     std::string result;    ///< "=", "+n", "-n", or "?" (a count below the contract in US style)
     std::string lead;      ///< what was typed after the declarer, "" when nothing
 };
@@ -118,8 +118,8 @@ struct DecodedContract {
 /// letter and an optional lead. Blanks are removed and the entry read in capitals. A count of
 /// tricks is total tricks (result = tricks - level - 6), or with `usStyle` tricks above book
 /// (result = tricks - level). Whatever follows the declarer is kept as the lead in every form.
-/// Never fails: malformed entries give texts that CalculateScore rejects.
-DecodedContract DecodeContract(std::string_view entry, bool usStyle = false);
+/// Never fails: malformed entries give texts that calculateScore rejects.
+DecodedContract decodeContract(std::string_view entry, bool usStyle = false);
 
 /// A contract entry handled as the board score screen handles it.
 struct ContractEntry {
@@ -152,13 +152,13 @@ struct BoardResult {
 
 /// x rounded to `places` decimals, halves away from zero, in decimal arithmetic (2.345 -> 2.35,
 /// -0.5 -> -1). x is read to 15 significant digits first, as typed values and sums are meant.
-double RoundDecimal(double x, int places);
+double roundDecimal(double x, int places);
 /// The smallest multiple of `step` not below x (x itself when already a multiple). `step` > 0;
 /// any other step returns x.
-double RoundUp(double x, double step);
+double roundUp(double x, double step);
 /// The largest multiple of `step` not above x (x itself when already a multiple). `step` > 0;
 /// any other step returns x.
-double RoundDown(double x, double step);
+double roundDown(double x, double step);
 /// The integer part of x as written in decimals (the digits before "."): 51.96 -> 51, -2.5 -> -2.
 long long truncateTowardZero(double x);
 

@@ -115,7 +115,7 @@ long long roundHalfEven(double x) {
 
 /// A band conversion: the even score +- the band index of |margin|.
 int bandVPs(const BandTable& table, int steps, int even, double margin, const app::ErrorReport& report) {
-    const int c = VPIndex(table, std::fabs(margin), steps, report);
+    const int c = vpIndex(table, std::fabs(margin), steps, report);
     return margin >= 0 ? even + c : even - c;
 }
 
@@ -131,7 +131,7 @@ const WBFContinuousTable& cachedContinuous(double boards, int half) {
     auto key = std::make_pair(boards, half);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    WBFContinuousTable t = WBFContinuous(boards, half);  // throws when no table can be built
+    WBFContinuousTable t = wbfContinuous(boards, half);  // throws when no table can be built
     if (cache.size() >= 64) cache.clear();
     return cache.emplace(key, std::move(t)).first->second;
 }
@@ -144,7 +144,7 @@ double continuousVPs(double margin, double boards, int half, const app::ErrorRep
         if (margin > table.n) return 2 * half;
         if (margin < -table.n) return 0;
         const double v = table.V[static_cast<size_t>(roundHalfEven(std::fabs(margin)))] / 100.0;
-        return margin >= 0 ? RoundDecimal(v, 2) : RoundDecimal(2 * half - v, 2);
+        return margin >= 0 ? roundDecimal(v, 2) : roundDecimal(2 * half - v, 2);
     } catch (const std::exception& e) {
         tell(report, e, procedure);
         return half;
@@ -154,7 +154,7 @@ double continuousVPs(double margin, double boards, int half, const app::ErrorRep
 int discreteVPs(double margin, double boards, int half, const app::ErrorReport& report,
                 const char* procedure) {
     try {
-        const BandTable d = WBFDiscrete(boards, half);
+        const BandTable d = wbfDiscrete(boards, half);
         if (std::isnan(margin)) return half;
         return bandVPs(d, half, half, margin, report);
     } catch (const std::exception& e) {
@@ -167,16 +167,16 @@ int discreteVPs(double margin, double boards, int half, const app::ErrorReport& 
 
 // ---- Band tables ----
 
-BandTable SetEBUScale(int boards) { return bandTable(kEBU, boards, 10); }
-BandTable SetTripleEBUScale(int boards) { return bandTable(kEBUTriple, boards, 5); }
-BandTable SetSBUScale(int boards) { return bandTable(kSBU, boards, 10); }
-BandTable SetSBUTripleScale(int boards) { return bandTable(kSBUTriple, boards, 5); }
-BandTable SetWBFScale(int boards) { return bandTable(kWBF, boards, 15); }
-BandTable SetIRLScale(int boards) { return bandTable(kIRL, boards, 15); }
-BandTable SetACBL20Scale(int boards) { return bandTable(kACBL20, boards, 10); }
-BandTable SetACBL30Scale(int boards) { return bandTable(kACBL30, boards, 15); }
+BandTable ebuBands(int boards) { return bandTable(kEBU, boards, 10); }
+BandTable tripleEbuBands(int boards) { return bandTable(kEBUTriple, boards, 5); }
+BandTable sbuBands(int boards) { return bandTable(kSBU, boards, 10); }
+BandTable sbuTripleBands(int boards) { return bandTable(kSBUTriple, boards, 5); }
+BandTable wbfBands(int boards) { return bandTable(kWBF, boards, 15); }
+BandTable irlBands(int boards) { return bandTable(kIRL, boards, 15); }
+BandTable acbl20Bands(int boards) { return bandTable(kACBL20, boards, 10); }
+BandTable acbl30Bands(int boards) { return bandTable(kACBL30, boards, 15); }
 
-int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report) {
+int vpIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report) {
     if (table.empty() || static_cast<int>(table.size()) < k) {
         tell(report, app::KestrovaError("Subscript out of range", 9), "VPIndex");
         return 0;
@@ -188,36 +188,36 @@ int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport
 
 // ---- Scale conversions ----
 
-int ImpsToEBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(SetEBUScale(b), 10, 10, m, p); }
-int ImpsToSBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(SetSBUScale(b), 10, 10, m, p); }
-int ImpsToWBFVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(SetWBFScale(b), m, p); }
-int ImpsToIRLVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(SetIRLScale(b), m, p); }
-int ImpsToACBL20VPs(double m, int b, const app::ErrorReport& p) {
-    return bandVPs(SetACBL20Scale(b), 10, 10, m, p);
+int impsToEBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(ebuBands(b), 10, 10, m, p); }
+int impsToSBUVPs(double m, int b, const app::ErrorReport& p) { return bandVPs(sbuBands(b), 10, 10, m, p); }
+int impsToWBFVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(wbfBands(b), m, p); }
+int impsToIRLVPs(double m, int b, const app::ErrorReport& p) { return band25VPs(irlBands(b), m, p); }
+int impsToACBL20VPs(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(acbl20Bands(b), 10, 10, m, p);
 }
-int ImpsToACBL30VPs(double m, int b, const app::ErrorReport& p) {
-    return bandVPs(SetACBL30Scale(b), 15, 15, m, p);
+int impsToACBL30VPs(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(acbl30Bands(b), 15, 15, m, p);
 }
-double ImpsToWBFCVPs(double m, int b, const app::ErrorReport& p) {
+double impsToWBFCVPs(double m, int b, const app::ErrorReport& p) {
     return continuousVPs(m, b, 10, p, "ImpsToWBFCVPs");
 }
-int ImpsToWBFDVPs(double m, int b, const app::ErrorReport& p) {
+int impsToWBFDVPs(double m, int b, const app::ErrorReport& p) {
     return discreteVPs(m, b, 10, p, "ImpsToWBFDVPs");
 }
-int ImpsToEBUVPTriple(double m, int b, const app::ErrorReport& p) {
-    return bandVPs(SetTripleEBUScale(b), 5, 5, m, p);
+int impsToEBUVPTriple(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(tripleEbuBands(b), 5, 5, m, p);
 }
-int ImpsToSBUVPTriple(double m, int b, const app::ErrorReport& p) {
-    return bandVPs(SetSBUTripleScale(b), 5, 5, m, p);
+int impsToSBUVPTriple(double m, int b, const app::ErrorReport& p) {
+    return bandVPs(sbuTripleBands(b), 5, 5, m, p);
 }
-double ImpsToWBFCTVPs(double m, int b, const app::ErrorReport& p) {
+double impsToWBFCTVPs(double m, int b, const app::ErrorReport& p) {
     return continuousVPs(m, b / 2.0, 5, p, "ImpsToWBFCTVPs");
 }
-int ImpsToWBFDTVPs(double m, int b, const app::ErrorReport& p) {
+int impsToWBFDTVPs(double m, int b, const app::ErrorReport& p) {
     return discreteVPs(m, b / 2.0, 5, p, "ImpsToWBFDTVPs");
 }
 
-std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scoringMethod, int vpScale,
+std::optional<VPPair> impsToVPs(double m, int boards, bool shortMatch, int scoringMethod, int vpScale,
                                 const app::ErrorReport& p) {
     if (std::fabs(m) == NoResult) return VPPair{0, 0};
     // Board points are the match result as they are, in a short match too.
@@ -226,61 +226,61 @@ std::optional<VPPair> ImpsToVPs(double m, int boards, bool shortMatch, int scori
         double team;
         switch (vpScale) {
             case ScaleSBU:
-                team = ImpsToSBUVPTriple(m, boards, p);
+                team = impsToSBUVPTriple(m, boards, p);
                 break;
             case ScaleEBU:
-                team = ImpsToEBUVPTriple(m, boards, p);
+                team = impsToEBUVPTriple(m, boards, p);
                 break;
             case ScaleWBFC:
-                team = ImpsToWBFCTVPs(m, boards, p);
+                team = impsToWBFCTVPs(m, boards, p);
                 break;
             case ScaleWBFD:
-                team = ImpsToWBFDTVPs(m, boards, p);
+                team = impsToWBFDTVPs(m, boards, p);
                 break;
             default:
                 return std::nullopt;
         }
-        return VPPair{team, RoundDecimal(10 - team, 2)};
+        return VPPair{team, roundDecimal(10 - team, 2)};
     }
     if (scoringMethod != MethodImps) return std::nullopt;
     switch (vpScale) {
         case ScaleEBU: {
-            const int v = ImpsToEBUVPs(m, boards, p);
+            const int v = impsToEBUVPs(m, boards, p);
             return VPPair{double(v), double(20 - v)};
         }
         case ScaleSBU: {
-            const int v = ImpsToSBUVPs(m, boards, p);
+            const int v = impsToSBUVPs(m, boards, p);
             return VPPair{double(v), double(20 - v)};
         }
         case ScaleACBL20: {
-            const int v = ImpsToACBL20VPs(m, boards, p);
+            const int v = impsToACBL20VPs(m, boards, p);
             return VPPair{double(v), double(20 - v)};
         }
         case ScaleWBFD: {
-            const int v = ImpsToWBFDVPs(m, boards, p);
+            const int v = impsToWBFDVPs(m, boards, p);
             return VPPair{double(v), double(20 - v)};
         }
         case ScaleACBL30: {
-            const int v = ImpsToACBL30VPs(m, boards, p);
+            const int v = impsToACBL30VPs(m, boards, p);
             return VPPair{double(v), double(30 - v)};
         }
         // The loser's VPs come from its own margin: they may fall below 25 minus the capped winner.
         case ScaleWBF:
-            return VPPair{double(ImpsToWBFVPs(m, boards, p)), double(ImpsToWBFVPs(-m, boards, p))};
+            return VPPair{double(impsToWBFVPs(m, boards, p)), double(impsToWBFVPs(-m, boards, p))};
         case ScaleIRL:
-            return VPPair{double(ImpsToIRLVPs(m, boards, p)), double(ImpsToIRLVPs(-m, boards, p))};
+            return VPPair{double(impsToIRLVPs(m, boards, p)), double(impsToIRLVPs(-m, boards, p))};
         case ScaleWBFC: {
-            const double v = ImpsToWBFCVPs(m, boards, p);
-            return VPPair{v, RoundDecimal(20 - v, 2)};
+            const double v = impsToWBFCVPs(m, boards, p);
+            return VPPair{v, roundDecimal(20 - v, 2)};
         }
         default:
             return std::nullopt;
     }
 }
 
-std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
+std::optional<VPPair> impsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
                                 const app::ErrorReport& report) {
-    return ImpsToVPs(margin, boards, shortMatch, event.ScoringMethod, event.VPScale, report);
+    return impsToVPs(margin, boards, shortMatch, event.ScoringMethod, event.VPScale, report);
 }
 
 // ---- WBF 2013 ----
@@ -290,40 +290,40 @@ double wbfTau() {
     return tau;
 }
 
-double WBFContinuousVP(double margin, double boards, int half) {
+double wbfContinuousVP(double margin, double boards, int half) {
     const double tau = wbfTau();
     const double b = 15 * std::sqrt(boards);
     return half + half * (1 - std::pow(tau, margin / b)) / (1 - tau);
 }
 
-double WBFContinuousImps(double vps, double boards, int half) {
+double wbfContinuousImps(double vps, double boards, int half) {
     const double tau = wbfTau();
     const double b = 15 * std::sqrt(boards);
     return b * std::log(1 - (1 - tau) * (vps / half - 1)) / std::log(tau);
 }
 
-WBFContinuousTable WBFContinuous(double boards, int half) {
+WBFContinuousTable wbfContinuous(double boards, int half) {
     if (!(boards > 0)) throw app::KestrovaError("Division by zero", 11);
     WBFContinuousTable t;
     t.n = static_cast<int>(truncateTowardZero(15 * std::sqrt(boards))) + 1;
     if (t.n + 1 > kMaxContinuousEntries) throw app::KestrovaError("Subscript out of range", 9);
     t.V.resize(static_cast<size_t>(t.n) + 1);
     for (int i = 0; i <= t.n; ++i) {
-        const float hundredths = static_cast<float>(100 * WBFContinuousVP(i, boards, half));
+        const float hundredths = static_cast<float>(100 * wbfContinuousVP(i, boards, half));
         t.V[static_cast<size_t>(i)] =
             static_cast<int>(std::min<long long>(roundHalfEven(hundredths), 200LL * half));
     }
-    WBFContinuousCC(t.V);
+    wbfContinuousCC(t.V);
     return t;
 }
 
-int WBFContinuousMaxBoards() {
+int wbfContinuousMaxBoards() {
     int b = 1;
     while (static_cast<int>(truncateTowardZero(15 * std::sqrt(b + 1.0))) + 2 <= kMaxContinuousEntries) ++b;
     return b;
 }
 
-void WBFContinuousCC(std::vector<int>& V) {
+void wbfContinuousCC(std::vector<int>& V) {
     const size_t n = V.size() - 1;
     if (V.size() < 3) return;
     bool changed = true;
@@ -338,17 +338,17 @@ void WBFContinuousCC(std::vector<int>& V) {
     }
 }
 
-BandTable WBFDiscrete(double boards, int half) {
+BandTable wbfDiscrete(double boards, int half) {
     if (!(boards > 0) || half < 1) throw app::KestrovaError("Division by zero", 11);
     BandTable d(static_cast<size_t>(half));
     for (int i = 0; i < half; ++i)
         d[static_cast<size_t>(i)] =
-            static_cast<int>(truncateTowardZero(WBFContinuousImps(half + 0.5 + i, boards, half)));
-    WBFDiscreteCC(d);
+            static_cast<int>(truncateTowardZero(wbfContinuousImps(half + 0.5 + i, boards, half)));
+    wbfDiscreteCC(d);
     return d;
 }
 
-void WBFDiscreteCC(BandTable& D) {
+void wbfDiscreteCC(BandTable& D) {
     const int h = static_cast<int>(D.size());
     // Every step lowers one margin, and the margins cannot fall far below the last: the guard only
     // stops a table that is not a scale at all.

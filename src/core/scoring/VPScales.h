@@ -49,32 +49,32 @@ struct VPPair {
 /// numbers, the WBF 2013 scales two decimals. A short (triple) match uses the 10-point short forms
 /// that the EBU, SBU and the two WBF 2013 scales have. Returns nullopt when the scale gives nothing
 /// (a short match on another scale, or an unknown method or scale): the caller keeps what it had.
-std::optional<VPPair> ImpsToVPs(double margin, int boards, bool shortMatch, int scoringMethod, int vpScale,
+std::optional<VPPair> impsToVPs(double margin, int boards, bool shortMatch, int scoringMethod, int vpScale,
                                 const app::ErrorReport& report = {});
 /// The same with the ScoringMethod and VPScale of `event`.
-std::optional<VPPair> ImpsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
+std::optional<VPPair> impsToVPs(const events::EventRecord& event, double margin, int boards, bool shortMatch,
                                 const app::ErrorReport& report = {});
 
 // ---- One function per scale: the VPs of the team whose margin it is ----
 
-int ImpsToEBUVPs(double margin, int boards, const app::ErrorReport& report = {});
-int ImpsToSBUVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToEBUVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToSBUVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// 25-point scales: capped at 25; the loser's VPs come from its own (negative) margin.
-int ImpsToWBFVPs(double margin, int boards, const app::ErrorReport& report = {});
-int ImpsToIRLVPs(double margin, int boards, const app::ErrorReport& report = {});
-int ImpsToACBL20VPs(double margin, int boards, const app::ErrorReport& report = {});
-int ImpsToACBL30VPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToWBFVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToIRLVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToACBL20VPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToACBL30VPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 continuous, 0.00..20.00.
-double ImpsToWBFCVPs(double margin, int boards, const app::ErrorReport& report = {});
+double impsToWBFCVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 discrete, 0..20.
-int ImpsToWBFDVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToWBFDVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// Short-match forms, 0..10 (even score 5).
-int ImpsToEBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
-int ImpsToSBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
+int impsToEBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
+int impsToSBUVPTriple(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 continuous short match: half the boards, 0.00..10.00.
-double ImpsToWBFCTVPs(double margin, int boards, const app::ErrorReport& report = {});
+double impsToWBFCTVPs(double margin, int boards, const app::ErrorReport& report = {});
 /// WBF 2013 discrete short match: half the boards, 0..10.
-int ImpsToWBFDTVPs(double margin, int boards, const app::ErrorReport& report = {});
+int impsToWBFDTVPs(double margin, int boards, const app::ErrorReport& report = {});
 
 // ---- Band tables ----
 
@@ -82,18 +82,18 @@ int ImpsToWBFDTVPs(double margin, int boards, const app::ErrorReport& report = {
 /// boards; a larger board count than the scale's last row uses that row.
 using BandTable = std::vector<int>;
 
-BandTable SetEBUScale(int boards);        ///< 10 steps, rows up to 55 boards
-BandTable SetTripleEBUScale(int boards);  ///< 5 steps, rows up to 27 boards
-BandTable SetSBUScale(int boards);        ///< 10 steps, rows up to 55 boards
-BandTable SetSBUTripleScale(int boards);  ///< 5 steps, rows up to 19 boards
-BandTable SetWBFScale(int boards);        ///< 15 steps, rows up to 48 boards
-BandTable SetIRLScale(int boards);        ///< 15 steps, rows up to 60 boards
-BandTable SetACBL20Scale(int boards);     ///< 10 steps, rows up to 36 boards
-BandTable SetACBL30Scale(int boards);     ///< 15 steps, rows up to 36 boards
+BandTable ebuBands(int boards);        ///< 10 steps, rows up to 55 boards
+BandTable tripleEbuBands(int boards);  ///< 5 steps, rows up to 27 boards
+BandTable sbuBands(int boards);        ///< 10 steps, rows up to 55 boards
+BandTable sbuTripleBands(int boards);  ///< 5 steps, rows up to 19 boards
+BandTable wbfBands(int boards);        ///< 15 steps, rows up to 48 boards
+BandTable irlBands(int boards);        ///< 15 steps, rows up to 60 boards
+BandTable acbl20Bands(int boards);     ///< 10 steps, rows up to 36 boards
+BandTable acbl30Bands(int boards);     ///< 15 steps, rows up to 36 boards
 
 /// The first i in 0..k-1 with margin <= T[i] (compared as a real number), or k when none. An empty
 /// table is an error: it is reported through `report` and 0 is returned.
-int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report = {});
+int vpIndex(const BandTable& table, double margin, int k, const app::ErrorReport& report = {});
 
 // ---- WBF 2013 scales ----
 
@@ -101,27 +101,27 @@ int VPIndex(const BandTable& table, double margin, int k, const app::ErrorReport
 double wbfTau();
 /// The continuous VPs at margin m for `boards` boards (a real number for short matches) and half
 /// score `half` (10 for a full match, 5 for a short one).
-double WBFContinuousVP(double margin, double boards, int half);
+double wbfContinuousVP(double margin, double boards, int half);
 /// The margin at which the continuous scale reaches v VPs.
-double WBFContinuousImps(double vps, double boards, int half);
+double wbfContinuousImps(double vps, double boards, int half);
 
 /// The continuous table: V[0..n] in hundredths of a VP, n = integer part of 15 x sqrt(boards) + 1.
 struct WBFContinuousTable {
     std::vector<int> V;
     int n = 0;
 };
-/// Builds the table, corrected by WBFContinuousCC. Throws app::KestrovaError when `boards` is not
+/// Builds the table, corrected by wbfContinuousCC. Throws app::KestrovaError when `boards` is not
 /// above 0 or the table would have more than 201 entries.
-WBFContinuousTable WBFContinuous(double boards, int half);
+WBFContinuousTable wbfContinuous(double boards, int half);
 /// The most boards of a match whose continuous table fits in the 201 entries.
-int WBFContinuousMaxBoards();
+int wbfContinuousMaxBoards();
 /// Makes the table concave: raises V[i] by 1 wherever the next step is larger than the previous.
-void WBFContinuousCC(std::vector<int>& V);
+void wbfContinuousCC(std::vector<int>& V);
 
 /// The discrete table: D[0..half-1], the upper margins of the bands above the even score, corrected
-/// by WBFDiscreteCC. Throws app::KestrovaError when `boards` is not above 0.
-BandTable WBFDiscrete(double boards, int half);
+/// by wbfDiscreteCC. Throws app::KestrovaError when `boards` is not above 0.
+BandTable wbfDiscrete(double boards, int half);
 /// Makes the band widths non-decreasing (band 0 spans -D[0]..D[0]).
-void WBFDiscreteCC(BandTable& D);
+void wbfDiscreteCC(BandTable& D);
 
 }  // namespace kestrova::scoring

@@ -34,7 +34,7 @@ float byeVPs(int scale) {
 
 }  // namespace
 
-double roundDecimalQuick(double x, int places) { return x == std::trunc(x) ? x : RoundDecimal(x, places); }
+double roundDecimalQuick(double x, int places) { return x == std::trunc(x) ? x : roundDecimal(x, places); }
 
 MatchComputation::MatchComputation(events::EventStore& store, int eventSlot, standings::Standings& standings)
     : store_(store), slot_(eventSlot), s_(standings) {
@@ -60,7 +60,7 @@ events::SlotRecords& MatchComputation::component(int k) {
     return store_.slot(comps_.at(static_cast<size_t>(k - 1)));
 }
 
-void MatchComputation::SetScoresPerBoard(int board) {
+void MatchComputation::setScoresPerBoard(int board) {
     int lo = board == 0 ? 1 : board, hi = board == 0 ? events::kMaxBoards : board;
     for (int b = lo; b <= hi; ++b) {
         s_.Scores.clearBoard(b);
@@ -87,7 +87,7 @@ struct MatchComputation::Deals {
     }
 };
 
-void MatchComputation::SetBoardIMPs(int board) {
+void MatchComputation::setBoardIMPs(int board) {
     int lo = board == 0 ? 1 : board, hi = board == 0 ? events::kMaxBoards : board;
     std::optional<Deals> deals;
     if (event().ScoringMethod == MethodCrossImps) {
@@ -108,7 +108,7 @@ void MatchComputation::SetBoardIMPs(int board) {
 }
 
 void MatchComputation::boardImps(int b, const Deals* deals) {
-    SetScoresPerBoard(b);
+    setScoresPerBoard(b);
     int method = event().ScoringMethod;
     int n = static_cast<int>(comps_.size());
     for (int k = 1; k <= n; ++k) {
@@ -130,9 +130,9 @@ void MatchComputation::boardImps(int b, const Deals* deals) {
             int there = s_.Scores.get(e, f, b);
             BoardResult res;
             if (method == MethodImps) {
-                res = Teamof4Imps(rec.event, here, other, there);
+                res = teamOf4Imps(rec.event, here, other, there);
             } else if (method == MethodPointABoard) {
-                res = Teamof4Pab(rec.event, here, other, there, 0);
+                res = teamOf4Pab(rec.event, here, other, there, 0);
             } else if (method == MethodCrossImps) {
                 bool ownSet = false;
                 if (rec.event.T3LowBoard != 0) {
@@ -148,7 +148,7 @@ void MatchComputation::boardImps(int b, const Deals* deals) {
                 if (deals)
                     if (auto it = deals->tables.find(Deals::key(rec.event, j, b)); it != deals->tables.end())
                         played = it->second;
-                res = PairCrossImps(self, played, ownSet);
+                res = pairCrossImps(self, played, ownSet);
             } else {
                 continue;
             }
@@ -158,7 +158,7 @@ void MatchComputation::boardImps(int b, const Deals* deals) {
     }
 }
 
-MatchOutcome MatchComputation::SetMatchVPs(int k, int t, int r) { return matchVPs(k, t, r); }
+MatchOutcome MatchComputation::setMatchVPs(int k, int t, int r) { return matchVPs(k, t, r); }
 
 MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
     MatchOutcome o;
@@ -246,13 +246,13 @@ MatchOutcome MatchComputation::matchVPs(int k, int t, int r) {
                 // Board-a-match points are kept to the half point, and the two teams' points add up
                 // to what the match's boards share: the first team's are rounded, the other's are
                 // the rest.
-                auto toHalf = [](double v) { return RoundDecimal(v * 2, 0) / 2; };
+                auto toHalf = [](double v) { return roundDecimal(v * 2, 0) / 2; };
                 nsV = static_cast<float>(toHalf(impsB));
                 ewV = static_cast<float>(toHalf(impsB + impsD) - toHalf(impsB));
             } else {
-                if (auto v = ImpsToVPs(ev, std::trunc(o.nsImps), n, blk.shortMatch))
+                if (auto v = impsToVPs(ev, std::trunc(o.nsImps), n, blk.shortMatch))
                     nsV = static_cast<float>(v->team);
-                if (auto v = ImpsToVPs(ev, std::trunc(o.ewImps), n, blk.shortMatch))
+                if (auto v = impsToVPs(ev, std::trunc(o.ewImps), n, blk.shortMatch))
                     ewV = static_cast<float>(v->team);
             }
         }

@@ -9,7 +9,7 @@
 
 namespace kestrova::standings {
 
-/// What SetMatchVPs computed for one table (the teams of the round's assignment).
+/// What setMatchVPs computed for one table (the teams of the round's assignment).
 struct MatchOutcome {
     int nsTeam = 0;
     int ewTeam = 0;
@@ -22,7 +22,7 @@ struct MatchOutcome {
     bool bye = false;         ///< one team without an opponent
 };
 
-/// RoundDecimal(x, places), without the decimal round trip for a whole number (which it returns
+/// roundDecimal(x, places), without the decimal round trip for a whole number (which it returns
 /// unchanged); the totals round tens of thousands of whole values on a large event.
 double roundDecimalQuick(double x, int places);
 
@@ -45,13 +45,13 @@ class MatchComputation {
     bool omitUnfinished = false;
 
     /// Fills the score matrix of one board, or of boards 1..56 when `board` is 0.
-    void SetScoresPerBoard(int board);
+    void setScoresPerBoard(int board);
     /// The board IMPs of one board (or of boards 1..56 when 0) at every table of every component in
     /// force, and each component's BoardScoredCount.
-    void SetBoardIMPs(int board);
+    void setBoardIMPs(int board);
     /// One match (position k, table t, round r): RoundImps, ImpsVersus, BoardsPlayed, TotalBoards,
     /// RoundVPs, VPsVersus and MatchUnfinished of its teams, and the stored TeamVPResult.
-    MatchOutcome SetMatchVPs(int k, int t, int r);
+    MatchOutcome setMatchVPs(int k, int t, int r);
 
     const events::EventRecord& event() const;
     events::SlotRecords& component(int k);

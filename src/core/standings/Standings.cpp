@@ -121,7 +121,7 @@ void Standings::reset() {
     for (auto& p : boardImps_) p.reset();
 }
 
-void SetOpponents(Standings& s, events::EventStore& store, int eventSlot) {
+void setOpponents(Standings& s, events::EventStore& store, int eventSlot) {
     s.Opponent.clear();
     s.SecondOpponent.clear();
     const auto& ev = store.slot(eventSlot).event;

@@ -160,15 +160,15 @@ class Standings {
     TeamTable<int16_t> TotalBoards;
     TeamTable<uint8_t> TeamMissing;  ///< 1 when the team is in the missing-team list
 
-    // Ranking arrays (filled by GetRanks): team at each position, place shown for each team, number of
+    // Ranking arrays (filled by computeRanks): team at each position, place shown for each team, number of
     // teams sharing the place at the first position of each group.
     TeamTable<int16_t, kMaxRankPositions> CompRanked;
     TeamTable<int16_t, kMaxRankPositions> RankTied;
     TeamTable<int16_t, kMaxRankPositions> EqualCompRank;
-    /// The ranking total of each team (RankVPs + CarryForward, or kNotRanked) as GetRanks last used it.
+    /// The ranking total of each team (RankVPs + CarryForward, or kNotRanked) as computeRanks last used it.
     TeamTable<double, kMaxRankPositions> RankTotal;
 
-    /// The round the last ranking was made after (GetRankVPs' AtRound); wins, draws and head-to-head
+    /// The round the last ranking was made after (computeRankVPs' AtRound); wins, draws and head-to-head
     /// meetings are counted up to it.
     int atRound = 0;
 
@@ -193,6 +193,6 @@ class Standings {
 /// `eventSlot` (its components in list order, then rounds, then tables). A table whose North-South
 /// team is 0 or less contributes nothing; the second team a North-South team meets in a round (a
 /// three-team match) becomes its SecondOpponent.
-void SetOpponents(Standings& s, events::EventStore& store, int eventSlot);
+void setOpponents(Standings& s, events::EventStore& store, int eventSlot);
 
 }  // namespace kestrova::standings

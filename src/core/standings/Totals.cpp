@@ -61,7 +61,7 @@ std::vector<bool> placesInPlay(events::EventStore& store, int slot, const std::v
     // event all the same.
     const auto& e = store.slot(slot).event;
     for (int team = 1; team <= n; ++team)
-        if (!any || events::MissingTeam(e, team)) seated[static_cast<size_t>(team)] = true;
+        if (!any || events::isMissingTeam(e, team)) seated[static_cast<size_t>(team)] = true;
     return seated;
 }
 
@@ -86,30 +86,30 @@ int Totals::teamCount() const {
     return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams);
 }
 
-void Totals::GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
+void Totals::computeTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
     for (int r = 0; r <= kMaxRounds + 1; ++r) s_.BoardsPlayed.clearRound(r);
     s_.TotalBoards.clear();
-    if (names_) names_->CombineNames(store_, slot_);
-    SetArrayAdjust(1, 1, excAdjs);
-    SetArrayMissing();
+    if (names_) names_->combineNames(store_, slot_);
+    setArrayAdjust(1, 1, excAdjs);
+    setArrayMissing();
     if (ev().EventKind == events::kKindMultiSession)
-        GetMultiTotals(lowRound, atRound, setImps);
+        computeMultiTotals(lowRound, atRound, setImps);
     else
-        GetSingleTotals(lowRound, atRound, setImps);
+        computeSingleTotals(lowRound, atRound, setImps);
 }
 
-void Totals::GetSingleTotals(int lowRound, int atRound, bool setImps) {
+void Totals::computeSingleTotals(int lowRound, int atRound, bool setImps) {
     auto comps = components();
     if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
     if (ev().ScoringMethod == scoring::MethodCrossImps) {
-        GetPairTotals(lowRound, atRound);
+        computePairTotals(lowRound, atRound);
         return;
     }
     matchVPs(comps);
     rankVPs(1, atRound);
 }
 
-void Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
+void Totals::computeMultiTotals(int lowRound, int atRound, bool setImps) {
     std::vector<int> all = components();
     int at = atRound == 0 ? ev().NumRounds : atRound;
     bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
@@ -129,7 +129,7 @@ void Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
         if (!cross) matchVPs(list);
     }
     if (cross)
-        GetPairTotals(lowRound, atRound);
+        computePairTotals(lowRound, atRound);
     else
         rankVPs(1, atRound);
 }
@@ -137,10 +137,10 @@ void Totals::GetMultiTotals(int lowRound, int atRound, bool setImps) {
 void Totals::recomputeImps(const std::vector<int>& comps) {
     standings::MatchComputation mc(store_, slot_, s_);
     mc.setComponents(comps);
-    mc.SetBoardIMPs(0);
+    mc.setBoardIMPs(0);
 }
 
-void Totals::GetMatchVPs() { matchVPs(components()); }
+void Totals::computeMatchVPs() { matchVPs(components()); }
 
 void Totals::matchVPs(const std::vector<int>& comps) {
     const auto& e = ev();
@@ -164,7 +164,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
                 int first = m.ns, second = m.ew;
                 if (first <= 0 && second <= 0) continue;
                 if (e.ResultsMode == events::ResultsMode::Boards) {
-                    mc.SetMatchVPs(k, t, r);
+                    mc.setMatchVPs(k, t, r);
                     continue;
                 }
                 int fv = S.TeamVPResult(t, r);
@@ -209,7 +209,7 @@ void Totals::matchVPs(const std::vector<int>& comps) {
     }
 }
 
-void Totals::GetRankVPs(int fromRound, int atRound) { rankVPs(fromRound, atRound); }
+void Totals::computeRankVPs(int fromRound, int atRound) { rankVPs(fromRound, atRound); }
 
 void Totals::rankVPs(int fromRound, int atRound) {
     const auto& e = ev();
@@ -220,7 +220,7 @@ void Totals::rankVPs(int fromRound, int atRound) {
         if (fromRound > 1 && fromRound - 1 <= kMaxRounds) v -= s_.CumVPs(fromRound - 1, team);
         s_.RankVPs[team] = v;
     }
-    SetOpponents(s_, store_, slot_);
+    setOpponents(s_, store_, slot_);
     int numTeams = std::clamp<int>(e.NumTeams, 0, kMaxTeams);
     // The totals and adjustments hold two decimals; the sum is kept exact in thousandths (a three-team
     // match halves a total), so 1011.095 stays 1011.095 and rounds to 1011.10 wherever it is shown.
@@ -246,7 +246,7 @@ void Totals::rankVPs(int fromRound, int atRound) {
     for (int team = 1; team <= teams; ++team) s_.RankHistory(at, team) = s_.RankTied[team];
 }
 
-void Totals::GetImpQuotient() { impQuotient(components(), 0); }
+void Totals::computeImpQuotient() { impQuotient(components(), 0); }
 
 void Totals::impQuotient(const std::vector<int>& comps, int atRound) {
     std::vector<double> won(kMaxTeams + 1, 0.0), lost(kMaxTeams + 1, 0.0);
@@ -284,13 +284,13 @@ void Totals::impQuotient(const std::vector<int>& comps, int atRound) {
     for (int team = 0; team <= kMaxTeams; ++team) {
         auto i = static_cast<size_t>(team);
         if (lost[i] > 0)
-            s_.ImpQuotient[team] = static_cast<float>(scoring::RoundDecimal(won[i] / lost[i], 2));
+            s_.ImpQuotient[team] = static_cast<float>(scoring::roundDecimal(won[i] / lost[i], 2));
         else  // nothing lost: the best quotient there is, unless nothing was won either
             s_.ImpQuotient[team] = won[i] > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
     }
 }
 
-void Totals::GetMatchWins() { matchWins(); }
+void Totals::countMatchWins() { matchWins(); }
 
 void Totals::matchWins() {
     const auto& e = ev();
@@ -318,7 +318,7 @@ double rankKey(double total, int wins, int draws, double tieBreak) {
     return total * 100.0 + wins / 100.0 + draws / 200.0 + tieBreak / 1000000.0;
 }
 
-void Totals::GetRanks(int lowP, int highP) { ranks(lowP, highP); }
+void Totals::computeRanks(int lowP, int highP) { ranks(lowP, highP); }
 
 void Totals::ranks(int lowP, int highP) {
     const auto& e = ev();
@@ -328,7 +328,7 @@ void Totals::ranks(int lowP, int highP) {
     }
     int n = std::clamp(highP, 0, kMaxTeams);
     matchWins();
-    SetArrayCarry();
+    setArrayCarry();
     const std::vector<bool> inPlay = placesInPlay(store_, slot_, components(), lastAssignedRound(), n);
     std::vector<double> keys(static_cast<size_t>(n) + 1, 0.0);
     for (int team = 1; team <= n; ++team) {
@@ -409,11 +409,11 @@ void Totals::ranks(int lowP, int highP) {
     }
 }
 
-void Totals::GetPairTotals(int fromRound, int atRound) {
-    pairTotals(store_, slot_, s_, players::SetAllPlayers(store_, slot_), fromRound, atRound, s_.Pairs);
+void Totals::computePairTotals(int fromRound, int atRound) {
+    pairTotals(store_, slot_, s_, players::setAllPlayers(store_, slot_), fromRound, atRound, s_.Pairs);
 }
 
-void Totals::SetArrayAdjust(int /*firstSession*/, int /*lastSession*/, bool exclude) {
+void Totals::setArrayAdjust(int /*firstSession*/, int /*lastSession*/, bool exclude) {
     s_.AdjustVPs.clear();
     if (exclude) return;
     forEachPropertyTeam(store_, slot_, [&](const events::EventRecord& rec, int j, int team) {
@@ -421,7 +421,7 @@ void Totals::SetArrayAdjust(int /*firstSession*/, int /*lastSession*/, bool excl
     });
 }
 
-void Totals::SetArrayCarry() {
+void Totals::setArrayCarry() {
     s_.CarryForward.clear();
     forEachPropertyTeam(store_, slot_, [&](const events::EventRecord& rec, int j, int team) {
         float v = rec.CarryForwardVPs[j];
@@ -429,7 +429,7 @@ void Totals::SetArrayCarry() {
     });
 }
 
-void Totals::SetArrayMissing() {
+void Totals::setArrayMissing() {
     s_.TeamMissing.clear();
     const auto& e = ev();
     for (int i = 1; i <= events::kMaxTables; ++i) {

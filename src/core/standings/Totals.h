@@ -3,7 +3,7 @@
 //
 // Typical use (the draw ranks on the totals after the previous round):
 //     standings::Totals totals(store, slot, standings, &names);
-//     totals.GetTotals(1, round - 1, false, true);
+//     totals.computeTotals(1, round - 1, false, true);
 //     for (int p = 1; p <= ev.NumTables; ++p) use(standings.CompRanked[p]);
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ namespace kestrova::standings {
 
 class Totals {
   public:
-    /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by GetTotals.
+    /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by computeTotals.
     Totals(events::EventStore& store, int eventSlot, Standings& standings, players::Names* names = nullptr);
 
     /// Leave matches with an unscored board out (0 VPs, MatchUnfinished set): a ranking that omits
@@ -30,40 +30,40 @@ class Totals {
     /// (left out with `excAdjs`), missing teams, match VPs, running totals, tie-breaks and the ranking.
     /// `setImps` recomputes every board's IMPs from the stored scores first (board-scored events).
     /// A fault (records that cannot be read as an event) throws, leaving the tables as far as they got.
-    void GetTotals(int lowRound, int atRound, bool excAdjs, bool setImps);
-    /// The single-session and multi-session halves of GetTotals.
-    void GetSingleTotals(int lowRound, int atRound, bool setImps);
-    void GetMultiTotals(int lowRound, int atRound, bool setImps);
+    void computeTotals(int lowRound, int atRound, bool excAdjs, bool setImps);
+    /// The single-session and multi-session halves of computeTotals.
+    void computeSingleTotals(int lowRound, int atRound, bool setImps);
+    void computeMultiTotals(int lowRound, int atRound, bool setImps);
 
     /// RoundVPs, BoardsPlayed, TotalBoards (added to) and CumVPs of the components in force.
-    void GetMatchVPs();
+    void computeMatchVPs();
     /// RankVPs over `fromRound`..`atRound` (0 = every round) plus adjustments, TieBreakPoints (the
     /// opponents of the matches with a result up to `atRound`), the IMP quotient of those rounds, the
     /// ranking of every team and RankHistory[atRound].
-    void GetRankVPs(int fromRound, int atRound);
+    void computeRankVPs(int fromRound, int atRound);
     /// MatchWins and MatchDraws up to the ranking's round (or the last assigned round).
-    void GetMatchWins();
+    void countMatchWins();
     /// ImpQuotient: IMPs won / IMPs lost over the boards of the components in force, every round.
     /// A team that won IMPs and lost none has an infinite quotient (see formatImpQuotient); one that
     /// won nothing has 0.
-    void GetImpQuotient();
+    void computeImpQuotient();
     /// Ranks teams 1..highP: CompRanked, RankTied (shared places) and EqualCompRank, with the
     /// head-to-head order inside groups of two and three equal totals. Missing teams, and places no
     /// team has taken (never seated at a table), rank last with the total NotRanked. Under cross-IMP
     /// pairs scoring it ranks player slots lowP..highP by their cross-IMPs a board instead (rankPairs).
-    void GetRanks(int lowP, int highP);
+    void computeRanks(int lowP, int highP);
     /// Cross-IMP pair totals (Standings::Pairs) over rounds `fromRound`..`atRound` (0 = every round),
     /// from the board seats of the seating lineups and the board IMPs, which must have been computed
     /// by cross-IMPs.
-    void GetPairTotals(int fromRound, int atRound);
+    void computePairTotals(int fromRound, int atRound);
 
     /// AdjustVPs: each team's VP adjustment (session-1 components of a multi-session event), or all 0
     /// with `exclude`.
-    void SetArrayAdjust(int firstSession, int lastSession, bool exclude);
+    void setArrayAdjust(int firstSession, int lastSession, bool exclude);
     /// CarryForward: each team's positive carry-forward.
-    void SetArrayCarry();
+    void setArrayCarry();
     /// TeamMissing: the teams of the event's missing-team list.
-    void SetArrayMissing();
+    void setArrayMissing();
 
     /// The components in force (slots), in list order: the open event's `Components`.
     std::vector<int> components() const;
@@ -90,7 +90,7 @@ class Totals {
     players::Names* names_ = nullptr;
 };
 
-/// The key GetRanks orders a team by: total x 100 + wins / 100 + draws / 200 + tie-break / 1,000,000.
+/// The key computeRanks orders a team by: total x 100 + wins / 100 + draws / 200 + tie-break / 1,000,000.
 double rankKey(double total, int wins, int draws, double tieBreak);
 
 /// The VP figure as the ranking list prints it: two decimals on the WBF continuous scale under IMP

@@ -73,7 +73,7 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     const auto comps = open.sessionComponents();
     for (auto& e : entries) {
         if (std::stol(e.number) > 0) {
-            auto d = names.DecodeName(e.number, false, addVisitors);
+            auto d = names.decodeName(e.number, false, addVisitors);
             e.name = d.name;
             if (!d.number.empty()) e.number = d.number;
         }
@@ -141,7 +141,7 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
             for (int d = 1; d <= events::kMaxPlayers && !member; ++d) {
                 std::string stored = app::trim(squad.PlayerName(place->t, d));
                 if (!stored.empty() &&
-                    (upper(stored) == upper(entry) || upper(names.DecodeNumber(stored)) == upper(e.name)))
+                    (upper(stored) == upper(entry) || upper(names.decodeNumber(stored)) == upper(e.name)))
                     member = d;
             }
             for (int d = 5; d <= events::kMaxPlayers && !member; ++d)
@@ -228,7 +228,7 @@ std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, player
                     std::string entry =
                         app::trim(store.slot(place->slot).names.PlayerName(place->t, seat + 1));
                     if (!entry.empty()) {
-                        name = names.DecodeNumber(entry).substr(0, 18);
+                        name = names.decodeNumber(entry).substr(0, 18);
                         if (players::isNumberEntry(entry) && app::parseInt(entry).value_or(0) >= 1)
                             number = entry;
                     }

@@ -220,21 +220,21 @@ ResultPoller::Stored ResultPoller::store(const ReceivedResult& r, std::vector<st
                std::isdigit(static_cast<unsigned char>(r.remarks[4]))) {
         score = 10000 + 1000 * (r.remarks[0] - '0') + 10 * (r.remarks[4] - '0');
     } else {
-        auto cs = CalculateScore(r.board, contract, r.side, app::trim(r.result));
+        auto cs = calculateScore(r.board, contract, r.side, app::trim(r.result));
         // A row that cannot be scored leaves the cell as it was: storing "not scored" over it would
         // throw away a good result already there.
         if (cs.score == Unscored) return {false, "The contract or result cannot be scored"};
         score = cs.score;
-        contractCode = EncodeContract(contract);
-        leadCode = LeadIndex(app::trim(r.lead));
-        resultCode = app::toUpper(contract) == "PASS" ? 0 : ResultIndex(app::trim(r.result));
+        contractCode = encodeContract(contract);
+        leadCode = leadIndex(app::trim(r.lead));
+        resultCode = app::toUpper(contract) == "PASS" ? 0 : resultIndex(app::trim(r.result));
     }
     cc.NSScore = static_cast<int16_t>(score);
     cc.Contract = static_cast<uint8_t>(contractCode);
     cc.Declarer = r.erased ? ' ' : declarer;
     cc.Lead = static_cast<uint8_t>(leadCode);
     flag = static_cast<uint8_t>(resultCode);
-    SplitScoreDelete(rec.event, cell, table);
+    splitScoreDelete(rec.event, cell, table);
 
     // The match of the table is computed again, and the section (both lines) saved.
     matches.push_back({pos, table, r.round});
@@ -256,7 +256,7 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
         const auto blk = events::boardBlock(c, table, round);
         for (int j = blk.first; blk.count > 0 && j < blk.first + blk.count; ++j) boards.insert(j);
     }
-    for (int j : boards) mc.SetBoardIMPs(j);
+    for (int j : boards) mc.setBoardIMPs(j);
     std::set<std::array<int, 3>> done;
     for (const auto& m : matches) {
         if (!done.insert(m).second) continue;
@@ -267,7 +267,7 @@ void ResultPoller::recompute(const std::vector<std::array<int, 3>>& matches) {
         if (tm.ns > 0 && tm.ns <= events::kMaxTeams) standings_.RoundVPs(round, tm.ns) = 0;
         if (tm.ew > 0 && tm.ew <= events::kMaxTeams)
             standings_.RoundVPs(longTriple ? round + 1 : round, tm.ew) = 0;
-        mc.SetMatchVPs(pos, table, round);
+        mc.setMatchVPs(pos, table, round);
     }
 }
 

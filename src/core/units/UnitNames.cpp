@@ -9,7 +9,7 @@
 
 namespace kestrova::units {
 
-std::pair<std::string, std::string> BMACBLName(const std::string& raw) {
+std::pair<std::string, std::string> splitUnitPlayerName(const std::string& raw) {
     std::string name;
     for (char c : raw) {
         if (c == '.') continue;
@@ -22,7 +22,7 @@ std::pair<std::string, std::string> BMACBLName(const std::string& raw) {
         for (const char* suffix : {"Jr", "Sr", "Md", "MD", "I", "II", "III", "IV"})
             if (last == suffix) name = app::trim(name.substr(0, space)) + "-" + last;
     }
-    auto [first, surname] = players::SplitName(name);
+    auto [first, surname] = players::splitName(name);
     first = app::trim(first);
     if (first.empty()) first = "??";
     return {first, app::trim(surname)};
@@ -34,7 +34,7 @@ std::string unitNamesCsv(const std::filesystem::path& source, const std::string&
     for (const auto& row : db->select(Query{table, {}, {}, 0})) {
         const std::string id = app::trim(asText(row.get("id")));
         if (id.empty() || !app::isNumeric(id)) continue;
-        auto [first, surname] = BMACBLName(asText(row.get("Name")));
+        auto [first, surname] = splitUnitPlayerName(asText(row.get("Name")));
         text += id + "," + first + "," + surname + "\r\n";
     }
     return text;
@@ -61,7 +61,7 @@ app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
             return app::Outcome::refused(app::Reason::Failed, "Cannot keep a copy in " + keptCopy.string());
     }
     // A refused import leaves the player database as it was; the kept copy stays on disk.
-    return players::ImportCSV(ctx, members, text, true);
+    return players::importCSV(ctx, members, text, true);
 }
 
 std::filesystem::path keptMembersCopy(const app::Context& ctx) {

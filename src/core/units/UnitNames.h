@@ -16,7 +16,7 @@ namespace kestrova::units {
 /// A unit's name split into first name and surname: dots removed, commas read as spaces, a last word
 /// "Jr", "Sr", "Md", "MD", "I", "II", "III" or "IV" joined to the surname with "-"; an empty first
 /// name reads "??".
-std::pair<std::string, std::string> BMACBLName(const std::string& name);
+std::pair<std::string, std::string> splitUnitPlayerName(const std::string& name);
 
 /// The work file's text of the rows of `table` in database `source` whose "id" is a number:
 /// "EBU,Firstname,Surname", then id, first name and surname a line.

@@ -60,7 +60,7 @@ std::vector<ListedPlayer> listedPlayers(const std::string& listText) {
         }
         const std::string number = unquoted(f[0]);
         if (number.empty() || !app::isNumeric(number)) continue;
-        out.push_back({players::Clean(number), unquoted(f[1]), unquoted(f[2])});
+        out.push_back({players::cleanNumber(number), unquoted(f[1]), unquoted(f[2])});
     }
     return out;
 }
@@ -155,7 +155,7 @@ app::Step<app::Expected<MemberListDownload>> downloadMemberList(app::Context& ct
     if (auto stop = app::unlessYes<Result>(answers,
                                            {"download", "Download the latest " + ctx.nbo + " Members file?"}))
         return *stop;
-    Outcome o = players::DownloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
+    Outcome o = players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
     if (!o) return Result(o);
     MemberListDownload d;
     d.message = ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string() + "\n" + ctx.nbo +

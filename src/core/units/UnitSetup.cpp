@@ -300,7 +300,7 @@ struct Filler {
         auto file = ctx.programFolder / "Deals" / dealFile;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return;
-        auto set = deals::SetDeal(file);
+        auto set = deals::readDeals(file);
         static const char* suits[] = {"Spades", "Hearts", "Diamonds", "Clubs"};
         static const char* hands[] = {"North", "East", "South", "West"};
         std::vector<Row> rows;
@@ -591,7 +591,7 @@ app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const Un
     std::string q;
     if (ev.UnitsRound != 0)
         q += "Previous Update was for Round " + std::to_string(ev.UnitsRound) + " onwards\r\n";
-    bool started = events::RoundStarted(open.store(), open.slot(), req.fromRound);
+    bool started = events::roundStarted(open.store(), open.slot(), req.fromRound);
     if (started)
         q += "\r\n*** WARNING ***Round " + std::to_string(req.fromRound) +
              " results already received !\r\nIf you update, " + type +

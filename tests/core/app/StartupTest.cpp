@@ -59,11 +59,11 @@ TEST(Settings, AWholeNumberNoIntHoldsReadsAsTheDefault) {
 TEST(Settings, IniReadAndWrite) {
     test::TempDir dir;
     fs::path f = dir / "unit.ini";
-    EXPECT_EQ(INIRead("Section", "Key", f), "");
-    EXPECT_TRUE(INIWrite("Section", "Key", std::string(300, 'v'), f));
-    EXPECT_EQ(INIRead("section", "key", f).size(), 255u);
-    EXPECT_TRUE(INIWrite("Other", "K", "1", f));
-    EXPECT_EQ(INIRead("Other", "K", f), "1");
+    EXPECT_EQ(readIniValue("Section", "Key", f), "");
+    EXPECT_TRUE(writeIniValue("Section", "Key", std::string(300, 'v'), f));
+    EXPECT_EQ(readIniValue("section", "key", f).size(), 255u);
+    EXPECT_TRUE(writeIniValue("Other", "K", "1", f));
+    EXPECT_EQ(readIniValue("Other", "K", f), "1");
 }
 
 namespace {
@@ -78,7 +78,7 @@ struct Started {
 TEST(Startup, SettlesFoldersFilesAndVersion) {
     Started s;
     std::string folder = s.dir.path().string();
-    ASSERT_TRUE(CommonInitialise(s.ctx, folder + "/"));
+    ASSERT_TRUE(commonInitialise(s.ctx, folder + "/"));
     EXPECT_EQ(s.ctx.programFolder, s.dir.path());  // a trailing separator makes no difference
     EXPECT_EQ(s.ctx.eventsFileName, s.dir / "WexEvents.dat");
     EXPECT_EQ(s.ctx.namesFileName, s.dir / "WexNames.dat");
@@ -106,14 +106,14 @@ TEST(Startup, TheVersionFileIsReplacedOnlyWhenItsLineDiffers) {
         struct stat st {};
         return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
     };
-    ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+    ASSERT_TRUE(commonInitialise(s.ctx, folder));
     const auto first = inode();
-    ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+    ASSERT_TRUE(commonInitialise(s.ctx, folder));
     EXPECT_EQ(inode(), first) << "the same line: left alone";
     for (const std::string& stale :
          {std::string("0.0.1\r\n"), s.ctx.versionString, s.ctx.versionString + "\r\nx"}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << stale;
-        ASSERT_TRUE(CommonInitialise(s.ctx, folder));
+        ASSERT_TRUE(commonInitialise(s.ctx, folder));
         EXPECT_EQ(test::fileBytes(file), s.ctx.versionString + "\r\n") << stale;
     }
 }
@@ -126,7 +126,7 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
     s.settings.save(app, "ChangeData", "EventsFile", "/nowhere/ev.dat");
     s.settings.save(app, "ChangeData", "BoardsFile", (s.dir / "present.dat").string());
     s.settings.save(app, "ChangeData", "ContractsFile", "/nowhere/co.dat");
-    CommonInitialise(s.ctx, app);
+    commonInitialise(s.ctx, app);
     ASSERT_EQ(s.prompter.messages().size(), 1u);
     EXPECT_EQ(s.prompter.messages()[0].rfind(
                   "Data File /nowhere/co.dat no longer exists. \n\nAll Data Files will be "
@@ -143,7 +143,7 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
         EXPECT_TRUE(fs::exists(s.dir / name)) << name;
     EXPECT_EQ(fs::file_size(s.dir / "WexNames.dat"), 4u);
     s.prompter.shown.clear();
-    CommonInitialise(s.ctx, app);
+    commonInitialise(s.ctx, app);
     EXPECT_TRUE(s.prompter.messages().empty());
 }
 
@@ -151,7 +151,7 @@ TEST(Startup, AMissingPlayerDatabaseIsResetToTheDefaultAndCreated) {
     Started s;
     std::string app = s.dir.path().string();
     s.settings.save(app, "Members", "MembersFile", "/gone/members.dat");
-    CommonInitialise(s.ctx, app);
+    commonInitialise(s.ctx, app);
     ASSERT_EQ(s.prompter.messages().size(), 1u);
     EXPECT_EQ(s.prompter.messages()[0].rfind("Player Database /gone/members.dat no longer exists. ", 0), 0u);
     EXPECT_EQ(s.ctx.membersFileName, s.dir / "WexMembers.dat");
@@ -165,7 +165,7 @@ TEST(Startup, PartnerSuiteCommandLines) {
         std::string kobar = (s.dir / "Kobar").string();
         s.prompter.yes();  // create the missing event folder
         ASSERT_TRUE(
-            CommonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
+            commonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
         EXPECT_TRUE(s.ctx.kobarMode);
         EXPECT_EQ(s.ctx.kobarEventName, "club night");
         EXPECT_EQ(s.ctx.kobarSession, 2);
@@ -181,19 +181,19 @@ TEST(Startup, PartnerSuiteCommandLines) {
     {
         Started s;
         s.prompter.no();
-        EXPECT_FALSE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_FALSE(commonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
         EXPECT_EQ(s.prompter.questions()[0],
                   "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?");
     }
     {
         Started s;
         s.prompter.yes();
-        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_TRUE(commonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
         EXPECT_FALSE(s.ctx.kobarMode);
     }
     for (const char* session : {"two", "1e300", "-4294967297"}) {
         Started s;
-        EXPECT_TRUE(CommonInitialise(s.ctx, s.dir.path().string(),
+        EXPECT_TRUE(commonInitialise(s.ctx, s.dir.path().string(),
                                      std::string("event=x session=") + session + " kobar=/tmp"));
         EXPECT_FALSE(s.ctx.kobarMode) << session;
         EXPECT_EQ(s.prompter.messages().at(0), "NonNumeric Session specified?") << session;
@@ -202,10 +202,10 @@ TEST(Startup, PartnerSuiteCommandLines) {
 
 TEST(Startup, BackupCopiesWhatExistsAndExitBacksUpOnlyWhenDue) {
     Started s;
-    CommonInitialise(s.ctx, s.dir.path().string());
+    commonInitialise(s.ctx, s.dir.path().string());
     std::ofstream(s.ctx.eventsFileName) << "events";
     std::ofstream(s.ctx.unitLogFile) << "log";
-    fs::path b = BackupData(s.ctx);
+    fs::path b = backupData(s.ctx);
     EXPECT_EQ(b.parent_path(), s.ctx.backupsFolder);
     EXPECT_EQ(b.filename().string().rfind("Backup" + s.ctx.isoDate() + "-", 0), 0u);
     EXPECT_TRUE(fs::exists(b / "WexEvents.dat"));

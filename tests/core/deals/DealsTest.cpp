@@ -138,10 +138,10 @@ struct TempDir {
 TEST(DealReaders, TheSameDealFromEveryLayoutGivesTheSameHands) {
     TempDir dir;
     std::vector<std::pair<std::string, DealSet>> sets = {
-        {"pbn", SetDeal(dir.write("club.pbn", kPbn))},
-        {"dlm", SetDeal(dir.write("club.dlm", dlmFile()))},
-        {"dup", SetDeal(dir.write("club.DUP", dupRecord(kBoard1, 1, 2) + dupRecord(kBoard2, 1, 2)))},
-        {"bri", SetDeal(dir.write("club.bri", briDeal(kBoard1) + briDeal(kBoard2)))},
+        {"pbn", readDeals(dir.write("club.pbn", kPbn))},
+        {"dlm", readDeals(dir.write("club.dlm", dlmFile()))},
+        {"dup", readDeals(dir.write("club.DUP", dupRecord(kBoard1, 1, 2) + dupRecord(kBoard2, 1, 2)))},
+        {"bri", readDeals(dir.write("club.bri", briDeal(kBoard1) + briDeal(kBoard2)))},
     };
     for (const auto& [from, set] : sets) {
         EXPECT_TRUE(set.problems.empty()) << from << ": " << ::testing::PrintToString(set.problemLines());
@@ -235,17 +235,17 @@ TEST(DealReaders, PbnDealerAndVulnerabilityAreTheFilesAndADifferenceIsListed) {
               (std::vector<std::string>{
                   "Board 3: The file gives dealer W; the board number gives S",
                   "Board 3: The file gives vulnerability Game All; the board number gives EW Game"}));
-    std::string text = PrintDealTXT(set, 3, 3, 1);
+    std::string text = printDealTXT(set, 3, 3, 1);
     EXPECT_NE(text.find(" Dealer W "), std::string::npos) << text;
     EXPECT_NE(text.find(" Game All "), std::string::npos) << text;
     EXPECT_EQ(text.find("EW Game"), std::string::npos) << text;
-    std::string html = PrintDealHTM(set, 3);
+    std::string html = printDealHTM(set, 3);
     EXPECT_NE(html.find("Dealer W<BR>Game All"), std::string::npos) << html;
-    EXPECT_NE(PrintDealHTM(set, 1).find("Dealer N<BR>Love All"), std::string::npos);
+    EXPECT_NE(printDealHTM(set, 1).find("Dealer N<BR>Love All"), std::string::npos);
     // A value that is no dealer or vulnerability is listed and the board number's values stand.
     DealSet odd = readPbn("[Board \"2\"]\n[Dealer \"Q\"]\n[Vulnerable \"Maybe\"]\n" + deal + "\n");
     EXPECT_EQ(odd.problems.size(), 2u) << ::testing::PrintToString(odd.problemLines());
-    EXPECT_NE(PrintDealHTM(odd, 2).find("Dealer E<BR>NS Game"), std::string::npos);
+    EXPECT_NE(printDealHTM(odd, 2).find("Dealer E<BR>NS Game"), std::string::npos);
 }
 
 TEST(DealReaders, PbnTakesTheOptimumTableAndTurnsAHandOtherThanNorthFirst) {
@@ -305,14 +305,14 @@ TEST(DealReaders, BriNumbersItsDealsFromOne) {
 TEST(DealReaders, SetDealChoosesByTheEndingAndTakesAGivenRange) {
     TempDir dir;
     fs::path pbn = dir.write("Night.PBN", kPbn);
-    DealSet set = SetDeal(pbn, 1, 24);
+    DealSet set = readDeals(pbn, 1, 24);
     EXPECT_EQ(set.firstBoard, 1);
     EXPECT_EQ(set.lastBoard, 24);
     EXPECT_TRUE(set.sound(2));
-    EXPECT_EQ(SetDeal(pbn, 0, 24).lastBoard, 2);  // only both numbers replace the range
+    EXPECT_EQ(readDeals(pbn, 0, 24).lastBoard, 2);  // only both numbers replace the range
 
     for (const auto& file : {dir.write("night.txt", kPbn), dir.path / "absent.pbn"}) {
-        DealSet none = SetDeal(file);
+        DealSet none = readDeals(file);
         EXPECT_FALSE(none.present(1)) << file;
         EXPECT_EQ(none.problems.size(), 1u) << file;
     }
@@ -396,7 +396,7 @@ TEST(DealDiagrams, DealerAndVulnerabilityFollowTheBoardNumber) {
 
 TEST(DealDiagrams, TextDiagramsPlaceEachHandInItsColumn) {
     DealSet set = readPbn(kPbn);
-    std::string text = PrintDealTXT(set, 1, 2, 2, false);
+    std::string text = printDealTXT(set, 1, 2, 2, false);
     std::vector<std::string> lines;
     for (size_t s = 0, e; (e = text.find('\n', s)) != std::string::npos; s = e + 1)
         lines.push_back(text.substr(s, e - s));
@@ -412,31 +412,31 @@ TEST(DealDiagrams, TextDiagramsPlaceEachHandInItsColumn) {
     };
     for (const auto& [n, line] : want) EXPECT_EQ(lines[n], line) << n;
     // The wide layout moves the second board to column 71.
-    EXPECT_EQ(PrintDealTXT(set, 1, 2, 2, true).find("Board 2"), 70u);
+    EXPECT_EQ(printDealTXT(set, 1, 2, 2, true).find("Board 2"), 70u);
 }
 
 TEST(DealDiagrams, ABoardThatIsNoDealIsShownWithItsProblemsAndNotItsHands) {
     DealSet set = readPbn(R"([Board "5"]
 [Deal "N:AKQJ<b>.T98.765.432 T98.AKQJ.432.765 765.432.AKQJ.T98 432.765.T98.AKQJ"])");
     ASSERT_FALSE(set.sound(5));
-    std::string text = PrintDealTXT(set, 1, 5);
+    std::string text = printDealTXT(set, 1, 5);
     EXPECT_NE(text.find("Board 5 is not a sound deal:"), std::string::npos);
     EXPECT_EQ(text.find("S AKQJ"), std::string::npos);
-    std::string html = PrintDealHTM(set, 5);
+    std::string html = printDealHTM(set, 5);
     EXPECT_NE(html.find("&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
 }
 
 TEST(DealDiagrams, HtmlDiagramHasTheHandsSymbolsAndOptimumTable) {
     DealSet set = readPbn(kPbn);
-    std::string html = PrintDealHTM(set, 1);
+    std::string html = printDealHTM(set, 1);
     for (const char* part : {"&spades;&nbsp;AKQJ", "<Font color=Red>&hearts;</Font>&nbsp;AKQJ", "Dealer N",
                              "Love All", "Times New Roman", "font-size:11pt", "Courier",
                              "&nbsp;&nbsp;N&nbsp;&spades;&nbsp;<Font color=Red>&hearts;</Font>&nbsp;<Font "
                              "color=Red>&diams;</Font>&nbsp;&clubs;",
                              "N&nbsp;1&nbsp;3&nbsp;-&nbsp;-&nbsp;7", ">10<"})
         EXPECT_NE(html.find(part), std::string::npos) << part;
-    EXPECT_EQ(PrintDealHTM(set, 2).find("Courier"), std::string::npos);  // no table, no optimum results
+    EXPECT_EQ(printDealHTM(set, 2).find("Courier"), std::string::npos);  // no table, no optimum results
 }
 
 TEST(SessionDeals, ImportCopiesIntoTheDealsFolderAndRefusesOtherFiles) {
@@ -445,10 +445,10 @@ TEST(SessionDeals, ImportCopiesIntoTheDealsFolderAndRefusesOtherFiles) {
     auto name = importDealFile(home, dir.write("Club Night.PBN", kPbn));
     ASSERT_TRUE(name.ok()) << name.refusal().message;
     EXPECT_EQ(*name, "Club Night.PBN");
-    EXPECT_TRUE(SetDeal(dealPath(home, *name)).sound(1));
+    EXPECT_TRUE(readDeals(dealPath(home, *name)).sound(1));
     // Importing the stored file itself leaves it as it is.
     EXPECT_TRUE(importDealFile(home, dealsFolder(home) / "Club Night.PBN").ok());
-    EXPECT_TRUE(SetDeal(dealPath(home, *name)).sound(2));
+    EXPECT_TRUE(readDeals(dealPath(home, *name)).sound(2));
 
     EXPECT_EQ(importDealFile(home, dir.write("night.txt", kPbn)).refusal().message,
               "Filename must have file type .pbn, .dlm, .dup or .bri");

@@ -53,7 +53,7 @@ TEST(ManualAssign, DuplicationAndOmissionAreReportedAndCanStillBeSet) {
     e[1].ns = "1";  // team 1 at tables 1 and 2; team 5 left out
     d.prompter.shown.clear();
     d.prompter.yes();
-    auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
+    auto r = setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     ASSERT_EQ(r.report.size(), 3u);
     EXPECT_EQ(r.report[0], "A/B - Table 1                      Team 1 (20 VPs) v Team 3 (20 VPs)");
@@ -90,7 +90,7 @@ TEST(ManualAssign, RepeatMeetingIsReportedAndScoresAreKept) {
     e[2] = {"1", "2"};  // swap: 3-4 and 1-2 met in round 1
     e[0] = {"3", "4"};
     d.prompter.yes();
-    auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
+    auto r = setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 2, e);
     ASSERT_TRUE(r.stored);
     EXPECT_TRUE(contains(r.report, "Team 3 (20 VPs) already played Team 4 (0 VPs)"));
     EXPECT_TRUE(contains(r.report, "Team 1 (20 VPs) already played Team 2 (0 VPs)"));
@@ -107,7 +107,7 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     auto e = entriesOf(rows);
     e[3].ns = "4";  // the triple's second row no longer closes the cycle
     d.prompter.shown.clear();
-    auto broken = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+    auto broken = setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
     EXPECT_FALSE(broken.stored);
     EXPECT_EQ(broken.outcome.message, "The Triple must stay as a Triple - North-South Teams 5,4,7");
     EXPECT_TRUE(d.prompter.shown.empty());
@@ -122,7 +122,7 @@ TEST(ManualAssign, ABrokenTripleIsRefusedBeforeAnythingIsWritten) {
     e[4] = {"7", "6"};
     d.prompter.yes();
     ASSERT_TRUE(
-        SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
+        setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e).stored);
     EXPECT_EQ(d.line1(1, 2), (Pairs{{2, 1}, {5, 3}, {4, 6}, {6, 7}, {7, 4}}));
 }
 
@@ -141,14 +141,14 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
                           {"99", "Invalid Team 99 at A/B - Table 1 (the event has 20 team numbers)"}}) {
         auto e = entriesOf(rows);
         e[0].ns = b.cell;
-        auto r = SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
+        auto r = setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 1, e);
         EXPECT_FALSE(r.stored);
         EXPECT_EQ(r.outcome.message, b.message);
         EXPECT_EQ(r.outcome.reason, app::Reason::Invalid);
     }
     for (int round : {0, 6})
         EXPECT_EQ(
-            SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {})
+            setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), round, {})
                 .outcome.message,
             "Pls set Round number");
     EXPECT_TRUE(d.prompter.shown.empty());
@@ -160,7 +160,7 @@ TEST(ManualAssign, RefusesBadCellsAndMovesTheLastAssignedRound) {
     e[3] = {"4", "5"};
     d.prompter.yes();
     ASSERT_TRUE(
-        SetManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 5, e).stored);
+        setManualAssignments(d.prompter, d.ctx(), d.open(), d.w().standings(), d.w().names(), 5, e).stored);
     EXPECT_EQ(d.ev().CurrentRound, 5);
     EXPECT_EQ(d.comp(1).event.TableAssign(1, 5, 3), 17);
 }
@@ -171,7 +171,7 @@ TEST(ManualAssign, MissingTeamsListAndLimit) {
     ASSERT_TRUE(markMissing(d.open(), d.w().standings(), 1));
     std::vector<int> hundred;
     for (int t = 100; t >= 1; --t) hundred.push_back(t);
-    SaveMissingDetails(d.open(), d.w().standings(), hundred);
+    saveMissingDetails(d.open(), d.w().standings(), hundred);
     EXPECT_EQ(markMissing(d.open(), d.w().standings(), 101).message, "At most 100 teams can be missing");
     EXPECT_EQ(markMissing(d.open(), d.w().standings(), 1).message, "Team 1 is not a present team");
     EXPECT_EQ(missingTeamList(d.open(), d.w().names()).size(), 100u);
@@ -223,21 +223,22 @@ TEST(ManualAssign, MarkingATeamWithResultsMissingAsksFirst) {
     }
     d.prompter.shown.clear();
     d.prompter.no();
-    EXPECT_TRUE(MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {}).wasDeclined());
+    EXPECT_TRUE(
+        markMissingAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {}).wasDeclined());
     EXPECT_EQ(d.prompter.questions(),
               (std::vector<std::string>{
                   "Team 5 has results in rounds 1 to 3: marking it missing takes it out of the standings. "
                   "Are you sure?"}));
-    EXPECT_FALSE(MissingTeam(d.store().readSlot(d.event).event, 5));
+    EXPECT_FALSE(isMissingTeam(d.store().readSlot(d.event).event, 5));
     EXPECT_FALSE(d.w().standings().TeamMissing[5]);
 
     d.prompter.shown.clear();
     d.prompter.yes();
-    auto o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {});
+    auto o = markMissingAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), {5}, {});
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.message, "");
     EXPECT_EQ(d.prompter.questions().size(), 1u) << "every round is played: no draw to offer again";
-    EXPECT_TRUE(MissingTeam(d.store().readSlot(d.event).event, 5));
+    EXPECT_TRUE(isMissingTeam(d.store().readSlot(d.event).event, 5));
 }
 
 // Once a round is drawn, a team marked missing still sits in its draw: the scorer is told and offered
@@ -254,7 +255,7 @@ TEST(ManualAssign, MarkingATeamMissingOffersToDrawTheDrawnRoundAgain) {
 
     d.prompter.shown.clear();
     d.prompter.yes().no();
-    auto o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
+    auto o = markMissingAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
     EXPECT_EQ(d.prompter.questions().back(), offer);
     EXPECT_TRUE(o.ok) << "the teams are missing, the draw is as it was";
     EXPECT_EQ(o.message, "The draw of round 2 still holds a missing team");
@@ -263,7 +264,7 @@ TEST(ManualAssign, MarkingATeamMissingOffersToDrawTheDrawnRoundAgain) {
     ASSERT_TRUE(markPresent(d.open(), d.w().standings(), std::vector<int>{3, 6}));
     d.prompter.shown.clear();
     d.prompter.yes().yes().yes();  // the results, the offer, round 1's outstanding boards
-    o = MarkMissing(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
+    o = markMissingAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), {6, 3}, {});
     EXPECT_EQ(o.message, "Round 2 drawn (Over All Sections)");
     EXPECT_EQ(d.prompter.questions()[1], offer);
     auto pairs = d.line1(2);
@@ -289,7 +290,7 @@ TEST(ManualAssign, SittersAreKeptSortedAndLimitedToFreeTables) {
     auto many = sitterList(d.open());
     for (int t = 20; many.size() < 39; ++t)
         many.push_back({t, freeTables(d.open())[many.size() - 2].position});
-    SaveSitterDetails(d.open(), many);
+    saveSitterDetails(d.open(), many);
     ASSERT_TRUE(addSitter(d.open(), d.w().names(), 70, freeTables(d.open()).back().position));
     EXPECT_EQ(sitterList(d.open()).size(), 40u);
     EXPECT_TRUE(sitterTeamChoices(d.open(), d.w().names()).size() == 44u);

@@ -58,14 +58,14 @@ TEST(RoundDraw, OutstandingResultsAreAskedAboutFirst) {
     d.draw(1);
     d.scoreLowerWins(1, 5);  // all 4 boards of the last table and one of the table before
     d.prompter.no();
-    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}).wasDeclined());
+    EXPECT_TRUE(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}).wasDeclined());
     ASSERT_EQ(d.prompter.questions().size(), 1u);
     EXPECT_EQ(d.prompter.questions()[0],
               "5 results outstanding at Tables 3, 4: Are you sure you want to Assign?");
     EXPECT_EQ(d.ev().CurrentRound, 1);
     EXPECT_TRUE(d.line1(2).empty());
     d.prompter.yes();
-    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
+    EXPECT_TRUE(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
     EXPECT_EQ(d.ev().CurrentRound, 2);
 }
 
@@ -74,7 +74,7 @@ TEST(RoundDraw, OddFieldGetsATripleAtTheFootWithShortBlocks) {
     d.build(8, 5, 4);  // short set 2
     d.setMissing({8});
     d.prompter.no();
-    EXPECT_TRUE(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 1, {})
+    EXPECT_TRUE(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 1, {})
                     .wasDeclined());  // the triple is declined: nothing drawn
     EXPECT_EQ(d.prompter.questions().back(), "Round 1 needs a Triple: confirm a SHORT Triple?");
     EXPECT_TRUE(d.line1(1).empty());
@@ -157,7 +157,7 @@ TEST(RoundDraw, LongTripleIsRefusedInTheLastRoundAndItsTeamsSitOutTheNextRound) 
     for (auto [x, y] : d.line1(2)) EXPECT_TRUE(x < 5 && y < 5 && x != 7 && y != 7);
     d.scoreLowerWins(2);
     d.prompter.shown.clear();
-    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, lng).message,
+    EXPECT_EQ(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, lng).message,
               kLongTripleLastRound);
     EXPECT_TRUE(d.prompter.questions().empty());
 }
@@ -202,7 +202,7 @@ TEST(RoundDraw, RedrawingARoundClearsItsOldBlocksAndTheNextRound) {
     d.draw(2);
     d.draw(3);  // drawn by hand, before round 2 started: it holds nothing yet
     d.prompter.yes().yes();
-    EXPECT_TRUE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
+    EXPECT_TRUE(drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 2, {}));
     EXPECT_EQ(d.prompter.questions().back(),
               "Drawing round 2 again clears the draw of round 3. Are you sure you want to draw round 2?");
     EXPECT_TRUE(d.line1(3).empty());
@@ -237,13 +237,13 @@ TEST(RoundDraw, RedrawingARoundWithResultsSaysWhatGoesAndClearsTheLaterRoundsWho
     d.prompter.shown.clear();
     d.prompter.yes().no();
     EXPECT_TRUE(
-        DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).wasDeclined());
+        drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).wasDeclined());
     EXPECT_EQ(d.prompter.questions(),
               (std::vector<std::string>{"Confirm you wish to do a Round 3 Draw ?",
                                         loss + " Are you sure you want to draw round 3?"}));
     d.prompter.yes();
-    auto kept =
-        DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}, DiscardResults::No);
+    auto kept = drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {},
+                                        DiscardResults::No);
     EXPECT_EQ(kept.message, loss + " " + kResultsKept);
     EXPECT_TRUE(d.comp(1).boards == before.boards && d.comp(1).contracts == before.contracts &&
                 d.comp(1).event.TableAssign == before.event.TableAssign &&
@@ -253,8 +253,8 @@ TEST(RoundDraw, RedrawingARoundWithResultsSaysWhatGoesAndClearsTheLaterRoundsWho
 
     d.prompter.shown.clear();
     d.prompter.yes();
-    EXPECT_TRUE(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {},
-                                  DiscardResults::Yes));
+    EXPECT_TRUE(drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {},
+                                        DiscardResults::Yes));
     EXPECT_EQ(d.prompter.questions().size(), 1u) << "the loss was answered in advance";
     for (int k : {1, 2}) {
         auto stored = d.store().readSlot(d.ev().Components[k]);
@@ -285,9 +285,9 @@ TEST(RoundDraw, ARoundIsNotDrawnBeforeTheRoundsBeforeIt) {
     d.draw(1);
     d.scoreLowerWins(1);
     d.prompter.shown.clear();
-    EXPECT_EQ(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).message,
+    EXPECT_EQ(drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, {}).message,
               "Round 2 must be drawn before round 3");
-    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
+    EXPECT_EQ(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
               "Round 2 must be drawn before round 4");
     EXPECT_TRUE(d.prompter.questions().empty());
     EXPECT_TRUE(d.line1(3).empty());
@@ -297,14 +297,14 @@ TEST(RoundDraw, ARoundIsNotDrawnBeforeTheRoundsBeforeIt) {
 TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
     DrawWorld d;
     d.build(8, 2, 4);
-    auto details = SetAssignDetails(d.open(), {});
+    auto details = assignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 1);
     EXPECT_EQ(details.status, "Round 1 Draw over all Sections (New Session)");
     d.draw(1);
-    details = SetAssignDetails(d.open(), {});
+    details = assignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 1);  // not started: it can be drawn again
     d.scoreLowerWins(1, 3);
-    details = SetAssignDetails(d.open(), {});
+    details = assignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 2);
     EXPECT_EQ(details.status, "Round 1 in progress: 3 results outstanding");
     EXPECT_EQ(details.lastCompletedRound, 0);
@@ -312,12 +312,12 @@ TEST(RoundDraw, TheButtonOffersTheRoundAfterTheLastStartedOne) {
     EXPECT_EQ(details.numberOfTeams, 8);
     EXPECT_FALSE(details.longTriple);  // the last round is never LONG
     d.scoreLowerWins(1);
-    details = SetAssignDetails(d.open(), {});
+    details = assignDetails(d.open(), {});
     EXPECT_EQ(details.status, "Round 2 Draw over all Sections");
     EXPECT_EQ(details.lastCompletedRound, 1);
     d.draw(2);
     d.scoreLowerWins(2);
-    details = SetAssignDetails(d.open(), {});
+    details = assignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 0);
     EXPECT_EQ(details.status, "Competition Complete");
     EXPECT_EQ(details.lastCompletedRound, 2);
@@ -330,25 +330,25 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     d.scoreLowerWins(1);
     d.draw(2);
     d.scoreLowerWins(2);
-    auto out = SetAssignDetails(d.open(), {}).outlook;
+    auto out = assignDetails(d.open(), {}).outlook;
     EXPECT_EQ(out.round, 3);
     EXPECT_TRUE(out.possible);
     d.draw(3);
     d.scoreLowerWins(3);
-    out = SetAssignDetails(d.open(), {}).outlook;
+    out = assignDetails(d.open(), {}).outlook;
     EXPECT_EQ(out.round, 4);
     EXPECT_FALSE(out.possible);
     EXPECT_EQ(out.text, "Round 4 cannot be drawn without a repeat meeting");
     // The draw itself refuses, and Danish pairs 1-2, 3-4 whatever has met.
     d.prompter.shown.clear();
-    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
+    EXPECT_EQ(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {}).message,
               unableToAssignMessage());
-    auto refused = DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {});
+    auto refused = drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, {});
     EXPECT_TRUE(fewestRepeatsMayHelp(refused, {}));
     DrawChoices danish;
     danish.danish = true;
     EXPECT_FALSE(fewestRepeatsMayHelp(refused, danish));
-    EXPECT_TRUE(SetAssignDetails(d.open(), danish).outlook.possible);
+    EXPECT_TRUE(assignDetails(d.open(), danish).outlook.possible);
     // The draw with the fewest repeats says which teams meet again.
     DrawChoices fewest;
     fewest.fewestRepeats = true;
@@ -362,14 +362,14 @@ TEST(RoundDraw, OutlookSeesADeadEndOneRoundAhead) {
     five.build(8, 3, 4);
     five.setMissing({8});
     five.draw(1);
-    auto blocked = SetAssignDetails(five.open(), {}).outlook;
+    auto blocked = assignDetails(five.open(), {}).outlook;
     EXPECT_FALSE(blocked.possible);
     EXPECT_EQ(
         blocked.text,
         "Round 2 cannot be drawn unless a team plays in a Triple more than once (or a Sitter plays in one)");
     DrawChoices retriple;
     retriple.retriple = true;
-    EXPECT_TRUE(SetAssignDetails(five.open(), retriple).outlook.possible);
+    EXPECT_TRUE(assignDetails(five.open(), retriple).outlook.possible);
 }
 
 namespace {
@@ -424,7 +424,7 @@ TEST(RoundDraw, SectionsAcrossTheFieldAndWithin) {
     EXPECT_EQ(teamsOf(d.line1(4, 1)), (std::set<int>{1, 2, 3, 4, 5, 6}));
     DrawChoices keepAcross;
     keepAcross.keepStartSection = true;
-    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, keepAcross).message,
+    EXPECT_EQ(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 4, keepAcross).message,
               kAcrossWithStartSection);
 }
 
@@ -437,11 +437,12 @@ TEST(RoundDraw, NewSessionRefusesWithinSections) {
     d.scoreLowerWins(2);
     DrawChoices within;
     within.withinSection = true;
-    EXPECT_EQ(DrawRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
+    EXPECT_EQ(drawRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
               kWithinAtNewSession);
-    EXPECT_EQ(DrawSelectedRound(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
-              kSelectedWithinAtNewSession);
-    auto details = SetAssignDetails(d.open(), {});
+    EXPECT_EQ(
+        drawSelectedRoundAsking(d.prompter, d.open(), d.w().standings(), d.w().names(), 3, within).message,
+        kSelectedWithinAtNewSession);
+    auto details = assignDetails(d.open(), {});
     EXPECT_EQ(details.roundToDraw, 3);
     EXPECT_TRUE(details.newSession);
     EXPECT_FALSE(details.withinSectionEnabled);

@@ -55,7 +55,7 @@ TEST(BoardEditor, AnAcceptedEntryIsStoredAndMovesOnARefusedOneStays) {
     EntryWorld ew;
     for (const auto& c : cases) {
         ew.cell(c.board).NSScore = events::kUnscored;
-        ew.se->UpdateTable();
+        ew.se->updateTable();
         ew.ed->settings.omitLastZero = c.omitLastZero;
         ew.ed->settings.omitVulCheck = c.omitVulCheck;
         auto r = ew.type(c.board, c.typed);
@@ -114,7 +114,7 @@ TEST(BoardEditor, AListOfResultsIsStoredWholeOrNotAtAll) {
     ew.se->selectRound(1);
     ew.se->selectTable(1);
     ew.cell(4).NSScore = 420;
-    ew.se->UpdateTable();
+    ew.se->updateTable();
     // Board 4's result goes only when its delete is agreed to; a No keeps the whole list out.
     ew.prompter.no();
     EXPECT_EQ(ew.ed->enterResults({"1NT=N", "R", "", "D"}).message,
@@ -142,7 +142,7 @@ TEST(BoardEditor, AContractIsStoredWithItsCodes) {
     ew.type(2, "4S=N");
     const auto& c = ew.cell(2);
     EXPECT_EQ(c.NSScore, 620);
-    EXPECT_EQ(c.Contract, scoring::EncodeContract("4S"));
+    EXPECT_EQ(c.Contract, scoring::encodeContract("4S"));
     EXPECT_EQ(c.Declarer, 'N');
     EXPECT_EQ(ew.comp(1).boards.at(2, 1).ResultFlag, 14);
     const auto& row = ew.se->rows()[1];
@@ -173,7 +173,7 @@ TEST(TableView, TheInfoGridHeadsTheMatchFigureByWhatItCounts) {
     EXPECT_EQ(ew.se->infoHeads(), (Heads{"", "TEAM", "IMPs", "VPs", "ADJ"}));
     EXPECT_EQ(ew.se->scoreHeads().at(7), "NSIMPs");
     ew.ev().ScoringMethod = scoring::MethodPointABoard;
-    ew.se->UpdateTable();
+    ew.se->updateTable();
     EXPECT_EQ(ew.se->infoHeads(), (Heads{"", "TEAM", "MPs", "VPs", "ADJ"}));
     EXPECT_EQ(ew.se->scoreHeads().at(7), "NSPts");
 }
@@ -274,12 +274,12 @@ TEST(BoardEditor, AnEntryOverADifferentStoredResultAsksFirst) {
     for (const auto& c : cases) {
         // Board 1 holds 4S= by N; 110 on board 2 is the entry a repeat gives.
         auto& ev = ew.comp(1).event;
-        scoring::SplitScoreDelete(ev, 1, 1);
+        scoring::splitScoreDelete(ev, 1, 1);
         ew.cell(1) = {};
         ew.cell(1).NSScore = 420;
-        ew.cell(1).Contract = static_cast<uint8_t>(scoring::EncodeContract("4S"));
+        ew.cell(1).Contract = static_cast<uint8_t>(scoring::encodeContract("4S"));
         ew.cell(1).Declarer = 'N';
-        ew.comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::ResultIndex("="));
+        ew.comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::resultIndex("="));
         ew.se->setCursorRow(1);
         ASSERT_TRUE(ew.ed->enter("110").stored);
         ew.se->setCursorRow(0);

@@ -40,7 +40,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     // A team of the second column: its own value goes to its side (29 IMPs is 19-1).
     ASSERT_TRUE(mr.selectTeam("6"));
     ASSERT_TRUE(mr.enterResult("29"));
-    mr.StoreResults();
+    mr.storeResults();
 
     auto &l1 = m.comp(1), &l2 = m.comp(2);
     EXPECT_EQ(l1.TeamIMPResult(2, 1), -12);
@@ -61,7 +61,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     EXPECT_EQ(mr.columnHeads(),
               (std::vector<std::string>{"Section", "Table", "Team", "Team", "VPs", "IMPs", "IMPs"}));
     EXPECT_EQ(mr.rowCells(1), (std::vector<std::string>{"A-B", "2", "3", "4", "5 - 15", "-12", "12"}));
-    EXPECT_EQ(mr.SetRoundDisplay().highestImps, 29);
+    EXPECT_EQ(mr.roundInfo().highestImps, 29);
     EXPECT_TRUE(m.prompter.messages().empty());
 }
 
@@ -128,7 +128,7 @@ TEST_P(VPsModeEntry, StoresTheResultAndTheOpponentsShare) {
     ASSERT_TRUE(mr.selectTeam("1"));
     auto stored = mr.enterResult(c.entered);
     ASSERT_TRUE(stored) << stored.message;
-    mr.StoreResults();
+    mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(1, 1), c.stored1);
     EXPECT_EQ(m.comp(2).TeamVPResult(1, 1), c.stored2);
 }
@@ -171,7 +171,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     EXPECT_EQ(tooMany.message, "VPs must be between 0 and 10");
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.enterResult("4"));
-    mr.StoreResults();
+    mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(3, 1), 400);
     EXPECT_EQ(m.comp(2).TeamVPResult(3, 1), 600);
 
@@ -259,10 +259,10 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     ASSERT_TRUE(mr.enterResult("10"));
     ASSERT_TRUE(mr.selectTeam("5"));
     ASSERT_TRUE(mr.enterResult("10"));
-    auto awaited = mr.SetMissingScores();
+    auto awaited = mr.missingScores();
     EXPECT_EQ(awaited.head, "Await 1 Scores");
     EXPECT_EQ(awaited.items, std::vector<std::string>{"A-B Table 1"});
-    auto info = mr.SetRoundDisplay();
+    auto info = mr.roundInfo();
     EXPECT_EQ(info.playedRounds, 0);
     EXPECT_EQ(info.assignedRounds, 1);
     EXPECT_EQ(info.totalRounds, 7);
@@ -283,8 +283,8 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(again.selectTeam("2"));
     ASSERT_TRUE(again.enterResult("20"));
-    EXPECT_EQ(again.SetRoundDisplay().playedRounds, 1);
-    EXPECT_EQ(again.SetMissingScores().head, "Await 0 Scores");
+    EXPECT_EQ(again.roundInfo().playedRounds, 1);
+    EXPECT_EQ(again.missingScores().head, "Await 0 Scores");
 }
 
 TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
@@ -330,7 +330,7 @@ TEST(MatchResults, ATeamSittingAloneTakesTheByeScoreUnlessItsResultIsEntered) {
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 0}});
     auto roundVPs = [&](int team) {
         standings::Totals t(m.store(), m.slot, m.w().standings(), &m.w().names());
-        t.GetTotals(1, 1, false, true);
+        t.computeTotals(1, 1, false, true);
         return m.w().standings().RoundVPs(1, team);
     };
     EXPECT_FLOAT_EQ(roundVPs(5), events::vpScaleInfo(EBU)->byeVPs) << "the bye score board scores give";
@@ -342,7 +342,7 @@ TEST(MatchResults, ATeamSittingAloneTakesTheByeScoreUnlessItsResultIsEntered) {
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.enterResult("12"));  // 12 IMPs over 7 boards on the EBU scale: 15 VPs
     EXPECT_EQ(mr.lastConfirmation(), "TEAM 5  12 imps  VPs = 15    Total = 15 ?");
-    mr.StoreResults();
+    mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(3, 1), 1500);
     EXPECT_FLOAT_EQ(roundVPs(5), 15);
 }

@@ -54,7 +54,7 @@ TEST(EventCodes, PublishedListsReplaceTheTablesAndFailuresAreSilent) {
     EXPECT_EQ(tables.scotland.codes, std::vector<std::string>{""});
 
     // Countries without a table show "Unused"; an event code beyond the table is reset.
-    ChargeCodeList other = LoadEventCode(tables, "Wales", "Club");
+    ChargeCodeList other = chargeCodesFor(tables, "Wales", "Club");
     EXPECT_EQ(other.label, "Event Id");
     EXPECT_EQ(other.items, std::vector<std::string>{"Unused"});
     EventRecord e;

@@ -19,7 +19,7 @@ namespace {
 
 /// A new event open on the details screen with a valid one-section, one-session movement.
 EventDetailsForm newEventForm(EventWorld& t) {
-    EXPECT_TRUE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_TRUE(createEvent(t.ctx(), t.open()));
     EventDetailsForm f = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     f.eventName = "Swiss";
     f.date = year_month_day{year(2024), March, day(5)};
@@ -99,7 +99,7 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EXPECT_EQ(c.EventName, "Swiss");
     EXPECT_EQ(t.w().settings().get(app::kWex, "Event Details", "cboT3LowBoard"), "=Triple Table 1");
     EXPECT_TRUE(
-        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 3, a); }).ok);
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return retrieveEvent(t.open(), 3, a); }).ok);
 
     // The screen on the control event shows the stored movement; on a component only its section.
     EventDetailsForm shown = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
@@ -108,7 +108,7 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     ASSERT_EQ(shown.sections.size(), 1u);
     EXPECT_EQ(shown.sections[0].primary, "A");
     EXPECT_EQ(shown.sections[0].mirror, "B");
-    LoadNewEvent(t.open(), 2);
+    loadNewEvent(t.open(), 2);
     EventDetailsForm component = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
     EXPECT_TRUE(component.sectionDetails);
     EXPECT_EQ(component.numTables, 7);
@@ -284,7 +284,7 @@ TEST(OkNewEvent, TwoSessionsByNineSections) {
     EXPECT_EQ(session2.FirstTeamNo, 1);
     EXPECT_EQ(session2.SectionName, "P1");
     EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
-                    return RetrieveEvent(t.open(), o.slot, a);
+                    return retrieveEvent(t.open(), o.slot, a);
                 }).ok);
 }
 
@@ -392,7 +392,7 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     f.clubName = "Club";
     f.eventName = "Swiss";
     f.chargeCodeIndex = 8;
-    SetEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, " A ");
+    setEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, " A ");
     const EventRecord& e = t.store().slot(t.open().slot()).event;
     EXPECT_EQ(e.EventCode, 8);
     EXPECT_EQ(e.P2PEventCode, "20");
@@ -417,7 +417,7 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     reloadChargeCodes(f, t.w().eventCodes());
     EXPECT_EQ(f.chargeCodes.items, (std::vector<std::string>{"League", "Open"}));
     f.chargeCodeIndex = 1;
-    SetEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, "A");
+    setEventDetails(t.ctx().settings, t.open(), t.w().eventCodes(), f, 1, "A");
     EXPECT_EQ(e.EventCode, 2);
     EXPECT_EQ(e.P2PEventCode, "S3");
     EXPECT_EQ(loadEventDetails(t.ctx(), t.open(), t.w().eventCodes()).chargeCodeIndex, 1);
@@ -427,21 +427,21 @@ TEST(EventDetails, HeaderChargeCodesAndDefaults) {
     f.director = "Dee";
     t.prompter.yes().yes();
     ASSERT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
-                    return StoreClubDefaults(t.ctx(), f, a);
+                    return storeClubDefaults(t.ctx(), f, a);
                 }).ok);
     EventDetailsForm other = f;
     other.director = "Someone else";
     other.country = "England";
     other.eventName = "Kept";
     ASSERT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& a) {
-                    return RestoreClubDefaults(t.ctx(), t.w().eventCodes(), other, a);
+                    return restoreClubDefaults(t.ctx(), t.w().eventCodes(), other, a);
                 }).ok);
     EXPECT_EQ(other.director, "Dee");
     EXPECT_EQ(other.country, "Wales");
     EXPECT_EQ(other.eventName, "Kept");
     EXPECT_EQ(other.chargeCodes.label, "Event Id");
     // A new event now starts from the stored defaults.
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    ASSERT_TRUE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.store().slot(t.open().slot()).event.Director, "Dee");
 }
 

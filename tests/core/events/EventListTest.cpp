@@ -35,10 +35,10 @@ TEST(CreateEvent, NewEventTakesSettingsAndCleanInitialValues) {
     EventRecord& old = t.put(1, "01/01/2020");
     old.TripleTable[3] = 5;
     t.store().saveSlots({1});
-    LoadEvent(t.open(), 1);
-    DeleteEvent(t.store(), 1);
+    loadEvent(t.open(), 1);
+    deleteEvent(t.store(), 1);
 
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    ASSERT_TRUE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.open().slot(), 1);
     EXPECT_EQ(t.open().caption(), "Event 1");
     const SlotRecords& r = t.store().slot(1);
@@ -63,7 +63,7 @@ TEST(CreateEvent, NewEventTakesSettingsAndCleanInitialValues) {
     EXPECT_EQ(r.names.TeamName[1], "");
 
     // Nothing is written until the event is saved: the slot is still free in the files.
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    ASSERT_TRUE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.open().slot(), 1);
 }
 
@@ -71,16 +71,16 @@ TEST(CreateEvent, NextFreeSlotAfterDeleteAndDeleteLeavesOtherFiles) {
     EventWorld t;
     for (int s = 1; s <= 5; ++s) t.put(s, "01/01/2020");
     auto before = t.snapshot();
-    DeleteEvent(t.store(), 3);
+    deleteEvent(t.store(), 3);
     auto after = t.snapshot();
     EXPECT_NE(before[0], after[0]);
     EXPECT_EQ(before[1], after[1]);
     EXPECT_EQ(before[2], after[2]);
     EXPECT_EQ(before[3], after[3]);
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    ASSERT_TRUE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.open().slot(), 3);
     saveEvent(t.store(), 3);
-    ASSERT_TRUE(CreateEvent(t.ctx(), t.open()));
+    ASSERT_TRUE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.open().slot(), 6);
 }
 
@@ -102,7 +102,7 @@ TEST(CreateEvent, FullListIsRefused) {
     Outcome o = createNewEventCommand(t.ctx(), t.open(), list);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "Error - Event List is Full!");
-    EXPECT_FALSE(CreateEvent(t.ctx(), t.open()));
+    EXPECT_FALSE(createEvent(t.ctx(), t.open()));
     EXPECT_EQ(t.open().slot(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
     t.put(9, "01/01/2018");
     t.put(11, "06/01/2018", kKindMultiSection, 1, 14, 7, 49, {7, 9});
     t.put(4, "garbage");        // no date: sorts before every dated event
-    DeleteEvent(t.store(), 4);  // ... but a free slot takes no part
+    deleteEvent(t.store(), 4);  // ... but a free slot takes no part
 
     t.prompter.yes();
     Outcome o = compressEventListCommand(t.ctx(), t.open());
@@ -354,7 +354,7 @@ TEST(RetrieveEvent, InvalidControlEventLeavesNothingOpen) {
     EventRecord& c = t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
     c.ClubName = "Club";
     t.store().saveSlots({3});
-    DeleteEvent(t.store(), 2);
+    deleteEvent(t.store(), 2);
 
     EventList list = loadEventList(t.open());
     Outcome o = app::runAsking(t.prompter, [&](const app::Answers& a) {
@@ -401,7 +401,7 @@ TEST(EventList, DamagedOrForeignFileGivesClearMessageAndIsNotCompressed) {
     EXPECT_EQ(t.snapshot(), before);
     // No event is created while the events file is damaged: the slots past the cut are lost, not free.
     EXPECT_TRUE(list.summary.eventsFileDamaged);
-    EXPECT_THROW(CreateEvent(t.ctx(), t.open()), app::FileError);
+    EXPECT_THROW(createEvent(t.ctx(), t.open()), app::FileError);
     Outcome created = createNewEventCommand(t.ctx(), t.open(), list);
     EXPECT_FALSE(created.ok);
     EXPECT_EQ(created.message, list.summary.problems[0]);

@@ -16,7 +16,7 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
     {
         World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
         ASSERT_TRUE(w.ctx().kobarMode);
-        const auto started = KobarStart(w.ctx(), w.openEvent());
+        const auto started = kobarStart(w.ctx(), w.openEvent());
         EXPECT_EQ(started.screen, KobarScreen::EventDetails);
         int slot = w.openEvent().slot();
         ASSERT_EQ(slot, 1);
@@ -32,7 +32,7 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         saveEvent(w.store(), slot);
     }
     World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
-    const auto again = KobarStart(w.ctx(), w.openEvent());
+    const auto again = kobarStart(w.ctx(), w.openEvent());
     EXPECT_EQ(again.screen, KobarScreen::EventDetails);
     EXPECT_EQ(w.openEvent().slot(), 1);
     EXPECT_EQ(again.told.message, "Retrieved Kobar Event");

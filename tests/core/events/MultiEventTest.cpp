@@ -200,11 +200,11 @@ TEST(CombineSelectedEvents, CombineSessionsBuildsTheControlEvent) {
     });
     EXPECT_EQ(again.message, "Error - Event 1 already part of Multi Event 5");
     ASSERT_TRUE(
-        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 5, a); }).ok);
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return retrieveEvent(t.open(), 5, a); }).ok);
     int owner = 0;
-    EXPECT_TRUE(MultiPart(t.store(), 3, owner));
+    EXPECT_TRUE(multiPart(t.store(), 3, owner));
     EXPECT_EQ(owner, 5);
-    EXPECT_FALSE(MultiPart(t.store(), 5, owner));
+    EXPECT_FALSE(multiPart(t.store(), 5, owner));
 
     // Narrowing to session 2 lists its components; the record and the files keep the full list.
     t.open().setSession(2);
@@ -235,7 +235,7 @@ TEST(CombineSelectedEvents, FiveHundredTablesInPlayMergeAndOpen) {
     EXPECT_EQ(e.NumTables, 510);
     EXPECT_EQ(e.NumTeams, 500);
     Outcome opened =
-        app::runAsking(t.prompter, [&](const app::Answers& a) { return RetrieveEvent(t.open(), 11, a); });
+        app::runAsking(t.prompter, [&](const app::Answers& a) { return retrieveEvent(t.open(), 11, a); });
     EXPECT_TRUE(opened.ok) << opened.message;
 }
 

@@ -32,28 +32,28 @@ TEST(Awards, SharedPlacesSplitTheirAwardsRoundedUpToTheStep) {
         {"a place without an award stays without", {0, 20, 0, 0}, {1, 1, 2, 0}, 6, 1, {0, 20, 0, 0}},
     };
     for (auto c : cases) {
-        AdjustForTies(c.awards, static_cast<int>(c.awards.size()) - 1, c.min, c.step, c.equal);
+        adjustForTies(c.awards, static_cast<int>(c.awards.size()) - 1, c.min, c.step, c.equal);
         EXPECT_EQ(c.awards, c.expected) << c.name;
     }
     // Australia: a tie starting at the last awarded place shares that place's award between two.
     std::vector<double> a{0, 20, 10};
-    AdjustForTies(a, 2, 0, 1, {1, 1, 3}, true);
+    adjustForTies(a, 2, 0, 1, {1, 1, 3}, true);
     EXPECT_EQ(a, (std::vector<double>{0, 20, 5}));
 }
 
 TEST(Awards, GreenCurveAndLocalList) {
-    const auto three = SetAwardsEBs(3, 3.0, 1.0);
+    const auto three = ebCurveAwards(3, 3.0, 1.0);
     EXPECT_EQ(three, (std::vector<double>{0, 3.0, 1.36, 1.0}))
         << "s = 1.2247, L = 1.8876, M = 0.4041: place 2 is 1 + M / (3 - L)";
-    EXPECT_EQ(SetAwardsEBs(2, 5, 1), (std::vector<double>{0, 5, 1}));
-    const auto six = SetAwardsEBs(6, 6.0, 0.25);
+    EXPECT_EQ(ebCurveAwards(2, 5, 1), (std::vector<double>{0, 5, 1}));
+    const auto six = ebCurveAwards(6, 6.0, 0.25);
     for (int i = 1; i < 6; ++i) EXPECT_GT(six[static_cast<size_t>(i)], six[static_cast<size_t>(i + 1)]) << i;
     EXPECT_DOUBLE_EQ(six[6], 0.25);
 
-    auto local = SetAwardsLocal(10, 50, 12, 4, std::vector<int>(12, 1));
+    auto local = localScaleAwards(10, 50, 12, 4, std::vector<int>(12, 1));
     ASSERT_TRUE(local);
     EXPECT_EQ(*local, (std::vector<double>{0, 50, 38, 25, 13, 0}));
-    auto tooMany = SetAwardsLocal(3, 50, 12, 4, {});
+    auto tooMany = localScaleAwards(3, 50, 12, 4, {});
     ASSERT_FALSE(tooMany);
     EXPECT_EQ(tooMany.refusal().message, "Invalid Masterpoint Scale - NumPlaces too large");
 }
@@ -63,16 +63,17 @@ TEST(Awards, SpecialScaleBlocks) {
     ev.SPScale[0] = {2, 3.0f, 1.0f};   // places 1-2: 3.00, 2.00
     ev.SPScale[1] = {4, 1.5f, 0.25f};  // places 3-4: 1.50, 1.25
     ev.SPScale[2] = {9, 0.0f, 0.0f};   // ends the scale
-    auto sp = SetAwardsSP(ev, 6, {1, 1, 1, 2, 0, 1, 1});
+    auto sp = spScaleAwards(ev, 6, {1, 1, 1, 2, 0, 1, 1});
     ASSERT_TRUE(sp);
     EXPECT_DOUBLE_EQ((*sp)[1], 3.0);
     EXPECT_DOUBLE_EQ((*sp)[2], 2.0);
     EXPECT_DOUBLE_EQ((*sp)[3], 1.375) << "third and fourth share 2.75 to the thousandth";
     ev.RoundUpQuarter = events::kTrue;
-    EXPECT_DOUBLE_EQ((*SetAwardsSP(ev, 6, {1, 1, 1, 2, 0, 1, 1}))[3], 1.5);
-    EXPECT_EQ(SetAwardsSP(ev, 3, {}).refusal().message, "Invalid Masterpoint Scale - NumPlaces too large");
+    EXPECT_DOUBLE_EQ((*spScaleAwards(ev, 6, {1, 1, 1, 2, 0, 1, 1}))[3], 1.5);
+    EXPECT_EQ(spScaleAwards(ev, 3, {}).refusal().message, "Invalid Masterpoint Scale - NumPlaces too large");
     ev.SPScale[1] = {4, 0.5f, 1.0f};
-    EXPECT_EQ(SetAwardsSP(ev, 6, {}).refusal().message, "Invalid Masterpoint Scale - GP award less than 0?");
+    EXPECT_EQ(spScaleAwards(ev, 6, {}).refusal().message,
+              "Invalid Masterpoint Scale - GP award less than 0?");
 }
 
 namespace {
@@ -100,8 +101,8 @@ struct AwardWorld : ResultsWorld {
     }
     Awards awards() {
         standings::Totals totals(store(), event, st(), &w().names());
-        totals.GetRanks(1, 8);
-        return GetMasterpoints(store(), event, totals, 1, 8);
+        totals.computeRanks(1, 8);
+        return getMasterpoints(store(), event, totals, 1, 8);
     }
 };
 
@@ -127,7 +128,7 @@ TEST(Awards, ClubEventBelow36BoardsWorkedByHand) {
 }
 
 // District scale over 36 boards is scored as its QualiFinal scale (factor 1.5): places Int(11 / 4) = 2,
-// step 18 x 1.5 = 27, so 54 and 27; a won match of 12 boards earns RoundUp(12 x 1.5 x 1.5) = 27 and
+// step 18 x 1.5 = 27, so 54 and 27; a won match of 12 boards earns roundUp(12 x 1.5 x 1.5) = 27 and
 // a drawn one Int(28 / 2) = 14.
 TEST(Awards, DistrictEventOf36BoardsWithMatchAwardsWorkedByHand) {
     AwardWorld aw(3, 12, "B");
@@ -142,7 +143,7 @@ TEST(Awards, DistrictEventOf36BoardsWithMatchAwardsWorkedByHand) {
     EXPECT_EQ(a.localOf(5), 0);
 
     // Deducting green points and the county one-day green scale: 0.42 a win, 0.21 a draw, places
-    // Int(13 / 6) = 2 from RoundUp(8 / 24 + 0.5, 0.5) = 1.00 down to 0.25.
+    // Int(13 / 6) = 2 from roundUp(8 / 24 + 0.5, 0.5) = 1.00 down to 0.25.
     aw.ev().MPScale = "CG";
     a = aw.awards();
     EXPECT_DOUBLE_EQ(a.greenOf(1), 1.0 + 3 * 0.42);
@@ -169,8 +170,8 @@ TEST(Awards, TooFewBoardsOrTablesGiveNothingAndSayWhy) {
               "Masterpoint awards only on Special Scale for Teams events with less than 3 complete tables");
 }
 
-// Irish rules, club factor 5, 8 tables: top 5 x 7 = 35, places RoundUp(16 / 4) = 4, step
-// RoundDown(35 / 4) = 8: 35, 27, 19, 11. Teams 3 and 4 share third: (19 + 11) / 2 = 15; teams 5 and 6
+// Irish rules, club factor 5, 8 tables: top 5 x 7 = 35, places roundUp(16 / 4) = 4, step
+// roundDown(35 / 4) = 8: 35, 27, 19, 11. Teams 3 and 4 share third: (19 + 11) / 2 = 15; teams 5 and 6
 // share fifth, beyond the awards.
 TEST(Awards, IrishClubEventWorkedByHand) {
     AwardWorld aw(2, 8, "A");
@@ -249,7 +250,7 @@ TEST(Awards, EbuGreenScaleWithLocalAwardsLessTheGreen) {
 //   "12-17" keeps them: places Int(11 / 4) = 2, step 10: 20, 10;
 //   "18-35" counts 18: places Int(10 / 3) = 3: 30, 20, 10;
 //   "36+" counts 36, scored as QA (factor 1): places 2, step 18: 36, 18, and a won match of 8 boards
-//   earns RoundUp(8 x 1.5) = 12, a drawn one Int(13 / 2) = 6;
+//   earns roundUp(8 x 1.5) = 12, a drawn one Int(13 / 2) = 6;
 //   "1-11" counts 11: no awards.
 TEST(Awards, TheBoardsOverrideChoosesTheBandOfTheScale) {
     AwardWorld aw(2, 8, "A");

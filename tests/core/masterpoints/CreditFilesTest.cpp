@@ -30,7 +30,7 @@ struct CreditWorld : ResultsWorld {
             e->Country = "England";
         }
         auto add = [&](const char* first, const char* surname, const char* number) {
-            auto r = players::InitialiseMember();
+            auto r = players::initialiseMember();
             r.FirstName = first;
             r.Surname = surname;
             r.NBONumber = number;
@@ -59,7 +59,7 @@ struct CreditWorld : ResultsWorld {
     app::Outcome add(events::FileIo& io) {
         prompter.yes();
         return app::runAsking(prompter, [&](const app::Answers& a) {
-            return AddToDCFile(store(), event, w().standings(), w().names(), settings, io, a);
+            return addToDCFile(store(), event, w().standings(), w().names(), settings, io, a);
         });
     }
     fs::path file(int serial) { return settings.folder / creditFileName(settings, serial); }
@@ -118,19 +118,19 @@ TEST(CreditFiles, AnEventsAwardsRecordByRecord) {
 
     cw.prompter.yes();
     o = app::runAsking(cw.prompter,
-                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, io, a); });
+                       [&](const app::Answers& a) { return finaliseDCFile(cw.settings, io, a); });
     ASSERT_TRUE(o) << o.message;
     const std::string text = fileBytes(cw.file(1));
     EXPECT_EQ(text.substr(text.find("C,Total")), "C,Total Awards,Total Sent,Total Printed\nT, 4 , 2 , 2 \n");
     EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "2\n");
-    EXPECT_EQ(ListDCFiles(cw.settings), (std::vector<std::string>{"Zo001234-0001AHometown.csv"}));
+    EXPECT_EQ(listDCFiles(cw.settings), (std::vector<std::string>{"Zo001234-0001AHometown.csv"}));
 
     // Back on the finalised file: neither another finalising nor another event.
     Counters counters(cw.settings.folder, io);
     EXPECT_EQ(counters.setSerial("1").message, "Requested Serial Number changed to 1");
     cw.prompter.yes();
     EXPECT_EQ(
-        app::runAsking(cw.prompter, [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, io, a); })
+        app::runAsking(cw.prompter, [&](const app::Answers& a) { return finaliseDCFile(cw.settings, io, a); })
             .message,
         "Direct Credit File already finalised? Reset mpserialno.txt to the next (unused) value!");
     cw.ev().EventName = "Another Swiss";
@@ -150,7 +150,7 @@ TEST(CreditFiles, PointFieldsGreenInHundredthsAndBluePoints) {
     ev.BluePointed = events::kTrue;
     std::vector<PlayerAward> players = {{1, 1, "111", "Ann", "Lee", 1.25, 30},
                                         {1, 2, "222", "Bob", "O\"Hara", 5.001, 0}};
-    const auto b = WriteAwards(ev, "42", players);
+    const auto b = writeAwards(ev, "42", players);
     EXPECT_EQ(b.text, std::string(kAwardHeading) + "\n" +
                           "A,12/03/2025,\"Spring, Swiss\",42,111,Ann,Lee, 0 , 30 ,125,0,0,2025\n"
                           "A,12/03/2025,\"Spring, Swiss\",42,222,Bob,\"O\"\"Hara\", 0 , 0 ,501,501,0,2025\n" +
@@ -171,7 +171,7 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     if (child == 0) {
         DyingIo dying;
         app::runAsking(cw.prompter,
-                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, dying, a); });
+                       [&](const app::Answers& a) { return finaliseDCFile(cw.settings, dying, a); });
         _exit(0);
     }
     int status = 0;
@@ -179,7 +179,7 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child died in the middle of its write";
     EXPECT_EQ(fileBytes(cw.file(1)), before) << "the credit file reads as before the cut";
     EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n");
-    EXPECT_EQ(ListDCFiles(cw.settings).size(), 1u) << "the half-written temporary file is no credit file";
+    EXPECT_EQ(listDCFiles(cw.settings).size(), 1u) << "the half-written temporary file is no credit file";
 
     // A failure between the two steps of finalising: the file is finalised, the serial is not moved
     // on, and the next addition says so rather than writing into a finalised file.
@@ -187,7 +187,7 @@ TEST(CreditFiles, AWriteKilledHalfWayLeavesTheFileAsItWas) {
     cw.prompter.yes();
     EXPECT_THROW(
         app::runAsking(cw.prompter,
-                       [&](const app::Answers& a) { return FinaliseDCFile(cw.settings, failing, a); }),
+                       [&](const app::Answers& a) { return finaliseDCFile(cw.settings, failing, a); }),
         std::runtime_error);
     EXPECT_NE(fileBytes(cw.file(1)).find("\nT, 4 , 2 , 2 \n"), std::string::npos);
     EXPECT_EQ(fileBytes(cw.settings.folder / "MPSerialNo.txt"), "1\n");
@@ -210,7 +210,7 @@ TEST(CreditFiles, CertificatesNeverReuseANumber) {
     events::EventRecord ev;
     ev.EventName = "Test Swiss";
     ev.Country = "Wales";
-    auto text = WriteMasterPoints(ev, players, cw.settings, counters, false);
+    auto text = writeMasterPoints(ev, players, cw.settings, counters, false);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("WELSH BRIDGE UNION MPs"), std::string::npos);
     EXPECT_NE(text->find("No. K000041"), std::string::npos);
@@ -238,7 +238,7 @@ TEST(CreditFiles, CertificatesNeverReuseANumber) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(counters.nextCertificate(), 42);
-    text = WriteMasterPoints(ev, players, cw.settings, counters, true);
+    text = writeMasterPoints(ev, players, cw.settings, counters, true);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("No. K000042\n\nEvent:  Test Swiss  \nPlayer: Fred Bloggs\nPlayer: Ann Lee\n"),
               std::string::npos)

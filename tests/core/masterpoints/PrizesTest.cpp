@@ -90,7 +90,7 @@ TEST(Prizes, LeadingPlacesThenTheBestPlacedTeamsOfEachCategory) {
     };
     for (const auto& c : cases) {
         const auto st = ranking(c.tied);
-        auto prizes = SetPrizes(c.rows, 10, st, c.categories);
+        auto prizes = assignPrizes(c.rows, 10, st, c.categories);
         ASSERT_TRUE(prizes) << c.name;
         EXPECT_EQ(allotted(*prizes), c.expected) << c.name;
     }
@@ -98,7 +98,8 @@ TEST(Prizes, LeadingPlacesThenTheBestPlacedTeamsOfEachCategory) {
 
 TEST(Prizes, QualifiersCountOnFromFlightToFlightAndReplaceLeadingPlaces) {
     const auto st = ranking();
-    auto prizes = SetPrizes({{"P", 3}, {"1", 2}, {"2", 2}, {"3", 1}, {"L", 1}}, 10, st, {{3, "L"}, {8, "L"}});
+    auto prizes =
+        assignPrizes({{"P", 3}, {"1", 2}, {"2", 2}, {"3", 1}, {"L", 1}}, 10, st, {{3, "L"}, {8, "L"}});
     ASSERT_TRUE(prizes);
     EXPECT_EQ(allotted(*prizes), "11 21 32 42 53 8L ");
     EXPECT_EQ(prizeText("1"), "1Q");
@@ -111,7 +112,7 @@ TEST(Prizes, QualifiersCountOnFromFlightToFlightAndReplaceLeadingPlaces) {
         {{{"1", 2}, {"2", 3}, {"2", 1}}, "Q2 defined more than once"},
     };
     for (const auto& [rows, message] : refused) {
-        auto p = SetPrizes(rows, 10, st, {});
+        auto p = assignPrizes(rows, 10, st, {});
         ASSERT_FALSE(p) << message;
         EXPECT_EQ(p.refusal().message, message);
     }
@@ -122,7 +123,7 @@ TEST(Prizes, ATeamOutOfTheRankingWinsNothing) {
     st.RankTotal[2] = standings::kNotRanked;  // missing: ranked last, at no position
     st.CompRanked[10] = 2;
     st.CompRanked[2] = 10;
-    auto prizes = SetPrizes({{"L", 1}}, 10, st, {{2, "L"}, {6, "L"}});
+    auto prizes = assignPrizes({{"L", 1}}, 10, st, {{2, "L"}, {6, "L"}});
     ASSERT_TRUE(prizes);
     EXPECT_EQ(allotted(*prizes), "6L ");
 }

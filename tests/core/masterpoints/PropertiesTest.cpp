@@ -110,7 +110,7 @@ struct LevelsWorld : ResultsWorld {
                 const char level =
                     m <= static_cast<int>(levels.size()) ? levels[static_cast<size_t>(m - 1)] : '-';
                 if (level != '-') {
-                    auto r = players::InitialiseMember();
+                    auto r = players::initialiseMember();
                     r.FirstName = "P";
                     r.Surname = number;
                     r.NBONumber = number;
@@ -135,8 +135,8 @@ TEST(Properties, StratLevelFromThePlayersLevels) {
     for (const auto& [levels, expected] : cases) {
         LevelsWorld lw;
         lw.squad(2, levels);
-        lw.w().names().CombineNames(lw.store(), lw.event);
-        EXPECT_EQ(SetStratLevel(lw.w().names(), 2), expected) << levels;
+        lw.w().names().combineNames(lw.store(), lw.event);
+        EXPECT_EQ(stratLevelOf(lw.w().names(), 2), expected) << levels;
     }
 }
 
@@ -146,7 +146,7 @@ TEST(Properties, DefaultStratsSetEveryTeamAndOptionallyTheCategories) {
     lw.squad(2, "BBCC");
     lw.squad(3, "CCDD");
     lw.squad(4, "DDDD");
-    auto o = SetDefaultStrats(lw.store(), lw.event, lw.w().names(), true);
+    auto o = setDefaultStrats(lw.store(), lw.event, lw.w().names(), true);
     ASSERT_TRUE(o);
     EXPECT_EQ(o.message, "Stratification Levels and Categories have been set");
     const auto strat = eventStrats(lw.store(), lw.event);
@@ -162,7 +162,7 @@ TEST(Properties, DefaultStratsSetEveryTeamAndOptionallyTheCategories) {
     PropertyEdit edit;
     edit.category = "L";
     ASSERT_TRUE(setTeamProperties(lw.store(), lw.event, 4, edit));
-    EXPECT_EQ(SetDefaultStrats(lw.store(), lw.event, lw.w().names(), false).message,
+    EXPECT_EQ(setDefaultStrats(lw.store(), lw.event, lw.w().names(), false).message,
               "Stratification Levels  have been set");
     EXPECT_EQ(eventCategories(lw.store(), lw.event).at(4), "L");
 }

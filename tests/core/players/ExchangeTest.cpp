@@ -33,7 +33,7 @@ struct Fixture {
     }
     int add(const std::string& first, const std::string& surname, const std::string& number = "",
             const std::string& tag = "") {
-        MemberRecord r = InitialiseMember();
+        MemberRecord r = initialiseMember();
         r.FirstName = first;
         r.Surname = surname;
         r.NBONumber = number;
@@ -49,7 +49,7 @@ struct Fixture {
 };
 
 MemberRecord full(int pid) {
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.PID = pid;
     r.FirstName = "Renée";
     r.Surname = "Weiß-Sørensen";
@@ -77,9 +77,9 @@ MemberRecord full(int pid) {
 
 TEST(PlayerCsv, ExportAndImportReproduceTheRecordsWithTheirCp1252Names) {
     Fixture f;
-    f.file.SaveMember(full(1));
+    f.file.saveMember(full(1));
     f.add("Zoë", "Ødegård", "777");
-    f.file.DeleteMember(f.add("Gone", "Away"));
+    f.file.deleteMember(f.add("Gone", "Away"));
     const std::string text = exportCsvText(f.file, "EBU");
     std::istringstream lines(text);
     std::string header, first;
@@ -96,7 +96,7 @@ TEST(PlayerCsv, ExportAndImportReproduceTheRecordsWithTheirCp1252Names) {
     Fixture g;
     g.add("Old", "Player");
     g.prompter.answers.clear();
-    app::Outcome o = ImportCSV(g.ctx, g.file, text, true);
+    app::Outcome o = importCSV(g.ctx, g.file, text, true);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "2 entry(s) added to Player Database");
     MemberRecord want = full(1);
@@ -117,7 +117,7 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
     Fixture f;
     f.add("Ann", "Able", "7", "AA");
     f.add("Bob", "Baker");
-    f.file.DeleteMember(2);
+    f.file.deleteMember(2);
     const std::string csv =
         "Version,2\nexported by a club program\nFirstname,Surname,NBONo,Tag,PID,Rank\n"
         "Carl,Cole,007,,1,9200\n"  // number held by Ann: skipped
@@ -125,7 +125,7 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
         "Dora,Dean,9,aa,1,9150\n"  // known tag: added
         "Ed,Eve,88888888,,1,\n"    // never a duplicate number
         "Fay,Fox,88888888,,1,\n";
-    app::Outcome o = ImportCSV(f.ctx, f.file, csv, false);
+    app::Outcome o = importCSV(f.ctx, f.file, csv, false);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "4 entry(s) added to Player Database");
     EXPECT_EQ(f.names(),
@@ -143,18 +143,18 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
     EXPECT_NE(log.find("Dora Dean:                     Warning. Tag aa duplicated"), std::string::npos)
         << log;
     // A clean import leaves no log behind.
-    ASSERT_TRUE(ImportCSV(f.ctx, f.file, "Firstname,Surname\nGil,Gray\n", false));
+    ASSERT_TRUE(importCSV(f.ctx, f.file, "Firstname,Surname\nGil,Gray\n", false));
     EXPECT_FALSE(fs::exists(f.dir / "Reports" / "Import.txt"));
 }
 
 TEST(PlayerCsv, ReplacingWithIdsPlacesEachPlayerAndFillsTheGapsWithFreeRecords) {
     Fixture f;
-    ASSERT_TRUE(ImportCSV(f.ctx, f.file, "PID,Firstname,Surname\n5,Eve,Evans\n2,Bob,Baker\n", true));
+    ASSERT_TRUE(importCSV(f.ctx, f.file, "PID,Firstname,Surname\n5,Eve,Evans\n2,Bob,Baker\n", true));
     EXPECT_EQ(f.file.recordCount(), 5);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"2 Bob Baker", "5 Eve Evans"}));
-    for (int pid : {1, 3, 4}) EXPECT_EQ(f.file.GetMember(pid).PID, pid);
+    for (int pid : {1, 3, 4}) EXPECT_EQ(f.file.getMember(pid).PID, pid);
     // The first PID column places the player; a second one, whatever it holds, is not read.
-    ASSERT_TRUE(ImportCSV(f.ctx, f.file, "PID,Firstname,Surname,PID\n3,Cat,Cole,x\n1,Di,Dee,0\n", true));
+    ASSERT_TRUE(importCSV(f.ctx, f.file, "PID,Firstname,Surname,PID\n3,Cat,Cole,x\n1,Di,Dee,0\n", true));
     EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Di Dee", "3 Cat Cole"}));
 }
 
@@ -180,7 +180,7 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
         f.add("Zed", "Zulu", "99");
         const std::string before = fileBytes(f.file.path());
         f.prompter.answer(app::Answer::Cancel);
-        app::Outcome o = ImportCSV(f.ctx, f.file, c.csv, c.replace);
+        app::Outcome o = importCSV(f.ctx, f.file, c.csv, c.replace);
         EXPECT_FALSE(o.ok) << c.csv;
         EXPECT_EQ(o.message.substr(0, std::string(c.message).size()), c.message) << c.csv;
         EXPECT_EQ(fileBytes(f.file.path()), before) << c.csv;
@@ -194,7 +194,7 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
 TEST(PlayerCsv, ALineWithoutANameIsSkippedOnOkAndListed) {
     Fixture f;
     f.prompter.answer(app::Answer::Ok);
-    app::Outcome o = ImportCSV(f.ctx, f.file, "Firstname,Surname\nAnn,Able\n,Baker\n", false);
+    app::Outcome o = importCSV(f.ctx, f.file, "Firstname,Surname\nAnn,Able\n,Baker\n", false);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(f.prompter.questions(),
               (std::vector<std::string>{"Error - Missing FirstName or Surname on Line 2(,Baker)"}));
@@ -205,14 +205,14 @@ TEST(PlayerCsv, ALineWithoutANameIsSkippedOnOkAndListed) {
 
 TEST(PlayerXml, TheMemberListRoundTripsAndABadDocumentChangesNothing) {
     Fixture f;
-    f.file.SaveMember(full(3));
-    MemberRecord sparse = InitialiseMember();
+    f.file.saveMember(full(3));
+    MemberRecord sparse = initialiseMember();
     sparse.PID = 5;
     sparse.FirstName = "Åse";
     sparse.Surname = "Dahl";
-    f.file.SaveMember(sparse);
+    f.file.saveMember(sparse);
     int count = 0;
-    app::Outcome o = SetXMLFile(f.file, "EBU", f.dir / "PlayerDB.xml", "1234", "Club & Co", &count);
+    app::Outcome o = exportXmlFile(f.file, "EBU", f.dir / "PlayerDB.xml", "1234", "Club & Co", &count);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(count, 2);
     const std::string xml = fileBytes(f.dir / "PlayerDB.xml");
@@ -231,10 +231,10 @@ TEST(PlayerXml, TheMemberListRoundTripsAndABadDocumentChangesNothing) {
     const std::string before = fileBytes(g.file.path());
     for (const auto& b : bad) {
         std::ofstream(g.dir / "bad.xml", std::ios::binary | std::ios::trunc) << b;
-        EXPECT_FALSE(ImportXML(g.ctx, g.file, g.dir / "bad.xml")) << b;
+        EXPECT_FALSE(importXML(g.ctx, g.file, g.dir / "bad.xml")) << b;
         EXPECT_EQ(fileBytes(g.file.path()), before) << b;
     }
-    o = ImportXML(g.ctx, g.file, f.dir / "PlayerDB.xml", &count);
+    o = importXML(g.ctx, g.file, f.dir / "PlayerDB.xml", &count);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "2 members imported");
     EXPECT_EQ(encodeMember(*g.file.readRecord(3)), encodeMember(full(3)));

@@ -21,12 +21,12 @@ TEST(Lineups, ANewEventSeatsMembersOneToFourEverywhereAndTeamsFollowTheComponent
     for (int team = 1; team <= 2 * n; ++team)
         for (int r = 1; r <= 5; ++r) EXPECT_EQ(lu.seats(team, r), (LineupSeats{1, 2, 3, 4}));
 
-    auto ref = players::TeamRef(rw.store(), rw.event, n + 2);
+    auto ref = players::findTeamPlace(rw.store(), rw.event, n + 2);
     ASSERT_TRUE(ref);
     EXPECT_EQ(ref->slot, rw.ev().Components[2]);
     EXPECT_EQ(ref->t, 2);
-    EXPECT_FALSE(players::TeamRef(rw.store(), rw.event, 2 * n + 1));
-    EXPECT_FALSE(players::TeamRef(rw.store(), rw.event, 0));
+    EXPECT_FALSE(players::findTeamPlace(rw.store(), rw.event, 2 * n + 1));
+    EXPECT_FALSE(players::findTeamPlace(rw.store(), rw.event, 0));
 
     // Stored on the component that holds the team, nowhere else.
     ASSERT_TRUE(lu.setSeats(n + 2, 2, {5, 6, 7, 8}));
@@ -42,7 +42,7 @@ TEST(Lineups, CopyingARoundChangesOnlyTheLaterRounds) {
     rw.build(8, 5, 4);
     Lineups lu(rw.store(), rw.event);
     lu.setSeats(3, 3, {5, 1, 6, 2});
-    lu.CopyLineup(3, 3);
+    lu.copyLineup(3, 3);
     const LineupSeats start{1, 2, 3, 4}, copied{5, 1, 6, 2};
     const LineupSeats expected[] = {start, start, copied, copied, copied};
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(lu.seats(3, r), expected[r - 1]) << "round " << r;
@@ -59,12 +59,12 @@ TEST(Lineups, TheCommandsAskFirstAndDoNothingOnNo) {
 
     rw.prompter.no();
     EXPECT_TRUE(app::runAsking(rw.prompter, [&](const app::Answers& a) {
-                    return players::CopyRound1Lineups(lu, a);
+                    return players::copyRound1Lineups(lu, a);
                 }).wasDeclined());
     EXPECT_EQ(lu.seats(2, 3), (LineupSeats{5, 6, 7, 8}));
     rw.prompter.yes();
     auto o =
-        app::runAsking(rw.prompter, [&](const app::Answers& a) { return players::CopyRound1Lineups(lu, a); });
+        app::runAsking(rw.prompter, [&](const app::Answers& a) { return players::copyRound1Lineups(lu, a); });
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.message, "Copying Complete");
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(lu.seats(2, r), (LineupSeats{2, 1, 4, 3}));
@@ -72,20 +72,20 @@ TEST(Lineups, TheCommandsAskFirstAndDoNothingOnNo) {
     lu.setSeats(2, 2, {8, 7, 6, 5});
     rw.prompter.yes();
     EXPECT_EQ(app::runAsking(rw.prompter,
-                             [&](const app::Answers& a) { return players::CopyAboveLineup(lu, 2, 2, a); })
+                             [&](const app::Answers& a) { return players::copyAboveLineup(lu, 2, 2, a); })
                   .message,
               "Copying Complete");
     EXPECT_EQ(lu.seats(2, 1), (LineupSeats{2, 1, 4, 3}));
     EXPECT_EQ(lu.seats(2, 4), (LineupSeats{8, 7, 6, 5}));
     EXPECT_EQ(app::runAsking(rw.prompter,
-                             [&](const app::Answers& a) { return players::CopyAboveLineup(lu, 99, 1, a); })
+                             [&](const app::Answers& a) { return players::copyAboveLineup(lu, 99, 1, a); })
                   .reason,
               app::Reason::NotFound)
         << "refused before anything is asked";
 
     rw.prompter.yes();
     EXPECT_EQ(app::runAsking(rw.prompter,
-                             [&](const app::Answers& a) { return players::InitialiseAllLineups(lu, a); })
+                             [&](const app::Answers& a) { return players::initialiseAllLineups(lu, a); })
                   .message,
               "Initialisation Complete");
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(lu.seats(2, r), (LineupSeats{1, 2, 3, 4}));
@@ -102,7 +102,7 @@ TEST(Lineups, ChoosingAPlayerMovesItOutOfBothSquadsAndStoresThePairAtOnce) {
     names.TeamName[1] = "Lions";
     names.PlayerName(2, 1) = "Ann Lee";
     Lineups lu(rw.store(), rw.event);
-    const auto& en = rw.w().names().CombineNames(rw.store(), rw.event);
+    const auto& en = rw.w().names().combineNames(rw.store(), rw.event);
     players::LineupSheet sheet(lu, en);
     EXPECT_EQ(sheet.teamList()[0], "  1  Lions");
     EXPECT_EQ(sheet.teamList()[1], "  2  Ann Lee..");
@@ -119,9 +119,9 @@ TEST(Lineups, ChoosingAPlayerMovesItOutOfBothSquadsAndStoresThePairAtOnce) {
     EXPECT_EQ(lu.seats(1, 2), (LineupSeats{1, 0, 3, 4}));
     EXPECT_TRUE(sheet.squadEnabled(Pair::NorthSouth));
 
-    EXPECT_EQ(sheet.SquadIndex(5), 1);
-    ASSERT_TRUE(sheet.choose(Pair::NorthSouth, sheet.SquadIndex(5)));
-    EXPECT_EQ(sheet.SquadIndex(5), -1);
+    EXPECT_EQ(sheet.squadIndex(5), 1);
+    ASSERT_TRUE(sheet.choose(Pair::NorthSouth, sheet.squadIndex(5)));
+    EXPECT_EQ(sheet.squadIndex(5), -1);
     EXPECT_EQ(sheet.squad(Pair::EastWest), (std::vector<std::string>{" 2 ", " 6 ", " 7 ", " 8 "}));
     EXPECT_EQ(lu.seats(1, 2), (LineupSeats{1, 5, 3, 4}));
     EXPECT_EQ(lu.seats(1, 1), (LineupSeats{1, 2, 3, 4})) << "only the shown round";
@@ -142,7 +142,7 @@ TEST(Lineups, BoardSeatsOfAShortTripleCoverOnlyTheShortSet) {
     lu.setSeats(2, 1, {2, 3, 4, 1});
     lu.setSeats(3, 1, {3, 4, 1, 2});
     lu.setSeats(5, 1, {7, 8, 5, 6});
-    const auto seats = players::SetAllPlayers(rw.store(), rw.event);
+    const auto seats = players::setAllPlayers(rw.store(), rw.event);
     const auto& a = seats.at(rw.ev().Components[1]);
     const auto& b = seats.at(rw.ev().Components[2]);
     for (int board = 1; board <= 4; ++board) {
@@ -164,5 +164,5 @@ TEST(Lineups, BoardSeatsOfAShortTripleCoverOnlyTheShortSet) {
     rw.score(1, 2, 1, 420);
     EXPECT_TRUE(players::fullLineupKnown(rw.store(), seats));
     lu.setPair(3, 1, Pair::NorthSouth, 3, 0);
-    EXPECT_FALSE(players::fullLineupKnown(rw.store(), players::SetAllPlayers(rw.store(), rw.event)));
+    EXPECT_FALSE(players::fullLineupKnown(rw.store(), players::setAllPlayers(rw.store(), rw.event)));
 }

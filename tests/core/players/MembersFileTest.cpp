@@ -29,7 +29,7 @@ namespace {
 
 MemberRecord player(const std::string& first, const std::string& surname, const std::string& number = "",
                     const std::string& tag = "") {
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.FirstName = first;
     r.Surname = surname;
     r.NBONumber = number;
@@ -125,20 +125,20 @@ TEST(MembersFile, FreeRecordsAreReusedAndTheFileGrowsByOnePlaceholder) {
     EXPECT_EQ(file.addMember(player("Ann", "Able")), 1);
     EXPECT_EQ(file.addMember(player("Bob", "Baker")), 2);
     EXPECT_EQ(file.addMember(player("Cat", "Cole")), 3);
-    file.DeleteMember(2);
+    file.deleteMember(2);
     EXPECT_FALSE(file.readRecord(2));
-    EXPECT_EQ(file.GetMember(2).Surname, "Baker");  // a deleted player keeps its fields
-    EXPECT_EQ(file.FreeRecord(), 2);
+    EXPECT_EQ(file.getMember(2).Surname, "Baker");  // a deleted player keeps its fields
+    EXPECT_EQ(file.allocatePid(), 2);
     EXPECT_EQ(file.addMember(player("Dan", "Dove")), 2);
     EXPECT_EQ(fs::file_size(dir / "Members.dat"), 3 * 263u);
-    EXPECT_EQ(file.FreeRecord(), 4);
+    EXPECT_EQ(file.allocatePid(), 4);
     EXPECT_EQ(fs::file_size(dir / "Members.dat"), 4 * 263u);
-    EXPECT_EQ(file.GetMember(4).RecordStatus, "Y");
-    EXPECT_EQ(file.GetMember(4).PID, 4);
+    EXPECT_EQ(file.getMember(4).RecordStatus, "Y");
+    EXPECT_EQ(file.getMember(4).PID, 4);
     // A record written beyond the end leaves a gap that reads as free.
     MemberRecord far = player("Eve", "Evans");
     far.PID = 10;
-    file.SaveMember(far);
+    file.saveMember(far);
     EXPECT_FALSE(file.readRecord(7));
     EXPECT_EQ(file.players().size(), 4u);
     EXPECT_FALSE(fs::exists(file.journalPath()));
@@ -153,7 +153,7 @@ TEST(MembersFile, TheFileIsFullAtTheLastIdAPlayerCanBeGiven) {
             out.write(reinterpret_cast<const char*>(used.data()), 263);
     }
     MembersFile file(dir / "Members.dat");
-    EXPECT_EQ(file.FreeRecord(), -1);
+    EXPECT_EQ(file.allocatePid(), -1);
     EXPECT_EQ(file.addMember(player("C", "D")), 0);
 }
 
@@ -174,12 +174,12 @@ TEST(MembersFile, ASaveKilledAnywhereLeavesTheRecordWhollyOldOrWhollyNewAndTheOt
         {
             MembersFile dying(path, std::make_shared<CrashingIo>(budget));
             try {
-                dying.SaveMember(changed);
+                dying.saveMember(changed);
             } catch (const Crash&) {
             }
         }
         MembersFile reopened(path);
-        const MemberRecord r2 = reopened.GetMember(2);
+        const MemberRecord r2 = reopened.getMember(2);
         EXPECT_TRUE(
             (r2.FirstName == "Old" && r2.Surname == "Baker" && r2.Tag == "T") ||
             (r2.FirstName == "New" && r2.Surname == "Newman" && r2.NBONumber == "777" && r2.Tag.empty()))
@@ -203,12 +203,12 @@ TEST(MembersFile, AReaderSeesAnUnfinishedSaveAsItWillStandWithoutWriting) {
     MemberRecord changed = player("New", "Able");
     changed.PID = 1;
     try {
-        MembersFile(path, std::make_shared<CrashingIo>(287 + 10)).SaveMember(changed);
+        MembersFile(path, std::make_shared<CrashingIo>(287 + 10)).saveMember(changed);
     } catch (const Crash&) {
     }
     const std::string torn = fileBytes(path);
     MembersFile reader(path, nullptr, false);
-    EXPECT_EQ(reader.GetMember(1).FirstName, "New");
+    EXPECT_EQ(reader.getMember(1).FirstName, "New");
     EXPECT_EQ(reader.players().at(0).FirstName, "New");
     EXPECT_EQ(fileBytes(path), torn);
     EXPECT_TRUE(fs::exists(reader.journalPath()));
@@ -221,7 +221,7 @@ TEST(MembersFile, EveryWriteMakesTheLookUpsStale) {
     int pid = file.addMember(player("Ann", "Able"));
     uint64_t r1 = file.revision();
     EXPECT_GT(r1, r0);
-    file.DeleteMember(pid);
+    file.deleteMember(pid);
     EXPECT_GT(file.revision(), r1);
     // Another program's write is noticed too.
     uint64_t r2 = file.revision();
@@ -245,7 +245,7 @@ TEST(PlayerDatabase, ValidDetails) {
                                     {"X", "Y", "", "88888888", 3, 0, 0},  // never a duplicate
                                     {"X", "Y", "BB", "", 3, 3, 2},        // tags in any case
                                     {"X", "Y", "", "", 3, 0, 0}}) {
-        Validity v = ValidDetails(players, c.first, c.surname, c.tag, c.number, c.pid);
+        Validity v = validDetails(players, c.first, c.surname, c.tag, c.number, c.pid);
         EXPECT_EQ(v.code, c.code) << c.first << "|" << c.surname << "|" << c.tag << "|" << c.number;
         EXPECT_EQ(v.otherPid, c.other) << c.number << c.tag;
     }
@@ -268,29 +268,29 @@ TEST(Ranks, CodesOfTheEbuListReadBackToTheirPositions) {
     EXPECT_EQ(rankTitle("EBU", 18), "5+* Tournament Master");
     EXPECT_EQ(rankTitle("EBU", 52), "Premier Grand Master");
     EXPECT_EQ(rankTitle("SBU", 22), "Grand Master");
-    EXPECT_EQ(MPCode("EBU", 26), "9199");
-    EXPECT_EQ(MPCode("EBU", 29), "9196");
-    EXPECT_EQ(MPCode("EBU", 53), "0");
-    EXPECT_EQ(MPLIndex("EBU", 9200), 0);
-    EXPECT_EQ(MPLIndex("EBU", 9150), 30);
-    EXPECT_EQ(MPLIndex("EBU", 850), 0);
-    for (int p = 0; p < 53; ++p) EXPECT_EQ(MPLIndex("WBU", std::stol(MPCode("WBU", p))), p) << p;
-    EXPECT_EQ(MPCode("SBU", 7), "7");
-    EXPECT_EQ(MPLIndex("SBU", 7), 7);
-    EXPECT_EQ(MPLIndex("ACBL", 500), 0);
+    EXPECT_EQ(mpCode("EBU", 26), "9199");
+    EXPECT_EQ(mpCode("EBU", 29), "9196");
+    EXPECT_EQ(mpCode("EBU", 53), "0");
+    EXPECT_EQ(mplIndex("EBU", 9200), 0);
+    EXPECT_EQ(mplIndex("EBU", 9150), 30);
+    EXPECT_EQ(mplIndex("EBU", 850), 0);
+    for (int p = 0; p < 53; ++p) EXPECT_EQ(mplIndex("WBU", std::stol(mpCode("WBU", p))), p) << p;
+    EXPECT_EQ(mpCode("SBU", 7), "7");
+    EXPECT_EQ(mplIndex("SBU", 7), 7);
+    EXPECT_EQ(mplIndex("ACBL", 500), 0);
 }
 
 TEST(Ranks, GradeBandsCountiesStratificationAndHandicaps) {
-    EXPECT_EQ(GradeBand(1), "Ace-S");
-    EXPECT_EQ(GradeBand(17), "None");
-    EXPECT_EQ(GradeBandNumber("queen"), 6);
-    EXPECT_EQ(GradeBandNumber("AceH"), 2);
-    EXPECT_EQ(GradeBandNumber("Joker"), 0);
-    EXPECT_EQ(CountyName(" YOR "), "Yorkshire");
-    EXPECT_EQ(CountyName("Kent"), "Kent");
-    EXPECT_EQ(Clean(std::string("\0"
-                                "00120 ",
-                                7)),
+    EXPECT_EQ(gradeBandLabel(1), "Ace-S");
+    EXPECT_EQ(gradeBandLabel(17), "None");
+    EXPECT_EQ(gradeBandNumber("queen"), 6);
+    EXPECT_EQ(gradeBandNumber("AceH"), 2);
+    EXPECT_EQ(gradeBandNumber("Joker"), 0);
+    EXPECT_EQ(countyName(" YOR "), "Yorkshire");
+    EXPECT_EQ(countyName("Kent"), "Kent");
+    EXPECT_EQ(cleanNumber(std::string("\0"
+                                      "00120 ",
+                                      7)),
               "120");
     for (auto [band, handicap] :
          std::vector<std::pair<int, int>>{{5, -5}, {16, 6}, {1, -6}, {0, -6}, {4, -6}})
@@ -329,16 +329,16 @@ TEST(PlayerDatabase, SavePlayerRefusesASharedNumberAndAsksAboutASharedTag) {
     f.file.addMember(player("Ann", "Able", "7", "AA"));
     MemberRecord r = player("Bob", "Baker", "007");
     r.PID = 2;
-    app::Outcome o = SavePlayer(f.ctx, f.file, r, "0", false);
+    app::Outcome o = savePlayer(f.ctx, f.file, r, "0", false);
     EXPECT_EQ(o.message, "Player 1 Ann Able already has EBU No 7");
     EXPECT_FALSE(f.file.readRecord(2));
     r.NBONumber = "8";
     r.Tag = "aa";
     r.Email = "nowhere";
     f.prompter.no();
-    EXPECT_TRUE(SavePlayer(f.ctx, f.file, r, "0", false).wasDeclined());
+    EXPECT_TRUE(savePlayer(f.ctx, f.file, r, "0", false).wasDeclined());
     f.prompter.yes();
-    EXPECT_TRUE(SavePlayer(f.ctx, f.file, r, "3x", false));
+    EXPECT_TRUE(savePlayer(f.ctx, f.file, r, "3x", false));
     auto saved = f.file.readRecord(2);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Email, "");
@@ -352,19 +352,19 @@ TEST(PlayerDatabase, ChangePidOverwritesOnlyAfterYesAndFreesTheOldRecord) {
     DbFixture f;
     f.file.addMember(player("Ann", "Able"));
     f.file.addMember(player("Bob", "Baker"));
-    EXPECT_EQ(ChangePid(f.ctx, f.file, 1, "x").message, "Please enter a numeric PID number");
-    EXPECT_EQ(ChangePid(f.ctx, f.file, 1, "350001").message, "Please enter a valid new PID number");
-    EXPECT_EQ(ChangePid(f.ctx, f.file, 1, "1").message, "Please enter a valid new PID number");
+    EXPECT_EQ(changePid(f.ctx, f.file, 1, "x").message, "Please enter a numeric PID number");
+    EXPECT_EQ(changePid(f.ctx, f.file, 1, "350001").message, "Please enter a valid new PID number");
+    EXPECT_EQ(changePid(f.ctx, f.file, 1, "1").message, "Please enter a valid new PID number");
     f.prompter.no();
-    EXPECT_TRUE(ChangePid(f.ctx, f.file, 1, "2").wasDeclined());
+    EXPECT_TRUE(changePid(f.ctx, f.file, 1, "2").wasDeclined());
     EXPECT_EQ(f.prompter.questions().back(), "Bob Baker already has this PID - Overwrite?");
     EXPECT_EQ(f.file.readRecord(2)->FirstName, "Bob");
     f.prompter.yes();
-    EXPECT_TRUE(ChangePid(f.ctx, f.file, 1, "2"));
+    EXPECT_TRUE(changePid(f.ctx, f.file, 1, "2"));
     EXPECT_EQ(f.file.readRecord(2)->FirstName, "Ann");
     EXPECT_EQ(f.file.readRecord(2)->PID, 2);
     EXPECT_FALSE(f.file.readRecord(1));
-    EXPECT_EQ(f.file.GetMember(1).FirstName, "Ann");
+    EXPECT_EQ(f.file.getMember(1).FirstName, "Ann");
 }
 
 TEST(PlayerDatabase, AssignPidsOnSurnameKeepsOnlyThePlayersInOrder) {
@@ -373,9 +373,9 @@ TEST(PlayerDatabase, AssignPidsOnSurnameKeepsOnlyThePlayersInOrder) {
     f.file.addMember(player("Gone", "Away"));
     f.file.addMember(player("Bob", "Able"));
     f.file.addMember(player("Ann", "Able"));
-    f.file.DeleteMember(2);
+    f.file.deleteMember(2);
     f.prompter.yes();
-    app::Outcome o = AssignPidsOnSurname(f.ctx, f.file);
+    app::Outcome o = assignPidsOnSurname(f.ctx, f.file);
     ASSERT_TRUE(o) << o.message;
     auto all = f.file.readAll();
     ASSERT_EQ(all.size(), 3u);
@@ -390,14 +390,14 @@ TEST(PlayerDatabase, ChangeDatabaseTakesOnlyAFileWhoseRecordsHoldTheirOwnNumbers
     {
         MembersFile other(f.dir / "Other.dat");
         other.addMember(player("Ann", "Able"));
-        other.FreeRecord();
+        other.allocatePid();
     }
     fs::copy_file(f.dir / "Other.dat", f.dir / "Bad.dat");
     { std::ofstream(f.dir / "Bad.dat", std::ios::binary | std::ios::app) << "short"; }
-    EXPECT_EQ(ChangeDatabase(f.ctx, f.file, f.dir / "Bad.dat").message,
+    EXPECT_EQ(changeDatabase(f.ctx, f.file, f.dir / "Bad.dat").message,
               "Error: This does not have correct structure for a valid Members File!");
     EXPECT_EQ(f.file.path(), f.dir / "Members.dat");
-    ASSERT_TRUE(ChangeDatabase(f.ctx, f.file, f.dir / "Other.dat"));
+    ASSERT_TRUE(changeDatabase(f.ctx, f.file, f.dir / "Other.dat"));
     EXPECT_EQ(f.file.path(), f.dir / "Other.dat");
     EXPECT_EQ(f.settings.get(f.ctx.programApp(), "Members", "MembersFile"), (f.dir / "Other.dat").string());
     EXPECT_EQ(f.file.readRecord(1)->Surname, "Able");
@@ -576,7 +576,7 @@ TEST(PlayerIndex, EveryWayOfSearchingFindsWhatAPlainFilterFinds) {
     EXPECT_TRUE(search.adopt(built, build.revision));
     EXPECT_TRUE(search.list("smi", "").fromIndex);
     EXPECT_EQ(pidsOf(search.list("smi", "").players), expected("smi", false));
-    f.file.DeleteMember(1);
+    f.file.deleteMember(1);
     EXPECT_FALSE(search.current());
     EXPECT_FALSE(search.adopt(built, build.revision));
     EXPECT_EQ(search.index()->size(), players.size() - 1);

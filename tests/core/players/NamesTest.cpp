@@ -23,7 +23,7 @@ TEST(Names, SplitName) {
                                     {"  John   Paul  Smith ", "John Paul", "Smith"},
                                     {"Maria DE LA Cruz", "Maria", "DE LA Cruz"},
                                     {"", "", ""}}) {
-        auto [first, surname] = SplitName(c.full);
+        auto [first, surname] = splitName(c.full);
         EXPECT_EQ(first, c.first) << c.full;
         EXPECT_EQ(surname, c.surname) << c.full;
     }
@@ -37,7 +37,7 @@ TEST(Names, ProperCelt) {
                                                           {"mc", "Mc"},
                                                           {"x", "X"},
                                                           {"anne smith-jones", "Anne Smith-Jones"}})
-        EXPECT_EQ(ProperCelt(in), out) << in;
+        EXPECT_EQ(properCelt(in), out) << in;
 }
 
 namespace {
@@ -50,7 +50,7 @@ struct NamesWorld : ResultsWorld {
         build(4, 2, 2);
         auto add = [&](const char* first, const char* surname, const char* number, const char* club,
                        const char* tag = "") {
-            MemberRecord r = InitialiseMember();
+            MemberRecord r = initialiseMember();
             r.FirstName = first;
             r.Surname = surname;
             r.NBONumber = number;
@@ -73,45 +73,45 @@ struct NamesWorld : ResultsWorld {
 TEST(Names, NumbersBecomeNamesThroughTheDatabaseThenTheMemberList) {
     NamesWorld nw;
     auto& n = nw.names();
-    EXPECT_EQ(n.DecodeNumber("12345"), "John Smith");
-    EXPECT_EQ(n.DecodeNumber(" 12345 "), "John Smith");
-    EXPECT_EQ(n.DecodeNumber("012345"), "Peter Pan") << "looked up with its leading zero";
-    EXPECT_EQ(n.DecodeNumber("99999"), "99999");
-    EXPECT_EQ(n.DecodeNumber("fred bloggs"), "Fred Bloggs");
+    EXPECT_EQ(n.decodeNumber("12345"), "John Smith");
+    EXPECT_EQ(n.decodeNumber(" 12345 "), "John Smith");
+    EXPECT_EQ(n.decodeNumber("012345"), "Peter Pan") << "looked up with its leading zero";
+    EXPECT_EQ(n.decodeNumber("99999"), "99999");
+    EXPECT_EQ(n.decodeNumber("fred bloggs"), "Fred Bloggs");
     nw.w().settings().save("Vortell", "Names", "chkConvertPC", "0");
-    EXPECT_EQ(n.DecodeNumber("fred bloggs"), "fred bloggs");
+    EXPECT_EQ(n.decodeNumber("fred bloggs"), "fred bloggs");
 
     // Typed text: a player id first, then an NBO number, the member list, a tag.
-    auto d = n.DecodeName("2", true, false);
+    auto d = n.decodeName("2", true, false);
     EXPECT_EQ(d.name, "Mary Jones");
     EXPECT_EQ(d.number, "");
-    d = n.DecodeName("012345", true, false);
+    d = n.decodeName("012345", true, false);
     EXPECT_EQ(d.name, "John Smith") << "the leading zero is dropped from typed numbers";
     EXPECT_EQ(d.number, "12345");
-    EXPECT_EQ(n.DecodeName("js", true, false).name, "John Smith");
-    EXPECT_EQ(n.DecodeName("fred bloggs", false, false).name, "FRED BLOGGS");
+    EXPECT_EQ(n.decodeName("js", true, false).name, "John Smith");
+    EXPECT_EQ(n.decodeName("fred bloggs", false, false).name, "FRED BLOGGS");
 
     nw.w().settings().save("Wex", "Names", "chkNBOInput", "1");
-    EXPECT_EQ(n.DecodeName("2", true, false).name, "2") << "with the id check off, 2 is an NBO number";
+    EXPECT_EQ(n.decodeName("2", true, false).name, "2") << "with the id check off, 2 is an NBO number";
 
-    d = n.DecodeName("54321", true, true);
+    d = n.decodeName("54321", true, true);
     EXPECT_EQ(d.name, "Ann Lee");
     EXPECT_EQ(d.number, "54321");
     ASSERT_EQ(nw.db->recordCount(), 3) << "a member-list player is added to the database";
-    EXPECT_EQ(n.DecodeNumber("54321"), "Ann Lee");
-    EXPECT_EQ(n.GetNameDetails("54321").PID, 3) << "the tables follow the database";
+    EXPECT_EQ(n.decodeNumber("54321"), "Ann Lee");
+    EXPECT_EQ(n.getNameDetails("54321").PID, 3) << "the tables follow the database";
 }
 
 TEST(Names, GetNameDetails) {
     NamesWorld nw;
     auto& n = nw.names();
-    EXPECT_EQ(n.GetNameDetails("john smith").PID, 1);
-    EXPECT_EQ(n.GetNameDetails("12345").PID, 1);
-    auto none = n.GetNameDetails("Nobody van Here");
+    EXPECT_EQ(n.getNameDetails("john smith").PID, 1);
+    EXPECT_EQ(n.getNameDetails("12345").PID, 1);
+    auto none = n.getNameDetails("Nobody van Here");
     EXPECT_EQ(none.PID, 0);
     EXPECT_EQ(none.FirstName, "Nobody");
     EXPECT_EQ(none.Surname, "van Here");
-    auto number = n.GetNameDetails("777");
+    auto number = n.getNameDetails("777");
     EXPECT_EQ(number.PID, 0);
     EXPECT_EQ(number.NBONumber, "777");
 }
@@ -122,15 +122,15 @@ TEST(Names, EventTablesNumberTeamsAcrossTheComponents) {
     nw.comp(1).names.TeamName[2] = "Aces  ";
     nw.comp(1).names.PlayerName(2, 1) = "12345";
     nw.comp(2).names.PlayerName(1, 3) = std::string("kim\0", 4);
-    const auto& t = nw.names().CombineNames(nw.store(), nw.event);
+    const auto& t = nw.names().combineNames(nw.store(), nw.event);
     EXPECT_EQ(t.teams, 6);
-    EXPECT_EQ(t.EventTeamNames(2), "Aces");
-    EXPECT_EQ(t.EventPlayerEntries(1, 2), "12345");
-    EXPECT_EQ(t.EventPlayerNumbers(1, 2), 12345);
-    EXPECT_EQ(t.EventPlayerNames(1, 2), "John Smith");
-    EXPECT_EQ(t.EventPlayerEntries(3, 4), "kim");
-    EXPECT_EQ(t.EventPlayerNumbers(3, 4), 0);
-    EXPECT_EQ(t.EventPlayerNames(3, 4), "Kim");
+    EXPECT_EQ(t.eventTeamNames(2), "Aces");
+    EXPECT_EQ(t.eventPlayerEntries(1, 2), "12345");
+    EXPECT_EQ(t.eventPlayerNumbers(1, 2), 12345);
+    EXPECT_EQ(t.eventPlayerNames(1, 2), "John Smith");
+    EXPECT_EQ(t.eventPlayerEntries(3, 4), "kim");
+    EXPECT_EQ(t.eventPlayerNumbers(3, 4), 0);
+    EXPECT_EQ(t.eventPlayerNames(3, 4), "Kim");
 }
 
 TEST(NamesSheet, NumbersStayNumbersUntilTheCellIsEdited) {
@@ -244,7 +244,7 @@ TEST(Names, EventMembersAndTheSeedingFile) {
     nw.comp(1).names.PlayerName(1, 2) = "mary jones";      // in the database without a number
     nw.comp(1).names.PlayerName(1, 3) = "X123456 (ID???";  // a visitor waiting for a number
     nw.comp(1).names.PlayerName(3, 1) = "Peter Pan";       // not in the database
-    const auto& t = nw.names().CombineNames(nw.store(), nw.event);
+    const auto& t = nw.names().combineNames(nw.store(), nw.event);
 
     const EventMembership split = splitMembers(nw.names(), t);
     ASSERT_EQ(split.members.size(), 1u);
@@ -281,8 +281,8 @@ TEST(Names, ABatchOfLookUpsAnswersAsSingleLookUps) {
     const std::vector<std::string> texts = {"1",     "2", "3",     "12345", "012345",
                                             "54321", "3", "54321", "js",    "99999"};
     auto answer = [](NamesWorld& nw, const std::string& t) {
-        const auto d = nw.names().DecodeName(t, true, true);
-        return d.name + "|" + d.number + "|" + nw.names().DecodeNumber(t);
+        const auto d = nw.names().decodeName(t, true, true);
+        return d.name + "|" + d.number + "|" + nw.names().decodeNumber(t);
     };
     std::vector<std::string> want;
     for (const auto& t : texts) want.push_back(answer(single, t));
@@ -294,10 +294,10 @@ TEST(Names, ABatchOfLookUpsAnswersAsSingleLookUps) {
         for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(answer(batched, texts[i]), want[i]) << texts[i];
     }
     EXPECT_EQ(batched.db->recordCount(), single.db->recordCount());
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.FirstName = "Zoe";
     r.Surname = "Ray";
     r.NBONumber = "777";
     batched.db->addMember(r);
-    EXPECT_EQ(batched.names().DecodeName("777", true, false).name, "Zoe Ray");
+    EXPECT_EQ(batched.names().decodeName("777", true, false).name, "Zoe Ray");
 }

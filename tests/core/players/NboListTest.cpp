@@ -27,7 +27,7 @@ void write(const fs::path& p, const std::string& text) {
 }
 
 MemberRecord player(const std::string& first, const std::string& surname, const std::string& number = "") {
-    MemberRecord r = InitialiseMember();
+    MemberRecord r = initialiseMember();
     r.FirstName = first;
     r.Surname = surname;
     r.NBONumber = number;
@@ -193,13 +193,13 @@ TEST(GradeService, ReadsGradesOverHttpsWithTheCertificateChecked) {
     ASSERT_NE(site.server.port(), 0);
     GradeService service(site.settings);
     std::string error;
-    auto g = service.ReadGrade("12345", error);
+    auto g = service.readGrade("12345", error);
     ASSERT_TRUE(g) << error;
     EXPECT_EQ(g->band, 6);
     EXPECT_EQ(g->grade, "57");
-    EXPECT_FALSE(service.ReadGrade("9", error));
+    EXPECT_FALSE(service.readGrade("9", error));
     EXPECT_EQ(error, "Member not found");
-    auto all = service.ReadGrades("1234", "secret", error);
+    auto all = service.readGrades("1234", "secret", error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->at("00012345").grade, "61");
 
@@ -210,11 +210,11 @@ TEST(GradeService, ReadsGradesOverHttpsWithTheCertificateChecked) {
     };
     const std::string base = site.server.url("");
     const std::vector<Case> failures = {
-        {[&](std::string& e) { return service.ReadGrades("1234", "wrong", e).has_value(); },
+        {[&](std::string& e) { return service.readGrades("1234", "wrong", e).has_value(); },
          base + "members/api-3.1/members: HTTP status 401"},
-        {[&](std::string& e) { return service.ReadGrades("1234", "", e).has_value(); },
+        {[&](std::string& e) { return service.readGrades("1234", "", e).has_value(); },
          "Please set Club Number & Password above"},
-        {[&](std::string& e) { return service.ReadGrade("777", e).has_value(); },
+        {[&](std::string& e) { return service.readGrade("777", e).has_value(); },
          base + "members/api-3.1/ngs/00000777: HTTP status 404"},
     };
     for (const auto& c : failures) {
@@ -225,7 +225,7 @@ TEST(GradeService, ReadsGradesOverHttpsWithTheCertificateChecked) {
     // Without the test's certificate trusted, the server is refused.
     app::MemorySettingsStore untrusting;
     untrusting.save(app::kVortell, "Members", "GradeServiceAddress", base);
-    EXPECT_FALSE(GradeService(untrusting).ReadGrade("12345", error));
+    EXPECT_FALSE(GradeService(untrusting).readGrade("12345", error));
     EXPECT_EQ(error.rfind(base, 0), 0u) << error;
 }
 
@@ -260,7 +260,7 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
          std::vector<Case>{{"nothing.csv", "HTTP status 404"}, {"truncated", ""}, {"slow/5", ""}}) {
         const std::string address = site.server.url(c.path);
         site.settings.save(app::kVortell, "Members", memberListKey("EBU"), address);
-        app::Outcome o = DownloadNBOList(site.ctx, "EBU", target);
+        app::Outcome o = downloadNBOList(site.ctx, "EBU", target);
         EXPECT_FALSE(o.ok) << c.path;
         EXPECT_EQ(o.message.rfind("EBU Members File failed to download?\n" + address + ": ", 0), 0u)
             << o.message;
@@ -279,9 +279,9 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
     };
     ASSERT_EQ(utime(listFile.c_str(), &times), 0);
     site.prompter.no();  // no WBU list appended
-    ASSERT_TRUE(DownloadNBOList(site.ctx, "EBU", target));
+    ASSERT_TRUE(downloadNBOList(site.ctx, "EBU", target));
     EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n");
     EXPECT_EQ(site.settings.get(app::kVortell, "Members", "EBUTime", ""), "2026-03-04 05:06:07");
-    EXPECT_EQ(DownloadNBOList(site.ctx, "ABF", target).message,
+    EXPECT_EQ(downloadNBOList(site.ctx, "ABF", target).message,
               "ABF Members File Download not yet supported");
 }

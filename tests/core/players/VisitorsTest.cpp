@@ -14,7 +14,7 @@ TEST(Visitors, AddVisitorsAddsThePlayersNotInTheDatabaseAndLeavesDoubledNamesAlo
     ResultsWorld rw;
     rw.build(4, 2, 2);
     MembersFile& file = rw.w().members();
-    MemberRecord known = InitialiseMember();
+    MemberRecord known = initialiseMember();
     known.FirstName = "John";
     known.Surname = "Smith";
     known.NBONumber = "12345";
@@ -42,14 +42,14 @@ TEST(Visitors, AddVisitorsAddsThePlayersNotInTheDatabaseAndLeavesDoubledNamesAlo
         if (updated.size() == 2) {
             MemberRecord chosen = *file.readRecord(pid);
             chosen.NBONumber = "777";
-            file.SaveMember(chosen);
+            file.saveMember(chosen);
             u.chosen = chosen;
         }
         return u;
     };
     rw.prompter.yes().yes();
     rw.prompter.answer(app::Answer::Ok);  // the doubled name's warning: go on
-    app::Outcome o = AddVisitors(rw.ctx(), sheet, file, update);
+    app::Outcome o = addVisitors(rw.ctx(), sheet, file, update);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "Update complete");
     EXPECT_EQ(
@@ -71,11 +71,11 @@ TEST(Visitors, AddVisitorsAddsThePlayersNotInTheDatabaseAndLeavesDoubledNamesAlo
     // Nothing left to add: a second run changes nothing.
     rw.prompter.yes().no();
     rw.prompter.answer(app::Answer::Cancel);
-    ASSERT_TRUE(AddVisitors(rw.ctx(), sheet, file, update));
+    ASSERT_TRUE(addVisitors(rw.ctx(), sheet, file, update));
     EXPECT_EQ(file.players().size(), 5u);
 
     // "Update Player" on the doubled name tells the scorer to do it by hand.
-    EXPECT_TRUE(UpdateVisitor(rw.ctx(), sheet, file, 0, 4, {}));
+    EXPECT_TRUE(updateVisitor(rw.ctx(), sheet, file, 0, 4, {}));
     EXPECT_EQ(rw.prompter.messages().back(),
               "You must manually update Mary Twice in the Player Database as there are multiple entries!");
 }

@@ -37,11 +37,11 @@ struct FileWorld : test::ResultsWorld {
         // Table 1, board 1: 4 S made with an overtrick by North, lead the king of hearts; the other
         // room passed it out. Board 2: an adjusted 60%/40% and a split score.
         auto& c = comp(1).contracts.at(1, 1);
-        c.Contract = static_cast<uint8_t>(scoring::EncodeContract("4S"));
+        c.Contract = static_cast<uint8_t>(scoring::encodeContract("4S"));
         c.Declarer = 'N';
-        c.Lead = static_cast<uint8_t>(scoring::LeadIndex("HK"));
+        c.Lead = static_cast<uint8_t>(scoring::leadIndex("HK"));
         c.NSScore = 450;
-        comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::ResultIndex("+1"));
+        comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::resultIndex("+1"));
         score(2, 1, 1, 0);
         score(1, 1, 2, 16040);
         score(2, 1, 2, 8001);
@@ -118,7 +118,7 @@ namespace {
 
 /// Four teams, two rounds of six boards on the county one-day green scale: team 1 beats teams 2 and 3,
 /// team 4 beats team 2 and draws with team 3. Green points: 0.21 a won match (six boards), 0.11 a
-/// drawn one, and one place of RoundUp(4 / 24 + 0.5, 0.5) = 1.00.
+/// drawn one, and one place of roundUp(4 / 24 + 0.5, 0.5) = 1.00.
 struct AwardsWorld : test::ResultsWorld {
     AwardsWorld() {
         playFourTeamsTwoRounds();

@@ -138,7 +138,7 @@ TEST(BridgeWebs, PlayerDatabaseAndLiveRanks) {
     };
 
     players::MemoryPlayerLookup db;
-    players::MemberRecord m = players::InitialiseMember();
+    players::MemberRecord m = players::initialiseMember();
     m.FirstName = "Ann";
     m.Surname = "O\"Neill";
     m.NBONumber = "1234";

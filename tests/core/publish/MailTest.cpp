@@ -37,7 +37,7 @@ struct MailWorld : test::ResultsWorld {
     }
     void player(const std::string& first, const std::string& last, const std::string& email,
                 int emailResults) {
-        players::MemberRecord m = players::InitialiseMember();
+        players::MemberRecord m = players::initialiseMember();
         m.FirstName = first;
         m.Surname = last;
         m.Email = email;

@@ -70,11 +70,11 @@ TEST(ScrollPage, WriteJavaScriptReplacesTheReportThroughTheWorkFile) {
     fs::create_directories(tw.ctx().reportsFolder);
     const fs::path report = tw.ctx().reportsFolder / "Ranks.htm";
     writeFile(report, "RANKINGS\n");
-    ASSERT_TRUE(WriteJavaScript(tw.ctx(), report, true).ok);
+    ASSERT_TRUE(writeJavaScript(tw.ctx(), report, true).ok);
     EXPECT_EQ(fileBytes(report), fileBytes(tw.ctx().reportsFolder / kScrollFile));
     EXPECT_NE(fileBytes(report).find("var nSpeed = 35\n"), std::string::npos);
 
-    auto missing = WriteJavaScript(tw.ctx(), tw.ctx().reportsFolder / "None.txt", true);
+    auto missing = writeJavaScript(tw.ctx(), tw.ctx().reportsFolder / "None.txt", true);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.message.find("WriteJavaScript"), std::string::npos) << missing.message;
     EXPECT_FALSE(fs::exists(tw.ctx().reportsFolder / "None.txt"));

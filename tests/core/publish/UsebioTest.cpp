@@ -62,17 +62,17 @@ struct UsebioWorld : test::ResultsWorld {
         // Board 1 at table 1: 4 S made with an overtrick by North, then an adjusted 60%/40% in the
         // other room; every other board a plain score.
         auto& c = comp(1).contracts.at(1, 1);
-        c.Contract = static_cast<uint8_t>(scoring::EncodeContract("4S"));
+        c.Contract = static_cast<uint8_t>(scoring::encodeContract("4S"));
         c.Declarer = 'N';
-        c.Lead = static_cast<uint8_t>(scoring::LeadIndex("HK"));
+        c.Lead = static_cast<uint8_t>(scoring::leadIndex("HK"));
         c.NSScore = 450;
-        comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::ResultIndex("+1"));
+        comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::resultIndex("+1"));
         score(2, 1, 1, 16040);
         for (int line = 1; line <= 2; ++line)
             for (int t = 1; t <= 2; ++t)
                 for (int j = 1; j <= 2; ++j)
                     if (!(j == 1 && t == 1)) score(line, t, j, line == 1 ? 420 : -50);
-        if (auto place = players::TeamRef(store(), event, 3))
+        if (auto place = players::findTeamPlace(store(), event, 3))
             store().slot(place->slot).event.TeamAdjustVPs[place->t] = -1.5f;
     }
 

@@ -39,7 +39,7 @@ void buildEvent(ResultsWorld& rw) {
         for (int line = 1; line <= 2; ++line)
             for (int t = 1; t <= 2; ++t) rw.score(line, t, b, scores[b - 1][line - 1][t - 1]);
     players::Lineups(rw.store(), rw.event).setSeats(1, 1, {1, 5, 3, 4});
-    rw.w().names().CombineNames(rw.store(), rw.event);
+    rw.w().names().combineNames(rw.store(), rw.event);
 }
 
 reports::ReportOutcome pairsReport(ResultsWorld& rw, reports::Destination d = reports::Destination::CsvFile) {

@@ -10,12 +10,12 @@ namespace {
 /// A heading and two rows of the same cells in a mode.
 std::string sampleIn(OutputMode mode) {
     ReportWriter w(mode);
-    w.PrintTitle("Club Swiss");
-    w.EndLine();
+    w.printTitle("Club Swiss");
+    w.endLine();
     w.rowStart("#FFB0B0");
-    w.PrintHeadCell("Rank");
-    w.PrintHeadCellLeft(" Name      ");
-    w.PrintHeadCell("   VPs");
+    w.printHeadCell("Rank");
+    w.printHeadCellLeft(" Name      ");
+    w.printHeadCell("   VPs");
     if (mode == OutputMode::HTMLTable)
         w.rowEnd();
     else
@@ -23,11 +23,11 @@ std::string sampleIn(OutputMode mode) {
     for (auto [place, name, vps] :
          {std::tuple{" =1", " Smith, A&B", "    31"}, std::tuple{"  3", "  ", "    29"}}) {
         w.rowStart("#CFCFCF");
-        w.PrintCell(place, CellData::Text);
-        w.PrintCellLeft(name);
-        w.PrintCell(vps);
+        w.printCell(place, CellData::Text);
+        w.printCellLeft(name);
+        w.printCell(vps);
         w.rowEnd();
-        w.EndLine();
+        w.endLine();
     }
     return w.text();
 }
@@ -64,17 +64,17 @@ TEST(ReportWriter, OneStreamOfCellsInEachMode) {
 
 TEST(ReportWriter, TheCellsAreKeptForASpreadsheet) {
     ReportWriter w(OutputMode::CSV);
-    w.PrintTitle("Club Swiss");
-    w.EndLine();
-    w.PrintHeadCell("Rank");
-    w.PrintHeadCell("VPs");
+    w.printTitle("Club Swiss");
+    w.endLine();
+    w.printHeadCell("Rank");
+    w.printHeadCell("VPs");
     w.printHeaderLine();
-    w.PrintCell("  1", CellData::Text);
-    w.PrintCell(" 31.50");
-    w.EndLine();
-    w.PrintCellSpan("", 2);
-    w.PrintCellLeft("Jones");
-    w.EndLine();
+    w.printCell("  1", CellData::Text);
+    w.printCell(" 31.50");
+    w.endLine();
+    w.printCellSpan("", 2);
+    w.printCellLeft("Jones");
+    w.endLine();
     const Grid& g = w.cells();
     ASSERT_EQ(g.rows.size(), 4u);
     EXPECT_TRUE(g.rows[0].merged);
@@ -91,7 +91,7 @@ TEST(ReportWriter, ThePageHeadDeclaresTheCharacterSetOfTheEventsCountry) {
          {std::pair{"England", "iso-8859-1"}, std::pair{"China", "gb2312"},
           std::pair{"Chinese Taipei", "gb2312"}, std::pair{"chinese taipei ", "gb2312"}}) {
         ReportWriter w(OutputMode::HTMLTable);
-        w.PrintHTMHeader("Ranks", false, country);
+        w.printHTMHeader("Ranks", false, country);
         EXPECT_NE(
             w.text().find(std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
                           charset + "\" >\n"),
@@ -100,7 +100,7 @@ TEST(ReportWriter, ThePageHeadDeclaresTheCharacterSetOfTheEventsCountry) {
         EXPECT_EQ(w.text().find("Refresh"), std::string::npos);
     }
     ReportWriter w(OutputMode::HTMLTable);
-    w.PrintHTMHeader("Ranks", true, "England");
+    w.printHTMHeader("Ranks", true, "England");
     const std::string& h = w.text();
     EXPECT_EQ(
         h.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n<html>\n<HEAD>\n", 0), 0u);
@@ -114,9 +114,9 @@ TEST(ReportWriter, ThePageHeadDeclaresTheCharacterSetOfTheEventsCountry) {
     EXPECT_TRUE(h.ends_with("</STYLE>\n</HEAD> \n<BODY BGCOLOR=\"#FFFFFF\">\n"));
     // Nothing of the page reaches a text or CSV report.
     ReportWriter t(OutputMode::Text);
-    t.PrintHTMHeader("Ranks", true, "England");
-    t.PrintTableStart(true);
-    t.PrintHTMFooter();
+    t.printHTMHeader("Ranks", true, "England");
+    t.printTableStart(true);
+    t.printHTMFooter();
     EXPECT_EQ(t.text(), "");
 }
 
@@ -131,7 +131,7 @@ TEST(ReportWriter, SideBySideTablesNarrowTheirLastShortRow) {
     };
     for (const auto& c : cases) {
         ReportWriter w(OutputMode::HTMLTable);
-        for (int item = c.first; item <= c.last; ++item) w.PrintTrHTMTable(item, c.first, c.last, c.perRow);
+        for (int item = c.first; item <= c.last; ++item) w.printTrHTMTable(item, c.first, c.last, c.perRow);
         std::vector<std::string> widths;
         const std::string& h = w.text();
         for (size_t at = h.find(";Width:"); at != std::string::npos; at = h.find(";Width:", at + 1))
@@ -160,13 +160,13 @@ TEST(FilePaginate, KeepsOnlyTheMarkersWherePagesBreak) {
     // dotted line.
     const std::string fits =
         lines(5, "a") + hint + lines(5, "b") + forced + lines(5, "c") + hint + lines(5, "d");
-    EXPECT_EQ(FilePaginate(fits, 60), lines(5, "a") + lines(5, "b") + hint + lines(5, "c") + lines(5, "d"));
+    EXPECT_EQ(filePaginate(fits, 60), lines(5, "a") + lines(5, "b") + hint + lines(5, "c") + lines(5, "d"));
 
     // Blocks of 20 lines on pages of 50 (46 lines of text): the page breaks before the block that
     // would overflow it, and the markers dropped count against the page.
     std::string blocks;
     for (char b : std::string("abcde")) blocks += hint + lines(20, std::string(1, b));
-    const std::string paged = FilePaginate(blocks, 50);
+    const std::string paged = filePaginate(blocks, 50);
     std::string expected =
         lines(20, "a") + lines(20, "b") + hint + lines(20, "c") + lines(20, "d") + hint + lines(20, "e");
     EXPECT_EQ(paged, expected);
@@ -180,9 +180,9 @@ TEST(FilePaginate, KeepsOnlyTheMarkersWherePagesBreak) {
     EXPECT_LE(longest, 46u);
 
     // The last line is never a marker; an empty text is left alone; no marker leaves the text as it is.
-    EXPECT_EQ(FilePaginate(lines(3, "x") + hint, 60), lines(3, "x") + hint);
-    EXPECT_EQ(FilePaginate("", 60), "");
-    EXPECT_EQ(FilePaginate(lines(200, "y"), 60), lines(200, "y"));
+    EXPECT_EQ(filePaginate(lines(3, "x") + hint, 60), lines(3, "x") + hint);
+    EXPECT_EQ(filePaginate("", 60), "");
+    EXPECT_EQ(filePaginate(lines(200, "y"), 60), lines(200, "y"));
 }
 
 TEST(ReportWriter, FixedWidthFieldsCountCharactersNotBytes) {

@@ -67,8 +67,8 @@ struct FinishedEvent : DrawWorld {
     /// The standings as the standings command makes them.
     std::vector<Ranked> standingsRows() {
         standings::Totals totals(store(), event, w().standings(), &w().names());
-        totals.GetTotals(1, 3, false, true);
-        totals.GetRanks(1, ev().NumTeams);
+        totals.computeTotals(1, 3, false, true);
+        totals.computeRanks(1, ev().NumTeams);
         std::vector<Ranked> rows;
         for (const auto& l : standingsLines(w().standings(), w().names().event(), ev().NumTeams, 3))
             rows.push_back({l.place, std::to_string(l.team), standings::formatRankVPs(l.vps, ev())});
@@ -237,7 +237,7 @@ TEST(RanksReport, TextASpreadsheetWouldEvaluateStaysTextInCsvAndExcel) {
     squad.PlayerName(2, 1) = "@SUM(A1)";
     squad.PlayerName(3, 1) = "-2+3";
     squad.PlayerName(4, 1) = "+Ann";
-    if (auto place = players::TeamRef(fe.store(), fe.event, 5))
+    if (auto place = players::findTeamPlace(fe.store(), fe.event, 5))
         fe.store().slot(place->slot).event.TeamAdjustVPs[place->t] = -1.5f;
     for (auto destination : {Destination::CsvFile, Destination::ExcelXls}) {
         ReportRequest req;

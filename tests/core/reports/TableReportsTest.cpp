@@ -609,7 +609,7 @@ TEST(FindPlayer, NamesEveryEventAndTeamOfAPlayer) {
     names.PlayerName(2, 3) = "Margaret Oakley";
     names.PlayerName(5, 1) = "Tom Oakes";
     const auto& ctx = fe.w().ctx();
-    auto out = FindPlayer(ctx, fe.store(), "  oak ");
+    auto out = findPlayer(ctx, fe.store(), "  oak ");
     ASSERT_TRUE(out.ok) << out.message;
     EXPECT_EQ(out.path, ctx.reportsFolder / "Player.txt");
     const auto lines = linesOf(out.text);
@@ -621,9 +621,9 @@ TEST(FindPlayer, NamesEveryEventAndTeamOfAPlayer) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()),
               out.text);
 
-    out = FindPlayer(ctx, fe.store(), "Zebedee");
+    out = findPlayer(ctx, fe.store(), "Zebedee");
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, "No match with any player name");
-    out = FindPlayer(ctx, fe.store(), "   ");
+    out = findPlayer(ctx, fe.store(), "   ");
     EXPECT_EQ(out.message, "Pls specify part of/full Player Name");
 }

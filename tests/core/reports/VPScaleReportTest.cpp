@@ -7,7 +7,7 @@
 #include "scoring/VPScales.h"
 
 using namespace kestrova::scoring;
-using kestrova::reports::DisplayVPScalesTM;
+using kestrova::reports::vpScaleGrid;
 using kestrova::reports::VPScaleGrid;
 
 namespace {
@@ -35,14 +35,14 @@ TEST(DisplayVPScales, RefusalsComeBackAsMessages) {
          "Error 9 (Subscript out of range) in procedure DisplayVPScalesTM of Module modScores"},
     };
     for (const Case& c : cases) {
-        VPScaleGrid g = DisplayVPScalesTM(c.method, c.scale, c.boards, 0);
+        VPScaleGrid g = vpScaleGrid(c.method, c.scale, c.boards, 0);
         EXPECT_FALSE(g.ok());
         EXPECT_EQ(g.message, c.message);
     }
 }
 
 TEST(DisplayVPScales, BandScaleWithItsShortMatchBlock) {
-    VPScaleGrid g = DisplayVPScalesTM(MethodImps, ScaleEBU, 24, 8, "Imps->EBUVPs");
+    VPScaleGrid g = vpScaleGrid(MethodImps, ScaleEBU, 24, 8, "Imps->EBUVPs");
     ASSERT_TRUE(g.ok()) << g.message;
     EXPECT_EQ(g.grid->saveName, "VPScale");
     EXPECT_EQ(g.grid->title, "Victory Point Scale");
@@ -80,7 +80,7 @@ TEST(DisplayVPScales, BandScaleWithItsShortMatchBlock) {
 
 TEST(DisplayVPScales, EmptyBandsTwentyFivePointsAndTheWBF2013Scales) {
     auto rows = [](int scale, int boards, int shortBoards = 0) {
-        VPScaleGrid g = DisplayVPScalesTM(MethodImps, scale, boards, shortBoards);
+        VPScaleGrid g = vpScaleGrid(MethodImps, scale, boards, shortBoards);
         EXPECT_TRUE(g.ok()) << g.message;
         auto r = rowTexts(*g.grid);
         return std::vector<std::string>(r.begin() + 5, r.end());  // after the titles and column heads

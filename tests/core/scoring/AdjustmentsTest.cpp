@@ -19,7 +19,7 @@ WeightedScoresPanel panelOf(std::initializer_list<WeightedRow> rows) {
 
 /// Stores a weighted score for `board` at table 1 and returns its code.
 int weighted(EventRecord& comp, int board, std::initializer_list<WeightedRow> rows) {
-    SplitScoreOutcome o = SplitScoreSet(comp, board, 1, true, panelOf(rows));
+    SplitScoreOutcome o = splitScoreSet(comp, board, 1, true, panelOf(rows));
     EXPECT_TRUE(o.ok()) << o.message;
     return std::stoi(o.scoreText);
 }
@@ -41,11 +41,11 @@ TEST(AdjustedScores, ImpsAndBoardAMatchPoints) {
     };
     EventRecord comp;
     for (const Case& c : cases) {
-        EXPECT_EQ(Teamof4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
-        EXPECT_EQ(Teamof4Pab(comp, c.a, comp, c.b), c.pab) << c.a << " v " << c.b;
+        EXPECT_EQ(teamOf4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
+        EXPECT_EQ(teamOf4Pab(comp, c.a, comp, c.b), c.pab) << c.a << " v " << c.b;
     }
     // Cross-IMPs count an adjusted score at 2 IMPs a step.
-    EXPECT_EQ(AdjImps(2, 16040, Unscored), (BoardResult{2, -2}));
+    EXPECT_EQ(adjImps(2, 16040, Unscored), (BoardResult{2, -2}));
 }
 
 TEST(WeightedScores, ImpsAtEitherTable) {
@@ -69,11 +69,11 @@ TEST(WeightedScores, ImpsAtEitherTable) {
         {both, 1, {}},
         {8005, 420, {}},  // an entry that is not in use
     };
-    for (const Case& c : cases) EXPECT_EQ(Teamof4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(teamOf4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
     // The weighted score is found in the component of its own table.
     EventRecord other;
-    EXPECT_EQ(Teamof4Imps(comp, both, other, 420), (BoardResult{1, -1}));
-    EXPECT_FALSE(Teamof4Imps(other, both, comp, 420).hasResult());
+    EXPECT_EQ(teamOf4Imps(comp, both, other, 420), (BoardResult{1, -1}));
+    EXPECT_FALSE(teamOf4Imps(other, both, comp, 420).hasResult());
 }
 
 TEST(WeightedScores, BoardAMatchTiesWithinTenPoints) {
@@ -93,25 +93,25 @@ TEST(WeightedScores, BoardAMatchTiesWithinTenPoints) {
     for (const Case& c : cases) {
         EventRecord fresh;
         const int code = weighted(fresh, board, c.rows);
-        EXPECT_EQ(Teamof4Pab(fresh, code, fresh, c.other), c.atA) << board;
-        EXPECT_EQ(Teamof4Pab(fresh, c.other, fresh, code), c.atB) << board;
+        EXPECT_EQ(teamOf4Pab(fresh, code, fresh, c.other), c.atA) << board;
+        EXPECT_EQ(teamOf4Pab(fresh, c.other, fresh, code), c.atB) << board;
         ++board;
     }
     // Eleven points above the other table is a win, ten a tie.
     auto& e = comp.SplitScores[1];
     e.InUse = -1;
     e.Parts[1] = {100, 431, "Both"};
-    EXPECT_EQ(SplitScorePab(comp, 8001, 420), (BoardResult{2, 0}));
+    EXPECT_EQ(splitScorePab(comp, 8001, 420), (BoardResult{2, 0}));
     e.Parts[1] = {100, 410, "Both"};
-    EXPECT_EQ(SplitScorePab(comp, 8001, 420), (BoardResult{1, 1}));
+    EXPECT_EQ(splitScorePab(comp, 8001, 420), (BoardResult{1, 1}));
     e.Parts[1] = {100, 409, "Both"};
-    EXPECT_EQ(SplitScorePab(comp, 8001, 420), (BoardResult{0, 2}));
+    EXPECT_EQ(splitScorePab(comp, 8001, 420), (BoardResult{0, 2}));
 }
 
 TEST(SplitScoreSet, StoresShowsReplacesAndDeletes) {
     EventRecord comp;
     SplitScoreOutcome o =
-        SplitScoreSet(comp, 3, 2, false, panelOf({{50, " 420", "Both"}, {50, "450", "Both"}}));
+        splitScoreSet(comp, 3, 2, false, panelOf({{50, " 420", "Both"}, {50, "450", "Both"}}));
     ASSERT_TRUE(o.ok()) << o.message;
     EXPECT_EQ(o.scoreText, "8001");
     const auto& e = comp.SplitScores[1];
@@ -122,28 +122,28 @@ TEST(SplitScoreSet, StoresShowsReplacesAndDeletes) {
     EXPECT_EQ(e.Parts[3].Pct, 0);
 
     WeightedScoresPanel shown;
-    EXPECT_EQ(SplitScoreShow(comp, 3, 2, shown), "");
+    EXPECT_EQ(splitScoreShow(comp, 3, 2, shown), "");
     EXPECT_EQ(shown.rows[0], (WeightedRow{50, "420", "Both"}));
     EXPECT_EQ(shown.rows[1], (WeightedRow{50, "450", "Both"}));
     EXPECT_EQ(shown.rows[2], (WeightedRow{std::nullopt, "", "Both"}));
 
     // The same board and table again replaces its entry; another board takes the next one. Rows
     // without a percentage, a side or a numeric score do not count.
-    o = SplitScoreSet(
+    o = splitScoreSet(
         comp, 3, 2, false,
         panelOf({{100, "420", "Both"}, {std::nullopt, "620", "Both"}, {50, "450", ""}, {50, "abc", "NS"}}));
     EXPECT_EQ(o.scoreText, "8001");
     EXPECT_EQ(comp.SplitScores[1].Parts[2].Pct, 0);
-    EXPECT_EQ(SplitScoreSet(comp, 5, 2, false, panelOf({{100, "-100", "Both"}})).scoreText, "8002");
+    EXPECT_EQ(splitScoreSet(comp, 5, 2, false, panelOf({{100, "-100", "Both"}})).scoreText, "8002");
 
     WeightedScoresPanel untouched = shown;
-    EXPECT_EQ(SplitScoreShow(comp, 6, 2, untouched), "This is not an Assigned Score");
+    EXPECT_EQ(splitScoreShow(comp, 6, 2, untouched), "This is not an Assigned Score");
     EXPECT_EQ(untouched, shown);
-    EXPECT_TRUE(SplitScoreDelete(comp, 3, 2));
-    EXPECT_FALSE(SplitScoreDelete(comp, 3, 2));
-    EXPECT_EQ(SplitScoreShow(comp, 3, 2, shown), "This is not an Assigned Score");
+    EXPECT_TRUE(splitScoreDelete(comp, 3, 2));
+    EXPECT_FALSE(splitScoreDelete(comp, 3, 2));
+    EXPECT_EQ(splitScoreShow(comp, 3, 2, shown), "This is not an Assigned Score");
     // The freed entry is the lowest free one again.
-    EXPECT_EQ(SplitScoreSet(comp, 9, 1, false, panelOf({{100, "420", "Both"}})).scoreText, "8001");
+    EXPECT_EQ(splitScoreSet(comp, 9, 1, false, panelOf({{100, "420", "Both"}})).scoreText, "8001");
 }
 
 TEST(SplitScoreSet, RefusalsLeaveTheComponentUnchanged) {
@@ -168,14 +168,14 @@ TEST(SplitScoreSet, RefusalsLeaveTheComponentUnchanged) {
     };
     for (const Case& c : cases) {
         EventRecord comp = full;
-        SplitScoreOutcome o = SplitScoreSet(comp, c.board, 1, c.anyVul, c.panel);
+        SplitScoreOutcome o = splitScoreSet(comp, c.board, 1, c.anyVul, c.panel);
         EXPECT_EQ(o.message, c.message);
         EXPECT_EQ(o.scoreText, "");
         EXPECT_TRUE(comp == full) << c.message;
     }
     // Any vulnerability lets 620 through on board 1; a full component still replaces its own entries.
     EventRecord comp = full;
-    EXPECT_EQ(SplitScoreSet(comp, 1, 1, true, panelOf({{100, "620", "Both"}})).scoreText, "8001");
+    EXPECT_EQ(splitScoreSet(comp, 1, 1, true, panelOf({{100, "620", "Both"}})).scoreText, "8001");
     EXPECT_EQ(comp.SplitScores[1].Parts[1].Score, 620);
 }
 
@@ -199,7 +199,7 @@ TEST(MatchAdjust, ListsOfTheScoreScreen) {
 TEST(MatchAdjust, SetShowReplaceAndDelete) {
     EventRecord comp;
     MatchAdjustPanel panel{3, 2, "2.5", "-1"};
-    MatchAdjustOutcome o = MatchAdjustSet(comp, panel, 12, 8, 20);
+    MatchAdjustOutcome o = matchAdjustSet(comp, panel, 12, 8, 20);
     EXPECT_FALSE(o.failed);
     EXPECT_TRUE(o.changed);
     const auto* e = findMatchAdjust(comp, 3, 2);
@@ -208,43 +208,43 @@ TEST(MatchAdjust, SetShowReplaceAndDelete) {
     EXPECT_EQ(e->EWAdj, -1.0f);
 
     MatchAdjustPanel shown{3, 2, "7", "7"};
-    MatchAdjustShow(comp, shown, 20);
+    matchAdjustShow(comp, shown, 20);
     EXPECT_EQ(shown.nsAdjust, "2.5");
     EXPECT_EQ(shown.ewAdjust, "-1");
     MatchAdjustPanel elsewhere{3, 3, "7", "7"};
-    MatchAdjustShow(comp, elsewhere, 20);
+    matchAdjustShow(comp, elsewhere, 20);
     EXPECT_EQ(elsewhere.nsAdjust, "0");
 
     // Replacing keeps one entry; both lists back at "0" remove it.
     panel = {3, 2, "0", "1.5"};
-    MatchAdjustSet(comp, panel, 12, 8, 20);
+    matchAdjustSet(comp, panel, 12, 8, 20);
     int used = 0;
     for (int n = 1; n <= 14; ++n) used += comp.MatchAdjusts[n].InUse != 0;
     EXPECT_EQ(used, 1);
     EXPECT_EQ(findMatchAdjust(comp, 3, 2)->EWAdj, 1.5f);
     panel = {3, 2, "0", "0"};
-    o = MatchAdjustSet(comp, panel, 12, 8, 20);
+    o = matchAdjustSet(comp, panel, 12, 8, 20);
     EXPECT_TRUE(o.changed);
     EXPECT_EQ(findMatchAdjust(comp, 3, 2), nullptr);
-    o = MatchAdjustSet(comp, panel, 12, 8, 20);
+    o = matchAdjustSet(comp, panel, 12, 8, 20);
     EXPECT_FALSE(o.changed);
 
     // Values the lists cannot show stay at "0".
     auto& raw = comp.MatchAdjusts[1];
     raw = {-1, 4, 1, 25.0f, 1.25f};
     MatchAdjustPanel odd{4, 1, "", ""};
-    MatchAdjustShow(comp, odd, 20);
+    matchAdjustShow(comp, odd, 20);
     EXPECT_EQ(odd.nsAdjust, "0");
     EXPECT_EQ(odd.ewAdjust, "0");
-    EXPECT_TRUE(MatchAdjustDelete(comp, 4, 1));
-    EXPECT_FALSE(MatchAdjustDelete(comp, 4, 1));
+    EXPECT_TRUE(matchAdjustDelete(comp, 4, 1));
+    EXPECT_FALSE(matchAdjustDelete(comp, 4, 1));
 }
 
 TEST(MatchAdjust, RefusalsLeaveTheComponentUnchanged) {
     EventRecord full;
     for (int t = 1; t <= 14; ++t) {
         MatchAdjustPanel p{t, 1, "1", "0"};
-        ASSERT_FALSE(MatchAdjustSet(full, p, 10, 10, 20).failed);
+        ASSERT_FALSE(matchAdjustSet(full, p, 10, 10, 20).failed);
     }
     struct Case {
         int table;
@@ -263,7 +263,7 @@ TEST(MatchAdjust, RefusalsLeaveTheComponentUnchanged) {
     for (const Case& c : cases) {
         EventRecord comp = full;
         MatchAdjustPanel panel{c.table, 1, c.ns, c.ew};
-        MatchAdjustOutcome o = MatchAdjustSet(comp, panel, c.nsVPs, c.ewVPs, 20);
+        MatchAdjustOutcome o = matchAdjustSet(comp, panel, c.nsVPs, c.ewVPs, 20);
         EXPECT_TRUE(o.failed);
         EXPECT_EQ(o.messages, c.messages);
         EXPECT_EQ(panel.nsAdjust, c.nsAfter);
@@ -273,7 +273,7 @@ TEST(MatchAdjust, RefusalsLeaveTheComponentUnchanged) {
     // The edges of the scale are allowed, and a full component still replaces its own entries.
     EventRecord comp = full;
     MatchAdjustPanel edge{2, 1, "0.5", "-10"};
-    MatchAdjustOutcome o = MatchAdjustSet(comp, edge, 19.5, 10, 20);
+    MatchAdjustOutcome o = matchAdjustSet(comp, edge, 19.5, 10, 20);
     EXPECT_FALSE(o.failed);
     EXPECT_EQ(findMatchAdjust(comp, 2, 1)->NSAdj, 0.5f);
 }
@@ -283,18 +283,18 @@ TEST(PrintAssignedScores, LinesOfABoardRange) {
     BoardsRecord boards;
     boards.at(3, 2) = {5, 6, 0};
     boards.at(9, 1) = {7, 8, 0};
-    ASSERT_TRUE(SplitScoreSet(comp, 3, 2, false, panelOf({{50, "420", "Both"}, {50, "450", "Both"}})).ok());
-    ASSERT_TRUE(SplitScoreSet(comp, 9, 1, false, panelOf({{100, "-100", "NS"}, {100, "-50", "EW"}})).ok());
+    ASSERT_TRUE(splitScoreSet(comp, 3, 2, false, panelOf({{50, "420", "Both"}, {50, "450", "Both"}})).ok());
+    ASSERT_TRUE(splitScoreSet(comp, 9, 1, false, panelOf({{100, "-100", "NS"}, {100, "-50", "EW"}})).ok());
 
     const std::vector<std::string> first = {"Assigned Scores: ", "Board 3  Table 2  5  NS  6  EW",
                                             "  50% Score = 420 to Both", "  50% Score = 450 to Both"};
-    EXPECT_EQ(PrintAssignedScores(comp, boards, 1, 5), first);
-    auto all = PrintAssignedScores(comp, boards, 1, 16);
+    EXPECT_EQ(assignedScoreLines(comp, boards, 1, 5), first);
+    auto all = assignedScoreLines(comp, boards, 1, 16);
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[4], "Board 9  Table 1  7  NS  8  EW");
     EXPECT_EQ(all[6], "  100% Score = -50 to EW");
-    EXPECT_TRUE(PrintAssignedScores(comp, boards, 10, 16).empty());
-    SplitScoreDelete(comp, 3, 2);
-    EXPECT_EQ(PrintAssignedScores(comp, boards, 1, 16).front(), "Assigned Scores: ");
-    EXPECT_EQ(PrintAssignedScores(comp, boards, 1, 16).size(), 4u);
+    EXPECT_TRUE(assignedScoreLines(comp, boards, 10, 16).empty());
+    splitScoreDelete(comp, 3, 2);
+    EXPECT_EQ(assignedScoreLines(comp, boards, 1, 16).front(), "Assigned Scores: ");
+    EXPECT_EQ(assignedScoreLines(comp, boards, 1, 16).size(), 4u);
 }

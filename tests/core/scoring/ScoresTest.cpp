@@ -49,23 +49,23 @@ TEST(ScoreTables, CodeTablesAndLookups) {
         const char* text;
         int code;
     } cases[] = {
-        {EncodeContract, "", 0},        {EncodeContract, " ", 0},     {EncodeContract, "PASS", 1},
-        {EncodeContract, "1C", 2},      {EncodeContract, "1 NT", 6},  {EncodeContract, "7NT", 36},
-        {EncodeContract, "1C x", 37},   {EncodeContract, "1Cxx", 72}, {EncodeContract, "7 NT xx", 106},
-        {EncodeContract, "3 NT x", 51}, {EncodeContract, "8C", 0},    {EncodeContract, "1NTxxx", 0},
-        {ResultIndex, "-1", 1},         {ResultIndex, "-13", 13},     {ResultIndex, "=", 14},
-        {ResultIndex, "+ 6", 20},       {ResultIndex, "+7", 0},       {ResultIndex, "", 0},
-        {LeadIndex, "C2", 1},           {LeadIndex, "C10", 9},        {LeadIndex, "CA", 13},
-        {LeadIndex, "D2", 14},          {LeadIndex, "SA", 52},        {LeadIndex, "2C", 53},
-        {LeadIndex, "AS", 104},         {LeadIndex, "H K", 38},       {LeadIndex, "C", 105},
-        {LeadIndex, "S", 108},          {LeadIndex, "CT", 109},       {LeadIndex, "TS", 116},
-        {LeadIndex, "ZZ", 0},           {LeadIndex, "", 0},
+        {encodeContract, "", 0},        {encodeContract, " ", 0},     {encodeContract, "PASS", 1},
+        {encodeContract, "1C", 2},      {encodeContract, "1 NT", 6},  {encodeContract, "7NT", 36},
+        {encodeContract, "1C x", 37},   {encodeContract, "1Cxx", 72}, {encodeContract, "7 NT xx", 106},
+        {encodeContract, "3 NT x", 51}, {encodeContract, "8C", 0},    {encodeContract, "1NTxxx", 0},
+        {resultIndex, "-1", 1},         {resultIndex, "-13", 13},     {resultIndex, "=", 14},
+        {resultIndex, "+ 6", 20},       {resultIndex, "+7", 0},       {resultIndex, "", 0},
+        {leadIndex, "C2", 1},           {leadIndex, "C10", 9},        {leadIndex, "CA", 13},
+        {leadIndex, "D2", 14},          {leadIndex, "SA", 52},        {leadIndex, "2C", 53},
+        {leadIndex, "AS", 104},         {leadIndex, "H K", 38},       {leadIndex, "C", 105},
+        {leadIndex, "S", 108},          {leadIndex, "CT", 109},       {leadIndex, "TS", 116},
+        {leadIndex, "ZZ", 0},           {leadIndex, "", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.lookup(c.text), c.code) << c.text;
     // Every code's text looks up to itself.
-    for (int c = 1; c <= 106; ++c) EXPECT_EQ(EncodeContract(contractText(c)), c);
-    for (int c = 1; c <= 20; ++c) EXPECT_EQ(ResultIndex(resultText(c)), c);
-    for (int c = 1; c <= 116; ++c) EXPECT_EQ(LeadIndex(leadText(c)), c);
+    for (int c = 1; c <= 106; ++c) EXPECT_EQ(encodeContract(contractText(c)), c);
+    for (int c = 1; c <= 20; ++c) EXPECT_EQ(resultIndex(resultText(c)), c);
+    for (int c = 1; c <= 116; ++c) EXPECT_EQ(leadIndex(leadText(c)), c);
     EXPECT_EQ(contractText(107), "");
     EXPECT_EQ(leadText(-1), "");
 }
@@ -80,7 +80,7 @@ TEST(Imps, BandEdges) {
         {2240, 19}, {2250, 20}, {2490, 20},   {2500, 21},  {2990, 21},  {3000, 22}, {3490, 22}, {3500, 23},
         {3990, 23}, {4000, 24}, {-4000, -24}, {15200, 24}, {-620, -12},
     };
-    for (auto [diff, imps] : cases) EXPECT_EQ(Imps(diff), imps) << diff;
+    for (auto [diff, imps] : cases) EXPECT_EQ(impsForDifference(diff), imps) << diff;
 }
 
 TEST(Legal, EachVulnerability) {
@@ -99,7 +99,7 @@ TEST(Legal, EachVulnerability) {
         {3160, 1, false, false},  {2630, 2, false, true},  {425, 1, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Legal(c.score, c.board, c.anyVul), c.legal) << c.score << " bd " << c.board;
+        EXPECT_EQ(isLegalScore(c.score, c.board, c.anyVul), c.legal) << c.score << " bd " << c.board;
 }
 
 TEST(Legal, EveryScoreOfEveryContractIsLegalOnItsBoard) {
@@ -114,9 +114,9 @@ TEST(Legal, EveryScoreOfEveryContractIsLegalOnItsBoard) {
                             std::string result =
                                 tricks == 0 ? "=" : (tricks > 0 ? "+" : "") + std::to_string(tricks);
                             ContractScore cs =
-                                CalculateScore(board, std::to_string(level) + " " + s + d, who, result);
+                                calculateScore(board, std::to_string(level) + " " + s + d, who, result);
                             ASSERT_NE(cs.score, Unscored) << level << s << d << result;
-                            EXPECT_TRUE(Legal(cs.score, board)) << cs.score << " bd " << board;
+                            EXPECT_TRUE(isLegalScore(cs.score, board)) << cs.score << " bd " << board;
                         }
 }
 
@@ -148,7 +148,7 @@ TEST(CalculateScore, Contracts) {
         {1, "3NTx", "E", "-2", 300, -2, "NT"},
     };
     for (const Case& c : cases) {
-        ContractScore cs = CalculateScore(c.board, c.contract, c.declarer, c.result);
+        ContractScore cs = calculateScore(c.board, c.contract, c.declarer, c.result);
         EXPECT_EQ(cs.score, c.score) << c.contract << " " << c.declarer << " " << c.result;
         EXPECT_EQ(cs.tricks, c.tricks) << c.contract;
         EXPECT_EQ(cs.strain, c.strain) << c.contract;
@@ -165,7 +165,7 @@ TEST(CalculateScore, InvalidInputLeavesUnscored) {
         {"4 S", "N", "+1a"}, {"4 S", "N", "+"},     {"4 S", "NE", "="},  {"4 S", "N", "1"},
     };
     for (const Case& c : cases) {
-        ContractScore cs = CalculateScore(1, c.contract, c.declarer, c.result);
+        ContractScore cs = calculateScore(1, c.contract, c.declarer, c.result);
         EXPECT_EQ(cs.score, Unscored) << c.contract << " " << c.declarer << " " << c.result;
         EXPECT_EQ(cs.strain, "");
     }
@@ -190,7 +190,7 @@ TEST(DecodeContract, EntryForms) {
         {"4S-", false, "4 S", "-", "", ""},          {"4S=", false, "4 S", "=", "", ""},
     };
     for (const Case& c : cases) {
-        DecodedContract d = DecodeContract(c.entry, c.us);
+        DecodedContract d = decodeContract(c.entry, c.us);
         EXPECT_EQ(d.contract, c.contract) << c.entry;
         EXPECT_EQ(d.result, c.result) << c.entry;
         EXPECT_EQ(d.declarer, c.declarer) << c.entry;
@@ -223,7 +223,7 @@ TEST(ContractEntry, ScoresAndRefusesAsTheScoreScreen) {
         EXPECT_EQ(e.message, c.message) << c.entry;
     }
     ContractEntry e = scoreContractEntry(2, "4S=N", false);
-    EXPECT_EQ(e.contractCode, EncodeContract("4S"));
+    EXPECT_EQ(e.contractCode, encodeContract("4S"));
     EXPECT_EQ(e.resultCode, 14);
     EXPECT_EQ(e.leadCode, 0);
     EXPECT_EQ(e.decoded.declarer, "N");
@@ -267,12 +267,12 @@ TEST(Teamof4, ImpsAndBoardAMatch) {
         {25000, 420, {}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Teamof4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
-        EXPECT_EQ(Teamof4Pab(comp, c.a, comp, c.b), c.pab) << c.a << " v " << c.b;
+        EXPECT_EQ(teamOf4Imps(comp, c.a, comp, c.b), c.imps) << c.a << " v " << c.b;
+        EXPECT_EQ(teamOf4Pab(comp, c.a, comp, c.b), c.pab) << c.a << " v " << c.b;
     }
     // A tolerance turns small differences into ties.
-    EXPECT_EQ(Teamof4Pab(comp, 430, comp, 420, 10), (BoardResult{1, 1}));
-    EXPECT_EQ(Teamof4Pab(comp, 450, comp, 420, 10), (BoardResult{2, 0}));
+    EXPECT_EQ(teamOf4Pab(comp, 430, comp, 420, 10), (BoardResult{1, 1}));
+    EXPECT_EQ(teamOf4Pab(comp, 450, comp, 420, 10), (BoardResult{2, 0}));
 }
 
 TEST(PairCrossImps, AveragesOverOtherTablesOnly) {
@@ -289,24 +289,24 @@ TEST(PairCrossImps, AveragesOverOtherTablesOnly) {
         {&comp, 620, 11, 0},   // without both teams
         {&comp, 420, 12, 1},   // one of our teams
     };
-    BoardResult r = PairCrossImps(board[0], board);
+    BoardResult r = pairCrossImps(board[0], board);
     EXPECT_DOUBLE_EQ(r.ns, 2.5);
     EXPECT_DOUBLE_EQ(r.ew, -2.5);
 
     // Three comparisons averaging to a repeating fraction are rounded to 2 decimals.
     std::vector<CrossImpsTable> three = {
         {&comp, 420, 1, 2}, {&comp, 400, 3, 4}, {&comp, 170, 5, 6}, {&comp, 0, 7, 8}};
-    EXPECT_DOUBLE_EQ(PairCrossImps(three[0], three).ns, RoundDecimal((1 + 6 + 9) / 3.0, 2));
+    EXPECT_DOUBLE_EQ(pairCrossImps(three[0], three).ns, roundDecimal((1 + 6 + 9) / 3.0, 2));
 
     // No valid comparison, a triple's own board set, and an adjusted score here.
     std::vector<CrossImpsTable> alone = {{&comp, 420, 1, 2}, {&comp, 16040, 3, 4}};
-    EXPECT_FALSE(PairCrossImps(alone[0], alone).hasResult());
-    EXPECT_FALSE(PairCrossImps(board[0], board, true).hasResult());
+    EXPECT_FALSE(pairCrossImps(alone[0], alone).hasResult());
+    EXPECT_FALSE(pairCrossImps(board[0], board, true).hasResult());
     CrossImpsTable adjusted{&comp, 16040, 1, 2};
-    EXPECT_EQ(PairCrossImps(adjusted, board), (BoardResult{2, -2}));
+    EXPECT_EQ(pairCrossImps(adjusted, board), (BoardResult{2, -2}));
     // A table without its component record still compares actual scores.
     CrossImpsTable bare{nullptr, 420, 1, 2};
-    EXPECT_DOUBLE_EQ(PairCrossImps(bare, board).ns, 2.5);
+    EXPECT_DOUBLE_EQ(pairCrossImps(bare, board).ns, 2.5);
 }
 
 TEST(Rounding, DecimalUpDownAndTruncation) {
@@ -335,7 +335,7 @@ TEST(Rounding, DecimalUpDownAndTruncation) {
         {0, 2, 0},
         {199.999, 2, 200},
     };
-    for (const Case& c : decimals) EXPECT_DOUBLE_EQ(RoundDecimal(c.x, c.places), c.expected) << c.x;
+    for (const Case& c : decimals) EXPECT_DOUBLE_EQ(roundDecimal(c.x, c.places), c.expected) << c.x;
 
     struct Step {
         double x, step, up, down;
@@ -344,8 +344,8 @@ TEST(Rounding, DecimalUpDownAndTruncation) {
         {0, 0.5, 0, 0},         {3.1, 0, 3.1, 3.1},    {3.1, -1, 3.1, 3.1},
     };
     for (const Step& s : steps) {
-        EXPECT_DOUBLE_EQ(RoundUp(s.x, s.step), s.up) << s.x << " by " << s.step;
-        EXPECT_DOUBLE_EQ(RoundDown(s.x, s.step), s.down) << s.x << " by " << s.step;
+        EXPECT_DOUBLE_EQ(roundUp(s.x, s.step), s.up) << s.x << " by " << s.step;
+        EXPECT_DOUBLE_EQ(roundDown(s.x, s.step), s.down) << s.x << " by " << s.step;
     }
 
     EXPECT_EQ(truncateTowardZero(51.96), 51);
@@ -369,7 +369,7 @@ TEST(ContractEntry, ArbitraryTypingNeverBreaksDecoding) {
             ContractEntry e = scoreContractEntry(b, typed, us);
             if (e.message.empty()) {
                 ++scored;
-                EXPECT_TRUE(Legal(e.score, b)) << typed;
+                EXPECT_TRUE(isLegalScore(e.score, b)) << typed;
                 EXPECT_NE(e.contractCode, 0) << typed;
                 EXPECT_NE(e.resultCode, 0) << typed;
             } else {

@@ -16,7 +16,7 @@ using kestrova::test::ScriptedPrompter;
 namespace {
 
 VPPair vps(int scale, int boards, double margin, bool shortMatch = false) {
-    auto r = ImpsToVPs(margin, boards, shortMatch, MethodImps, scale);
+    auto r = impsToVPs(margin, boards, shortMatch, MethodImps, scale);
     EXPECT_TRUE(r.has_value()) << "scale " << scale;
     return r.value_or(VPPair{-1, -1});
 }
@@ -126,9 +126,9 @@ TEST(BandScales, TablesAreNonDecreasingAndLimitedToTheirLastRow) {
         BandTable (*build)(int);
         size_t steps;
         int lastRow;
-    } builders[] = {{SetEBUScale, 10, 55},      {SetTripleEBUScale, 5, 27}, {SetSBUScale, 10, 55},
-                    {SetSBUTripleScale, 5, 19}, {SetWBFScale, 15, 48},      {SetIRLScale, 15, 60},
-                    {SetACBL20Scale, 10, 36},   {SetACBL30Scale, 15, 36}};
+    } builders[] = {{ebuBands, 10, 55},      {tripleEbuBands, 5, 27}, {sbuBands, 10, 55},
+                    {sbuTripleBands, 5, 19}, {wbfBands, 15, 48},      {irlBands, 15, 60},
+                    {acbl20Bands, 10, 36},   {acbl30Bands, 15, 36}};
     for (const Builder& b : builders) {
         EXPECT_TRUE(b.build(0).empty());
         EXPECT_TRUE(b.build(-3).empty());
@@ -169,7 +169,7 @@ TEST(ShortMatchScales, TenPointForms) {
         for (int m : {0, 1, 3, 7, 15, 40}) {
             VPPair c = vps(ScaleWBFC, boards, m, true);
             EXPECT_NEAR(c.team, formulaVPs(m, boards / 2.0, 5), 0.0151) << boards << " margin " << m;
-            EXPECT_DOUBLE_EQ(c.opponents, RoundDecimal(10 - c.team, 2));
+            EXPECT_DOUBLE_EQ(c.opponents, roundDecimal(10 - c.team, 2));
             VPPair d = vps(ScaleWBFD, boards, -m, true);
             EXPECT_EQ(d.team + d.opponents, 10);
             EXPECT_LE(d.team, 5);
@@ -177,27 +177,27 @@ TEST(ShortMatchScales, TenPointForms) {
     }
     // Only four scales have short forms: the others give nothing and the caller keeps its values.
     for (int scale : {int(ScaleWBF), int(ScaleIRL), int(ScaleACBL20), int(ScaleACBL30), 8})
-        EXPECT_FALSE(ImpsToVPs(10, 8, true, MethodImps, scale).has_value()) << scale;
+        EXPECT_FALSE(impsToVPs(10, 8, true, MethodImps, scale).has_value()) << scale;
 }
 
 TEST(ImpsToVPs, NoResultPointABoardAndUnknownScales) {
     for (int scale = 0; scale <= 7; ++scale)
         for (bool shortMatch : {false, true})
             for (double m : {29999.0, -29999.0}) {
-                auto r = ImpsToVPs(m, 8, shortMatch, MethodImps, scale);
+                auto r = impsToVPs(m, 8, shortMatch, MethodImps, scale);
                 ASSERT_TRUE(r.has_value());
                 EXPECT_EQ(*r, (VPPair{0, 0})) << scale;
             }
     // Point-a-board: the board points are the result, in a short match too.
-    EXPECT_EQ(*ImpsToVPs(14, 24, false, MethodPointABoard, ScaleWBFD), (VPPair{14, -14}));
-    EXPECT_EQ(*ImpsToVPs(6.5, 8, true, MethodPointABoard, ScaleEBU), (VPPair{6.5, -6.5}));
-    EXPECT_FALSE(ImpsToVPs(10, 8, false, MethodImps, 8).has_value());
-    EXPECT_FALSE(ImpsToVPs(10, 8, false, MethodCrossImps, ScaleEBU).has_value());
+    EXPECT_EQ(*impsToVPs(14, 24, false, MethodPointABoard, ScaleWBFD), (VPPair{14, -14}));
+    EXPECT_EQ(*impsToVPs(6.5, 8, true, MethodPointABoard, ScaleEBU), (VPPair{6.5, -6.5}));
+    EXPECT_FALSE(impsToVPs(10, 8, false, MethodImps, 8).has_value());
+    EXPECT_FALSE(impsToVPs(10, 8, false, MethodCrossImps, ScaleEBU).has_value());
 
     kestrova::events::EventRecord ev;
     ev.ScoringMethod = MethodImps;
     ev.VPScale = ScaleACBL30;
-    EXPECT_EQ(*ImpsToVPs(ev, 1, 8, false), (VPPair{18, 12}));
+    EXPECT_EQ(*impsToVPs(ev, 1, 8, false), (VPPair{18, 12}));
 }
 
 TEST(WBFContinuous, ExamplesOfTheScale) {
@@ -214,14 +214,14 @@ TEST(WBFContinuous, ExamplesOfTheScale) {
         EXPECT_DOUBLE_EQ(r.team, c.team) << c.boards << " margin " << c.margin;
         EXPECT_DOUBLE_EQ(r.opponents, c.opponents) << c.boards << " margin " << c.margin;
     }
-    WBFContinuousTable t = WBFContinuous(12, 10);
+    WBFContinuousTable t = wbfContinuous(12, 10);
     EXPECT_EQ(t.n, 52);
     EXPECT_EQ(t.V.size(), 53u);
     // A fractional margin takes the nearest whole margin, halves to the even one.
-    EXPECT_EQ(ImpsToWBFCVPs(0.5, 16), ImpsToWBFCVPs(0, 16));
-    EXPECT_EQ(ImpsToWBFCVPs(1.5, 16), ImpsToWBFCVPs(2, 16));
-    EXPECT_EQ(ImpsToWBFCVPs(2.5, 16), ImpsToWBFCVPs(2, 16));
-    EXPECT_EQ(ImpsToWBFCVPs(2.6, 16), ImpsToWBFCVPs(3, 16));
+    EXPECT_EQ(impsToWBFCVPs(0.5, 16), impsToWBFCVPs(0, 16));
+    EXPECT_EQ(impsToWBFCVPs(1.5, 16), impsToWBFCVPs(2, 16));
+    EXPECT_EQ(impsToWBFCVPs(2.5, 16), impsToWBFCVPs(2, 16));
+    EXPECT_EQ(impsToWBFCVPs(2.6, 16), impsToWBFCVPs(3, 16));
 }
 
 // The continuous scale against the WBF formula computed here in double precision: each value is the
@@ -232,14 +232,14 @@ TEST(WBFContinuous, FollowsThePublishedFormula) {
         const int n = static_cast<int>(15 * std::sqrt(boards)) + 1;
         std::vector<int> got, rounded;
         for (int m = 0; m <= n; ++m) {
-            got.push_back(static_cast<int>(std::lround(ImpsToWBFCVPs(m, boards) * 100)));
+            got.push_back(static_cast<int>(std::lround(impsToWBFCVPs(m, boards) * 100)));
             rounded.push_back(static_cast<int>(std::lround(formulaVPs(m, boards, 10) * 100)));
             // Both sides of a match share 20 VPs; a negative margin mirrors a positive one.
-            EXPECT_DOUBLE_EQ(ImpsToWBFCVPs(-m, boards), RoundDecimal(20 - ImpsToWBFCVPs(m, boards), 2));
+            EXPECT_DOUBLE_EQ(impsToWBFCVPs(-m, boards), roundDecimal(20 - impsToWBFCVPs(m, boards), 2));
         }
         EXPECT_EQ(got.front(), 1000);
         EXPECT_EQ(got.back(), 2000) << boards;
-        EXPECT_EQ(ImpsToWBFCVPs(n + 1, boards), 20);
+        EXPECT_EQ(impsToWBFCVPs(n + 1, boards), 20);
         for (int m = 0; m <= n; ++m) {
             const double exact = formulaVPs(m, boards, 10) * 100;
             if (got[m] == rounded[m] || std::fabs(got[m] - exact) <= 0.5 + 1e-6) continue;
@@ -262,8 +262,8 @@ TEST(WBFDiscrete, BandsOfThePublishedScale) {
         {16, {1, 4, 8, 12, 17, 22, 28, 35, 43, 53}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WBFDiscrete(c.boards, 10), c.bands) << c.boards;
-        EXPECT_EQ(bandsOf(ImpsToWBFDVPs, c.boards, 10), c.bands) << c.boards;
+        EXPECT_EQ(wbfDiscrete(c.boards, 10), c.bands) << c.boards;
+        EXPECT_EQ(bandsOf(impsToWBFDVPs, c.boards, 10), c.bands) << c.boards;
     }
     // 8 boards: the correction narrows band 0 to the margin 0 alone; margins compare as real numbers.
     EXPECT_EQ(vps(ScaleWBFD, 8, 0), (VPPair{10, 10}));
@@ -279,7 +279,7 @@ TEST(WBFDiscrete, BandsOfThePublishedScale) {
 // a little earlier; band widths never shrink and the last band is never moved.
 TEST(WBFDiscrete, FollowsThePublishedFormula) {
     for (int boards : {4, 6, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64}) {
-        const BandTable d = WBFDiscrete(boards, 10);
+        const BandTable d = wbfDiscrete(boards, 10);
         ASSERT_EQ(d.size(), 10u);
         for (int i = 0; i < 10; ++i) {
             const int fromFormula = static_cast<int>(formulaMargin(10.5 + i, boards, 10));
@@ -319,7 +319,7 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
     };
     for (const Case& c : cases) {
         ScriptedPrompter p;
-        auto r = ImpsToVPs(7, c.boards, c.shortMatch, MethodImps, c.scale, kestrova::app::reportingTo(p));
+        auto r = impsToVPs(7, c.boards, c.shortMatch, MethodImps, c.scale, kestrova::app::reportingTo(p));
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(*r, c.expected) << vpScaleShortName(c.scale) << " " << c.boards;
         ASSERT_FALSE(p.messages().empty()) << vpScaleShortName(c.scale) << " " << c.boards;
@@ -330,12 +330,12 @@ TEST(VPScales, OutOfRangeInputIsReportedAndGivesTheEvenScore) {
     }
     // The largest board count whose continuous table fits (V[0..200]), and no report without a prompter.
     ScriptedPrompter p;
-    EXPECT_EQ(ImpsToWBFCVPs(1000, 177, kestrova::app::reportingTo(p)), 20);
+    EXPECT_EQ(impsToWBFCVPs(1000, 177, kestrova::app::reportingTo(p)), 20);
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_EQ(ImpsToWBFCVPs(5, 0), 10);
-    EXPECT_THROW(WBFContinuous(0, 10), kestrova::app::KestrovaError);
-    EXPECT_THROW(WBFContinuous(178, 10), kestrova::app::KestrovaError);
-    EXPECT_EQ(VPIndex({}, 3, 10), 0);
+    EXPECT_EQ(impsToWBFCVPs(5, 0), 10);
+    EXPECT_THROW(wbfContinuous(0, 10), kestrova::app::KestrovaError);
+    EXPECT_THROW(wbfContinuous(178, 10), kestrova::app::KestrovaError);
+    EXPECT_EQ(vpIndex({}, 3, 10), 0);
 }
 
 TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
@@ -360,7 +360,7 @@ TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
                 for (double m : margins) {
                     ScriptedPrompter p;
                     auto r =
-                        ImpsToVPs(m, boards, shortMatch, MethodImps, scale, kestrova::app::reportingTo(p));
+                        impsToVPs(m, boards, shortMatch, MethodImps, scale, kestrova::app::reportingTo(p));
                     if (!r) continue;
                     const double full = shortMatch ? 10 : vpScaleFullScore(scale);
                     EXPECT_GE(r->team, 0) << scale << " " << boards << " " << m;
@@ -368,7 +368,7 @@ TEST(ImpsToVPs, AnyInputStaysWithinTheScale) {
                     EXPECT_GE(r->opponents, 0) << scale << " " << boards << " " << m;
                     EXPECT_LE(r->opponents, full) << scale << " " << boards << " " << m;
                     // A bigger margin never earns fewer VPs.
-                    auto more = ImpsToVPs(m + 1, boards, shortMatch, MethodImps, scale,
+                    auto more = impsToVPs(m + 1, boards, shortMatch, MethodImps, scale,
                                           kestrova::app::reportingTo(p));
                     if (std::isfinite(m)) {
                         EXPECT_GE(more->team, r->team) << scale << " " << boards << " " << m;
@@ -384,11 +384,11 @@ TEST(VPScaleCodes, EachScaleIsDescribedOnceAndAsItConverts) {
         EXPECT_TRUE(codes.insert(s.code).second) << s.shortName;
         EXPECT_EQ(kestrova::events::vpScaleInfo(s.code), &s);
         EXPECT_EQ(kestrova::events::vpScaleByCommandName(s.commandName), &s);
-        auto level = ImpsToVPs(0, 16, false, MethodImps, s.code);
+        auto level = impsToVPs(0, 16, false, MethodImps, s.code);
         ASSERT_TRUE(level) << s.shortName;
         EXPECT_EQ(level->team, s.drawVPs) << s.shortName;
         EXPECT_EQ(level->opponents, s.drawVPs) << s.shortName;
-        auto rout = ImpsToVPs(500, 16, false, MethodImps, s.code);
+        auto rout = impsToVPs(500, 16, false, MethodImps, s.code);
         EXPECT_EQ(rout->team, s.fullScore) << s.shortName;
         EXPECT_EQ(rout->opponents, 0) << s.shortName;
     }

@@ -33,7 +33,7 @@ TEST(Match, AnUnscoredBoardCountsOnlyWhenUnfinishedMatchesAreKept) {
     for (bool omit : {false, true}) {
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
         t.omitUnfinished = omit;
-        t.GetTotals(1, 1, false, true);
+        t.computeTotals(1, 1, false, true);
         auto& s = st(rw);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 1), 4);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 2), -4);
@@ -63,7 +63,7 @@ TEST(Match, ATeamAloneAtItsTableGets14Or18) {
          std::vector<std::pair<int, float>>{{0, 14}, {4, 14}, {7, 14}, {2, 18}, {3, 18}, {5, 18}}) {
         rw.ev().VPScale = static_cast<uint8_t>(scale);
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        t.GetTotals(1, 1, false, true);
+        t.computeTotals(1, 1, false, true);
         EXPECT_FLOAT_EQ(st(rw).RoundVPs(1, 3), vps) << "scale " << scale;
         EXPECT_EQ(rw.comp(1).event.TeamVPResult(2, 1), static_cast<int>(vps * 100)) << "scale " << scale;
     }
@@ -90,7 +90,7 @@ TEST(Match, AShortTripleAddsBothShortMatchesToTheRound) {
     for (int t = 1; t <= 3; ++t)
         for (int line = 1; line <= 2; ++line) rw.score(line, t, 2, 0);
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.GetTotals(1, 1, false, true);
+    tot.computeTotals(1, 1, false, true);
     auto& s = st(rw);
     // Short EBU scale for 2 boards: +5 gives 8-2, a tie 5-5.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 13);  // 8 against C, 5 against B
@@ -127,7 +127,7 @@ TEST(Match, ATieBreakTotalIsTheExactDecimalSumRoundedHalfAwayFromZero) {
         s.CumVPs(1, 3) = static_cast<float>(static_cast<double>(first) / 100);
         for (int t = 1; t <= 3; ++t) s.BoardsPlayed(1, t) = 4;
         Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        tot.GetRankVPs(1, 1);
+        tot.computeRankVPs(1, 1);
         ASSERT_EQ(s.Opponent(1, 1), 3);
         ASSERT_EQ(s.SecondOpponent(1, 1), 2);
         // Team 1's tie-break: half of each opponent's total, in thousandths, rounded half away from zero.
@@ -145,7 +145,7 @@ TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPla
     rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, false});
     scoreTriple(rw);
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.GetTotals(1, 2, false, true);
+    tot.computeTotals(1, 2, false, true);
     auto& s = st(rw);
     // Full EBU scale for 4 boards: +5 gives 14-6, a tie 10-10.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 14);  // A (North-South) against C
@@ -160,7 +160,7 @@ TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPla
     for (auto mode : {events::ResultsMode::Boards, events::ResultsMode::MatchVPs}) {
         rw.ev().ResultsMode = mode;
         Totals again(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        again.GetTotals(1, 2, false, true);
+        again.computeTotals(1, 2, false, true);
         int perMatch = mode == events::ResultsMode::Boards ? 1 : 4;
         for (int team = 1; team <= 3; ++team) {
             EXPECT_EQ(s.BoardsPlayed(1, team), 2 * perMatch) << "team " << team;
@@ -184,7 +184,7 @@ TEST(Match, RankVPsOverARoundRangeWhileTieBreaksUseTheWholeTotals) {
         }
     s.AdjustVPs[1] = 2.5f;
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.GetRankVPs(3, 5);
+    tot.computeRankVPs(3, 5);
     EXPECT_FLOAT_EQ(s.RankVPs[1], 51 - 21 + 2.5f);
     EXPECT_FLOAT_EQ(s.RankVPs[2], 52 - 22);
     // Opponents 2, 3, 4, 2, 3 of team 1 at their round-5 totals; team 1's adjustment counts for team 2.
@@ -211,7 +211,7 @@ TEST(Match, AnEarlierRoundRanksOnItsOwnResults) {
     auto& s = st(rw);
     auto totalsAt = [&](int round) {
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        t.GetTotals(1, round, false, true);
+        t.computeTotals(1, round, false, true);
     };
     totalsAt(1);
     EXPECT_TRUE(std::isinf(s.ImpQuotient[1])) << "round 2's loss is after the ranked round";
@@ -240,7 +240,7 @@ TEST(Match, BoardAMatchPointsStayToTheHalfPointAndAddUpToTheBoards) {
         rw.score(2, 1, b, lineB[b - 1]);
     }
     Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    t.GetTotals(1, 1, false, true);
+    t.computeTotals(1, 1, false, true);
     auto& s = st(rw);
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 5.5f);
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 2), 2.5f);
@@ -250,7 +250,7 @@ TEST(Match, OpponentsComeFromTheAssignedTablesOnly) {
     ResultsWorld rw;
     rw.build(6, 3, 2);
     rw.assign(1, {{1, 2}, {3, 4}});  // teams 5 and 6 have no table; table 3 is unused
-    standings::SetOpponents(st(rw), rw.store(), rw.event);
+    standings::setOpponents(st(rw), rw.store(), rw.event);
     auto& s = st(rw);
     EXPECT_EQ(s.Opponent(1, 1), 2);
     EXPECT_EQ(s.Opponent(1, 2), 1) << "found at line B";

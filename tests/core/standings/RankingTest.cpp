@@ -37,7 +37,7 @@ struct RankingWorld : ResultsWorld {
     }
     std::vector<int> order(int n) {
         Totals tot(store(), open().slot(), w().standings(), &w().names());
-        tot.GetRanks(1, 10);
+        tot.computeRanks(1, 10);
         std::vector<int> o;
         for (int p = 1; p <= n; ++p) o.push_back(s().CompRanked[p]);
         return o;
@@ -152,8 +152,8 @@ TEST(Ranking, AMissingTeamSortsLast) {
     for (int t = 1; t <= 10; ++t) rw.s().RankVPs[t] = static_cast<float>(100 - t);
     rw.ev().MissingTeams[1] = 2;
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.SetArrayMissing();
-    tot.GetRanks(1, 10);
+    tot.setArrayMissing();
+    tot.computeRanks(1, 10);
     EXPECT_EQ(rw.s().CompRanked[10], 2);
     EXPECT_EQ(rw.s().RankTied[2], 10);
     EXPECT_EQ(rw.s().CompRanked[1], 1);
@@ -165,7 +165,7 @@ TEST(Ranking, CarryForwardCountsInTheTotalOnlyWhenPositive) {
     rw.comp(1).event.CarryForwardVPs[1] = 5;   // team 1
     rw.comp(1).event.CarryForwardVPs[2] = -5;  // team 2: stored but not counted
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.GetRanks(1, 10);
+    tot.computeRanks(1, 10);
     EXPECT_EQ(rw.s().CompRanked[1], 1);
     EXPECT_EQ(rw.s().RankTied[2], 2) << "teams 2..10 share second place";
     EXPECT_FLOAT_EQ(rw.s().CarryForward[2], 0);
@@ -192,7 +192,7 @@ TEST(Ranking, DrawnMatchDependsOnTheScale) {
         rw.ev().ScoringMethod = static_cast<uint8_t>(c.method);
         rw.w().standings().RoundVPs(1, 1) = c.vps;
         Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        tot.GetMatchWins();
+        tot.countMatchWins();
         EXPECT_EQ(rw.w().standings().MatchWins[1], c.wins) << c.scale << "/" << c.method << " " << c.vps;
         EXPECT_EQ(rw.w().standings().MatchDraws[1], c.draws) << c.scale << "/" << c.method << " " << c.vps;
     }

@@ -90,7 +90,7 @@ struct AustWorld : test::DrawWorld {
             const int expected = r.remarks == "ARB" ? 15050
                                  : r.contract == "PASS"
                                      ? 0
-                                     : scoring::CalculateScore(board, r.contract, r.side, r.result).score;
+                                     : scoring::calculateScore(board, r.contract, r.side, r.result).score;
             EXPECT_EQ(rec.contracts.at(cell, t).NSScore, expected)
                 << "home table " << table << " round " << round << " board " << board;
         }

@@ -28,7 +28,7 @@ TEST(UnitNames, NamesAreSplitAsTheUnitsWriteThem) {
         {"Anne de la Tour", "Anne", "de la Tour"},
     };
     for (const auto& c : cases) {
-        auto [first, surname] = BMACBLName(c.name);
+        auto [first, surname] = splitUnitPlayerName(c.name);
         EXPECT_EQ(first, c.first) << c.name;
         EXPECT_EQ(surname, c.surname) << c.name;
     }
@@ -57,7 +57,7 @@ TEST(UnitNames, ThePlayerNamesOfAUnitDatabaseReplaceThePlayerDatabaseWithTheOldO
     ctx.reportsFolder = dir.path() / "Reports";
     players::MembersFile members{dir.path() / "Members.dat"};
     members.setNbo("EBU");
-    auto old = players::InitialiseMember();
+    auto old = players::initialiseMember();
     old.FirstName = "Old";
     old.Surname = "Player";
     members.addMember(old);

@@ -68,7 +68,7 @@ TEST(UnitPlayerFiles, TheNationalDatabaseTakesTheListedPlayersInOneGo) {
 TEST(UnitPlayerFiles, TheTabletNamesFileIsRewrittenOnlyWhenItExists) {
     test::TempDir dir;
     players::MembersFile members{dir.path() / "Members.dat"};
-    auto r = players::InitialiseMember();
+    auto r = players::initialiseMember();
     r.FirstName = "Cat";
     r.Surname = "Cole";
     members.addMember(r);

@@ -210,9 +210,9 @@ TEST(UnitPoll, EachKindOfRowIsStoredAsTheScoreScreenWouldStoreIt) {
     EXPECT_EQ(u.comp(1).boards.at(3, 1).ResultFlag, 0) << "a pass has no result code";
     u.send(1, 1, 2, "3 NT x", "-2", "E");
     u.poll();
-    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Contract, scoring::EncodeContract("3 NT x"));
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Contract, scoring::encodeContract("3 NT x"));
     EXPECT_EQ(u.comp(1).contracts.at(2, 1).Declarer, 'E');
-    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Lead, scoring::LeadIndex("H5"));
+    EXPECT_EQ(u.comp(1).contracts.at(2, 1).Lead, scoring::leadIndex("H5"));
     // Saved at once: the store read again holds the results.
     EXPECT_EQ(u.store().readSlot(u.ev().Components[1]).contracts.at(2, 1).NSScore, 300);
 }
@@ -476,7 +476,7 @@ TEST(UnitSimulator, EveryResultItWritesIsStoredAndEveryBadRowListed) {
         int expected = r.remarks == "ARB" ? 15050
                        : r.contract == "PASS"
                            ? 0
-                           : scoring::CalculateScore(board, r.contract, r.side, r.result).score;
+                           : scoring::calculateScore(board, r.contract, r.side, r.result).score;
         EXPECT_EQ(u.cell(section, board, table), expected) << section << " " << table << " " << board;
     }
     // Run again: every board has its result, so nothing more is written.
