@@ -207,7 +207,7 @@ MatchRow& MatchResults::row(int i) {
 }
 
 double MatchResults::impsToVPs(const MatchRow& r, double imps) const {
-    auto p = impsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
+    auto p = scoring::impsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
     return p ? roundDecimal(p->team, 2) : 0.0;
 }
 

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
+#include "players/Ranks.h"
 
 namespace kestrova::players {
 
@@ -17,14 +18,6 @@ namespace {
 std::string removeNuls(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
     return s;
-}
-
-/// NULs removed, leading "0" characters dropped, trimmed: how a number from outside is compared.
-std::string cleanNumber(const std::string& text) {
-    std::string s = removeNuls(text);
-    size_t i = 0;
-    while (i < s.size() && s[i] == '0') ++i;
-    return app::trim(s.substr(i));
 }
 
 std::vector<std::string> words(const std::string& text) {

@@ -381,8 +381,6 @@ ContractEntry scoreContractEntry(int board, std::string_view entry, bool usStyle
 
 // ---- Rounding ----
 
-double roundDecimal(double x, int places) { return app::roundDecimal(x, places); }
-
 double roundUp(double x, double step) {
     if (!(step > 0)) return x;
     const double q = x / step;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/TextUtil.h"
 #include "events/EventRecord.h"
 
 namespace kestrova::scoring {
@@ -151,8 +152,8 @@ struct BoardResult {
 // ---- Rounding ----
 
 /// x rounded to `places` decimals, halves away from zero, in decimal arithmetic (2.345 -> 2.35,
-/// -0.5 -> -1). x is read to 15 significant digits first, as typed values and sums are meant.
-double roundDecimal(double x, int places);
+/// -0.5 -> -1): the program's one rounding of typed values and sums.
+using app::roundDecimal;
 /// The smallest multiple of `step` not below x (x itself when already a multiple). `step` > 0;
 /// any other step returns x.
 double roundUp(double x, double step);
