@@ -44,7 +44,7 @@ void BM_GetTotals(benchmark::State& state) {
     auto& e = bigEvent();
     standings::Totals totals(e.world->store(), e.slot, e.world->standings(), &e.world->names());
     for (auto _ : state) {
-        totals.computeTotals(1, 15, false, true);
+        totals.computeTotals({.fromRound = 1, .toRound = 15, .excludeAdjustments = false, .setImps = true});
         benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
     state.counters["teams"] = e.world->store().slot(e.slot).event.NumTeams;

@@ -42,7 +42,7 @@ void BM_GetTotals(benchmark::State& state) {
     standings::Totals totals(e.world->store(), e.world->openEvent().slot(), e.world->standings(),
                              &e.world->names());
     for (auto _ : state) {
-        totals.computeTotals(1, 15, false, true);
+        totals.computeTotals({.fromRound = 1, .toRound = 15, .excludeAdjustments = false, .setImps = true});
         benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
     auto& s = e.world->standings();

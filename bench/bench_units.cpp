@@ -129,7 +129,7 @@ void BM_GetTotals(benchmark::State& state) {
     auto& w = *b.event.world;
     standings::Totals totals(w.store(), w.openEvent().slot(), w.standings(), &w.names());
     for (auto _ : state) {
-        totals.computeTotals(1, 15, false, true);
+        totals.computeTotals({.fromRound = 1, .toRound = 15, .excludeAdjustments = false, .setImps = true});
         benchmark::DoNotOptimize(totals.standings().CompRanked[1]);
     }
 }

@@ -153,7 +153,8 @@ std::map<int, double> vpsBefore(EventStore& store, standings::Standings& standin
     std::map<int, double> vps;
     if (round > 1) {
         standings::Totals totals(store, slot, standings, &names);
-        totals.computeTotals(1, round - 1, false, true);
+        totals.computeTotals(
+            {.fromRound = 1, .toRound = round - 1, .excludeAdjustments = false, .setImps = true});
         totals.computeRanks(1, std::max<int>(ev.NumTables, 1));
         for (int t = 1; t <= events::kMaxTeams; ++t) vps[t] = standings.RankVPs[t];
     }

@@ -316,7 +316,8 @@ std::vector<int> drawOrder(EventStore& store, standings::Standings& standings, p
         }
     } else {
         standings::Totals totals(store, slot, standings, &names);
-        totals.computeTotals(1, n - 1, false, true);
+        totals.computeTotals(
+            {.fromRound = 1, .toRound = n - 1, .excludeAdjustments = false, .setImps = true});
         auto& s = standings;
         std::vector<uint8_t> seen(static_cast<size_t>(teamCount) + 1, 0);
         int positions = std::clamp<int>(std::max<int>(ev.NumTables, ev.NumTeams), 0, events::kMaxTeams);

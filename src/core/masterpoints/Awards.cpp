@@ -732,7 +732,7 @@ Awards getMasterpoints(events::EventStore& store, int eventSlot, standings::Tota
 namespace {
 /// Ranks the event of `totals` after round `atRound`; the count of teams ranked.
 int rankAfter(standings::Totals& totals, const events::EventRecord& ev, int atRound) {
-    totals.computeTotals(1, atRound, false, true);
+    totals.computeTotals({.fromRound = 1, .toRound = atRound, .excludeAdjustments = false, .setImps = true});
     const int teams = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
     totals.computeRanks(1, teams);
     return teams;

@@ -101,7 +101,7 @@ std::string resultsFileText(const reports::ReportSources& src, const ResultsFile
     const int at = req.round > 0 ? std::min(req.round, lastAssigned) : lastAssigned;
     const int teams = std::clamp<int>(ev.NumTeams, 0, events::kMaxTeams);
     standings::Totals totals(store, src.slot, st, &src.names);
-    totals.computeTotals(1, at, false, true);
+    totals.computeTotals({.fromRound = 1, .toRound = at, .excludeAdjustments = false, .setImps = true});
     totals.computeRanks(1, teams);
     const auto& names = src.names.event();
     const bool stratified = ev.Stratified != 0;

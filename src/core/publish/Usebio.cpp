@@ -175,7 +175,8 @@ void Writer::prizesAndAwards(UsebioResult& result) {
     const bool awards = !noMasterpoints(ev_) && req_.session == 0 && !req_.pianola;
     if (!req_.version12 && !awards) return;
     standings::Totals totals(src_.store, src_.slot, st, &src_.names);
-    totals.computeTotals(1, lastAssigned, false, true);
+    totals.computeTotals(
+        {.fromRound = 1, .toRound = lastAssigned, .excludeAdjustments = false, .setImps = true});
     totals.computeRanks(1, teams);
     if (req_.version12) {
         auto allotted = masterpoints::assignPrizes(masterpoints::readPrizes(ev_), teams, st,
@@ -197,11 +198,12 @@ std::map<int, TeamFigures> Writer::figuresAfter(int atRound, int carryRound) {
     std::map<int, double> carried;
     standings::Totals totals(src_.store, src_.slot, st, &src_.names);
     if (carryRound > 0) {
-        totals.computeTotals(1, carryRound, false, true);
+        totals.computeTotals(
+            {.fromRound = 1, .toRound = carryRound, .excludeAdjustments = false, .setImps = true});
         totals.computeRanks(1, teams);
         for (int t = 1; t <= teams; ++t) carried[t] = st.RankTotal[t];
     }
-    totals.computeTotals(1, atRound, false, true);
+    totals.computeTotals({.fromRound = 1, .toRound = atRound, .excludeAdjustments = false, .setImps = true});
     totals.computeRanks(1, teams);
     std::map<int, TeamFigures> out;
     for (int p = 1; p <= teams; ++p) {
@@ -468,7 +470,8 @@ void Writer::session(pugi::xml_node event, const SessionSpan& span, bool allSess
         ev_.ScoringMethod = scoring::MethodCrossImps;
         try {
             standings::Totals totals(src_.store, src_.slot, st, &src_.names);
-            totals.computeTotals(from, at, false, true);
+            totals.computeTotals(
+                {.fromRound = from, .toRound = at, .excludeAdjustments = false, .setImps = true});
             const auto& pt = st.Pairs;
             for (int s = 1; s <= pt.slots(); ++s)
                 for (int p = 1; p <= events::kMaxPlayers; ++p) {

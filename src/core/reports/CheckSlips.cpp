@@ -125,7 +125,7 @@ void reportCheckSlips(const ReportSources& src, ReportWriter& w, const ReportReq
 
     for (int r : tableReportRounds(store, src.slot, req)) {
         // The standings after the round: the slips' current totals and places.
-        totals.computeTotals(1, r, false, true);
+        totals.computeTotals({.fromRound = 1, .toRound = r, .excludeAdjustments = false, .setImps = true});
         const bool estimated = events::missingResults(store, src.slot, r) > 0;
         double leader = 0;
         if (ev.NumTeams > 0) leader = st.RankTotal[st.CompRanked[1]];

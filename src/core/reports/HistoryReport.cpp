@@ -16,7 +16,7 @@ HistoryFigures gatherHistory(const ReportSources& src, int n, int onlyTeam) {
     const auto& ev = store.slot(src.slot).event;
     auto& st = src.standings;
     standings::Totals totals(store, src.slot, st, &src.names);
-    totals.computeTotals(1, n, false, true);
+    totals.computeTotals({.fromRound = 1, .toRound = n, .excludeAdjustments = false, .setImps = true});
     HistoryFigures h;
     h.round = n;
     const int teams = ev.NumTeams;

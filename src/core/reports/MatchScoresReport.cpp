@@ -227,7 +227,8 @@ void forEachRoundAndPair(const ReportSources& src, ReportWriter& w, const Report
     const bool multi = ev.EventKind == events::kKindMultiSession;
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    totals.computeTotals(1, lastAssigned, false, true);
+    totals.computeTotals(
+        {.fromRound = 1, .toRound = lastAssigned, .excludeAdjustments = false, .setImps = true});
     for (int r : tableReportRounds(store, src.slot, req)) {
         const SessionSpan span = sessionOfRound(store, src.slot, r);
         const auto pairs = sectionPairs(store, src.slot, multi ? span.session : 0);

@@ -45,7 +45,8 @@ std::string reportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
     {
         CrossImpsScoring scoring(src);
         standings::Totals totals(store, slot, st, &src.names);
-        totals.computeTotals(from, at, false, true);
+        totals.computeTotals(
+            {.fromRound = from, .toRound = at, .excludeAdjustments = false, .setImps = true});
         totals.computeRanks(1, teams * 8);
         scoring.restore();
     }

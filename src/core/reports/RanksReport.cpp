@@ -137,7 +137,7 @@ std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportR
 
     standings::Totals totals(store, slot, st, &src.names);
     totals.omitUnfinished = o.omitMatchInPlay;
-    totals.computeTotals(1, at, false, true);
+    totals.computeTotals({.fromRound = 1, .toRound = at, .excludeAdjustments = false, .setImps = true});
     if (from > 1) totals.computeRankVPs(from, at);
 
     // The teams' categories and strat letters, and where they play next.

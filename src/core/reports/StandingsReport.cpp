@@ -38,7 +38,8 @@ std::vector<StandingsLine> standingsAfter(events::EventStore& store, int slot, s
                                           bool omitUnfinished) {
     standings::Totals totals(store, slot, st, &names);
     totals.omitUnfinished = omitUnfinished;
-    totals.computeTotals(1, at, excludeAdjusts, true);
+    totals.computeTotals(
+        {.fromRound = 1, .toRound = at, .excludeAdjustments = excludeAdjusts, .setImps = true});
     const int teams = std::clamp<int>(store.slot(slot).event.NumTeams, 0, events::kMaxTeams);
     totals.computeRanks(1, teams);
     return standingsLines(st, names.event(), teams, at);

@@ -62,7 +62,8 @@ void reportAssigns(const ReportSources& src, ReportWriter& w, const ReportReques
     std::vector<int> order;
     const bool ranked = round > 1;
     if (ranked) {
-        totals.computeTotals(1, round - 1, false, true);
+        totals.computeTotals(
+            {.fromRound = 1, .toRound = round - 1, .excludeAdjustments = false, .setImps = true});
         for (int p = 1; p <= ev.NumTeams; ++p)
             if (st.CompRanked[p] > 0) order.push_back(st.CompRanked[p]);
     } else {

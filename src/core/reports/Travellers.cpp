@@ -239,7 +239,8 @@ void reportTravellers(const ReportSources& src, ReportWriter& w, const ReportReq
     if (req.ranks.ximpPairs && !clubPrint) crossImps.emplace(src);
     standings::Totals totals(store, src.slot, src.standings, &src.names);
     const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    totals.computeTotals(1, lastAssigned, false, true);
+    totals.computeTotals(
+        {.fromRound = 1, .toRound = lastAssigned, .excludeAdjustments = false, .setImps = true});
     const auto& names = src.names.event();
     const bool cross = ev.ScoringMethod == scoring::MethodCrossImps;
     const std::string scoreHead = pab ? "   Pnts" : cross ? "  XIMPs" : "   IMPs";

@@ -86,21 +86,22 @@ int Totals::teamCount() const {
     return std::clamp<int>(std::max<int>(ev().NumTables, ev().NumTeams), 0, kMaxTeams);
 }
 
-void Totals::computeTotals(int lowRound, int atRound, bool excAdjs, bool setImps) {
+void Totals::computeTotals(const TotalsOptions& options) {
     for (int r = 0; r <= kMaxRounds + 1; ++r) s_.BoardsPlayed.clearRound(r);
     s_.TotalBoards.clear();
     if (names_) names_->combineNames(store_, slot_);
-    setArrayAdjust(1, 1, excAdjs);
+    setArrayAdjust(1, 1, options.excludeAdjustments);
     setArrayMissing();
     if (ev().EventKind == events::kKindMultiSession)
-        computeMultiTotals(lowRound, atRound, setImps);
+        computeMultiTotals(options);
     else
-        computeSingleTotals(lowRound, atRound, setImps);
+        computeSingleTotals(options);
 }
 
-void Totals::computeSingleTotals(int lowRound, int atRound, bool setImps) {
+void Totals::computeSingleTotals(const TotalsOptions& options) {
+    const int lowRound = options.fromRound, atRound = options.toRound;
     auto comps = components();
-    if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
+    if (options.setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(comps);
     if (ev().ScoringMethod == scoring::MethodCrossImps) {
         computePairTotals(lowRound, atRound);
         return;
@@ -109,7 +110,8 @@ void Totals::computeSingleTotals(int lowRound, int atRound, bool setImps) {
     rankVPs(1, atRound);
 }
 
-void Totals::computeMultiTotals(int lowRound, int atRound, bool setImps) {
+void Totals::computeMultiTotals(const TotalsOptions& options) {
+    const int lowRound = options.fromRound, atRound = options.toRound;
     std::vector<int> all = components();
     int at = atRound == 0 ? ev().NumRounds : atRound;
     bool cross = ev().ScoringMethod == scoring::MethodCrossImps;
@@ -125,7 +127,7 @@ void Totals::computeMultiTotals(int lowRound, int atRound, bool setImps) {
                 s_.RoundVPs.clearRound(r);
             continue;
         }
-        if (setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(list);
+        if (options.setImps && ev().ResultsMode == events::ResultsMode::Boards) recomputeImps(list);
         if (!cross) matchVPs(list);
     }
     if (cross)

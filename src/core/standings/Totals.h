@@ -3,7 +3,7 @@
 //
 // Typical use (the draw ranks on the totals after the previous round):
 //     standings::Totals totals(store, slot, standings, &names);
-//     totals.computeTotals(1, round - 1, false, true);
+//     totals.computeTotals({.fromRound = 1, .toRound = round - 1});
 //     for (int p = 1; p <= ev.NumTables; ++p) use(standings.CompRanked[p]);
 #include <string>
 #include <vector>
@@ -17,6 +17,15 @@ class Names;
 
 namespace kestrova::standings {
 
+/// What computeTotals gathers.
+struct TotalsOptions {
+    int fromRound = 1;
+    int toRound = 0;                  ///< the round the totals are taken after; 0 = every round
+    bool excludeAdjustments = false;  ///< leave the VP adjustments out
+    bool setImps = true;              ///< recompute every board's IMPs from the stored scores first
+                                      ///< (board-scored events)
+};
+
 class Totals {
   public:
     /// Works on event `eventSlot` of `store`; `names`, when given, is refreshed by computeTotals.
@@ -26,14 +35,10 @@ class Totals {
     /// matches still in play.
     bool omitUnfinished = false;
 
-    /// Rebuilds the Standings for rounds `lowRound`..`atRound` (0 = every round): names, adjustments
-    /// (left out with `excAdjs`), missing teams, match VPs, running totals, tie-breaks and the ranking.
-    /// `setImps` recomputes every board's IMPs from the stored scores first (board-scored events).
-    /// A fault (records that cannot be read as an event) throws, leaving the tables as far as they got.
-    void computeTotals(int lowRound, int atRound, bool excAdjs, bool setImps);
-    /// The single-session and multi-session halves of computeTotals.
-    void computeSingleTotals(int lowRound, int atRound, bool setImps);
-    void computeMultiTotals(int lowRound, int atRound, bool setImps);
+    /// Rebuilds the Standings for the rounds of `options`: names, adjustments, missing teams, match
+    /// VPs, running totals, tie-breaks and the ranking. A fault (records that cannot be read as an
+    /// event) throws, leaving the tables as far as they got.
+    void computeTotals(const TotalsOptions& options);
 
     /// RoundVPs, BoardsPlayed, TotalBoards (added to) and CumVPs of the components in force.
     void computeMatchVPs();
@@ -73,6 +78,9 @@ class Totals {
     Standings& standings() { return s_; }
 
   private:
+    /// The single-session and multi-session halves of computeTotals.
+    void computeSingleTotals(const TotalsOptions& options);
+    void computeMultiTotals(const TotalsOptions& options);
     void matchVPs(const std::vector<int>& comps);
     void recomputeImps(const std::vector<int>& comps);
     void rankVPs(int fromRound, int atRound);

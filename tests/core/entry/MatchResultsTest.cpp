@@ -330,7 +330,7 @@ TEST(MatchResults, ATeamSittingAloneTakesTheByeScoreUnlessItsResultIsEntered) {
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 0}});
     auto roundVPs = [&](int team) {
         standings::Totals t(m.store(), m.slot, m.w().standings(), &m.w().names());
-        t.computeTotals(1, 1, false, true);
+        t.computeTotals({.fromRound = 1, .toRound = 1, .excludeAdjustments = false, .setImps = true});
         return m.w().standings().RoundVPs(1, team);
     };
     EXPECT_FLOAT_EQ(roundVPs(5), events::vpScaleInfo(EBU)->byeVPs) << "the bye score board scores give";

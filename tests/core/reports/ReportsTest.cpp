@@ -67,7 +67,7 @@ struct FinishedEvent : DrawWorld {
     /// The standings as the standings command makes them.
     std::vector<Ranked> standingsRows() {
         standings::Totals totals(store(), event, w().standings(), &w().names());
-        totals.computeTotals(1, 3, false, true);
+        totals.computeTotals({.fromRound = 1, .toRound = 3, .excludeAdjustments = false, .setImps = true});
         totals.computeRanks(1, ev().NumTeams);
         std::vector<Ranked> rows;
         for (const auto& l : standingsLines(w().standings(), w().names().event(), ev().NumTeams, 3))

@@ -33,7 +33,7 @@ TEST(Match, AnUnscoredBoardCountsOnlyWhenUnfinishedMatchesAreKept) {
     for (bool omit : {false, true}) {
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
         t.omitUnfinished = omit;
-        t.computeTotals(1, 1, false, true);
+        t.computeTotals({.fromRound = 1, .toRound = 1, .excludeAdjustments = false, .setImps = true});
         auto& s = st(rw);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 1), 4);
         EXPECT_FLOAT_EQ(s.RoundImps(1, 2), -4);
@@ -63,7 +63,7 @@ TEST(Match, ATeamAloneAtItsTableGets14Or18) {
          std::vector<std::pair<int, float>>{{0, 14}, {4, 14}, {7, 14}, {2, 18}, {3, 18}, {5, 18}}) {
         rw.ev().VPScale = static_cast<uint8_t>(scale);
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        t.computeTotals(1, 1, false, true);
+        t.computeTotals({.fromRound = 1, .toRound = 1, .excludeAdjustments = false, .setImps = true});
         EXPECT_FLOAT_EQ(st(rw).RoundVPs(1, 3), vps) << "scale " << scale;
         EXPECT_EQ(rw.comp(1).event.TeamVPResult(2, 1), static_cast<int>(vps * 100)) << "scale " << scale;
     }
@@ -90,7 +90,7 @@ TEST(Match, AShortTripleAddsBothShortMatchesToTheRound) {
     for (int t = 1; t <= 3; ++t)
         for (int line = 1; line <= 2; ++line) rw.score(line, t, 2, 0);
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.computeTotals(1, 1, false, true);
+    tot.computeTotals({.fromRound = 1, .toRound = 1, .excludeAdjustments = false, .setImps = true});
     auto& s = st(rw);
     // Short EBU scale for 2 boards: +5 gives 8-2, a tie 5-5.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 13);  // 8 against C, 5 against B
@@ -145,7 +145,7 @@ TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPla
     rw.assign(1, {}, ResultsWorld::Triple{1, 2, 3, false});
     scoreTriple(rw);
     Totals tot(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    tot.computeTotals(1, 2, false, true);
+    tot.computeTotals({.fromRound = 1, .toRound = 2, .excludeAdjustments = false, .setImps = true});
     auto& s = st(rw);
     // Full EBU scale for 4 boards: +5 gives 14-6, a tie 10-10.
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 14);  // A (North-South) against C
@@ -160,7 +160,7 @@ TEST(Match, ALongTriplePutsTheEastWestVPsInTheNextRoundAndItsBoardsInTheRoundPla
     for (auto mode : {events::ResultsMode::Boards, events::ResultsMode::MatchVPs}) {
         rw.ev().ResultsMode = mode;
         Totals again(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        again.computeTotals(1, 2, false, true);
+        again.computeTotals({.fromRound = 1, .toRound = 2, .excludeAdjustments = false, .setImps = true});
         int perMatch = mode == events::ResultsMode::Boards ? 1 : 4;
         for (int team = 1; team <= 3; ++team) {
             EXPECT_EQ(s.BoardsPlayed(1, team), 2 * perMatch) << "team " << team;
@@ -211,7 +211,7 @@ TEST(Match, AnEarlierRoundRanksOnItsOwnResults) {
     auto& s = st(rw);
     auto totalsAt = [&](int round) {
         Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-        t.computeTotals(1, round, false, true);
+        t.computeTotals({.fromRound = 1, .toRound = round, .excludeAdjustments = false, .setImps = true});
     };
     totalsAt(1);
     EXPECT_TRUE(std::isinf(s.ImpQuotient[1])) << "round 2's loss is after the ranked round";
@@ -240,7 +240,7 @@ TEST(Match, BoardAMatchPointsStayToTheHalfPointAndAddUpToTheBoards) {
         rw.score(2, 1, b, lineB[b - 1]);
     }
     Totals t(rw.store(), rw.open().slot(), rw.w().standings(), &rw.w().names());
-    t.computeTotals(1, 1, false, true);
+    t.computeTotals({.fromRound = 1, .toRound = 1, .excludeAdjustments = false, .setImps = true});
     auto& s = st(rw);
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 1), 5.5f);
     EXPECT_FLOAT_EQ(s.RoundVPs(1, 2), 2.5f);
