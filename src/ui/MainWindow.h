@@ -11,6 +11,7 @@
 
 #include "QtPrompter.h"
 #include "Screen.h"
+#include "units/UnitsScreen.h"
 
 class QStackedWidget;
 
@@ -22,7 +23,7 @@ struct UnitsRun {
     std::filesystem::path database;
     int slot = 0;
     bool polling = false;
-    std::vector<std::array<int, 3>> excluded;
+    std::vector<units::ExcludedScore> excluded;
 };
 
 /// What the desktop program keeps for the whole run, beside the screens that come and go.

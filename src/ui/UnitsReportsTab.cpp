@@ -101,7 +101,8 @@ UnitsReportsTab::UnitsReportsTab(Screen& screen) : ScreenTab(screen) {
             auto* it = suspicious_->topLevelItem(i);
             if (it->checkState(0) == Qt::Checked)
                 this->shell().run().units.excluded.push_back(
-                    {it->text(4).toInt(), it->text(1).toInt(), it->text(3).toInt()});
+                    {static_cast<units::SuspiciousReason>(it->text(4).toInt()), it->text(1).toInt(),
+                     it->text(3).toInt()});
         }
         refreshSuspicious();
     });
@@ -205,9 +206,9 @@ void UnitsReportsTab::printOddResults() {
 void UnitsReportsTab::refreshSuspicious() {
     suspicious_->clear();
     for (const auto& s : units::suspiciousScores(world().openEvent(), this->shell().run().units.excluded)) {
+        const QString reason = QString::number(static_cast<int>(s.reason));
         auto* it = new QTreeWidgetItem(QStringList{q(s.section), QString::number(s.board), q(s.text),
-                                                   QString::number(s.slot), QString::number(s.reason),
-                                                   QString::number(s.reason)});
+                                                   QString::number(s.slot), reason, reason});
         it->setCheckState(0, Qt::Unchecked);
         suspicious_->addTopLevelItem(it);
     }

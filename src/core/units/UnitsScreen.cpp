@@ -26,10 +26,11 @@ bool northSouth(char d) { return d == 'N' || d == 'S'; }
 }  // namespace
 
 std::vector<SuspiciousScore> suspiciousScores(events::OpenEvent& open,
-                                              const std::vector<std::array<int, 3>>& excluded) {
+                                              const std::vector<ExcludedScore>& excluded) {
+    using R = SuspiciousReason;
     std::vector<SuspiciousScore> out;
-    std::set<std::array<int, 3>> skip(excluded.begin(), excluded.end());
-    auto add = [&](int slot, const std::string& section, int board, int reason, const std::string& text) {
+    std::set<ExcludedScore> skip(excluded.begin(), excluded.end());
+    auto add = [&](int slot, const std::string& section, int board, R reason, const std::string& text) {
         if (skip.count({reason, board, slot})) return;
         out.push_back({section, board, text, slot, reason});
     };
@@ -55,12 +56,17 @@ std::vector<SuspiciousScore> suspiciousScores(events::OpenEvent& open,
                 boards[b].push_back(p);
             }
         static const char* strains[] = {"Spades", "Hearts", "Diamonds", "Clubs", "NT at 2+ level"};
+        static const R bothDeclared[] = {R::BothDeclaredSpades, R::BothDeclaredHearts,
+                                         R::BothDeclaredDiamonds, R::BothDeclaredClubs,
+                                         R::BothDeclaredNotrump};
         for (const auto& [b, list] : boards) {
             for (const auto& p : list) {
                 auto n = app::parseInt(p.result);
                 const std::string teams = std::to_string(p.ns) + " v " + std::to_string(p.ew);
-                if (n && *n >= 6) add(slot, section, b, 1, teams + " > 6 Overtricks/Undertricks");
-                if (n && *n <= -6) add(slot, section, b, 2, teams + " > 6 Overtricks/Undertricks");
+                if (n && *n >= 6)
+                    add(slot, section, b, R::SixOvertricks, teams + " > 6 Overtricks/Undertricks");
+                if (n && *n <= -6)
+                    add(slot, section, b, R::SixUndertricks, teams + " > 6 Overtricks/Undertricks");
             }
             for (int k = 0; k < 5; ++k) {
                 const char strain = "SHDCN"[k];
@@ -70,14 +76,15 @@ std::vector<SuspiciousScore> suspiciousScores(events::OpenEvent& open,
                     if (strain == 'N' && p.contract[0] < '2') continue;
                     (northSouth(p.declarer) ? byNS : byEW) = true;
                 }
-                if (byNS && byEW) add(slot, section, b, 3 + k, std::string(" Both NS/EW in ") + strains[k]);
+                if (byNS && byEW)
+                    add(slot, section, b, bothDeclared[k], std::string(" Both NS/EW in ") + strains[k]);
             }
             bool nsBig = false, ewBig = false;
             for (const auto& p : list) {
                 if (p.score > 600) nsBig = true;
                 if (p.score < -600) ewBig = true;
             }
-            if (nsBig && ewBig) add(slot, section, b, 8, " NS & EW have scores > 600");
+            if (nsBig && ewBig) add(slot, section, b, R::BigScoresBothWays, " NS & EW have scores > 600");
         }
     }
     return out;

@@ -1,7 +1,6 @@
 #pragma once
 // What the units screen computes: the suspicious scores of the session, and the command line that
 // starts the units' control program.
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,21 +11,38 @@
 
 namespace kestrova::units {
 
+/// Why a score is worth a second look. The number is the code the screen shows beside each entry.
+enum class SuspiciousReason {
+    SixOvertricks = 1,  ///< six or more overtricks
+    SixUndertricks = 2,
+    BothDeclaredSpades = 3,  ///< both sides declared spades on the board
+    BothDeclaredHearts = 4,
+    BothDeclaredDiamonds = 5,
+    BothDeclaredClubs = 6,
+    BothDeclaredNotrump = 7,  ///< both sides declared notrump from the 2 level
+    BigScoresBothWays = 8,    ///< scores above 600 for North-South and for East-West
+};
+
 /// A score worth a second look.
 struct SuspiciousScore {
     std::string section;
     int board = 0;
     std::string text;
-    int slot = 0;    ///< the component ("SecRec")
-    int reason = 0;  ///< 1, 2: six or more over- or undertricks; 3-7: both sides declared the strain
-                     ///< (spades, hearts, diamonds, clubs, notrump from the 2 level); 8: scores above
-                     ///< 600 both ways
+    int slot = 0;  ///< the component ("SecRec")
+    SuspiciousReason reason = SuspiciousReason::SixOvertricks;
 };
 
-/// The suspicious scores of the components in force, board by board. Entries whose (reason, board,
-/// slot) is in `excluded` are left out.
+/// An entry the scorer ticked to leave out of the list.
+struct ExcludedScore {
+    SuspiciousReason reason = SuspiciousReason::SixOvertricks;
+    int board = 0;
+    int slot = 0;
+    auto operator<=>(const ExcludedScore&) const = default;
+};
+
+/// The suspicious scores of the components in force, board by board, without those in `excluded`.
 std::vector<SuspiciousScore> suspiciousScores(events::OpenEvent& open,
-                                              const std::vector<std::array<int, 3>>& excluded = {});
+                                              const std::vector<ExcludedScore>& excluded = {});
 
 /// The switches of the launch: "/s /r" with a server reset, else "/r"; "/pi" for concurrent units;
 /// " /h:[1,2,...]" when the first section has a deal file (`handRecordSections` components).

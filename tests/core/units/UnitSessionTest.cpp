@@ -653,13 +653,16 @@ TEST(UnitsScreen, SuspiciousScoresAndTheControlProgramsCommandLine) {
     u.send(1, 1, 3, "1 C", "+6", "S");
     u.poll();
     auto list = suspiciousScores(u.open());
-    std::vector<std::pair<int, int>> seen;
+    using R = SuspiciousReason;
+    std::vector<std::pair<int, R>> seen;
     for (const auto& s : list) seen.push_back({s.board, s.reason});
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 8}, {2, 3}, {3, 1}})) << list.size();
+    EXPECT_EQ(seen, (std::vector<std::pair<int, R>>{
+                        {1, R::BigScoresBothWays}, {2, R::BothDeclaredSpades}, {3, R::SixOvertricks}}))
+        << list.size();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[2].text, "1 v 2 > 6 Overtricks/Undertricks");
     // A ticked entry is left out of the next list.
-    EXPECT_EQ(suspiciousScores(u.open(), {{3, 2, list[1].slot}}).size(), 2u);
+    EXPECT_EQ(suspiciousScores(u.open(), {{R::BothDeclaredSpades, 2, list[1].slot}}).size(), 2u);
 
     struct Case {
         const char* type;
