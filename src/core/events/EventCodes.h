@@ -23,14 +23,6 @@ struct EventCodeTables {
     const CodeTable* forCountry(const std::string& country) const;
 };
 
-/// The settings (application `Vortell`, section "Downloads") that hold the published lists'
-/// addresses. Empty means "do not download".
-inline constexpr const char* kDownloadsSection = "Downloads";
-inline constexpr const char* kEbuChargeRatesKey = "EBUChargeRates";
-inline constexpr const char* kSbuEventsKey = "SBUEvents";
-inline constexpr const char* kEbuClubsKey = "EBUClubs";
-inline constexpr const char* kSbuClubsKey = "SBUClubs";
-
 /// The built-in tables; Scotland holds a single empty entry.
 EventCodeTables builtInEventCodeTables();
 /// Replaces `england` with the "//rate" nodes of an EBU charge-rate XML file (first attribute the

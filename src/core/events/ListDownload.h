@@ -9,11 +9,9 @@
 
 namespace kestrova::events {
 
-/// The setting (application `Vortell`, section "Downloads") holding the time limit of one list
-/// download in seconds, and its default. The setting is written with its value when it is missing,
-/// so that it can be found next to the lists' addresses.
-
-/// The time limit of a list download: the setting, kept within 1..300 seconds.
+/// The time limit of a list download in seconds: the setting kListDownloadTimeoutSeconds, kept within
+/// 1..300 seconds. A missing setting is written with its default, so that it can be found next to the
+/// lists' addresses.
 int listTimeoutSeconds(app::Context& ctx);
 
 /// Downloads the list at `address` to `target` within the time limit, showing through the context's
