@@ -90,17 +90,280 @@ bool categoryPasses(const std::string& category, const std::string& filter) {
     return app::toUpper(filter).find(app::toUpper(c)) != std::string::npos;
 }
 
-}  // namespace
+/// What the ranking list shows, gathered before any of it is written.
+struct Ranking {
+    int lastAssigned = 0;
+    int at = 0;    ///< the round the ranking is after
+    int next = 0;  ///< the round whose assignments the last column shows
+    int teams = 0;
+    SectionPair pair;  ///< the section pair shown; line1 0 shows every team
+    std::map<int, std::string> category, strat;
+    bool showAssigns = false;
+    std::map<int, std::string> assigns;  ///< by team: where it plays in round `next`
+    std::vector<bool> printed;           ///< by team: whether it has a row
+    std::vector<int> order;              ///< the teams in the order of the rows
+    bool anyAdjust = false, anyCategory = false, anyCarry = false;
+    masterpoints::Awards awards;
+    bool anyGreen = false, anyLocal = false;
+    std::array<bool, 4> anyGreenIn{}, anyLocalIn{}, anyPlaceIn{};
+    std::map<int, std::string> prizes;
+    std::string warning;
+};
 
-std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
+/// Marks the teams the list shows (the section pair's, present or asked for, within the category
+/// filter), leaves the others out of the ranking and ranks the rest.
+void selectTeams(const ReportSources& src, const RanksOptions& o, standings::Totals& totals, Ranking& r) {
+    auto& store = src.store;
+    const auto& ev = store.slot(src.slot).event;
+    auto& st = src.standings;
+    const int at = r.at;
+    const int n = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
+    r.teams = n;
+    std::set<int> seated;
+    if (r.pair.line1 > 0) {
+        for (int cs : {r.pair.line1, r.pair.line2}) {
+            if (cs <= 0) continue;
+            const auto& c = store.slot(cs).event;
+            for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t)
+                for (int side = 1; side <= 2; ++side)
+                    if (c.TableAssign(t, at, side) > 0) seated.insert(c.TableAssign(t, at, side));
+        }
+    }
+    r.printed.assign(static_cast<size_t>(n) + 1, false);
+    for (int t = 1; t <= n; ++t) {
+        bool print = r.pair.line1 == 0 || seated.count(t) > 0;
+        if (st.TeamMissing[t]) {
+            if (o.incMissing)
+                st.TeamMissing[t] = 0;
+            else
+                print = false;
+        }
+        if (!app::trim(o.filter).empty() && !categoryPasses(r.category[t], o.filter)) print = false;
+        r.printed[static_cast<size_t>(t)] = print;
+        if (!print) {
+            st.RankVPs[t] = standings::kNotRanked;
+            continue;
+        }
+        if (o.excAdjusts) st.RankVPs[t] -= st.AdjustVPs[t];
+        if (!o.excAdjusts && st.AdjustVPs[t] != 0) r.anyAdjust = true;
+        if (!r.category[t].empty()) r.anyCategory = true;
+    }
+    totals.computeRanks(1, n);
+    for (int t = 1; t <= n; ++t)
+        if (st.CarryForward[t] > 0) r.anyCarry = true;
+}
+
+/// The awards and prizes of the teams, and which award columns hold anything for a team shown.
+void addAwardsAndPrizes(const ReportSources& src, const RanksOptions& o, standings::Totals& totals,
+                        Ranking& r) {
+    auto& store = src.store;
+    const int slot = src.slot;
+    const auto& ev = store.slot(slot).event;
+    auto& st = src.standings;
+    const int n = r.teams;
+    if (o.masterpoints) {
+        const std::string code = app::trim(ev.MPScale);
+        if (code.empty() || app::iequals(code, "No")) {
+            r.warning = "Warning - No MP Scale specified";
+        } else {
+            r.awards = masterpoints::getMasterpoints(store, slot, totals, 1, n);
+            const auto& awards = r.awards;
+            if (!awards.messages.empty()) r.warning = awards.messages.front();
+            for (int t = 1; t <= n; ++t) {
+                if (!r.printed[static_cast<size_t>(t)]) continue;
+                r.anyGreen = r.anyGreen || awards.greenOf(t) != 0;
+                r.anyLocal = r.anyLocal || awards.localOf(t) != 0;
+                for (size_t k = 0; k < 4; ++k) {
+                    r.anyGreenIn[k] =
+                        r.anyGreenIn[k] || awards.greenByStratum[k][static_cast<size_t>(t)] != 0;
+                    r.anyLocalIn[k] =
+                        r.anyLocalIn[k] || awards.localByStratum[k][static_cast<size_t>(t)] != 0;
+                    r.anyPlaceIn[k] = r.anyPlaceIn[k] || awards.stratumPlace[k][static_cast<size_t>(t)] != 0;
+                }
+            }
+        }
+    }
+    if (o.prizes) {
+        auto allotted = masterpoints::assignPrizes(masterpoints::readPrizes(ev), n, st,
+                                                   masterpoints::eventCategories(store, slot));
+        if (allotted)
+            r.prizes = *allotted;
+        else
+            r.warning = allotted.refusal().message;
+    }
+}
+
+/// Stores a changed note with the event, builds the totals after the report's round, leaves out
+/// the teams the options hide, ranks the rest, and works out the awards and prizes.
+Ranking gatherRanking(const ReportSources& src, const ReportRequest& req) {
     auto& store = src.store;
     const int slot = src.slot;
     auto& ev = store.slot(slot).event;
     auto& st = src.standings;
     const RanksOptions& o = req.ranks;
-    const bool header = o.header || clubPrint;
+    Ranking r;
 
-    // The head of the report.
+    if (o.note && app::trim(*o.note) != app::trim(ev.RanksNote)) {
+        ev.RanksNote = cutTo(app::trim(*o.note), 54);
+        store.saveSlots({slot});
+    }
+
+    // The rounds of the ranking.
+    r.lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
+    r.at = req.round > 0 ? req.round : r.lastAssigned;
+    int from = std::max(req.fromRound, 1);
+    if (req.session > 0) {
+        for (const auto& s : sessionsOf(store, slot))
+            if (s.session == req.session) {
+                from = s.firstRound;
+                r.at = std::min(s.lastRound, r.lastAssigned);
+            }
+    }
+    const int at = r.at;
+
+    standings::Totals totals(store, slot, st, &src.names);
+    totals.omitUnfinished = o.omitMatchInPlay;
+    totals.computeTotals({.fromRound = 1, .toRound = at, .excludeAdjustments = false, .setImps = true});
+    if (from > 1) totals.computeRankVPs(from, at);
+
+    // The teams' categories and strat letters, and where they play next.
+    for (const auto& p : players::eventTeamPlaces(store, slot)) {
+        const auto& rec = store.slot(p.slot).event;
+        r.category[p.team] = app::trim(rec.TeamCategory[p.t]);
+        r.strat[p.team] = app::trim(rec.TeamStrat[p.t]);
+    }
+    r.next = at + 1;
+    r.showAssigns = o.assigns && r.next <= r.lastAssigned;
+    if (r.showAssigns) r.assigns = assignmentTexts(store, slot, r.next);
+
+    if (req.section > 0) {
+        const bool multi = ev.EventKind == events::kKindMultiSession;
+        const auto pairs = sectionPairs(store, slot, multi ? sessionOfRound(store, slot, at).session : 0);
+        r.pair = pairs.at(static_cast<size_t>(req.section - 1));
+    }
+
+    // The teams shown, ranked among themselves; their awards and prizes.
+    selectTeams(src, o, totals, r);
+    addAwardsAndPrizes(src, o, totals, r);
+    const int n = r.teams;
+
+    // The rows: in team order, or as ranked.
+    if (o.teamOrder && r.pair.line1 == 0) {
+        for (int t = 1; t <= n; ++t)
+            if (r.printed[static_cast<size_t>(t)]) r.order.push_back(t);
+    } else {
+        for (int p = 1; p <= n; ++p) {
+            const int t = st.CompRanked[p];
+            if (t >= 1 && t <= n && r.printed[static_cast<size_t>(t)]) r.order.push_back(t);
+        }
+    }
+    return r;
+}
+
+/// The member numbers of a team's first four players, as the numbers column shows them.
+std::string memberNumbers(const players::EventNames& names, int team, const std::string& separator) {
+    std::string out;
+    for (int m = 1; m <= 4; ++m) {
+        if (team < 0 || static_cast<size_t>(team) >= names.numbers.size()) break;
+        const long v = names.eventPlayerNumbers(m, team);
+        if (v <= 0) continue;
+        if (!out.empty()) out += separator;
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+constexpr char kStrata[] = {'A', 'B', 'C', 'D'};
+
+/// A round column: one match, the carried total before the current session, or one session.
+struct RoundColumn {
+    Column c;
+    int round = 0;        ///< a match column
+    SessionSpan session;  ///< a session column (round 0)
+    int before = -1;      ///< the carried total before the current session
+};
+
+/// The columns of the list, as the options and the figures gathered choose them.
+struct RanksColumns {
+    bool stratShown = false, stratAwards = false, teamNames = false;
+    std::string nameSep;
+    Column rank, team, caty, strat, name, vps, cf, total, boards, adj, swiss, quot, win, draw, prize, green,
+        local, numbers, assign;
+    std::vector<RoundColumn> rounds;  ///< per session, the current session's rounds, every round or the last
+};
+
+RanksColumns columnsOf(const ReportSources& src, const ReportRequest& req, const ReportWriter& w,
+                       const Ranking& r) {
+    auto& store = src.store;
+    const int slot = src.slot;
+    const auto& ev = store.slot(slot).event;
+    const RanksOptions& o = req.ranks;
+    const int at = r.at;
+    RanksColumns c;
+    const bool wbfc = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
+    const size_t roundWidth = wbfc ? 7 : 6;
+    c.stratShown = o.stratDetail && ev.Stratified != 0;
+    c.stratAwards = c.stratShown && r.awards.computed;
+    c.teamNames = o.teamOnly || ev.AllowTeamNames == events::kTrue;
+    const bool pab = ev.ScoringMethod == scoring::MethodPointABoard;
+    c.nameSep = w.isCsv() ? ";" : ", ";
+    c.rank = col("Rank", 4);
+    c.team = col(" Team", 5);
+    c.caty = col(" Caty", 5, true);
+    c.strat = col(" St", 3);
+    c.name = o.teamOnly ? col(" Name   " + std::string(21, ' '), 0, true)
+                        : col(" Names  " + std::string(64, ' '), 0, true);
+    c.vps = col(pab ? " Points" : "    VPs", 8);
+    c.cf = col("    C/F", 8);
+    c.total = col("   Total", 8);
+    c.boards = col(" Bds", 4);
+    c.adj = col("    Adj", 8);
+    c.swiss = col(" Tie Break Points", 17);
+    c.quot = col(" ImpQuotn", 9);
+    c.win = col(" Win", 4);
+    c.draw = col(" Draw", 5);
+    c.prize = col(" Prize", 6);
+    c.green = col(masterpoints::redPoints(ev) ? "   Red" : "   GPs", 6);
+    c.local = col(ev.BluePointed != 0 ? "  BPs" : "  LPs", 5);
+    c.assign = col("  R" + std::to_string(r.next) + "-Assignment", 24, true);
+
+    const auto sessions = sessionsOf(store, slot);
+    const SessionSpan current = sessionOfRound(store, slot, at);
+    if (o.sessionTotals) {
+        for (const auto& s : sessions)
+            c.rounds.push_back(
+                {col(std::to_string(s.session) + " Sess", std::max<size_t>(roundWidth, 7)), 0, s});
+    } else if (o.sessionCF) {
+        if (current.firstRound > 1)
+            c.rounds.push_back({col(" SessCF", roundWidth + 1), 0, {}, current.firstRound - 1});
+        for (int rd = current.firstRound; rd <= at; ++rd)
+            c.rounds.push_back({col(std::to_string(rd) + " M", roundWidth), rd, {}});
+    } else if (o.matchVPs) {
+        for (int rd = 1; rd <= at; ++rd)
+            c.rounds.push_back({col(std::to_string(rd) + " M", roundWidth), rd, {}});
+    } else if (o.lastRound) {
+        c.rounds.push_back({col(std::to_string(at) + " M", roundWidth), at, {}});
+    }
+
+    // The member numbers, as wide as the longest list.
+    size_t numbersWidth = 12;
+    if (o.nboNumbers)
+        for (int t = 1; t <= r.teams; ++t)
+            if (r.printed[static_cast<size_t>(t)])
+                numbersWidth =
+                    std::max(numbersWidth, textWidth(memberNumbers(src.names.event(), t, c.nameSep)) + 1);
+    c.numbers = col(" NBO Numbers", numbersWidth, true);
+    return c;
+}
+
+/// The head of the report, the event's heading and staff, the title and the column heads. Gives the
+/// width of the rule under the text form's table.
+size_t printRanksHeader(ReportWriter& w, const ReportSources& src, const ReportRequest& req, const Ranking& r,
+                        const RanksColumns& c, bool header, bool clubPrint) {
+    auto& store = src.store;
+    const int slot = src.slot;
+    const auto& ev = store.slot(slot).event;
+    const RanksOptions& o = req.ranks;
     if (w.isHtml()) {
         w.printHTMHeader("Ranks", o.htmRefresh, ev.Country);
         if (header) w.printTitle(eventHeadingLine(ev));
@@ -117,51 +380,8 @@ std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         w.endLine();
     }
 
-    // A changed note is stored with the event.
-    if (o.note && app::trim(*o.note) != app::trim(ev.RanksNote)) {
-        ev.RanksNote = cutTo(app::trim(*o.note), 54);
-        store.saveSlots({slot});
-    }
-
-    // The rounds of the ranking.
-    const int lastAssigned = std::clamp<int>(ev.CurrentRound, 0, std::min<int>(ev.NumRounds, 15));
-    int at = req.round > 0 ? req.round : lastAssigned;
-    int from = std::max(req.fromRound, 1);
-    if (req.session > 0) {
-        for (const auto& s : sessionsOf(store, slot))
-            if (s.session == req.session) {
-                from = s.firstRound;
-                at = std::min(s.lastRound, lastAssigned);
-            }
-    }
-
-    standings::Totals totals(store, slot, st, &src.names);
-    totals.omitUnfinished = o.omitMatchInPlay;
-    totals.computeTotals({.fromRound = 1, .toRound = at, .excludeAdjustments = false, .setImps = true});
-    if (from > 1) totals.computeRankVPs(from, at);
-
-    // The teams' categories and strat letters, and where they play next.
-    std::map<int, std::string> category, strat;
-    for (const auto& p : players::eventTeamPlaces(store, slot)) {
-        const auto& rec = store.slot(p.slot).event;
-        category[p.team] = app::trim(rec.TeamCategory[p.t]);
-        strat[p.team] = app::trim(rec.TeamStrat[p.t]);
-    }
-    const int next = at + 1;
-    std::map<int, std::string> assigns;
-    const bool showAssigns = o.assigns && next <= lastAssigned;
-    if (showAssigns) assigns = assignmentTexts(store, slot, next);
-
-    SectionPair pair;
-    if (req.section > 0) {
-        const bool multi = ev.EventKind == events::kKindMultiSession;
-        const auto pairs = sectionPairs(store, slot, multi ? sessionOfRound(store, slot, at).session : 0);
-        pair = pairs.at(static_cast<size_t>(req.section - 1));
-    }
-
-    // ---- PrintRanks ----
     if (header) {
-        printHeader(w, store, slot, req.session, pair, true);
+        printHeader(w, store, slot, req.session, r.pair, true);
         std::string staff;
         if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
         if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
@@ -172,317 +392,200 @@ std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportR
         }
     }
 
-    const int n = std::clamp<int>(ev.NumTeams, 0, standings::kMaxTeams);
-    std::set<int> seated;
-    if (pair.line1 > 0) {
-        for (int cs : {pair.line1, pair.line2}) {
-            if (cs <= 0) continue;
-            const auto& c = store.slot(cs).event;
-            for (int t = 1; t <= std::min<int>(c.NumTables, 100); ++t)
-                for (int side = 1; side <= 2; ++side)
-                    if (c.TableAssign(t, at, side) > 0) seated.insert(c.TableAssign(t, at, side));
-        }
-    }
-    std::vector<bool> printed(static_cast<size_t>(n) + 1, false);
-    bool anyAdjust = false, anyCategory = false, anyCarry = false;
-    for (int t = 1; t <= n; ++t) {
-        bool print = pair.line1 == 0 || seated.count(t) > 0;
-        if (st.TeamMissing[t]) {
-            if (o.incMissing)
-                st.TeamMissing[t] = 0;
-            else
-                print = false;
-        }
-        if (!app::trim(o.filter).empty() && !categoryPasses(category[t], o.filter)) print = false;
-        printed[static_cast<size_t>(t)] = print;
-        if (!print) {
-            st.RankVPs[t] = standings::kNotRanked;
-            continue;
-        }
-        if (o.excAdjusts) st.RankVPs[t] -= st.AdjustVPs[t];
-        if (!o.excAdjusts && st.AdjustVPs[t] != 0) anyAdjust = true;
-        if (!category[t].empty()) anyCategory = true;
-    }
-    totals.computeRanks(1, n);
-    for (int t = 1; t <= n; ++t)
-        if (st.CarryForward[t] > 0) anyCarry = true;
-
-    std::string warning;
-    // The awards, and which of their columns hold anything.
-    masterpoints::Awards awards;
-    bool anyGreen = false, anyLocal = false;
-    std::array<bool, 4> anyGreenIn{}, anyLocalIn{}, anyPlaceIn{};
-    if (o.masterpoints) {
-        const std::string code = app::trim(ev.MPScale);
-        if (code.empty() || app::iequals(code, "No")) {
-            warning = "Warning - No MP Scale specified";
-        } else {
-            awards = masterpoints::getMasterpoints(store, slot, totals, 1, n);
-            if (!awards.messages.empty()) warning = awards.messages.front();
-            for (int t = 1; t <= n; ++t) {
-                if (!printed[static_cast<size_t>(t)]) continue;
-                anyGreen = anyGreen || awards.greenOf(t) != 0;
-                anyLocal = anyLocal || awards.localOf(t) != 0;
-                for (size_t k = 0; k < 4; ++k) {
-                    anyGreenIn[k] = anyGreenIn[k] || awards.greenByStratum[k][static_cast<size_t>(t)] != 0;
-                    anyLocalIn[k] = anyLocalIn[k] || awards.localByStratum[k][static_cast<size_t>(t)] != 0;
-                    anyPlaceIn[k] = anyPlaceIn[k] || awards.stratumPlace[k][static_cast<size_t>(t)] != 0;
-                }
-            }
-        }
-    }
-    std::map<int, std::string> prizes;
-    if (o.prizes) {
-        auto allotted = masterpoints::assignPrizes(masterpoints::readPrizes(ev), n, st,
-                                                   masterpoints::eventCategories(store, slot));
-        if (allotted)
-            prizes = *allotted;
-        else
-            warning = allotted.refusal().message;
-    }
-
-    const int missing = events::missingResults(store, slot, at);
+    const int missing = events::missingResults(store, slot, r.at);
     const std::string title =
-        (missing == 0 || pair.line1 > 0)
-            ? "RANKINGS after Round " + std::to_string(at)
-            : "RANKINGS - Round " + std::to_string(at) + " awaiting " + std::to_string(missing) + " scores";
+        (missing == 0 || r.pair.line1 > 0)
+            ? "RANKINGS after Round " + std::to_string(r.at)
+            : "RANKINGS - Round " + std::to_string(r.at) + " awaiting " + std::to_string(missing) + " scores";
     w.printSubTitle(title);
     w.endLine();
-
-    // The columns.
-    const bool wbfc = ev.ScoringMethod == scoring::MethodImps && ev.VPScale == scoring::ScaleWBFC;
-    const size_t roundWidth = wbfc ? 7 : 6;
-    const bool stratShown = o.stratDetail && ev.Stratified != 0;
-    const bool pab = ev.ScoringMethod == scoring::MethodPointABoard;
-    const std::string nameSep = w.isCsv() ? ";" : ", ";
-    const Column cRank = col("Rank", 4), cTeam = col(" Team", 5), cCaty = col(" Caty", 5, true),
-                 cStrat = col(" St", 3);
-    const Column cName = o.teamOnly ? col(" Name   " + std::string(21, ' '), 0, true)
-                                    : col(" Names  " + std::string(64, ' '), 0, true);
-    const Column cVPs = col(pab ? " Points" : "    VPs", 8), cCF = col("    C/F", 8),
-                 cTotal = col("   Total", 8);
-    const Column cBoards = col(" Bds", 4), cAdj = col("    Adj", 8), cSwiss = col(" Tie Break Points", 17),
-                 cQuot = col(" ImpQuotn", 9), cWin = col(" Win", 4), cDraw = col(" Draw", 5),
-                 cPrize = col(" Prize", 6);
-    const bool red = masterpoints::redPoints(ev);
-    const Column cGreen = col(red ? "   Red" : "   GPs", 6),
-                 cLocal = col(ev.BluePointed != 0 ? "  BPs" : "  LPs", 5);
-    const char kStrata[] = {'A', 'B', 'C', 'D'};
-    const bool stratAwards = stratShown && awards.computed;
-    const Column cAssign = col("  R" + std::to_string(next) + "-Assignment", 24, true);
-
-    // Round columns: per session, the current session's rounds, every round, or the latest round.
-    struct RoundColumn {
-        Column c;
-        int round = 0;        ///< a match column
-        SessionSpan session;  ///< a session column (round 0)
-        int before = -1;      ///< the carried total before the current session
-    };
-    std::vector<RoundColumn> rounds;
-    const auto sessions = sessionsOf(store, slot);
-    const SessionSpan current = sessionOfRound(store, slot, at);
-    if (o.sessionTotals) {
-        for (const auto& s : sessions)
-            rounds.push_back(
-                {col(std::to_string(s.session) + " Sess", std::max<size_t>(roundWidth, 7)), 0, s});
-    } else if (o.sessionCF) {
-        if (current.firstRound > 1)
-            rounds.push_back({col(" SessCF", roundWidth + 1), 0, {}, current.firstRound - 1});
-        for (int r = current.firstRound; r <= at; ++r)
-            rounds.push_back({col(std::to_string(r) + " M", roundWidth), r, {}});
-    } else if (o.matchVPs) {
-        for (int r = 1; r <= at; ++r) rounds.push_back({col(std::to_string(r) + " M", roundWidth), r, {}});
-    } else if (o.lastRound) {
-        rounds.push_back({col(std::to_string(at) + " M", roundWidth), at, {}});
-    }
-
-    // The member numbers, as wide as the longest list.
-    const auto& names = src.names.event();
-    auto numbersOf = [&](int team) {
-        std::string out;
-        for (int m = 1; m <= 4; ++m) {
-            if (team < 0 || static_cast<size_t>(team) >= names.numbers.size()) break;
-            const long v = names.eventPlayerNumbers(m, team);
-            if (v <= 0) continue;
-            if (!out.empty()) out += nameSep;
-            out += std::to_string(v);
-        }
-        return out;
-    };
-    size_t numbersWidth = 12;
-    if (o.nboNumbers)
-        for (int t = 1; t <= n; ++t)
-            if (printed[static_cast<size_t>(t)])
-                numbersWidth = std::max(numbersWidth, textWidth(numbersOf(t)) + 1);
-    const Column cNumbers = col(" NBO Numbers", numbersWidth, true);
 
     if (w.isHtml()) {
         w.printTableStart(true);
         w.rowStart(w.settings().htmTable);
     }
-    headCell(w, cRank);
-    headCell(w, cTeam);
-    if (anyCategory) headCell(w, cCaty);
-    if (stratShown) headCell(w, cStrat);
-    if (stratAwards)
+    headCell(w, c.rank);
+    headCell(w, c.team);
+    if (r.anyCategory) headCell(w, c.caty);
+    if (c.stratShown) headCell(w, c.strat);
+    if (c.stratAwards)
         for (size_t k = 1; k < 4; ++k)
-            if (anyPlaceIn[k]) headCell(w, col(std::string("  ") + kStrata[k], 3));
-    headCell(w, cName);
-    headCell(w, cVPs);
-    if (anyCarry) {
-        headCell(w, cCF);
-        headCell(w, cTotal);
+            if (r.anyPlaceIn[k]) headCell(w, col(std::string("  ") + kStrata[k], 3));
+    headCell(w, c.name);
+    headCell(w, c.vps);
+    if (r.anyCarry) {
+        headCell(w, c.cf);
+        headCell(w, c.total);
     }
-    if (o.boards) headCell(w, cBoards);
-    for (const auto& rc : rounds) headCell(w, rc.c);
-    if (anyAdjust) headCell(w, cAdj);
-    if (o.swissPoints) headCell(w, cSwiss);
-    if (o.impQuotient) headCell(w, cQuot);
+    if (o.boards) headCell(w, c.boards);
+    for (const auto& rc : c.rounds) headCell(w, rc.c);
+    if (r.anyAdjust) headCell(w, c.adj);
+    if (o.swissPoints) headCell(w, c.swiss);
+    if (o.impQuotient) headCell(w, c.quot);
     if (o.winsDraws) {
-        headCell(w, cWin);
-        headCell(w, cDraw);
+        headCell(w, c.win);
+        headCell(w, c.draw);
     }
-    if (anyGreen) headCell(w, cGreen);
-    if (stratAwards)
+    if (r.anyGreen) headCell(w, c.green);
+    if (c.stratAwards)
         for (size_t k = 0; k < 4; ++k)
-            if (anyGreenIn[k]) headCell(w, col(std::string("   GP") + kStrata[k], 6));
-    if (anyLocal) headCell(w, cLocal);
-    if (stratAwards)
+            if (r.anyGreenIn[k]) headCell(w, col(std::string("   GP") + kStrata[k], 6));
+    if (r.anyLocal) headCell(w, c.local);
+    if (c.stratAwards)
         for (size_t k = 0; k < 4; ++k)
-            if (anyLocalIn[k]) headCell(w, col(std::string("  LP") + kStrata[k], 5));
-    if (o.prizes) headCell(w, cPrize);
-    if (o.nboNumbers) headCell(w, cNumbers);
-    if (showAssigns) headCell(w, cAssign);
+            if (r.anyLocalIn[k]) headCell(w, col(std::string("  LP") + kStrata[k], 5));
+    if (o.prizes) headCell(w, c.prize);
+    if (o.nboNumbers) headCell(w, c.numbers);
+    if (r.showAssigns) headCell(w, c.assign);
     const size_t ruleWidth = textWidth(w.headerLine());
     if (w.isHtml())
         w.rowEnd();
     else
         w.printHeaderLine();
+    return ruleWidth;
+}
 
-    // The rows.
-    std::vector<int> order;
-    if (o.teamOrder && pair.line1 == 0) {
-        for (int t = 1; t <= n; ++t)
-            if (printed[static_cast<size_t>(t)]) order.push_back(t);
-    } else {
-        for (int p = 1; p <= n; ++p) {
-            const int t = st.CompRanked[p];
-            if (t >= 1 && t <= n && printed[static_cast<size_t>(t)]) order.push_back(t);
+/// One team's row, then its other players four to a line.
+void printRankRow(ReportWriter& w, const ReportSources& src, const ReportRequest& req, const Ranking& r,
+                  const RanksColumns& c, int t, const std::string& colour) {
+    const auto& ev = src.store.slot(src.slot).event;
+    const auto& st = src.standings;
+    const auto& names = src.names.event();
+    const RanksOptions& o = req.ranks;
+    const auto& awards = r.awards;
+    const int at = r.at;
+    auto textOf = [](const std::map<int, std::string>& m, int team) {
+        const auto it = m.find(team);
+        return it == m.end() ? std::string() : it->second;
+    };
+
+    w.rowStart(colour);
+    const int place = st.RankTied[t];
+    const bool shared = place >= 1 && st.EqualCompRank[place] >= 2;
+    valueCell(w, c.rank, (shared ? "=" : "") + std::to_string(place), CellData::Text);
+    valueCell(w, c.team, std::to_string(t));
+    if (r.anyCategory) valueCell(w, c.caty, " " + textOf(r.category, t));
+    if (c.stratShown) valueCell(w, c.strat, textOf(r.strat, t));
+    if (c.stratAwards)
+        for (size_t k = 1; k < 4; ++k) {
+            if (!r.anyPlaceIn[k]) continue;
+            const int sp = awards.stratumPlace[k][static_cast<size_t>(t)];
+            valueCell(w, col(std::string("  ") + kStrata[k], 3), sp > 0 ? std::to_string(sp) : "");
         }
+    const std::string name = c.teamNames ? names.teamName(t) : playerNames(names, t, 1, 4, c.nameSep);
+    valueCell(w, c.name, " " + cutTo(name, 70));
+    // The total is formed as the ranking forms it: from the single-precision figures.
+    const float vps = st.RankVPs[t], cf = st.CarryForward[t];
+    valueCell(w, c.vps, vpText(vps, ev));
+    if (r.anyCarry) {
+        valueCell(w, c.cf, cf != 0 ? vpText(cf, ev) : "");
+        valueCell(w, c.total, vpText(vps + cf, ev));
     }
-    const bool teamNames = o.teamOnly || ev.AllowTeamNames == events::kTrue;
-    bool colourCol = true;
-    for (const int t : order) {
-        const std::string colour = colourCol ? w.settings().htmCol : w.settings().htmRow;
-        colourCol = !colourCol;
+    if (o.boards) {
+        // The boards played up to the report's round, as the standings count them.
+        int played = 0;
+        for (int rd = 1; rd <= at; ++rd) played += st.BoardsPlayed(rd, t);
+        valueCell(w, c.boards, std::to_string(played));
+    }
+    for (const auto& rc : c.rounds) {
+        std::string v;
+        if (rc.round > 0) {
+            v = (o.omitMatchInPlay && st.MatchUnfinished(rc.round, t)) ? "--"
+                                                                       : vpText(st.RoundVPs(rc.round, t), ev);
+        } else if (rc.before >= 0) {
+            v = vpText(st.CumVPs(rc.before, t), ev);
+        } else if (rc.session.firstRound <= at) {
+            const int upTo = std::min(rc.session.lastRound, at);
+            const float before = rc.session.firstRound > 1 ? st.CumVPs(rc.session.firstRound - 1, t) : 0.0f;
+            v = vpText(st.CumVPs(upTo, t) - before, ev);
+        }
+        valueCell(w, rc.c, v);
+    }
+    if (r.anyAdjust) valueCell(w, c.adj, st.AdjustVPs[t] != 0 ? vpText(st.AdjustVPs[t], ev) : "");
+    if (o.swissPoints) valueCell(w, c.swiss, app::formatFixed(st.TieBreakPoints[t], 2));
+    if (o.impQuotient) valueCell(w, c.quot, standings::formatImpQuotient(st.ImpQuotient[t]));
+    if (o.winsDraws) {
+        valueCell(w, c.win, std::to_string(st.MatchWins[t]));
+        valueCell(w, c.draw, std::to_string(st.MatchDraws[t]));
+    }
+    auto greenText = [](double g) { return g != 0 ? app::formatFixed(g, 2) : std::string(); };
+    auto localText = [](int l) { return l != 0 ? std::to_string(l) : std::string(); };
+    if (r.anyGreen) valueCell(w, c.green, greenText(awards.greenOf(t)));
+    if (c.stratAwards)
+        for (size_t k = 0; k < 4; ++k)
+            if (r.anyGreenIn[k])
+                valueCell(w, col(std::string("   GP") + kStrata[k], 6),
+                          greenText(awards.greenByStratum[k][static_cast<size_t>(t)]));
+    if (r.anyLocal) valueCell(w, c.local, localText(awards.localOf(t)));
+    if (c.stratAwards)
+        for (size_t k = 0; k < 4; ++k)
+            if (r.anyLocalIn[k])
+                valueCell(w, col(std::string("  LP") + kStrata[k], 5),
+                          localText(awards.localByStratum[k][static_cast<size_t>(t)]));
+    if (o.prizes) {
+        const auto prize = r.prizes.find(t);
+        valueCell(w, c.prize, prize != r.prizes.end() ? masterpoints::prizeText(prize->second) : "",
+                  CellData::Text);
+    }
+    if (o.nboNumbers) valueCell(w, c.numbers, " " + memberNumbers(names, t, c.nameSep));
+    // The tables start under the heading's round, two blanks in.
+    if (r.showAssigns) valueCell(w, c.assign, "  " + textOf(r.assigns, t));
+    if (w.isHtml())
+        w.rowEnd();
+    else
+        w.endLine();
+
+    // The other players, four to a line.
+    if (o.teamOnly) return;
+    const int firstMore = ev.AllowTeamNames == events::kTrue ? 1 : 5;
+    for (int m = firstMore; m <= 8; m += 4) {
+        const std::string more = playerNames(names, t, m, m + 3, c.nameSep);
+        if (more.empty()) continue;
+        const int before = 2 + (r.anyCategory ? 1 : 0) + (c.stratShown ? 1 : 0);
+        if (w.isText()) {
+            w.printCellLeft(std::string(10, ' ') + more);
+            w.endLine();
+            continue;
+        }
         w.rowStart(colour);
-        const int place = st.RankTied[t];
-        const bool shared = place >= 1 && st.EqualCompRank[place] >= 2;
-        valueCell(w, cRank, (shared ? "=" : "") + std::to_string(place), CellData::Text);
-        valueCell(w, cTeam, std::to_string(t));
-        if (anyCategory) valueCell(w, cCaty, " " + category[t]);
-        if (stratShown) valueCell(w, cStrat, strat[t]);
-        if (stratAwards)
-            for (size_t k = 1; k < 4; ++k) {
-                if (!anyPlaceIn[k]) continue;
-                const int sp = awards.stratumPlace[k][static_cast<size_t>(t)];
-                valueCell(w, col(std::string("  ") + kStrata[k], 3), sp > 0 ? std::to_string(sp) : "");
-            }
-        const std::string name = teamNames ? names.teamName(t) : playerNames(names, t, 1, 4, nameSep);
-        valueCell(w, cName, " " + cutTo(name, 70));
-        // The total is formed as the ranking forms it: from the single-precision figures.
-        const float vps = st.RankVPs[t], cf = st.CarryForward[t];
-        valueCell(w, cVPs, vpText(vps, ev));
-        if (anyCarry) {
-            valueCell(w, cCF, cf != 0 ? vpText(cf, ev) : "");
-            valueCell(w, cTotal, vpText(vps + cf, ev));
-        }
-        if (o.boards) {
-            // The boards played up to the report's round, as the standings count them.
-            int played = 0;
-            for (int r = 1; r <= at; ++r) played += st.BoardsPlayed(r, t);
-            valueCell(w, cBoards, std::to_string(played));
-        }
-        for (const auto& rc : rounds) {
-            std::string v;
-            if (rc.round > 0) {
-                v = (o.omitMatchInPlay && st.MatchUnfinished(rc.round, t))
-                        ? "--"
-                        : vpText(st.RoundVPs(rc.round, t), ev);
-            } else if (rc.before >= 0) {
-                v = vpText(st.CumVPs(rc.before, t), ev);
-            } else if (rc.session.firstRound <= at) {
-                const int upTo = std::min(rc.session.lastRound, at);
-                const float before =
-                    rc.session.firstRound > 1 ? st.CumVPs(rc.session.firstRound - 1, t) : 0.0f;
-                v = vpText(st.CumVPs(upTo, t) - before, ev);
-            }
-            valueCell(w, rc.c, v);
-        }
-        if (anyAdjust) valueCell(w, cAdj, st.AdjustVPs[t] != 0 ? vpText(st.AdjustVPs[t], ev) : "");
-        if (o.swissPoints) valueCell(w, cSwiss, app::formatFixed(st.TieBreakPoints[t], 2));
-        if (o.impQuotient) valueCell(w, cQuot, standings::formatImpQuotient(st.ImpQuotient[t]));
-        if (o.winsDraws) {
-            valueCell(w, cWin, std::to_string(st.MatchWins[t]));
-            valueCell(w, cDraw, std::to_string(st.MatchDraws[t]));
-        }
-        auto greenText = [](double g) { return g != 0 ? app::formatFixed(g, 2) : std::string(); };
-        auto localText = [](int l) { return l != 0 ? std::to_string(l) : std::string(); };
-        if (anyGreen) valueCell(w, cGreen, greenText(awards.greenOf(t)));
-        if (stratAwards)
-            for (size_t k = 0; k < 4; ++k)
-                if (anyGreenIn[k])
-                    valueCell(w, col(std::string("   GP") + kStrata[k], 6),
-                              greenText(awards.greenByStratum[k][static_cast<size_t>(t)]));
-        if (anyLocal) valueCell(w, cLocal, localText(awards.localOf(t)));
-        if (stratAwards)
-            for (size_t k = 0; k < 4; ++k)
-                if (anyLocalIn[k])
-                    valueCell(w, col(std::string("  LP") + kStrata[k], 5),
-                              localText(awards.localByStratum[k][static_cast<size_t>(t)]));
-        if (o.prizes)
-            valueCell(w, cPrize, prizes.count(t) ? masterpoints::prizeText(prizes[t]) : "", CellData::Text);
-        if (o.nboNumbers) valueCell(w, cNumbers, " " + numbersOf(t));
-        // The tables start under the heading's round, two blanks in.
-        if (showAssigns) valueCell(w, cAssign, "  " + (assigns.count(t) ? assigns[t] : ""));
+        w.printCellSpan("", before);
+        w.printCellLeft(more);
         if (w.isHtml())
             w.rowEnd();
         else
             w.endLine();
-
-        // The other players, four to a line.
-        if (o.teamOnly) continue;
-        const int firstMore = ev.AllowTeamNames == events::kTrue ? 1 : 5;
-        for (int m = firstMore; m <= 8; m += 4) {
-            const std::string more = playerNames(names, t, m, m + 3, nameSep);
-            if (more.empty()) continue;
-            const int before = 2 + (anyCategory ? 1 : 0) + (stratShown ? 1 : 0);
-            if (w.isText()) {
-                w.printCellLeft(std::string(10, ' ') + more);
-                w.endLine();
-                continue;
-            }
-            w.rowStart(colour);
-            w.printCellSpan("", before);
-            w.printCellLeft(more);
-            if (w.isHtml())
-                w.rowEnd();
-            else
-                w.endLine();
-        }
     }
+}
+
+/// The end of the table, the printing stamp and the end of the page (or the club print's page break).
+void printRanksFooter(ReportWriter& w, const ReportSources& src, const ReportRequest& req, size_t ruleWidth,
+                      bool header, bool clubPrint) {
     if (w.isHtml())
         w.tableEnd();
     else
         w.rule(ruleWidth);
-
     if (header) w.printFooter(footerStamp(src.ctx));
     if (clubPrint) {
         if (linePrint(req.destination)) w.forcedPageBreak();
     } else {
         w.printHTMFooter();
     }
-    return warning;
+}
+
+}  // namespace
+
+std::string reportRanks(const ReportSources& src, ReportWriter& w, const ReportRequest& req, bool clubPrint) {
+    const bool header = req.ranks.header || clubPrint;
+    const Ranking ranking = gatherRanking(src, req);
+    const RanksColumns columns = columnsOf(src, req, w, ranking);
+    const size_t ruleWidth = printRanksHeader(w, src, req, ranking, columns, header, clubPrint);
+    bool colourCol = true;
+    for (const int t : ranking.order) {
+        printRankRow(w, src, req, ranking, columns, t, colourCol ? w.settings().htmCol : w.settings().htmRow);
+        colourCol = !colourCol;
+    }
+    printRanksFooter(w, src, req, ruleWidth, header, clubPrint);
+    return ranking.warning;
 }
 
 }  // namespace kestrova::reports::detail
