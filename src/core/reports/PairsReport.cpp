@@ -52,17 +52,7 @@ std::string reportPairRanks(const ReportSources& src, ReportWriter& w, const Rep
     }
     const standings::PairTables& pt = st.Pairs;
 
-    if (o.header) {
-        printHeader(w, store, slot, req.session, SectionPair{}, true);
-        std::string staff;
-        if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
-        if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
-        if (!app::trim(ev.RanksNote).empty()) staff += "  Note: " + app::trim(ev.RanksNote);
-        if (!staff.empty()) {
-            w.printSubTitle(staff);
-            w.endLine();
-        }
-    }
+    if (o.header) printHeaderAndStaff(w, store, slot, req.session, SectionPair{});
     const int missing = events::missingResults(store, slot, at);
     w.printSubTitle(missing == 0 ? "RANKINGS after Round " + std::to_string(at)
                                  : "RANKINGS - Round " + std::to_string(at) + " awaiting " +

@@ -380,17 +380,7 @@ size_t printRanksHeader(ReportWriter& w, const ReportSources& src, const ReportR
         w.endLine();
     }
 
-    if (header) {
-        printHeader(w, store, slot, req.session, r.pair, true);
-        std::string staff;
-        if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
-        if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
-        if (!app::trim(ev.RanksNote).empty()) staff += "  Note: " + app::trim(ev.RanksNote);
-        if (!staff.empty()) {
-            w.printSubTitle(staff);
-            w.endLine();
-        }
-    }
+    if (header) printHeaderAndStaff(w, store, slot, req.session, r.pair);
 
     const int missing = events::missingResults(store, slot, r.at);
     const std::string title =

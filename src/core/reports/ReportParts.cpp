@@ -100,6 +100,20 @@ void printHeader(ReportWriter& w, events::EventStore& store, int slot, int sessi
     w.endLine();
 }
 
+void printHeaderAndStaff(ReportWriter& w, events::EventStore& store, int slot, int session,
+                         const SectionPair& pair) {
+    printHeader(w, store, slot, session, pair, true);
+    const auto& ev = store.slot(slot).event;
+    std::string staff;
+    if (!app::trim(ev.Director).empty()) staff += "Director: " + app::trim(ev.Director);
+    if (!app::trim(ev.Scorer).empty()) staff += "  Scorer: " + app::trim(ev.Scorer);
+    if (!app::trim(ev.RanksNote).empty()) staff += "  Note: " + app::trim(ev.RanksNote);
+    if (!staff.empty()) {
+        w.printSubTitle(staff);
+        w.endLine();
+    }
+}
+
 std::string playerNames(const players::EventNames& names, int team, int first, int last,
                         const std::string& sep) {
     std::string out;

@@ -27,6 +27,10 @@ std::string footerStamp(const app::Context& ctx);
 /// printHeader: HTML a sub-title; Text and CSV a blank line, the line and a blank line.
 void printHeader(ReportWriter& w, events::EventStore& store, int slot, int session, const SectionPair& pair,
                  bool both);
+/// printHeader (both lines), then the director, the scorer and the ranks note as a sub-title when
+/// any of them is set.
+void printHeaderAndStaff(ReportWriter& w, events::EventStore& store, int slot, int session,
+                         const SectionPair& pair);
 
 /// The names of players first..last of a team joined by `sep`, blank names left out.
 std::string playerNames(const players::EventNames& names, int team, int first, int last,
