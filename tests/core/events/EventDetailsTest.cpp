@@ -98,8 +98,9 @@ TEST(OkNewEvent, UkOneSectionSevenRounds) {
     EXPECT_EQ(c.SectionName, "Multi");
     EXPECT_EQ(c.EventName, "Swiss");
     EXPECT_EQ(t.w().settings().get(app::kWex, "Event Details", "cboT3LowBoard"), "=Triple Table 1");
-    EXPECT_TRUE(
-        app::runAsking(t.prompter, [&](const app::Answers& a) { return retrieveEvent(t.open(), 3, a); }).ok);
+    EXPECT_TRUE(app::runAsking(t.prompter, [&](const app::Answers& answers) {
+                    return retrieveEvent(t.open(), 3, answers);
+                }).ok);
 
     // The screen on the control event shows the stored movement; on a component only its section.
     EventDetailsForm shown = loadEventDetails(t.ctx(), t.open(), t.w().eventCodes());
