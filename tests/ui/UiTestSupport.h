@@ -2,8 +2,10 @@
 // Helpers for screen tests: a world in a temporary folder, a prompter that answers from a script, and
 // the main window over them.
 #include <QDir>
+#include <QLineEdit>
 #include <QSize>
 #include <QString>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -116,6 +118,20 @@ inline void savePng(QWidget* w, const QString& name) {
     if (qEnvironmentVariableIsSet("KESTROVA_DECIMAL_COMMA")) return;  // the plain run takes them
     QDir().mkpath(KESTROVA_PNG_DIR);
     w->grab().save(QString(KESTROVA_PNG_DIR) + "/" + name + ".png");
+}
+
+/// Types into a cell of a grid as a director does: the editor opened, the text, Enter.
+inline void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
+    // Editors of earlier cells go at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grid->setCurrentCell(row, col);
+    grid->editItem(grid->item(row, col));
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);  // the editor commits and closes at the next turn of the event loop
 }
 
 }  // namespace kestrova::uitest

@@ -105,19 +105,6 @@ QString text(QTableWidget* t, int row, int col) {
     return t->item(row, col) ? t->item(row, col)->text() : QString();
 }
 
-/// Types into a cell of the names grid as a director does: the editor opened, the text, Enter.
-void typeInCell(QTableWidget* grid, int row, int col, const QString& typed) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    grid->setCurrentCell(row, col);
-    grid->editItem(grid->item(row, col));
-    auto* editor = grid->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, typed);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(5);
-}
-
 void typeKeys(QLineEdit* edit, const QString& keys) {
     QTest::keyClicks(edit, keys);
     QTest::keyClick(edit, Qt::Key_Return);
@@ -196,7 +183,7 @@ class EveningTest : public QObject {
         QCOMPARE(names->rowCount(), kTeams);
         for (int t = 0; t < kTeams; ++t) {
             QCOMPARE(text(names, t, 0), QString::number(t + 1));
-            typeInCell(names, t, 1, kNames[static_cast<size_t>(t)]);
+            uitest::typeInCell(names, t, 1, kNames[static_cast<size_t>(t)]);
             QCOMPARE(text(names, t, 1), kNames[static_cast<size_t>(t)]);
         }
         child<QPushButton>(win, "okButton")->click();

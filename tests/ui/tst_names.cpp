@@ -19,19 +19,6 @@ using namespace kestrova;
 
 namespace {
 
-void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
-    // Editors of earlier cells go at the next turn of the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    grid->setCurrentCell(row, col);
-    grid->editItem(grid->item(row, col));
-    auto* editor = grid->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);  // the editor commits and closes at the next turn of the event loop
-}
-
 /// Types into the open editor of the current cell and ends the edit with `key`, then lets the event
 /// loop run as it does between the scorer's key presses.
 void typeAndEnd(QTableWidget* grid, const QString& text, Qt::Key key) {
@@ -83,14 +70,14 @@ class NamesScreenTest : public QObject {
         QCOMPARE(grid->rowCount(), 6);
         QCOMPARE(grid->item(2, 0)->text(), QString("3"));
 
-        typeInCell(grid, 0, 2, "12345");
+        uitest::typeInCell(grid, 0, 2, "12345");
         QCOMPARE(grid->item(0, 2)->text(), QString("John Smith"));
         QCOMPARE(grid->currentColumn(), 3);  // Enter moved on
         QCOMPARE(grid->item(0, 2)->background().color(), QColor(Qt::white));
-        typeInCell(grid, 0, 3, "JANE MCBRIDE");
+        uitest::typeInCell(grid, 0, 3, "JANE MCBRIDE");
         QCOMPARE(grid->item(0, 3)->text(), QString("Jane McBride"));
         QCOMPARE(grid->item(0, 3)->background().color(), QColor(255, 255, 128));  // a visitor
-        typeInCell(grid, 0, 5, "Ann Lee");
+        uitest::typeInCell(grid, 0, 5, "Ann Lee");
         QCOMPARE(grid->currentRow(), 1);  // from the last column to the next row's first player
         QCOMPARE(grid->currentColumn(), 2);
 

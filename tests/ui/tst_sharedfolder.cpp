@@ -57,18 +57,6 @@ ui::NamesScreen* openNames(ui::MainWindow& win) {
     return qobject_cast<ui::NamesScreen*>(win.current());
 }
 
-void typeInCell(QTableWidget* grid, int row, int col, const QString& text) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    grid->setCurrentCell(row, col);
-    grid->editItem(grid->item(row, col));
-    auto* editor = grid->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);
-}
-
 }  // namespace
 
 class SharedFolderTest : public QObject {
@@ -117,7 +105,7 @@ class SharedFolderTest : public QObject {
 
         // While the poller runs, OK saves nothing and says who holds the folder.
         const std::string names0 = bytesOf(home / "WexNames.dat");
-        typeInCell(grid, 0, 2, "Alice Desk");
+        uitest::typeInCell(grid, 0, 2, "Alice Desk");
         screen->findChild<QPushButton*>("okButton")->click();
         QVERIFY(qobject_cast<ui::NamesScreen*>(win.current()));
         QVERIFY(!prompter.messages.empty());
@@ -155,7 +143,7 @@ class SharedFolderTest : public QObject {
         QVERIFY(screen);
         grid = screen->findChild<QTableWidget*>("namesGrid");
         QCOMPARE(grid->item(0, 1)->text(), QString("Winners"));
-        typeInCell(grid, 0, 2, "Alice Desk");
+        uitest::typeInCell(grid, 0, 2, "Alice Desk");
         screen->findChild<QPushButton*>("okButton")->click();
         QVERIFY(qobject_cast<ui::EventMenuScreen*>(win.current()));
         Run list = cli(home, {"names", slot, "--list"});
