@@ -94,24 +94,33 @@ void addPlayersFromUnits(CLI::App& app, Env& env) {
     });
 }
 
+/// SLOT and --session of a command on one session's unit database, declared in that order.
+struct EventAndSession {
+    std::string slot;
+    int session = 0;
+};
+std::shared_ptr<EventAndSession> addEventAndSession(CLI::App* cmd) {
+    auto target = std::make_shared<EventAndSession>();
+    cmd->add_option("SLOT", target->slot, "The event (a control event)")->required();
+    cmd->add_option("--session", target->session, "The session (multi-session events)");
+    return target;
+}
+
 void addUnitsCreate(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("create", "Create the unit database of a session from the draw");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
     auto round = std::make_shared<int>(0);
     auto section = std::make_shared<int>(0);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
+    auto target = addEventAndSession(cmd);
     cmd->add_option("--round", *round,
                     "\"Update From\": the round whose matches group the tables (default: the last drawn)");
     cmd->add_option("--section", *section, "The section the units of this computer serve (0: all)");
-    cmd->callback([&env, slot, session, round, section] {
-        auto path = openUnits(env, *slot, *session);
+    cmd->callback([&env, target, round, section] {
+        auto path = openUnits(env, target->slot, target->session);
         World& w = env.world();
         auto& e = w.openEvent().event();
         units::UnitRequest req;
         req.session = e.EventKind == events::kKindMultiSession ? sessionOf(env, e) : 0;
-        if (*session) req.session = *session;
+        if (target->session) req.session = target->session;
         req.fromRound = *round > 0 ? *round : std::max<int>(e.CurrentRound, 1);
         req.section = *section;
         req.members = &w.members();
@@ -151,12 +160,9 @@ void addUnitsUpdate(CLI::App& units, Env& env) {
 
 void addUnitsReset(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("reset", "Tell every unit to reset (the control program must run)");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
-    cmd->callback([&env, slot, session] {
-        auto path = existingUnits(env, *slot, *session);
+    auto target = addEventAndSession(cmd);
+    cmd->callback([&env, target] {
+        auto path = existingUnits(env, target->slot, target->session);
         World& w = env.world();
         finish(env, units::resetUnits(w.ctx(), path, units::controlProgramRunning(w.ctx())), "Not reset");
     });
@@ -164,15 +170,12 @@ void addUnitsReset(CLI::App& units, Env& env) {
 
 void addUnitsPoll(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("poll", "Read and store what the units sent");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
     auto upTo = std::make_shared<int>(0);
     auto interval = std::make_shared<int>(3000);
     auto watch = std::make_shared<bool>(false);
     auto once = std::make_shared<bool>(false);
     auto all = std::make_shared<bool>(false);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
+    auto target = addEventAndSession(cmd);
     cmd->add_option("--up-to", *upTo, "\"Receive Up To\": rounds up to this one (0: End of Play)")
         ->check(CLI::Range(0, 15));
     auto* w1 = cmd->add_flag("--watch", *watch, "Poll until stopped (Ctrl-C), every --interval ms");
@@ -183,9 +186,9 @@ void addUnitsPoll(CLI::App& units, Env& env) {
     auto visitors = std::make_shared<bool>(false);
     cmd->add_flag("--add-visitors", *visitors,
                   "\"Add Visitors to Database\": players found only in the NBO's list are added");
-    cmd->callback([&env, slot, session, upTo, interval, watch, once, all, visitors] {
+    cmd->callback([&env, target, upTo, interval, watch, once, all, visitors] {
         (void)once;  // --once is the default; the flag only keeps it apart from --watch
-        auto path = existingUnits(env, *slot, *session);
+        auto path = existingUnits(env, target->slot, target->session);
         World& w = env.world();
         units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
         const int up = *upTo == 0 ? 15 : *upTo;
@@ -226,16 +229,13 @@ void addUnitsPoll(CLI::App& units, Env& env) {
 
 void addUnitsBoards(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("boards", "The boards still in play at each table");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
     auto allRounds = std::make_shared<bool>(false);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
+    auto target = addEventAndSession(cmd);
     cmd->add_flag("--all-rounds", *allRounds,
                   "\"All Missing Scores\": every round, not only the round in play");
-    cmd->callback([&env, slot, session, allRounds] {
+    cmd->callback([&env, target, allRounds] {
         env.readOnly = true;
-        auto path = openUnits(env, *slot, *session);
+        auto path = openUnits(env, target->slot, target->session);
         World& w = env.world();
         units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
         std::vector<std::vector<std::string>> rows{
@@ -252,13 +252,10 @@ void addUnitsBoards(CLI::App& units, Env& env) {
 
 void addUnitsReceived(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("received", "The results list: boards expected and received a round");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
-    cmd->callback([&env, slot, session] {
+    auto target = addEventAndSession(cmd);
+    cmd->callback([&env, target] {
         env.readOnly = true;
-        auto path = openUnits(env, *slot, *session);
+        auto path = openUnits(env, target->slot, target->session);
         World& w = env.world();
         units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
         std::vector<std::vector<std::string>> rows{{"Sess", "Section", "Rd", "Exp", "Rx"}};
@@ -271,13 +268,10 @@ void addUnitsReceived(CLI::App& units, Env& env) {
 
 void addUnitsAnomalies(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("anomalies", "The received rows that were not stored, with the reason");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
-    cmd->callback([&env, slot, session] {
+    auto target = addEventAndSession(cmd);
+    cmd->callback([&env, target] {
         env.readOnly = true;
-        auto path = openUnits(env, *slot, *session);
+        auto path = openUnits(env, target->slot, target->session);
         auto list = units::recordedAnomalies(path);
         for (const auto& a : list)
             env.out << "Row " << a.rowId << ": " << a.text << " - " << a.reason << "\n";
@@ -287,15 +281,12 @@ void addUnitsAnomalies(CLI::App& units, Env& env) {
 
 void addUnitsNames(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("names", "Read every player number the units hold (\"Read Names\")");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
     auto visitors = std::make_shared<bool>(false);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
+    auto target = addEventAndSession(cmd);
     cmd->add_flag("--add-visitors", *visitors,
                   "\"Add Visitors to Database\": players found only in the NBO's list are added");
-    cmd->callback([&env, slot, session, visitors] {
-        auto path = existingUnits(env, *slot, *session);
+    cmd->callback([&env, target, visitors] {
+        auto path = existingUnits(env, target->slot, target->session);
         World& w = env.world();
         const auto r = runAsking(env, [&](const app::Answers& a) {
             return units::readNamesFromUnits(w.ctx(), w.openEvent(), w.names(), path, *visitors, a);
@@ -308,12 +299,9 @@ void addUnitsNames(CLI::App& units, Env& env) {
 
 void addUnitsWriteNames(CLI::App& units, Env& env) {
     auto* cmd = units.add_subcommand("write-names", "Send the names of the first round's seats to the units");
-    auto slot = std::make_shared<std::string>();
-    auto session = std::make_shared<int>(0);
-    cmd->add_option("SLOT", *slot, "The event (a control event)")->required();
-    cmd->add_option("--session", *session, "The session (multi-session events)");
-    cmd->callback([&env, slot, session] {
-        auto path = existingUnits(env, *slot, *session);
+    auto target = addEventAndSession(cmd);
+    cmd->callback([&env, target] {
+        auto path = existingUnits(env, target->slot, target->session);
         World& w = env.world();
         finish(env, runAsking(env, [&](const app::Answers& a) {
                    return units::writeNamesFromScreen(w.ctx(), w.openEvent(), w.names(), path, a);
