@@ -57,7 +57,6 @@ void checkPlainPassword(const PlainPasswords& rule, const std::string& shown, bo
 
 namespace {
 
-using detail::initialiseLibrary;
 using detail::kindOf;
 using detail::onProgress;
 using detail::ProgressState;
@@ -89,13 +88,13 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     const std::string url = app::trim(address);
     const std::string shown = shownAddress(url);
     if (url.empty()) throw TransferError(FailureKind::BadAddress, shown, "no address");
-    initialiseLibrary();
+    const detail::Library& curl = detail::library(shown);
 
-    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl.easyInit(), curl.easyCleanup);
     if (!handle) throw TransferError(FailureKind::Transfer, shown, "the network library could not start");
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, &curl_slist_free_all);
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl.slistFreeAll);
     auto addHeader = [&](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* grown = curl.slistAppend(headers.get(), line.c_str());
         if (grown) {
             (void)headers.release();
             headers.reset(grown);
@@ -118,37 +117,37 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     char errorText[CURL_ERROR_SIZE] = {};
     ProgressState state{&o, steady_clock::now(), false};
     CURL* c = handle.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secureOnly ? "https" : "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl.easySetopt(c, CURLOPT_URL, url.c_str());
+    curl.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secureOnly ? "https" : "http,https");
+    curl.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl.easySetopt(c, CURLOPT_FAILONERROR, 1L);
+    curl.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+    curl.easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
+    curl.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
+    if (headers) curl.easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (post) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, post->body.data());
+        curl.easySetopt(c, CURLOPT_POST, 1L);
+        curl.easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        curl.easySetopt(c, CURLOPT_POSTFIELDS, post->body.data());
     }
     if (head) {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
+        curl.easySetopt(c, CURLOPT_NOBODY, 1L);
+        curl.easySetopt(c, CURLOPT_FILETIME, 1L);
     }
     if (!o.userPassword.empty()) {
-        curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(c, CURLOPT_USERPWD, o.userPassword.c_str());
+        curl.easySetopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl.easySetopt(c, CURLOPT_USERPWD, o.userPassword.c_str());
     }
-    if (!o.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToSink);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
+    if (!o.caFile.empty()) curl.easySetopt(c, CURLOPT_CAINFO, o.caFile.c_str());
+    curl.easySetopt(c, CURLOPT_WRITEFUNCTION, &writeToSink);
+    curl.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl.easySetopt(c, CURLOPT_XFERINFODATA, &state);
 
     bool sinkRefused = false;
     Sink guarded = [&](const char* data, size_t size) {
@@ -156,17 +155,17 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
         sinkRefused = true;
         return false;
     };
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &guarded);
+    curl.easySetopt(c, CURLOPT_WRITEDATA, &guarded);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = curl.easyPerform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (code == CURLE_OK) {
         // An error status can slip past the library's own check (some authentication answers).
         if (status >= 400)
             throw TransferError(FailureKind::HttpStatus, shown, "HTTP status " + std::to_string(status),
                                 status);
-        if (head) curl_easy_getinfo(c, CURLINFO_FILETIME, &head->lastModified);
+        if (head) curl.easyGetinfo(c, CURLINFO_FILETIME, &head->lastModified);
         return;
     }
     if (state.cancelled) throw TransferError(FailureKind::Cancelled, shown, "cancelled");
@@ -179,7 +178,7 @@ void perform(const Options& o, const std::string& address, Sink& sink, const std
     const FailureKind kind = kindOf(code);
     if (kind == FailureKind::HttpStatus)
         throw TransferError(kind, shown, "HTTP status " + std::to_string(status), status);
-    std::string reason = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    std::string reason = errorText[0] ? std::string(errorText) : std::string(curl.easyStrerror(code));
     throw TransferError(kind, shown, reason, status);
 }
 

@@ -1,15 +1,67 @@
 #include "net/Curl.h"
 
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
 
 namespace kestrova::net::detail {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-void initialiseLibrary() {
+namespace {
+
+/// The library's file names, the usual first.
+std::vector<std::string> libraryNames() {
+#if defined(_WIN32)
+    return {"libcurl.dll", "libcurl-x64.dll", "curl.dll"};
+#elif defined(__APPLE__)
+    return {"libcurl.4.dylib", "libcurl.dylib"};
+#else
+    return {"libcurl.so.4", "libcurl.so"};
+#endif
+}
+
+template <class F>
+void bind(platform::SharedLibrary& lib, F& function, const char* name) {
+    function = reinterpret_cast<F>(lib.symbol(name));
+}
+
+/// Loads and starts the library; the reason it could not be, else empty.
+std::string load(Library& api) {
+    static platform::SharedLibrary lib(libraryNames());
+    if (!lib.loaded()) return lib.error();
+    CURLcode (*globalInit)(long) = nullptr;
+    bind(lib, globalInit, "curl_global_init");
+    bind(lib, api.easyInit, "curl_easy_init");
+    bind(lib, api.easyCleanup, "curl_easy_cleanup");
+    bind(lib, api.easySetopt, "curl_easy_setopt");
+    bind(lib, api.easyPerform, "curl_easy_perform");
+    bind(lib, api.easyGetinfo, "curl_easy_getinfo");
+    bind(lib, api.easyStrerror, "curl_easy_strerror");
+    bind(lib, api.slistAppend, "curl_slist_append");
+    bind(lib, api.slistFreeAll, "curl_slist_free_all");
+    const bool complete = globalInit && api.easyInit && api.easyCleanup && api.easySetopt &&
+                          api.easyPerform && api.easyGetinfo && api.easyStrerror && api.slistAppend &&
+                          api.slistFreeAll;
+    if (!complete) return lib.error();
+    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "it could not start";
+    return {};
+}
+
+}  // namespace
+
+const Library& library(const std::string& shown) {
+    static Library api;
+    static std::string failure;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { failure = load(api); });
+    if (!failure.empty())
+        throw TransferError(FailureKind::Transfer, shown,
+                            "the network library could not be loaded (" + failure + ")");
+    return api;
 }
 
 int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {

@@ -20,7 +20,6 @@ using std::chrono::steady_clock;
 
 namespace {
 
-using detail::initialiseLibrary;
 using detail::kindOf;
 using detail::onProgress;
 using detail::ProgressState;
@@ -57,32 +56,36 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 class Exchange {
   public:
     Exchange(const Options& o, const std::string& address, const char* protocols)
-        : o_(o), url_(app::trim(address)), shown_(shownAddress(url_)), handle_(nullptr, &curl_easy_cleanup) {
+        : o_(o),
+          url_(app::trim(address)),
+          shown_(shownAddress(url_)),
+          curl_(detail::library(shown_)),
+          handle_(nullptr, curl_.easyCleanup) {
         if (url_.empty()) throw TransferError(FailureKind::BadAddress, shown_, "no address");
-        initialiseLibrary();
-        handle_.reset(curl_easy_init());
+        handle_.reset(curl_.easyInit());
         if (!handle_)
             throw TransferError(FailureKind::Transfer, shown_, "the network library could not start");
         CURL* c = handle_.get();
-        curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
+        curl_.easySetopt(c, CURLOPT_URL, url_.c_str());
+        curl_.easySetopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+        curl_.easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
         // A server that stops answering in the middle is given up after the connection time.
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+        curl_.easySetopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                          static_cast<long>(std::max<long long>(1, o.connectTimeout.count() / 1000)));
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
-        if (!o.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str());
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_.easySetopt(c, CURLOPT_ERRORBUFFER, error_);
+        if (!o.caFile.empty()) curl_.easySetopt(c, CURLOPT_CAINFO, o.caFile.c_str());
+        curl_.easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);
+        curl_.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_.easySetopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
         state_ = {&o_, steady_clock::now(), false};
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state_);
+        curl_.easySetopt(c, CURLOPT_XFERINFODATA, &state_);
     }
     CURL* get() { return handle_.get(); }
+    const detail::Library& curl() const { return curl_; }
     const std::string& shown() const { return shown_; }
 
     /// Logs in with `l`; `tls` says whether the connection is to be upgraded to TLS. A password over a
@@ -93,28 +96,30 @@ class Exchange {
         const std::string scheme = app::toLower(url_.substr(0, url_.find(':')));
         if (!l.password.empty())
             checkPlainPassword(o_.plainPasswords, shown_, tls || scheme == "ftps" || scheme == "smtps");
-        curl_easy_setopt(get(), CURLOPT_USERNAME, l.user.c_str());
-        curl_easy_setopt(get(), CURLOPT_PASSWORD, l.password.c_str());
+        curl_.easySetopt(get(), CURLOPT_USERNAME, l.user.c_str());
+        curl_.easySetopt(get(), CURLOPT_PASSWORD, l.password.c_str());
     }
 
     void run(Source& source, const std::string& localFailure) {
-        curl_easy_setopt(get(), CURLOPT_READFUNCTION, &readSource);
-        curl_easy_setopt(get(), CURLOPT_READDATA, &source);
-        const CURLcode code = curl_easy_perform(get());
+        curl_.easySetopt(get(), CURLOPT_READFUNCTION, &readSource);
+        curl_.easySetopt(get(), CURLOPT_READDATA, &source);
+        const CURLcode code = curl_.easyPerform(get());
         if (code == CURLE_OK) return;
         if (state_.cancelled) throw TransferError(FailureKind::Cancelled, shown_, "cancelled");
         if (source.failed) throw TransferError(FailureKind::LocalFile, shown_, localFailure);
         long reply = 0;
-        curl_easy_getinfo(get(), CURLINFO_RESPONSE_CODE, &reply);
-        std::string reason = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+        curl_.easyGetinfo(get(), CURLINFO_RESPONSE_CODE, &reply);
+        std::string reason = error_[0] ? std::string(error_) : std::string(curl_.easyStrerror(code));
         if (reply > 0 && reason.find(std::to_string(reply)) == std::string::npos)
             reason += " (server reply " + std::to_string(reply) + ")";
         throw TransferError(kindOf(code), shown_, reason);
     }
 
   private:
+  private:
     const Options& o_;
     std::string url_, shown_;
+    const detail::Library& curl_;
     std::unique_ptr<CURL, void (*)(CURL*)> handle_;
     char error_[CURL_ERROR_SIZE] = {};
     ProgressState state_;
@@ -136,19 +141,19 @@ void ftpUpload(const Options& options, const std::string& address, const Login& 
     std::error_code ec;
     const auto size = fs::file_size(local, ec);
     CURL* c = x.get();
+    const detail::Library& curl = x.curl();
     x.login(login, settings.security == Security::Tls);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    if (!ec) curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(
-        c, CURLOPT_USE_SSL,
-        static_cast<long>(settings.security == Security::Tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    curl.easySetopt(c, CURLOPT_UPLOAD, 1L);
+    if (!ec) curl.easySetopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl.easySetopt(c, CURLOPT_USE_SSL,
+                    static_cast<long>(settings.security == Security::Tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl.easySetopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl.easySetopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
     if (!settings.passive) {
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+        curl.easySetopt(c, CURLOPT_FTPPORT, "-");
+        curl.easySetopt(c, CURLOPT_FTP_USE_EPRT, 0L);
     }
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, settings.binary ? 0L : 1L);
+    curl.easySetopt(c, CURLOPT_TRANSFERTEXT, settings.binary ? 0L : 1L);
     Source source;
     source.file = file.get();
     x.run(source, cannotRead);
@@ -251,24 +256,25 @@ void sendMail(const Options& options, const std::string& address, const Login& l
     std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &tm);
     const std::string message = mailMessage(mail, date);
     CURL* c = x.get();
+    const detail::Library& curl = x.curl();
     x.login(login, security == Security::Tls);
     const std::string from = "<" + addressText(mail.from) + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(nullptr, &curl_slist_free_all);
+    curl.easySetopt(c, CURLOPT_MAIL_FROM, from.c_str());
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(nullptr, curl.slistFreeAll);
     for (const auto* list : {&mail.to, &mail.bcc})
         for (const auto& a : *list) {
-            curl_slist* grown = curl_slist_append(rcpt.get(), ("<" + addressText(a) + ">").c_str());
+            curl_slist* grown = curl.slistAppend(rcpt.get(), ("<" + addressText(a) + ">").c_str());
             if (grown) {
                 (void)rcpt.release();
                 rcpt.reset(grown);
             }
         }
     if (!rcpt) throw TransferError(FailureKind::BadAddress, x.shown(), "the mail has no recipient");
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-    curl_easy_setopt(c, CURLOPT_USE_SSL,
-                     static_cast<long>(security == Security::Tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl.easySetopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    curl.easySetopt(c, CURLOPT_UPLOAD, 1L);
+    curl.easySetopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl.easySetopt(c, CURLOPT_USE_SSL,
+                    static_cast<long>(security == Security::Tls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     Source source;
     source.text = &message;
     x.run(source, "the message could not be read");

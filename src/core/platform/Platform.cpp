@@ -13,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <signal.h>
@@ -28,6 +29,41 @@
 namespace kestrova::platform {
 
 namespace fs = std::filesystem;
+
+SharedLibrary::SharedLibrary(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+#ifdef _WIN32
+        handle_ = reinterpret_cast<void*>(LoadLibraryA(name.c_str()));
+        if (handle_) return;
+        error_ = name + ": " + systemMessage(static_cast<int>(GetLastError()));
+#else
+        handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_) return;
+        const char* why = dlerror();
+        error_ = why ? why : name + ": not found";
+#endif
+    }
+}
+
+SharedLibrary::~SharedLibrary() {
+    if (!handle_) return;
+#ifdef _WIN32
+    FreeLibrary(reinterpret_cast<HMODULE>(handle_));
+#else
+    dlclose(handle_);
+#endif
+}
+
+void* SharedLibrary::symbol(const char* name) {
+    if (!handle_) return nullptr;
+#ifdef _WIN32
+    void* found = reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
+#else
+    void* found = dlsym(handle_, name);
+#endif
+    if (!found) error_ = std::string("the library has no ") + name;
+    return found;
+}
 
 namespace {
 fs::path envPath(const char* name) {

@@ -55,6 +55,28 @@ struct FolderLockResult {
 /// holds it.
 FolderLockResult acquireFolderLock(const std::filesystem::path& path, const std::string& program, int waitMs);
 
+/// A shared library loaded while the program runs, for one that only some commands need: the program's
+/// start then does not pay for loading and binding it and the libraries it brings with it.
+class SharedLibrary {
+  public:
+    /// Loads the first of `names` the system finds (a file name is looked for where the system looks
+    /// for libraries); `error()` says why when none loads.
+    explicit SharedLibrary(const std::vector<std::string>& names);
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    bool loaded() const { return handle_ != nullptr; }
+    /// The system's reason when nothing loaded, or the name of a symbol `symbol` did not find.
+    const std::string& error() const { return error_; }
+    /// The address of the function `name`; nullptr (noting it in `error()`) when the library lacks it.
+    void* symbol(const char* name);
+
+  private:
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
 /// This process's id.
 long currentProcessId();
 /// Whether a process with id `pid` runs on this machine (a process of another user counts; an id the
