@@ -142,7 +142,7 @@ events::EventRecord& openEvent(Env& env, int slot);
 events::EventRecord& openControl(Env& env, int slot);
 /// Columns padded to their widest cell, two spaces apart. `right` marks right-aligned columns; when it
 /// is empty the first column is left-aligned and the others right-aligned.
-void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
+void printTable(std::ostream& out, std::vector<std::vector<std::string>> rows,
                 const std::vector<bool>& right = {});
 
 }  // namespace kestrova::cli

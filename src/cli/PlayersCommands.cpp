@@ -25,13 +25,14 @@ void printUnitFiles(Env& env, const std::vector<app::Outcome>& outcomes) {
 
 int pidArg(const std::string& text) { return intArg(text, "PID", 1, players::kMaxPlayerId); }
 
-void printPlayers(Env& env, const std::vector<players::ListedPlayer>& list) {
+void printPlayers(Env& env, std::vector<players::ListedPlayer> list) {
     const std::string nbo = env.world().ctx().nbo;
     std::vector<std::vector<std::string>> rows = {{"PID", "Forename", "Surname", "Tag", nbo + " No", "CM"}};
     rows.reserve(list.size() + 1);
-    for (const auto& r : list)
-        rows.push_back({std::to_string(r.PID), r.FirstName, r.Surname, r.Tag, r.NBONumber, r.ClubMember});
-    printTable(env.out, rows, {true, false, false, false, false, false});
+    for (auto& r : list)
+        rows.push_back({std::to_string(r.PID), std::move(r.FirstName), std::move(r.Surname), std::move(r.Tag),
+                        std::move(r.NBONumber), std::move(r.ClubMember)});
+    printTable(env.out, std::move(rows), {true, false, false, false, false, false});
 }
 
 /// Applies FIELD=VALUE arguments to `r`; the handicap as typed comes back for the save's check.
@@ -80,9 +81,9 @@ void addPlayersList(CLI::App& players, Env& env) {
     list->callback([&env, search, letter] {
         env.readOnly = true;
         // One search: straight from the file, without building the screen's look-up.
-        const auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
-                                           : players::findPlayers(env.world().members(), *letter, true);
-        printPlayers(env, found.players);
+        auto found = letter->empty() ? players::findPlayers(env.world().members(), *search)
+                                     : players::findPlayers(env.world().members(), *letter, true);
+        printPlayers(env, std::move(found.players));
     });
 }
 

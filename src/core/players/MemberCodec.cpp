@@ -157,6 +157,41 @@ MemberRecord decodeMember(std::span<const uint8_t> bytes) {
     return r;
 }
 
+namespace {
+// The offsets of the searched fields, taken from the layout.
+struct KeyFieldFinder {
+    const MemberRecord& r;
+    MemberKeyFields& out;
+    template <class T>
+    void num(size_t, const T&, const char*) {}
+    void text(size_t off, size_t width, const std::string& f, const char*) {
+        const FieldSpan s{off, width};
+        if (&f == &r.RecordStatus)
+            out.status = s;
+        else if (&f == &r.FirstName)
+            out.firstName = s;
+        else if (&f == &r.Surname)
+            out.surname = s;
+        else if (&f == &r.Tag)
+            out.tag = s;
+        else if (&f == &r.NBONumber)
+            out.number = s;
+    }
+    void fill(size_t, size_t, uint8_t, const char*) {}
+};
+}  // namespace
+
+const MemberKeyFields& memberKeyFields() {
+    static const MemberKeyFields fields = [] {
+        const MemberRecord r;
+        MemberKeyFields out;
+        KeyFieldFinder finder{r, out};
+        layout::describeMember(finder, r);
+        return out;
+    }();
+    return fields;
+}
+
 MemberKeyViews memberKeyViews(std::span<const uint8_t, layout::kMemberRecordLength> bytes,
                               std::array<std::string, 6>& spare) {
     static const MemberRecord fields;  // only the addresses of its fields are looked at

@@ -31,6 +31,15 @@ struct MemberKeyViews {
 };
 MemberKeyViews memberKeyViews(std::span<const uint8_t, layout::kMemberRecordLength> bytes,
                               std::array<std::string, 6>& spare);
+/// Where a text field lies in a record.
+struct FieldSpan {
+    size_t at = 0, width = 0;
+};
+/// Where the fields a search looks at lie in a record, for tests on the bytes themselves.
+struct MemberKeyFields {
+    FieldSpan status, firstName, surname, tag, number;
+};
+const MemberKeyFields& memberKeyFields();
 /// Checks that the layout covers the record exactly once, field after field; the problems found.
 std::vector<std::string> checkMemberLayout();
 /// `text` as a field `width` bytes wide keeps it: encoded, cut and trimmed, back in UTF-8.

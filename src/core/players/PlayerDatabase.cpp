@@ -339,16 +339,23 @@ void applyStrat(MemberRecord& r, const StratSettings& s, bool byRank) {
 
 namespace {
 
-// The keys players are looked up by: the field trimmed, in upper case (the C locale's, as toUpper).
+// The keys players are looked up by: the field trimmed, in upper case (the C locale's white space and
+// capitals, as toUpper, whatever the program's locale).
+bool isSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+char asciiUpper(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c); }
+
 std::string_view trimmed(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && isSpace(static_cast<uint8_t>(s[b]))) ++b;
+    while (e > b && isSpace(static_cast<uint8_t>(s[e - 1]))) --e;
     return s.substr(b, e - b);
 }
 
 void appendKey(std::string& out, std::string_view field) {
-    for (char c : trimmed(field)) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string_view t = trimmed(field);
+    const size_t from = out.size();
+    out += t;
+    for (size_t i = from; i < out.size(); ++i) out[i] = asciiUpper(static_cast<uint8_t>(out[i]));
 }
 
 // upper(field) starts with `prefix` (already upper case), without building upper(field).
@@ -356,8 +363,39 @@ bool keyStartsWith(std::string_view field, std::string_view prefix) {
     const std::string_view t = trimmed(field);
     if (t.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (static_cast<char>(std::toupper(static_cast<unsigned char>(t[i]))) != prefix[i]) return false;
+        if (asciiUpper(static_cast<uint8_t>(t[i])) != prefix[i]) return false;
     return true;
+}
+
+// Whether a text field, read from its bytes, may start with `prefix` (in upper case) once it is decoded,
+// trimmed and put in upper case: false only when it surely does not. A byte the full test reads
+// otherwise (a letter of the code page, white space or a zero byte after the start) leaves the answer to
+// it. `number` also passes over the zeros and zero bytes a number's key drops.
+bool mayStartWithFrom(const uint8_t* p, size_t width, std::string_view prefix, bool number) {
+    size_t i = 0;
+    while (i < width && (isSpace(p[i]) || (number && (p[i] == '0' || p[i] == '\0')))) ++i;
+    for (const char want : prefix) {
+        if (i == width) return false;
+        const uint8_t b = p[i++];
+        if (b >= 0x80 || b == '\0' || isSpace(b)) return true;
+        if (asciiUpper(b) != want) return false;
+    }
+    return true;
+}
+
+// The same, settled by the first byte for most fields: they start with a letter or a digit.
+inline bool mayStartWith(const uint8_t* p, size_t width, std::string_view prefix, bool number = false) {
+    const uint8_t b = p[0];
+    if (b > ' ' && b < 0x80 && !(number && b == '0') && asciiUpper(b) != prefix[0]) return false;
+    return mayStartWithFrom(p, width, prefix, number);
+}
+
+// Whether the record status field reads "N" (the record is in use), from its bytes.
+bool inUseBytes(const uint8_t* p, size_t width) {
+    size_t n = width, s = 0;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    while (s < n && p[s] == ' ') ++s;
+    return n - s == 1 && p[s] == 'N';
 }
 
 // What a search looks for: the text in upper case, and the number it may be (leading zeros dropped).
@@ -366,6 +404,16 @@ struct Wanted {
     bool surnameOnly = false;
     Wanted(const std::string& t, bool surname)
         : text(upper(t)), number(cleanNumber(text)), surnameOnly(surname) {}
+    // A quick look at a record's bytes: false only when `matches` would surely be false, so most
+    // records of a large file are passed over without being decoded.
+    bool mayMatch(const uint8_t* p, const MemberKeyFields& f) const {
+        if (text.empty() || mayStartWith(p + f.surname.at, f.surname.width, text)) return true;
+        if (surnameOnly) return false;
+        return mayStartWith(p + f.firstName.at, f.firstName.width, text) ||
+               mayStartWith(p + f.tag.at, f.tag.width, text) ||
+               (!number.empty() &&
+                (number[0] == '0' || mayStartWith(p + f.number.at, f.number.width, number, true)));
+    }
     bool matches(const MemberKeyViews& r) const {
         if (text.empty() || keyStartsWith(r.surname, text)) return true;
         if (surnameOnly) return false;
@@ -452,12 +500,14 @@ template <class Take>
 size_t scanRecords(std::span<const uint8_t> records, const Wanted& wanted, Take take) {
     size_t inUse = 0;
     std::array<std::string, 6> spare;
+    const MemberKeyFields& fields = memberKeyFields();
     for (size_t at = 0; at + layout::kMemberRecordLength <= records.size();
          at += layout::kMemberRecordLength) {
         const auto bytes = records.subspan(at).first<layout::kMemberRecordLength>();
-        const MemberKeyViews keys = memberKeyViews(bytes, spare);
-        if (!keys.inUse()) continue;
+        if (!inUseBytes(bytes.data() + fields.status.at, fields.status.width)) continue;
         ++inUse;
+        if (!wanted.mayMatch(bytes.data(), fields)) continue;
+        const MemberKeyViews keys = memberKeyViews(bytes, spare);
         if (wanted.matches(keys)) take(bytes, keys);
     }
     return inUse;
@@ -566,7 +616,10 @@ FoundPlayers findPlayers(const MembersFile& file, const std::string& text, bool 
     FoundPlayers out;
     const Wanted wanted(text, surnameOnly);
     std::ifstream in(file.path(), std::ios::binary);
-    std::vector<uint8_t> block(4096 * layout::kMemberRecordLength);
+    in.rdbuf()->pubsetbuf(nullptr, 0);  // each read goes straight into the block
+    // A block that stays in the processor's cache while it is scanned: the copy out of the system's
+    // cache and the scan that follows are then both fast.
+    std::vector<uint8_t> block(256 * layout::kMemberRecordLength);
     while (in) {
         in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
         const auto whole = static_cast<size_t>(in.gcount()) / layout::kMemberRecordLength;

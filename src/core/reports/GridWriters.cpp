@@ -19,24 +19,35 @@ namespace kestrova::reports {
 namespace fs = std::filesystem;
 
 std::string gridText(const Grid& g, const TextOptions& options) {
-    auto textOf = [&](const GridCell& c) { return options.trimCells ? app::trim(c.text) : c.text; };
+    // A cell's text as printed: a view of the cell's own text, or of `trimmed` when cells are trimmed
+    // (valid until the next cell is looked at).
+    std::string trimmed;
+    auto textOf = [&](const GridCell& c) -> std::string_view {
+        if (!options.trimCells) return c.text;
+        trimmed = app::trim(c.text);
+        return trimmed;
+    };
     const size_t gap = static_cast<size_t>(std::max(options.gap, 0));
     std::vector<size_t> width(static_cast<size_t>(g.columnCount()), 0);
+    std::vector<size_t> cellWidths;  // of every cell of the rows not merged, in order
     for (const auto& r : g.rows)
         if (!r.merged)
-            for (size_t c = 0; c < r.cells.size(); ++c)
-                width[c] = std::max(width[c], textWidth(textOf(r.cells[c])));
-    std::string out;
+            for (size_t c = 0; c < r.cells.size(); ++c) {
+                cellWidths.push_back(textWidth(textOf(r.cells[c])));
+                width[c] = std::max(width[c], cellWidths.back());
+            }
+    std::string out, line;
+    size_t cell = 0;
     for (const auto& r : g.rows) {
-        std::string line;
+        line.clear();
         if (r.merged) {
             if (!r.cells.empty()) line = textOf(r.cells[0]);
         } else {
             // Positions count characters, so a name with accented letters keeps its columns.
             size_t start = 0, at = 0;
             for (size_t c = 0; c < r.cells.size(); ++c) {
-                std::string t = textOf(r.cells[c]);
-                const size_t w = textWidth(t);
+                const std::string_view t = textOf(r.cells[c]);
+                const size_t w = cellWidths[cell++];
                 size_t pad = 0;
                 if (r.cells[c].align == Align::Right)
                     pad = width[c] - w;
@@ -52,7 +63,9 @@ std::string gridText(const Grid& g, const TextOptions& options) {
                 start += width[c] + gap;
             }
         }
-        out += app::trimRight(line);
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\0')) --end;
+        out.append(line, 0, end);
         out += '\n';
     }
     return out;

@@ -14,6 +14,7 @@
 #include "app/Errors.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
+#include "players/MemberCodec.h"
 #include "players/MembersFile.h"
 #include "players/PlayerDatabase.h"
 #include "support/TestSupport.h"
@@ -509,6 +510,21 @@ TEST(PlayerIndex, EveryWayOfSearchingFindsWhatAPlainFilterFinds) {
             io.seekp((pid - 1) * 263 + 20 + 2);
             io.write(pid % 2 ? "\t\0" : "a\0", 2);
         }
+        // Numbers with zero bytes, zeros and spaces before or inside them, and a tag after a tab.
+        const MemberKeyFields& at = memberKeyFields();
+        // (A zero byte is written "\000": the escape ends after three digits.)
+        const std::pair<int, std::string> numbers[] = {{5, std::string("0 12", 4)},
+                                                       {6, std::string("\000012", 4)},
+                                                       {7, std::string("1\0002", 3)},
+                                                       {8, std::string(" 00\t12", 6)},
+                                                       {9, std::string("  0", 3)}};
+        for (auto [pid, bytes] : numbers) {
+            bytes.resize(at.number.width, ' ');
+            io.seekp(static_cast<std::streamoff>((pid - 1) * 263 + at.number.at));
+            io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        io.seekp(static_cast<std::streamoff>(9 * 263 + at.tag.at));
+        io.write("\tT1", 3);
     }
     const std::vector<MemberRecord> players = f.file.players();
 
@@ -549,8 +565,8 @@ TEST(PlayerIndex, EveryWayOfSearchingFindsWhatAPlainFilterFinds) {
         return pids;
     };
 
-    std::vector<std::string> texts = {"",  " ", "s", "SM", "smi", "0",  "00",     "012", "1",
-                                      "é", "Ø", "t", "a",  "\t",  "o'", "walker", "zzz"};
+    std::vector<std::string> texts = {"",  " ", "s", "SM", "smi", "0",      "00",  "012", "1",    "é",
+                                      "Ø", "t", "a", "\t", "o'",  "walker", "zzz", "12",  " 012", "T1"};
     for (int k = 0; k < 60; ++k) texts.push_back(word().substr(0, 1 + rng() % 4));
     const PlayerIndex index(players);
     PlayerSearch search(f.file);
