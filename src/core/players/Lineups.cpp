@@ -35,8 +35,10 @@ const uint8_t* Lineups::cell(int team, int round, int seat) const {
 
 LineupSeats Lineups::seats(int team, int round) const {
     LineupSeats out{};
-    for (int p = 1; p <= 4; ++p)
-        if (const uint8_t* c = cell(team, round, p)) out[static_cast<size_t>(p - 1)] = *c;
+    if (!cell(team, round, 1)) return out;
+    const auto& p = places_[static_cast<size_t>(team - 1)];
+    const auto& event = store_.slot(p.slot).event;
+    for (int s = 1; s <= 4; ++s) out[static_cast<size_t>(s - 1)] = event.lineup(p.t, round, s);
     return out;
 }
 
@@ -44,8 +46,10 @@ bool Lineups::setSeats(int team, int round, const LineupSeats& seats) {
     if (!cell(team, round, 1)) return false;
     for (int v : seats)
         if (v < 0 || v > events::kMaxPlayers) return false;
-    for (int p = 1; p <= 4; ++p)
-        *cell(team, round, p) = static_cast<uint8_t>(seats[static_cast<size_t>(p - 1)]);
+    const auto& p = places_[static_cast<size_t>(team - 1)];
+    auto& event = store_.slot(p.slot).event;
+    for (int s = 1; s <= 4; ++s)
+        event.lineup(p.t, round, s) = static_cast<uint8_t>(seats[static_cast<size_t>(s - 1)]);
     return true;
 }
 

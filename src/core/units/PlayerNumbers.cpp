@@ -180,12 +180,13 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
             db->transaction([&] {
                 // A database made before the rows were indexed gets its index here, once.
                 db->addIndex("PlayerNumbers", playerNumberKey());
+                std::vector<std::vector<Value>> keys;
+                keys.reserve(done.size());
                 for (const auto& e : done)
-                    db->update("PlayerNumbers", Row{{"Processed", Value{1LL}}},
-                               {{"Section", "=", Value{static_cast<long long>(e.section)}},
-                                {"Table", "=", Value{static_cast<long long>(e.table)}},
-                                {"Direction", "=", Value{e.direction}},
-                                {"Number", "=", Value{e.rowNumber}}});
+                    keys.push_back({Value{static_cast<long long>(e.section)},
+                                    Value{static_cast<long long>(e.table)}, Value{e.direction},
+                                    Value{e.rowNumber}});
+                db->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys);
             });
         } catch (const UnitDbError& e) {
             out.locked = e.locked();

@@ -209,6 +209,31 @@ class SqliteConnection : public UnitConnection {
         run(sql, params);
     }
 
+    void updateEach(const std::string& table, const Row& values, const std::vector<std::string>& keyFields,
+                    const std::vector<std::vector<Value>>& keys) override {
+        if (keys.empty()) return;
+        std::string real = checkedTable(table);
+        std::string sql = "UPDATE " + ident(real) + " SET ";
+        std::vector<Value> params;
+        for (const auto& [name, v] : values.cells()) {
+            sql += (params.empty() ? "" : ", ") + ident(checkedField(real, name)) + " = ?";
+            params.push_back(v);
+        }
+        for (size_t i = 0; i < keyFields.size(); ++i)
+            sql += (i ? " AND " : " WHERE ") + ident(checkedField(real, keyFields[i])) + " = ?";
+        Stmt st(*this, sql);
+        for (const auto& key : keys) {
+            if (key.size() != keyFields.size())
+                throw UnitDbError("A key of " + table + " without all its fields");
+            int at = 1;
+            for (const auto& v : params) st.bind(at++, v);
+            for (const auto& v : key) st.bind(at++, v);
+            while (st.step()) {
+            }
+            sqlite3_reset(st.s);
+        }
+    }
+
     std::vector<Row> select(const Query& q) override {
         std::string real = checkedTable(q.table);
         std::vector<Value> params;
@@ -415,6 +440,18 @@ class SqliteDatabase : public UnitDatabase {
 };
 
 }  // namespace
+
+void UnitConnection::updateEach(const std::string& table, const Row& values,
+                                const std::vector<std::string>& keyFields,
+                                const std::vector<std::vector<Value>>& keys) {
+    for (const auto& key : keys) {
+        if (key.size() != keyFields.size())
+            throw UnitDbError("A key of " + table + " without all its fields");
+        std::vector<Condition> where;
+        for (size_t i = 0; i < key.size(); ++i) where.push_back({keyFields[i], "=", key[i]});
+        update(table, values, where);
+    }
+}
 
 const FieldDef* TableDef::field(const std::string& n) const {
     for (const auto& f : fields)

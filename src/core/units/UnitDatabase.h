@@ -112,6 +112,11 @@ class UnitConnection {
     virtual void deleteAll(const std::string& table) = 0;
     /// "UPDATE table SET field = value" on the rows meeting `where` (every row when empty).
     virtual void update(const std::string& table, const Row& values, const std::vector<Condition>& where) = 0;
+    /// The same update for each of `keys`: on the rows whose `keyFields` equal the key's values, in
+    /// order. A database that can runs them as one statement prepared once.
+    virtual void updateEach(const std::string& table, const Row& values,
+                            const std::vector<std::string>& keyFields,
+                            const std::vector<std::vector<Value>>& keys);
     virtual std::vector<Row> select(const Query& q) = 0;
     /// Adds a row; the value of an auto-increment field, when the table has one, else 0.
     virtual long long insert(const std::string& table, const Row& row) = 0;

@@ -76,6 +76,38 @@ TEST(UnitDatabase, ValuesTravelAsParametersAndTextKeepsItsLimits) {
     EXPECT_THROW(c->update("Clients", Row{{"Nope", Value{1LL}}}, {}), UnitDbError);
 }
 
+// One update run for many keys marks exactly the rows of those keys: each key's values bound in turn,
+// a key that names no row changing nothing.
+TEST(UnitDatabase, AnUpdateForEachKeyMarksOnlyThoseRows) {
+    test::TempDir dir;
+    auto db = sqliteDatabase(dir.path() / "u.sqlite");
+    db->create(unitTables(false));
+    auto c = db->open();
+    const std::string seats = "NSEW";
+    for (long long table = 1; table <= 3; ++table)
+        for (char d : seats)
+            c->insert("PlayerNumbers", Row{{"Section", Value{1LL}},
+                                           {"Table", Value{table}},
+                                           {"Direction", Value{std::string(1, d)}},
+                                           {"Number", Value{std::to_string(table * 10 + (d == 'N'))}},
+                                           {"Processed", Value{0LL}}});
+    const std::vector<std::vector<Value>> keys = {
+        {Value{1LL}, Value{2LL}, Value{std::string("N")}, Value{std::string("21")}},
+        {Value{1LL}, Value{3LL}, Value{std::string("W")}, Value{std::string("30")}},
+        {Value{1LL}, Value{3LL}, Value{std::string("W")}, Value{std::string("31")}},   // no such row
+        {Value{2LL}, Value{1LL}, Value{std::string("N")}, Value{std::string("11")}}};  // nor this
+    c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys);
+    std::vector<std::string> marked;
+    for (const auto& r : c->select(Query{"PlayerNumbers", {{"Processed", "=", Value{1LL}}}, {}, 0}))
+        marked.push_back(std::to_string(asInt(r.get("Table"))) + asText(r.get("Direction")));
+    EXPECT_EQ(marked, (std::vector<std::string>{"2N", "3W"}));
+    EXPECT_EQ(c->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 10);
+    EXPECT_THROW(
+        c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), {{Value{1LL}}}),
+        UnitDbError)
+        << "a key without all its fields";
+}
+
 TEST(UnitDatabase, ATransactionLandsWholeOrNotAtAll) {
     test::TempDir dir;
     auto db = sqliteDatabase(dir.path() / "u.sqlite");
