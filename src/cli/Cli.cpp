@@ -1,10 +1,12 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <random>
 
+#include "DesktopStart.h"
 #include "app/Startup.h"
 #include "app/TextUtil.h"
 #include "events/Cp1252.h"
@@ -101,8 +103,9 @@ World& Env::world() {
             lock_ = std::move(lock);
         }
         world_ = std::make_unique<World>(
-            std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder, "",
+            std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder, app::KobarLine{},
             readOnly ? events::StoreAccess::ReadOnly : events::StoreAccess::Write);
+        showStartMessages(*world_, prompter);
     }
     return *world_;
 }
@@ -198,6 +201,50 @@ void printTable(std::ostream& out, std::vector<std::vector<std::string>> rows,
     out << reports::gridText(g, reports::TextOptions{2, false});
 }
 
+const std::vector<CommandGroup>& commandGroups() {
+    static const std::vector<CommandGroup> groups = {
+        {{"version", "init", "settings", "slot"}, {registerAppCommands}},
+        {{"events", "event"}, {registerEventCommands}},
+        {{"calc", "imps", "legal", "vps", "vpscale"}, {registerScoringCommands}},
+        {{"names", "standings", "scores"}, {registerResultsCommands}},
+        {{"draw", "show-draw", "assign", "missing", "sitters", "demo"}, {registerDrawCommands}},
+        {{"results"}, {registerMatchResultsCommands}},
+        {{"report", "find-player"}, {registerReportCommands}},
+        {{"deals"}, {registerDealsCommands}},
+        {{"admin"}, {registerAdminCommands}},
+        {{"lineup"}, {registerLineupCommands}},
+        // The units add their own command to the players' ("players" must be there first).
+        {{"players", "units"}, {registerPlayersCommands, registerUnitsCommands}},
+        {{"publish"}, {registerPublishCommands}},
+        {{"prizes", "masterpoints", "mpscale", "dc-file", "certificates", "properties"},
+         {registerMasterpointsCommands}},
+        {{"serve"}, {registerLiveCommands}},
+    };
+    return groups;
+}
+
+std::string commandWord(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--home") {
+            ++i;  // its folder
+        } else if (a.empty() || a.front() != '-') {
+            return std::string(a);
+        }
+    }
+    return {};
+}
+
+void registerCommands(CLI::App& app, Env& env, const std::string& word) {
+    for (const auto& g : commandGroups())
+        if (std::find(g.words.begin(), g.words.end(), word) != g.words.end()) {
+            for (auto* add : g.adders) add(app, env);
+            return;
+        }
+    for (const auto& g : commandGroups())
+        for (auto* add : g.adders) add(app, env);
+}
+
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     Env env(out, err);
     CLI::App app{"Kestrova: Swiss Teams scoring from the command line", "kestrova-cli"};
@@ -213,21 +260,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
            "--no", [&] { env.prompter.preset = -1; }, "Answer every question No")
         ->excludes(y);
 
-    registerAppCommands(app, env);
-    registerEventCommands(app, env);
-    registerScoringCommands(app, env);
-    registerResultsCommands(app, env);
-    registerDrawCommands(app, env);
-    registerMatchResultsCommands(app, env);
-    registerReportCommands(app, env);
-    registerDealsCommands(app, env);
-    registerAdminCommands(app, env);
-    registerLineupCommands(app, env);
-    registerPlayersCommands(app, env);
-    registerPublishCommands(app, env);
-    registerUnitsCommands(app, env);
-    registerMasterpointsCommands(app, env);
-    registerLiveCommands(app, env);
+    registerCommands(app, env, commandWord(argc, argv));
 
     // What the event store has to tell is printed however the command ends.
     struct Notices {

@@ -101,6 +101,21 @@ void registerUnitsCommands(CLI::App& app, Env& env);
 void registerMasterpointsCommands(CLI::App& app, Env& env);
 void registerLiveCommands(CLI::App& app, Env& env);
 
+/// The commands of one register function (or of a few that must go together), named by their
+/// top-level words. A run registers only the group of the command it was given: building every
+/// command's options is most of the program's start.
+struct CommandGroup {
+    std::vector<std::string> words;
+    std::vector<void (*)(CLI::App&, Env&)> adders;
+};
+const std::vector<CommandGroup>& commandGroups();
+/// The command word of a command line: its first argument that is not a global option or its value;
+/// empty when there is none.
+std::string commandWord(int argc, const char* const* argv);
+/// Registers the group of `word`, or every command when no group has it (the whole help, a mistyped
+/// command).
+void registerCommands(CLI::App& app, Env& env, const std::string& word);
+
 /// Prints the standings of the open control event `slot` after round `round`, one row a team in ranking
 /// order, as text or CSV. Refuses when the totals cannot be computed.
 void printStandings(Env& env, int slot, int round, bool excludeAdjusts, bool omitUnfinished, bool csv);
