@@ -14,12 +14,15 @@ app::StartupTables World::startupTables() {
 }
 
 World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-             const std::filesystem::path& programFolder, const std::string& commandLine,
+             const std::filesystem::path& programFolder, const app::KobarLine& kobar,
              events::StoreAccess access)
     : settings_(std::move(settings)), ctx_(*settings_, prompter) {
     ctx_.progress = app::progressOf(prompter);
     ctx_.readsOnly = access == events::StoreAccess::ReadOnly;
-    started_ = app::commonInitialise(ctx_, programFolder.string(), commandLine, startupTables());
+    auto report = app::commonInitialise(ctx_, programFolder.string(), kobar, startupTables(),
+                                        app::reportingTo(prompter));
+    started_ = report.started;
+    startMessages_ = std::move(report.messages);
     store_ = std::make_unique<events::EventStore>(
         events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName,
                                ctx_.namesFileName},
@@ -44,23 +47,6 @@ void World::writeAfterLocking(std::unique_ptr<app::FolderLock> lock, int waitMs)
     auto gate = [held, waitMs] { held->requireForWriting(waitMs); };
     store_->setWriterGate(gate);
     members_->setWriterGate(gate);
-}
-
-std::unique_ptr<World> startDesktopWorld(std::unique_ptr<app::SettingsStore> settings,
-                                         app::Prompter& prompter, const std::filesystem::path& folder,
-                                         const std::string& program, const std::string& commandLine,
-                                         int waitMs) {
-    auto lock = std::make_unique<app::FolderLock>(folder, program);
-    const bool held = lock->take(0);
-    if (!held && prompter.ask(program + " is already running on this PC - Do you wish to continue?\n\n" +
-                                  lock->refusal() + "; nothing is saved while it is.",
-                              app::Buttons::YesNo, app::Answer::No, app::Icon::Question) != app::Answer::Yes)
-        return nullptr;
-    auto world = std::make_unique<World>(std::move(settings), prompter, folder, commandLine,
-                                         held ? events::StoreAccess::Write : events::StoreAccess::ReadOnly);
-    if (!world->started()) return nullptr;
-    world->writeAfterLocking(std::move(lock), waitMs);
-    return world;
 }
 
 void World::reopenStore() {

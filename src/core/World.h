@@ -22,10 +22,11 @@ namespace kestrova {
 
 class World {
   public:
-    /// Builds the world over `settings` and runs start-up for `programFolder`. With `access` ReadOnly
-    /// the event store never writes (a command that only reads, without the data folder's lock).
+    /// Builds the world over `settings` and runs start-up for `programFolder` with the partner-suite
+    /// command line `kobar` as read (app::readKobarLine). With `access` ReadOnly the event store never
+    /// writes (a command that only reads, without the data folder's lock).
     World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-          const std::filesystem::path& programFolder, const std::string& commandLine = "",
+          const std::filesystem::path& programFolder, const app::KobarLine& kobar = {},
           events::StoreAccess access = events::StoreAccess::Write);
 
     app::SettingsStore& settings() { return *settings_; }
@@ -35,6 +36,8 @@ class World {
     app::Prompter& prompter() { return ctx_.prompter; }
     /// False when start-up asked to end the program (the partner-suite question answered No).
     bool started() const { return started_; }
+    /// What start-up has to tell the director, in order; the front end shows it.
+    const std::vector<app::Outcome>& startMessages() const { return startMessages_; }
 
     /// Points the event store at the data file names of the context (after they changed).
     void reopenStore();
@@ -76,19 +79,10 @@ class World {
     std::unique_ptr<events::OpenEvent> open_;
     std::shared_ptr<players::MembersFile> members_;
     bool started_ = true;
+    std::vector<app::Outcome> startMessages_;
     standings::Standings standings_;
     players::Names names_{ctx_};
     reports::ReportChoices reportChoices_;
 };
-
-/// The desktop program's start on `folder`: takes the data folder's lock in the name of `program`.
-/// When another program holds it, asks `program` + " is already running on this PC - Do you wish to
-/// continue?" naming the holder; No gives nullptr. After Yes the world reads the folder and takes the
-/// lock before its first write (waiting up to `waitMs`), refusing the write while another program has
-/// it. nullptr too when start-up asked to end the program.
-std::unique_ptr<World> startDesktopWorld(std::unique_ptr<app::SettingsStore> settings,
-                                         app::Prompter& prompter, const std::filesystem::path& folder,
-                                         const std::string& program, const std::string& commandLine,
-                                         int waitMs);
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "DesktopStart.h"
 #include "EventDetailsScreen.h"
 #include "MainWindow.h"
 #include "QtPrompter.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DesktopStart.h"
 #include "EventMenuScreen.h"
 #include "MainWindow.h"
 #include "NamesScreen.h"

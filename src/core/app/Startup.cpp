@@ -68,15 +68,6 @@ fs::path* dataFile(Context& ctx, int i) {
     return files[i];
 }
 
-template <class F>
-void guarded(Context& ctx, const char* procedure, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ctx.prompter.reportError(e, procedure, "modMain");
-    }
-}
-
 void writeVersionFile(Context& ctx) {
     if (ctx.readsOnly) return;
     const fs::path file = ctx.programFolder / "WexVersion.txt";
@@ -90,7 +81,7 @@ void writeVersionFile(Context& ctx) {
     writeFileAtomically(file, line);
 }
 
-void settleDataFiles(Context& ctx) {
+void settleDataFiles(Context& ctx, std::vector<Outcome>& messages) {
     std::string missing;
     for (int i = 0; i < 4; ++i) {
         std::string v = read(ctx.settings, ctx.programApp(), settings::kDataFiles[i]);
@@ -103,13 +94,13 @@ void settleDataFiles(Context& ctx) {
         }
     }
     if (!missing.empty()) {
-        ctx.prompter.message(
+        messages.push_back(Outcome::done(
             "Data File " + missing +
                 " no longer exists. \n\nAll Data Files will be reset to their "
                 "default names in " +
                 ctx.programFolder.string() +
                 "\nYou can change them by using Change Data Files button (Administration screen)",
-            Icon::Warning);
+            Icon::Warning));
         for (int i = 0; i < 4; ++i)
             *dataFile(ctx, i) = ctx.programFolder / (std::string(kWex) + kDataDefaults[i]);
         saveDataFileNames(ctx);
@@ -125,16 +116,16 @@ void settleDataFiles(Context& ctx) {
     }
 }
 
-void settleMembersFile(Context& ctx) {
+void settleMembersFile(Context& ctx, std::vector<Outcome>& messages) {
     fs::path def = ctx.programFolder / (std::string(kWex) + "Members.dat");
     std::string stored = app::read(ctx.settings, ctx.programApp(), app::settings::kPlayerDatabaseFile);
     std::error_code ec;
     bool reset = trim(stored).empty();
     if (!reset && !fs::exists(stored, ec)) {
-        ctx.prompter.message("Player Database " + stored +
-                                 " no longer exists. \n\nIt will be reset to the default " + def.string() +
-                                 "\nYou can change it using Change Database on Player Database screen",
-                             Icon::Warning);
+        messages.push_back(Outcome::done(
+            "Player Database " + stored + " no longer exists. \n\nIt will be reset to the default " +
+                def.string() + "\nYou can change it using Change Database on Player Database screen",
+            Icon::Warning));
         reset = true;
     }
     if (reset) {
@@ -170,54 +161,87 @@ void saveDataFileNames(Context& ctx) {
         write(ctx.settings, ctx.programApp(), settings::kDataFiles[i], dataFile(ctx, i)->string());
 }
 
-KobarOutcome kobarInitialise(Context& ctx, const std::string& commandLine) {
-    if (trim(commandLine).empty()) return KobarOutcome::Normal;
-    std::string line = toLower(commandLine);
+Step<KobarLine> readKobarLine(const std::string& commandLine, const Answers& answers) {
+    KobarLine line;
+    if (trim(commandLine).empty()) return line;
+    std::string text = toLower(commandLine);
     for (const char* key : {"event=", "session=", "kobar="})
-        line = replaceAll(line, key, std::string("#") + key);
-    std::vector<std::string> parts = split(line, '#');
+        text = replaceAll(text, key, std::string("#") + key);
+    std::vector<std::string> parts = split(text, '#');
     if (parts.size() != 4 || !trim(parts[0]).empty()) {
-        bool go = ctx.prompter.ask("Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?",
-                                   Buttons::YesNo, Answer::No, Icon::Warning) == Answer::Yes;
-        return go ? KobarOutcome::Normal : KobarOutcome::EndProgram;
+        const auto go = answers.of("missing-parameter");
+        if (!go)
+            return Question{"missing-parameter",
+                            "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?", false,
+                            Icon::Warning};
+        line.outcome = *go ? KobarOutcome::Normal : KobarOutcome::EndProgram;
+        return line;
     }
     for (size_t i = 1; i < parts.size(); ++i) {
         std::string part = trim(parts[i]);
         if (part.rfind("event=", 0) == 0) {
-            ctx.kobarEventName = part.substr(6);
+            line.eventName = part.substr(6);
         } else if (part.rfind("session=", 0) == 0) {
             std::string rest = part.substr(8);
             // A number no session count can be is refused like text: converting it would overflow.
             auto session = parseDouble(rest);
             if (!session || *session <= -2147483649.0 || *session >= 2147483648.0) {
-                ctx.prompter.message("NonNumeric Session specified?", Icon::Warning);
-                return KobarOutcome::Normal;
+                line.messages.push_back(Outcome::done("NonNumeric Session specified?", Icon::Warning));
+                return line;
             }
-            ctx.kobarSession = static_cast<int>(*session);
+            line.session = static_cast<int>(*session);
         } else if (part.rfind("kobar=", 0) == 0) {
-            ctx.kobarFolder = withoutTrailingSeparator(part.substr(6));
-            fs::path data = ctx.kobarFolder / ctx.kobarEventName / "data";
+            line.folder = withoutTrailingSeparator(part.substr(6));
+            fs::path data = *line.folder / line.eventName.value_or("") / "data";
             std::error_code ec;
             if (!fs::exists(data, ec)) {
-                if (ctx.prompter.yes("Folder " + data.string() + " does not exist - Create it now ?"))
-                    fs::create_directories(data, ec);
+                const auto create = answers.of("create-folder");
+                if (!create)
+                    return Question{"create-folder",
+                                    "Folder " + data.string() + " does not exist - Create it now ?"};
+                if (*create) line.createFolder = data;
             }
         } else {
-            ctx.prompter.message("Invalid argument: " + part, Icon::Warning);
+            line.messages.push_back(Outcome::done("Invalid argument: " + part, Icon::Warning));
         }
     }
+    line.outcome = KobarOutcome::Kobar;
+    return line;
+}
+
+namespace {
+
+// Sets the partner suite's values of the line in `ctx`.
+void applyKobarLine(Context& ctx, const KobarLine& line) {
+    if (line.eventName) ctx.kobarEventName = *line.eventName;
+    if (line.session) ctx.kobarSession = *line.session;
+    if (line.folder) ctx.kobarFolder = *line.folder;
+    if (line.createFolder) {
+        std::error_code ec;
+        fs::create_directories(*line.createFolder, ec);
+    }
+    if (line.outcome != KobarOutcome::Kobar) return;
     ctx.kobarMode = true;
     // The partner suite reads where our preset scoring program lives from its own settings key.
     app::write(ctx.settings, app::settings::kLinkedScoringProgram, "C:\\Kobar\\Brindlow\\Brindlow.exe");
-    return KobarOutcome::Kobar;
 }
 
-bool commonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine,
-                      const StartupTables& tables) {
+}  // namespace
+
+StartReport commonInitialise(Context& ctx, const std::string& programFolder, const KobarLine& kobar,
+                             const StartupTables& tables, const ErrorReport& report) {
     ctx.programFolder = withoutTrailingSeparator(programFolder);
-    KobarOutcome kobar = KobarOutcome::Normal;
-    guarded(ctx, "KobarInitialise", [&] { kobar = kobarInitialise(ctx, commandLine); });
-    if (kobar == KobarOutcome::EndProgram) return false;
+    StartReport out;
+    out.messages = kobar.messages;
+    try {
+        applyKobarLine(ctx, kobar);
+    } catch (const std::exception& e) {
+        if (report) report(e, "KobarInitialise", "modMain");
+    }
+    if (kobar.outcome == KobarOutcome::EndProgram) {
+        out.started = false;
+        return out;
+    }
 
     bool ok = true;
     auto step = [&](const char* proc, auto&& f) {
@@ -225,7 +249,7 @@ bool commonInitialise(Context& ctx, const std::string& programFolder, const std:
             f();
         } catch (const std::exception& e) {
             ok = false;
-            ctx.prompter.reportError(e, proc, "modMain");
+            if (report) report(e, proc, "modMain");
         }
     };
     step("CommonInitialise", [&] {
@@ -254,8 +278,8 @@ bool commonInitialise(Context& ctx, const std::string& programFolder, const std:
         ctx.moveCardColor = app::read(ctx.settings, app::settings::kMovementCardColour);
         ctx.bridgeUnit = app::read(ctx.settings, app::settings::kUnitKind);
     });
-    step("CommonInitialise", [&] { settleDataFiles(ctx); });
-    step("CommonInitialise", [&] { settleMembersFile(ctx); });
+    step("CommonInitialise", [&] { settleDataFiles(ctx, out.messages); });
+    step("CommonInitialise", [&] { settleMembersFile(ctx, out.messages); });
     step("CommonInitialise", [&] { settleFolders(ctx); });
     step("CommonInitialise", [&] {
         std::string x =
@@ -264,7 +288,7 @@ bool commonInitialise(Context& ctx, const std::string& programFolder, const std:
         ctx.unitLogFile = ctx.reportsFolder / ("BMLog" + ctx.isoDate() + ".txt");
     });
     (void)ok;
-    return true;
+    return out;
 }
 
 fs::path backupData(Context& ctx) {

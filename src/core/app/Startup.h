@@ -3,10 +3,15 @@
 // command line, and the data backup.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
+#include "app/Outcome.h"
+#include "app/Progress.h"
+#include "app/Question.h"
 
 namespace kestrova::app {
 
@@ -32,14 +37,37 @@ struct StartupTables {
 
 enum class KobarOutcome { Normal, Kobar, EndProgram };
 
-/// Parses the partner-suite command line (the program's arguments joined by spaces).
-KobarOutcome kobarInitialise(Context& ctx, const std::string& commandLine);
+/// The partner-suite command line as read: the values it gives, whether the event's missing data
+/// folder is to be made, and what start-up tells about the line.
+struct KobarLine {
+    KobarOutcome outcome = KobarOutcome::Normal;
+    std::optional<std::string> eventName;
+    std::optional<int> session;
+    std::optional<std::filesystem::path> folder;
+    /// The data folder of the event did not exist and the director asked for it.
+    std::optional<std::filesystem::path> createFolder;
+    /// The messages about the line, in order.
+    std::vector<Outcome> messages;
+};
+
+/// Reads the partner-suite command line (the program's arguments joined by spaces; empty for a plain
+/// start). Asks "missing-parameter" when one of the three values is missing (No ends the program) and
+/// "create-folder" when the event's data folder does not exist.
+Step<KobarLine> readKobarLine(const std::string& commandLine, const Answers& answers);
+
+/// What start-up gives back.
+struct StartReport {
+    /// False when the partner-suite command line asked to end the program.
+    bool started = true;
+    /// What start-up tells the director, in order (the command line's messages first).
+    std::vector<Outcome> messages;
+};
 
 /// Settles every start-up value of `ctx`. `programFolder` is the data folder (trailing separators are
-/// dropped). Errors are reported with the standard report and start-up goes on with what was set.
-/// Returns false when the partner-suite command line asked to end the program.
-bool commonInitialise(Context& ctx, const std::string& programFolder, const std::string& commandLine = "",
-                      const StartupTables& tables = {});
+/// dropped); `kobar` the partner-suite command line as read. Errors go to `report` (when given) and
+/// start-up goes on with what was set.
+StartReport commonInitialise(Context& ctx, const std::string& programFolder, const KobarLine& kobar = {},
+                             const StartupTables& tables = {}, const ErrorReport& report = {});
 
 /// The settings application names in use: Vortell, Wex and the program folder path.
 std::vector<std::string> settingsApplications(const Context& ctx);

@@ -73,12 +73,22 @@ struct Started {
     test::ScriptedPrompter prompter;
     Context ctx{settings, prompter};
 };
+
+// Start-up as the front ends run it: the command line read with its questions answered from the
+// prompter's script, then start-up, its messages shown through the prompter.
+app::StartReport start(Started& s, const std::string& folder, const std::string& commandLine = "") {
+    const auto line =
+        app::runAsking(s.prompter, [&](const app::Answers& a) { return app::readKobarLine(commandLine, a); });
+    auto report = commonInitialise(s.ctx, folder, line);
+    for (const auto& m : report.messages) m.show(s.prompter);
+    return report;
+}
 }  // namespace
 
 TEST(Startup, SettlesFoldersFilesAndVersion) {
     Started s;
     std::string folder = s.dir.path().string();
-    ASSERT_TRUE(commonInitialise(s.ctx, folder + "/"));
+    ASSERT_TRUE(start(s, folder + "/").started);
     EXPECT_EQ(s.ctx.programFolder, s.dir.path());  // a trailing separator makes no difference
     EXPECT_EQ(s.ctx.eventsFileName, s.dir / "WexEvents.dat");
     EXPECT_EQ(s.ctx.namesFileName, s.dir / "WexNames.dat");
@@ -106,14 +116,14 @@ TEST(Startup, TheVersionFileIsReplacedOnlyWhenItsLineDiffers) {
         struct stat st {};
         return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
     };
-    ASSERT_TRUE(commonInitialise(s.ctx, folder));
+    ASSERT_TRUE(start(s, folder).started);
     const auto first = inode();
-    ASSERT_TRUE(commonInitialise(s.ctx, folder));
+    ASSERT_TRUE(start(s, folder).started);
     EXPECT_EQ(inode(), first) << "the same line: left alone";
     for (const std::string& stale :
          {std::string("0.0.1\r\n"), s.ctx.versionString, s.ctx.versionString + "\r\nx"}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << stale;
-        ASSERT_TRUE(commonInitialise(s.ctx, folder));
+        ASSERT_TRUE(start(s, folder).started);
         EXPECT_EQ(test::fileBytes(file), s.ctx.versionString + "\r\n") << stale;
     }
 }
@@ -126,7 +136,7 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
     s.settings.save(app, "ChangeData", "EventsFile", "/nowhere/ev.dat");
     s.settings.save(app, "ChangeData", "BoardsFile", (s.dir / "present.dat").string());
     s.settings.save(app, "ChangeData", "ContractsFile", "/nowhere/co.dat");
-    commonInitialise(s.ctx, app);
+    start(s, app);
     ASSERT_EQ(s.prompter.messages().size(), 1u);
     EXPECT_EQ(s.prompter.messages()[0].rfind(
                   "Data File /nowhere/co.dat no longer exists. \n\nAll Data Files will be "
@@ -143,7 +153,7 @@ TEST(Startup, MissingDataFilesResetAllFourWithOneMessageNamingTheLast) {
         EXPECT_TRUE(fs::exists(s.dir / name)) << name;
     EXPECT_EQ(fs::file_size(s.dir / "WexNames.dat"), 4u);
     s.prompter.shown.clear();
-    commonInitialise(s.ctx, app);
+    start(s, app);
     EXPECT_TRUE(s.prompter.messages().empty());
 }
 
@@ -151,7 +161,7 @@ TEST(Startup, AMissingPlayerDatabaseIsResetToTheDefaultAndCreated) {
     Started s;
     std::string app = s.dir.path().string();
     s.settings.save(app, "Members", "MembersFile", "/gone/members.dat");
-    commonInitialise(s.ctx, app);
+    start(s, app);
     ASSERT_EQ(s.prompter.messages().size(), 1u);
     EXPECT_EQ(s.prompter.messages()[0].rfind("Player Database /gone/members.dat no longer exists. ", 0), 0u);
     EXPECT_EQ(s.ctx.membersFileName, s.dir / "WexMembers.dat");
@@ -164,8 +174,7 @@ TEST(Startup, PartnerSuiteCommandLines) {
         Started s;
         std::string kobar = (s.dir / "Kobar").string();
         s.prompter.yes();  // create the missing event folder
-        ASSERT_TRUE(
-            commonInitialise(s.ctx, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar));
+        ASSERT_TRUE(start(s, s.dir.path().string(), "Event=Club Night SESSION=2 Kobar=" + kobar).started);
         EXPECT_TRUE(s.ctx.kobarMode);
         EXPECT_EQ(s.ctx.kobarEventName, "club night");
         EXPECT_EQ(s.ctx.kobarSession, 2);
@@ -181,20 +190,20 @@ TEST(Startup, PartnerSuiteCommandLines) {
     {
         Started s;
         s.prompter.no();
-        EXPECT_FALSE(commonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_FALSE(start(s, s.dir.path().string(), "event=Pairs").started);
         EXPECT_EQ(s.prompter.questions()[0],
                   "Warning: Missing Parameter (one of Event=,Session=,Kobar=).  Continue?");
     }
     {
         Started s;
         s.prompter.yes();
-        EXPECT_TRUE(commonInitialise(s.ctx, s.dir.path().string(), "event=Pairs"));
+        EXPECT_TRUE(start(s, s.dir.path().string(), "event=Pairs").started);
         EXPECT_FALSE(s.ctx.kobarMode);
     }
     for (const char* session : {"two", "1e300", "-4294967297"}) {
         Started s;
-        EXPECT_TRUE(commonInitialise(s.ctx, s.dir.path().string(),
-                                     std::string("event=x session=") + session + " kobar=/tmp"));
+        EXPECT_TRUE(start(s, s.dir.path().string(), std::string("event=x session=") + session + " kobar=/tmp")
+                        .started);
         EXPECT_FALSE(s.ctx.kobarMode) << session;
         EXPECT_EQ(s.prompter.messages().at(0), "NonNumeric Session specified?") << session;
     }
@@ -202,7 +211,7 @@ TEST(Startup, PartnerSuiteCommandLines) {
 
 TEST(Startup, BackupCopiesWhatExistsAndExitBacksUpOnlyWhenDue) {
     Started s;
-    commonInitialise(s.ctx, s.dir.path().string());
+    start(s, s.dir.path().string());
     std::ofstream(s.ctx.eventsFileName) << "events";
     std::ofstream(s.ctx.unitLogFile) << "log";
     fs::path b = backupData(s.ctx);

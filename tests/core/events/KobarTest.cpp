@@ -13,8 +13,11 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
     test::ScriptedPrompter p;
     std::string line = "event=Club Night session=2 kobar=" + (dir / "kobar").string();
     p.yes();  // create the partner suite's event folder
+    auto read = [&] {
+        return app::runAsking(p, [&](const app::Answers& a) { return app::readKobarLine(line, a); });
+    };
     {
-        World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
+        World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", read());
         ASSERT_TRUE(w.ctx().kobarMode);
         const auto started = kobarStart(w.ctx(), w.openEvent());
         EXPECT_EQ(started.screen, KobarScreen::EventDetails);
@@ -31,7 +34,7 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         EXPECT_EQ(w.settings().get("Vortell", "Bridgemate", "BridgeUnit"), "BridgeTab");
         saveEvent(w.store(), slot);
     }
-    World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", line);
+    World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", read());
     const auto again = kobarStart(w.ctx(), w.openEvent());
     EXPECT_EQ(again.screen, KobarScreen::EventDetails);
     EXPECT_EQ(w.openEvent().slot(), 1);
