@@ -44,7 +44,15 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-// Runs `command` (its output thrown away) `runs` times after `before` each time; the best run.
+// Where the commands' output goes: a file, as a user's terminal or a redirection takes it. Not
+// /dev/null: grep stops at its first match when it sees its output thrown away, and would not read the
+// file it is the floor for.
+std::string outputFile() {
+    return (fs::temp_directory_path() / "kestrova-bench-commands-output.txt").string();
+}
+
+// Runs `command` (its output written to outputFile()) `runs` times after `before` each time; the best
+// run.
 Timing best(const std::string& command, int runs, const std::string& before = "") {
     Timing t;
     for (int i = 0; i < runs; ++i) {
@@ -52,7 +60,7 @@ Timing best(const std::string& command, int runs, const std::string& before = ""
             std::fprintf(stderr, "failed: %s\n", before.c_str());
         const double cpu0 = childCpuMs();
         const auto wall0 = std::chrono::steady_clock::now();
-        const int status = std::system((command + " >/dev/null 2>&1").c_str());
+        const int status = std::system((command + " >" + quoted(outputFile()) + " 2>&1").c_str());
         const double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
         t.wallMs = std::min(t.wallMs, wall);
@@ -183,5 +191,6 @@ int main(int argc, char** argv) {
             refused.code);
     }
     fs::remove_all(dir);
+    fs::remove(outputFile());
     return 0;
 }
