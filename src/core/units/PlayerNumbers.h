@@ -61,7 +61,7 @@ struct NamesRead {
     std::string summary;  ///< "No Player Number Entries available" or "n Player Number Entry(s) processed"
 };
 /// "Read Names": asks "Read Player Numbers from BCS?" (id "read"), then reads every player number the
-/// units of `database` hold (readPlayerNumbers, all rows).
+/// units of `database` hold (readPlayerNumbers, all rows, whose question on a ninth player it gives back).
 app::Step<app::Expected<NamesRead>> readNamesFromUnits(app::Context& ctx, events::OpenEvent& open,
                                                        players::Names& names,
                                                        const std::filesystem::path& database,

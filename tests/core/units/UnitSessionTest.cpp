@@ -613,6 +613,19 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
     EXPECT_EQ(entry(3, 5), "Dan Fresh");
     EXPECT_EQ(u.logged("Process 2 Player Numbers"), 1);
     EXPECT_EQ(read().taken, 0) << "both rows are marked read";
+
+    // "Read Names" reads every row again: its click is logged once, in the run past the questions.
+    u.prompter.answer(app::Answer::Ok).answer(app::Answer::Ok);  // Carl and Eve, still ninth players
+    const auto all = app::runAsking(
+        u.prompter,
+        [&](const app::Answers& a) {
+            return readNamesFromUnits(u.ctx(), u.open(), u.w().names(), u.path(), false, a);
+        },
+        app::Answers{{"read", true}});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->numbers.refused.size(), 2u);
+    EXPECT_EQ(u.logged("Command Read Player Numbers clicked"), 1);
+    EXPECT_TRUE(u.prompter.answers.empty());
 }
 
 TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
