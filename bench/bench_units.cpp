@@ -37,7 +37,9 @@ struct UnitsBench {
     UnitsBench() {
         auto& w = *event.world;
         w.openEvent().open(event.slot);
-        auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{});
+        auto r = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+            return units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{}, a);
+        });
         if (!r.message.empty()) throw std::runtime_error(r.message);
         database = r.path;
         controlProgram = units::unitDatabase(database)->open(true);
@@ -174,7 +176,9 @@ struct FirstPoll {
             slots.push_back(w.store().slot(event.slot).event.Components[k]);
         w.store().saveSlots(slots);
         w.openEvent().open(event.slot);
-        auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{});
+        auto r = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+            return units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{}, a);
+        });
         if (!r.message.empty()) throw std::runtime_error(r.message);
         database = r.path;
         copy = database.parent_path() / "copy.sqlite";

@@ -9,6 +9,7 @@
 
 #include "Cli.h"
 #include "DrawAsking.h"
+#include "EntryAsking.h"
 #include "app/TextUtil.h"
 #include "draw/ManualAssign.h"
 #include "draw/RoundDraw.h"
@@ -188,8 +189,8 @@ void scoreRound(World& w, int round, std::mt19937& rng) {
                     se.setCursorRow(static_cast<int>(row));
                     bool stored = false;
                     for (int attempt = 0; attempt < 5 && !stored; ++attempt)
-                        stored = editor.enter(randomContract(rng)).stored;
-                    if (!stored) editor.enter("0");
+                        stored = entry::enterAsking(w.prompter(), editor, randomContract(rng)).stored;
+                    if (!stored) entry::enterAsking(w.prompter(), editor, "0");
                 }
             }
         }

@@ -204,7 +204,9 @@ void addEventsDelete(CLI::App& events, Env& env) {
     del->callback([&env, slots] {
         events::EventList list = loadList(env);
         std::vector<int> rows = rowsOf(list, *slots);
-        Outcome o = events::deleteEventCommand(env.prompter, env.world().store(), list, rows);
+        Outcome o = runAsking(env, [&](const app::Answers& a) {
+            return events::deleteEventCommand(env.world().store(), list, rows, a);
+        });
         for (int s : o.touched) env.out << "Deleted Event " << s << "\n";
         // Every deletion declined: nothing was done, which a script must not take for success.
         if (o.ok && o.touched.empty()) throw Refused("Cancelled");

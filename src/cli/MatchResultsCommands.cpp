@@ -84,7 +84,7 @@ void runResults(Env& env, const ResultsOptions& o) {
                       " does not take match results (it is not scored by match Imps or VPs)");
 
     CollectingPrompter prompter(env.prompter);
-    entry::MatchResults mr(w.ctx(), w.openEvent(), w.standings(), w.names(), prompter);
+    entry::MatchResults mr(w.ctx(), w.openEvent(), w.standings(), w.names(), app::reportingTo(prompter));
     mr.open(false);
     auto refuseWithMessages = [&](const std::string& fallback) {
         std::string last = prompter.messages.empty() ? fallback : prompter.messages.back();
@@ -113,7 +113,9 @@ void runResults(Env& env, const ResultsOptions& o) {
     require(chosen);
     if (!chosen.message.empty()) env.err << chosen.message << "\n";  // "Result already entered?"
     int row = mr.selection()->row;
-    app::Outcome stored = o.split.empty() ? mr.enterResult(o.value) : mr.enterSplit(o.value, o.split);
+    app::Outcome stored = app::runAsking(prompter, [&](const app::Answers& a) {
+        return o.split.empty() ? mr.enterResult(o.value, a) : mr.enterSplit(o.value, o.split, a);
+    });
     if (!stored) {
         for (const auto& m : prompter.messages) env.err << m << "\n";
         require(stored, "Cancelled: nothing was stored");

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "EntryAsking.h"
 #include "app/TextUtil.h"
 #include "entry/BoardEditor.h"
 #include "entry/TableView.h"
@@ -205,7 +206,7 @@ void addScoresEnter(CLI::App& scores, Env& env) {
         choose(se, *choice);
         // The entries are the named table's results, from its first board: all stored or none. A
         // result that would replace a different one the table holds is stored only on --yes.
-        app::Outcome entered = editor.enterResults(*entries);
+        app::Outcome entered = entry::enterResultsAsking(w.prompter(), editor, *entries);
         if (entered.message.ends_with(entry::kStoredResultsKept))
             entered.message += "\nAdd --yes to replace it";
         require(entered);

@@ -124,7 +124,9 @@ void addUnitsCreate(CLI::App& units, Env& env) {
         req.fromRound = *round > 0 ? *round : std::max<int>(e.CurrentRound, 1);
         req.section = *section;
         req.members = &w.members();
-        auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), req);
+        auto r = runAsking(env, [&](const app::Answers& a) {
+            return units::createUnitDatabase(w.ctx(), w.openEvent(), req, a);
+        });
         if (!r.message.empty()) throw Refused(r.message);
         w.store().saveSlots({w.openEvent().slot()});
         env.out << (r.created ? "Created " : "Resumed ") << r.path.string() << "\n";
@@ -153,7 +155,12 @@ void addUnitsUpdate(CLI::App& units, Env& env) {
         req.fromRound = intArg(std::to_string(*round), "ROUND", 1, std::max<int>(e.NumRounds, 1));
         req.section = *section;
         bool running = *simulated || units::controlProgramRunning(w.ctx());
-        finish(env, units::updateMovement(w.ctx(), w.openEvent(), req, running), "Not updated");
+        finish(env,
+               runAsking(env,
+                         [&](const app::Answers& a) {
+                             return units::updateMovement(w.ctx(), w.openEvent(), req, running, a);
+                         }),
+               "Not updated");
         w.store().saveSlots({w.openEvent().slot()});
     });
 }
@@ -164,7 +171,11 @@ void addUnitsReset(CLI::App& units, Env& env) {
     cmd->callback([&env, target] {
         auto path = existingUnits(env, target->slot, target->session);
         World& w = env.world();
-        finish(env, units::resetUnits(w.ctx(), path, units::controlProgramRunning(w.ctx())), "Not reset");
+        const bool running = units::controlProgramRunning(w.ctx());
+        finish(env,
+               runAsking(env,
+                         [&](const app::Answers& a) { return units::resetUnits(w.ctx(), path, running, a); }),
+               "Not reset");
     });
 }
 
@@ -193,8 +204,10 @@ void addUnitsPoll(CLI::App& units, Env& env) {
         units::ResultPoller poller(w.ctx(), w.openEvent(), w.standings(), path);
         const int up = *upTo == 0 ? 15 : *upTo;
         auto numbers = [&] {
-            printNames(env,
-                       units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, true, *visitors));
+            printNames(env, runAsking(env, [&](const app::Answers& a) {
+                           return units::readPlayerNumbers(w.ctx(), w.openEvent(), w.names(), path, true,
+                                                           *visitors, a);
+                       }));
         };
         if (!*watch) {
             // "Read All Results" asks first; a plain poll reads what is new.

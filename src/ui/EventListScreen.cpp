@@ -176,7 +176,9 @@ void EventListScreen::retrieveEvent() {
 void EventListScreen::deleteEvent() {
     events::Outcome o;
     bool ran = guarded("cmdDelete_Click", [&] {
-        o = events::deleteEventCommand(world().prompter(), world().store(), list_, selectedRows());
+        o = runAsking(world().prompter(), [&](const app::Answers& a) {
+            return events::deleteEventCommand(world().store(), list_, selectedRows(), a);
+        });
     });
     fill();
     if (ran) o.show(shell().prompter());
@@ -184,8 +186,11 @@ void EventListScreen::deleteEvent() {
 
 void EventListScreen::compressEventList() {
     events::Outcome o;
-    bool ran = guarded("cmdCompress_Click",
-                       [&] { o = events::compressEventListCommand(world().ctx(), world().openEvent()); });
+    bool ran = guarded("cmdCompress_Click", [&] {
+        o = runAsking(world().prompter(), [&](const app::Answers& a) {
+            return events::compressEventListCommand(world().ctx(), world().openEvent(), a);
+        });
+    });
     shell().prompter().progress("", 0, 0);
     if (ran) o.show(shell().prompter());
     if (ran && o.ok) reload();

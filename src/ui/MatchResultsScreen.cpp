@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "GridViewer.h"
 #include "MainWindow.h"
 #include "World.h"
@@ -51,7 +52,7 @@ MatchResultsScreen::MatchResultsScreen(MainWindow& shell) : Screen(shell, "frmMa
     setScalesOnResize(false);
     World& w = world();
     mr_ = std::make_unique<entry::MatchResults>(w.ctx(), w.openEvent(), w.standings(), w.names(),
-                                                shell.prompter());
+                                                app::reportingTo(shell.prompter()));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeaderLabel());
@@ -256,7 +257,9 @@ void MatchResultsScreen::resultEntered() {
     bool stored = false;
     bool hadTeam = mr_->selection().has_value();
     guarded("txtResult_KeyPress", [&] {
-        auto o = mr_->enterResult(typedNumber(resultEdit_->text()));
+        const std::string typed = typedNumber(resultEdit_->text());
+        auto o =
+            runAsking(shell().prompter(), [&](const app::Answers& a) { return mr_->enterResult(typed, a); });
         o.show(shell().prompter());
         stored = o.ok;
     });
@@ -273,8 +276,10 @@ void MatchResultsScreen::splitEntered() {
     bool stored = false;
     bool hadTeam = mr_->selection().has_value();
     guarded("txtSplit_KeyPress", [&] {
-        auto o =
-            mr_->enterSplit(typedNumber(splitTeamEdit_->text()), typedNumber(splitOpponentEdit_->text()));
+        const std::string team = typedNumber(splitTeamEdit_->text());
+        const std::string opponent = typedNumber(splitOpponentEdit_->text());
+        auto o = runAsking(shell().prompter(),
+                           [&](const app::Answers& a) { return mr_->enterSplit(team, opponent, a); });
         o.show(shell().prompter());
         stored = o.ok;
     });
@@ -342,7 +347,9 @@ void MatchResultsScreen::okClicked() {
 
 void MatchResultsScreen::cancelClicked() {
     bool cancelled = false;
-    guarded("cmdCancel_Click", [&] { cancelled = mr_->cancel(); });
+    guarded("cmdCancel_Click", [&] {
+        cancelled = runAsking(shell().prompter(), [&](const app::Answers& a) { return mr_->cancel(a); }).ok;
+    });
     if (!cancelled) return;
     if (bigScreen_) bigScreen_->close();
     shell().showEventMenu();

@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "Asking.h"
+#include "EntryAsking.h"
 #include "GridViewer.h"
 #include "MainWindow.h"
 #include "World.h"
@@ -209,7 +211,9 @@ QLayout* ScoresScreen::buildCommands() {
     buttons->addStretch();
     auto* back = button("Return to Event Menu", "returnButton");
     connect(clear, &QPushButton::clicked, this, [this] {
-        guarded("cmdClearScores_Click", [&] { editor_->clearScores(); });
+        guarded("cmdClearScores_Click", [&] {
+            runAsking(world().prompter(), [&](const app::Answers& a) { return editor_->clearScores(a); });
+        });
         refresh();
     });
     connect(print, &QPushButton::clicked, this, [this] {
@@ -417,7 +421,7 @@ bool ScoresScreen::eventFilter(QObject* watched, QEvent* event) {
         panelToCore();
         guarded("txtScore_KeyPress", [&] {
             // The board is shown with its result before "Auto Next Table" asks about the next table.
-            r = editor_->enter(*entry, [this] { refresh(); });
+            r = entry::enterAsking(world().prompter(), *editor_, *entry, [this] { refresh(); });
             if (!r.message.empty()) world().prompter().message(r.message, app::Icon::Warning);
         });
         edit_->clear();

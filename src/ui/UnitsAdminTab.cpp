@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "UnitSettingsScreen.h"
 #include "World.h"
@@ -173,8 +174,10 @@ void UnitsAdminTab::refreshLabels() {
 }
 
 void UnitsAdminTab::resetUnits() {
-    auto o = units::resetUnits(world().ctx(), this->shell().run().units.database,
-                               units::controlProgramRunning(world().ctx()));
+    const bool running = units::controlProgramRunning(world().ctx());
+    auto o = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return units::resetUnits(world().ctx(), this->shell().run().units.database, running, a);
+    });
     if (!o) o.show(shell().prompter());
 }
 

@@ -159,8 +159,11 @@ void UnitsReportsTab::receiveNumbers() {
     auto& run = this->shell().run().units;
     if (run.database.empty() || !run.polling) return;
     guarded("tmrNumbers_Timer", [&] {
-        auto r = units::readPlayerNumbers(world().ctx(), world().openEvent(), world().names(), run.database,
-                                          true, addVisitors_->isChecked());
+        const bool visitors = addVisitors_->isChecked();
+        auto r = runAsking(shell().prompter(), [&](const app::Answers& a) {
+            return units::readPlayerNumbers(world().ctx(), world().openEvent(), world().names(), run.database,
+                                            true, visitors, a);
+        });
         addNames(r.namesList);
     });
 }

@@ -190,7 +190,9 @@ void UnitsResultsTab::createDatabase() {
     auto& w = world();
     units::UnitRequest req = chosenRequest();
     req.members = &w.members();
-    auto r = units::createUnitDatabase(w.ctx(), w.openEvent(), req);
+    auto r = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return units::createUnitDatabase(w.ctx(), w.openEvent(), req, a);
+    });
     resetServer_->setChecked(false);
     if (!r.message.empty()) {
         shell().prompter().message(r.message, app::Icon::Warning);
@@ -214,7 +216,10 @@ void UnitsResultsTab::createDatabase() {
 void UnitsResultsTab::updateMovement() {
     auto& w = world();
     const units::UnitRequest req = chosenRequest();
-    auto o = units::updateMovement(w.ctx(), w.openEvent(), req, units::controlProgramRunning(w.ctx()));
+    const bool running = units::controlProgramRunning(w.ctx());
+    auto o = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return units::updateMovement(w.ctx(), w.openEvent(), req, running, a);
+    });
     if (!o) return o.show(shell().prompter());
     w.store().saveSlots({w.openEvent().slot()});
     auto& run = this->shell().run().units;

@@ -4,6 +4,7 @@
 // declined.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,9 +25,13 @@ class Answers {
         return it == given_.end() ? std::nullopt : std::optional<bool>(it->second);
     }
     void give(const std::string& id, bool yes) { given_[id] = yes; }
+    /// Question `id` (one with a Cancel button) was answered Cancel.
+    void cancel(const std::string& id) { cancelled_.insert(id); }
+    bool cancelled(const std::string& id) const { return cancelled_.count(id) > 0; }
 
   private:
     std::map<std::string, bool> given_;
+    std::set<std::string> cancelled_;
 };
 
 /// Where an operation stops for `question`: nullopt when it was answered Yes (the operation goes on),

@@ -19,6 +19,32 @@ void Prompter::reportError(const std::exception& e, const std::string& procedure
     message(errorReport(number, e.what(), procedure, owner, isForm), Icon::Critical);
 }
 
+void askInto(Prompter& prompter, const Question& q, Answers& answers) {
+    switch (q.choices) {
+        case Choices::YesNo:
+            answers.give(q.id, prompter.yes(q.text, q.defaultYes, q.icon));
+            return;
+        case Choices::OkCancel: {
+            const Answer a =
+                prompter.ask(q.text, Buttons::OkCancel, q.defaultYes ? Answer::Ok : Answer::Cancel, q.icon);
+            answers.give(q.id, a == Answer::Ok || a == Answer::Yes);
+            return;
+        }
+        case Choices::YesNoCancel: {
+            const Answer a =
+                prompter.ask(q.text, Buttons::YesNoCancel, q.defaultYes ? Answer::Yes : Answer::No, q.icon);
+            if (a == Answer::Cancel)
+                answers.cancel(q.id);
+            else
+                answers.give(q.id, a == Answer::Yes);
+            return;
+        }
+        case Choices::Captions:
+            answers.give(q.id, prompter.messBox(q.text, q.firstCaption, q.secondCaption) == BoxChoice::First);
+            return;
+    }
+}
+
 ErrorReport reportingTo(Prompter& prompter) {
     return [&prompter](const std::exception& e, const std::string& procedure, const std::string& owner) {
         prompter.reportError(e, procedure, owner);

@@ -81,6 +81,10 @@ std::optional<std::string> chooseFileKeepingFolder(Prompter& prompter, SettingsS
                                                    const std::string& title, const std::string& filter,
                                                    bool forSaving = false);
 
+/// Asks `question` through `prompter` with its buttons (OK/Cancel, a message box's own captions, a
+/// Cancel beside Yes and No) and adds the answer to `answers`.
+void askInto(Prompter& prompter, const Question& question, Answers& answers);
+
 /// Runs `operation` (app::Answers -> app::Step<T>) until it gives its T, asking each question it gives
 /// back through `prompter` and running it again with the answer; `answers` are those known before it
 /// runs. The one asking loop of both front ends and the tests.
@@ -89,7 +93,7 @@ auto runAsking(Prompter& prompter, Operation&& operation, Answers answers = {}) 
     for (;;) {
         auto step = operation(std::as_const(answers));
         if (auto* q = std::get_if<Question>(&step)) {
-            answers.give(q->id, prompter.yes(q->text, q->defaultYes, q->icon));
+            askInto(prompter, *q, answers);
             continue;
         }
         return std::get<0>(std::move(step));

@@ -214,33 +214,6 @@ EntryStep BoardEditor::step(const std::string& text, const EntryAnswers& answers
     return s;
 }
 
-EntryResult BoardEditor::enter(const std::string& text, const std::function<void()>& shown) {
-    EntryAnswers answers;
-    for (;;) {
-        EntryStep s = step(text, answers);
-        if (s.question) {
-            // No keeps the board as it is and the cursor where it is.
-            if (!ctx_.prompter.yes(s.question->text)) {
-                EntryResult kept;
-                kept.row = view_.cursorRow();
-                return kept;
-            }
-            if (s.question->kind == EntryQuestion::Kind::Replace)
-                answers.replaceConfirmed = true;
-            else
-                answers.arrowSwitchConfirmed = true;
-            continue;
-        }
-        if (s.result.stored && shown) shown();
-        if (!s.note.empty()) ctx_.prompter.message(s.note, app::Icon::Information);
-        if (s.nextTable > 0 && ctx_.prompter.yes(kMoveToNextTable)) {
-            view_.selectTable(s.nextTable);
-            s.result.row = view_.cursorRow();
-        }
-        return s.result;
-    }
-}
-
 void BoardEditor::store(int row, const LastEntry& e) {
     int slot = view_.componentSlot();
     if (row < 0 || row >= static_cast<int>(view_.rows().size()) || !slot) return;
@@ -290,17 +263,10 @@ void BoardEditor::autoNext(EntryStep& s) const {
     s.note = "All Tables in Section " + view_.sectionName() + " scored for Round " + std::to_string(round);
 }
 
-app::Outcome BoardEditor::enterResults(const std::vector<std::string>& entries) {
-    std::set<int> confirmed;
-    for (;;) {
-        ResultsStep s = enterResults(entries, confirmed);
-        if (!s.question) return s.outcome;
-        if (!ctx_.prompter.yes(s.question->text))
-            return app::Outcome::refused(app::Reason::NotAllowed,
-                                         "Board " + std::to_string(s.question->board) + " holds " +
-                                             s.question->stored + ". " + kStoredResultsKept);
-        confirmed.insert(s.row);
-    }
+app::Outcome replacementRefused(const EntryQuestion& question) {
+    return app::Outcome::refused(
+        app::Reason::NotAllowed,
+        "Board " + std::to_string(question.board) + " holds " + question.stored + ". " + kStoredResultsKept);
 }
 
 BoardEditor::ResultsStep BoardEditor::enterResults(const std::vector<std::string>& entries,
@@ -404,10 +370,12 @@ BoardEditor::ResultsStep BoardEditor::enterResults(const std::vector<std::string
     return out;
 }
 
-bool BoardEditor::clearScores() {
-    if (!ctx_.prompter.yes("Pls confirm you want to clear all the displayed scores?")) return false;
+app::Step<> BoardEditor::clearScores(const app::Answers& answers) {
+    if (auto stop =
+            app::unlessYes(answers, {"clear", "Pls confirm you want to clear all the displayed scores?"}))
+        return *stop;
     int slot = view_.componentSlot();
-    if (!slot) return false;
+    if (!slot) return app::Outcome::refused(app::Reason::NotFound, "");
     const int table = view_.table();
     auto& rec = open_.store().slot(slot);
     auto blk = boardBlock(rec.event, table, view_.round());
@@ -422,7 +390,7 @@ bool BoardEditor::clearScores() {
     }
     view_.updateTable();
     saveChosen();
-    return true;
+    return app::Outcome::done();
 }
 
 MatchAdjustOutcome BoardEditor::chooseAdjust(const std::string& nsValue, const std::string& ewValue) {

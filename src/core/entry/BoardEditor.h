@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "entry/TableView.h"
@@ -76,15 +77,22 @@ inline constexpr const char* kMoveToNextTable = "Move to next unscored Table?";
 /// The end of the command line's refusal when a replacement was not agreed to.
 inline constexpr const char* kStoredResultsKept = "Nothing was stored: the results are kept.";
 
+/// A list of results refused because a replacement was not agreed to: the board, what it holds, and
+/// kStoredResultsKept.
+app::Outcome replacementRefused(const EntryQuestion& question);
+
 /// A result as the questions name it: the contract with its result, declarer and lead when there is
 /// one, then the score ("NS 420", "NS -100", "passed out", "60%/40%", "a weighted score").
 std::string describeResult(int score, int contractCode, char declarer, int leadCode, int resultCode);
 
 class BoardEditor {
   public:
-    /// Edits the table `view` shows; reads the ticks from the settings of `ctx`. Confirmations and
-    /// information go to the prompter of `ctx`; refusals come back to the caller.
+    /// Edits the table `view` shows; reads the ticks from the settings of `ctx`. Questions, notes and
+    /// refusals come back to the caller.
     BoardEditor(app::Context& ctx, events::OpenEvent& open, TableView& view);
+
+    /// The table edited.
+    TableView& view() { return view_; }
 
     EntrySettings settings;
     scoring::WeightedScoresPanel panel;
@@ -104,11 +112,6 @@ class BoardEditor {
     /// Asks nothing and shows nothing itself.
     EntryStep step(const std::string& entry, const EntryAnswers& answers);
 
-    /// The entry as the scorer meets it: each question of `step` asked through the prompter (a No
-    /// leaves the board as it was and the cursor where it is), then `shown` called once the entry is
-    /// stored, then the note shown or the next table offered (Yes chooses it).
-    EntryResult enter(const std::string& entry, const std::function<void()>& shown = {});
-
     /// The results of the shown table typed as a list, as the command line takes them: entry i goes to
     /// the i-th board of the block. Each must be a result form: a score, an adjusted score, a contract,
     /// "D", or "R" (or an empty entry on a board without a score) repeating an entry before it; an
@@ -126,13 +129,10 @@ class BoardEditor {
         int row = 0;  ///< the row of the question
     };
     ResultsStep enterResults(const std::vector<std::string>& entries, const std::set<int>& replaceConfirmed);
-    /// The list with each replacement asked through the prompter; a No refuses the whole list, naming
-    /// the board and ending with kStoredResultsKept.
-    app::Outcome enterResults(const std::vector<std::string>& entries);
 
-    /// "Clear Scores": after "Pls confirm you want to clear all the displayed scores?" clears every
-    /// board of the block. False when the scorer answered No.
-    bool clearScores();
+    /// "Clear Scores": after "Pls confirm you want to clear all the displayed scores?" (id "clear")
+    /// clears every board of the block. Done when cleared; declined on No; refused without a section.
+    app::Step<> clearScores(const app::Answers& answers);
 
     /// Chooses a value in the NS or EW adjustment list; stores the adjustment and redraws. The
     /// outcome's messages are the caller's to show.

@@ -120,16 +120,12 @@ int vpHundredths(double vps) {
 // The screen's state
 
 MatchResults::MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                           players::Names& names)
-    : MatchResults(ctx, open, standings, names, ctx.prompter) {}
-
-MatchResults::MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                           players::Names& names, app::Prompter& prompter)
+                           players::Names& names, app::ErrorReport reportError)
     : settings_(ctx.settings),
       open_(open),
       standings_(standings),
       names_(names),
-      prompter_(prompter),
+      reportError_(std::move(reportError)),
       slot_(open.slot()),
       previous_(events::kMaxTeams + 1, 0.0) {}
 
@@ -207,7 +203,7 @@ MatchRow& MatchResults::row(int i) {
 }
 
 double MatchResults::impsToVPs(const MatchRow& r, double imps) const {
-    auto p = scoring::impsToVPs(event(), imps, r.boards, r.shortTriple, app::reportingTo(prompter_));
+    auto p = scoring::impsToVPs(event(), imps, r.boards, r.shortTriple, reportError_);
     return p ? roundDecimal(p->team, 2) : 0.0;
 }
 
@@ -325,11 +321,11 @@ bool MatchResults::validEntry(int index) {
 // ---------------------------------------------------------------------------------------------
 // Entry
 
-std::optional<double> MatchResults::validResult(int index, const std::string& text) {
+app::Expected<double> MatchResults::validResult(int index, const std::string& text) const {
     const MatchRow& rw = row(index);
     ResultCheck c = checkResult(event(), rw.boards, rw.shortTriple, text);
-    if (!c.ok()) prompter_.message(c.message, app::Icon::Warning);
-    return c.value;
+    if (!c.ok()) return app::Outcome::refused(app::Reason::Invalid, c.message, app::Icon::Warning);
+    return *c.value;
 }
 
 app::Outcome MatchResults::selectTeam(const std::string& text) {
@@ -371,31 +367,43 @@ app::Expected<double> MatchResults::checked(const std::string& text) const {
     return *c.value;
 }
 
-app::Outcome MatchResults::enterResult(const std::string& text) {
+app::Step<> MatchResults::enterResult(const std::string& text, const app::Answers& answers) {
     if (!selection_) return app::Outcome::refused(app::Reason::NotAllowed, kPleaseEnterTeam);
     const MatchRow& rw = row(selection_->row);
     auto v = checked(text);
     if (!v) return v.refusal();
     double opp = impsMode() ? -*v + 0.0 : opponentResult(event(), rw.boards, rw.shortTriple, *v);
-    return confirmAndWrite({*v, opp});
+    return confirmAndWrite({*v, opp}, answers);
 }
 
-app::Outcome MatchResults::enterSplit(const std::string& teamText, const std::string& opponentText) {
+app::Step<> MatchResults::enterSplit(const std::string& teamText, const std::string& opponentText,
+                                     const app::Answers& answers) {
     if (!selection_) return app::Outcome::refused(app::Reason::NotAllowed, kPleaseEnterTeam);
     auto v1 = checked(teamText);
     if (!v1) return v1.refusal();
     auto v2 = checked(opponentText);
     if (!v2) return v2.refusal();
-    return confirmAndWrite({*v1, *v2});
+    return confirmAndWrite({*v1, *v2}, answers);
 }
 
-app::Outcome MatchResults::confirmAndWrite(const std::vector<double>& values) {
+app::Step<> MatchResults::confirmAndWrite(const std::vector<double>& values, const app::Answers& answers) {
     TeamSelection sel = *selection_;
     MatchRow& rw = row(sel.row);
     double teamValue = values[0], oppValue = values[1];
     bool imps = impsMode();
-    double teamVPs = imps ? impsToVPs(rw, teamValue) : teamValue;
-    double oppVPs = imps ? impsToVPs(rw, oppValue) : oppValue;
+    const auto answer = answers.of("confirm");
+    // The VPs are worked out in the run that asks; the run with the answer takes them from there, so
+    // that a scale that cannot give them is reported once.
+    if (!answer || !asked_ || asked_->row != sel.row || asked_->team != sel.team ||
+        asked_->teamValue != teamValue || asked_->oppValue != oppValue) {
+        asked_ = AskedEntry{sel.row,
+                            sel.team,
+                            teamValue,
+                            oppValue,
+                            imps ? impsToVPs(rw, teamValue) : teamValue,
+                            imps ? impsToVPs(rw, oppValue) : oppValue};
+    }
+    const double teamVPs = asked_->teamVPs, oppVPs = asked_->oppVPs;
     selection_->teamTotal = totalWith(sel.team, sel.row, teamVPs);
     selection_->opponentTotal = totalWith(sel.opponent, sel.row, oppVPs);
 
@@ -409,9 +417,10 @@ app::Outcome MatchResults::confirmAndWrite(const std::vector<double>& values) {
         (sel.opponent > 0 ? "\n" + line(sel.opponent, oppValue, oppVPs, selection_->opponentTotal)
                           : std::string()) +
         " ?";
-    app::Answer a =
-        prompter_.ask(lastConfirmation_, app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Question);
-    if (a != app::Answer::Ok && a != app::Answer::Yes) {
+    if (!answer)
+        return app::Question{"confirm", lastConfirmation_, true, app::Icon::Question, app::Choices::OkCancel};
+    asked_.reset();
+    if (!*answer) {
         selection_.reset();
         return app::Outcome::declined();
     }
@@ -561,14 +570,14 @@ void MatchResults::ok() {
     app::write(settings_, app::settings::kMatchResultsBigScreen, bigScreen);
 }
 
-bool MatchResults::cancel() {
-    if (!prompter_.yes(kConfirmCancel)) return false;
+app::Step<> MatchResults::cancel(const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"cancel", kConfirmCancel})) return *stop;
     events::loadEvent(open_, slot_);
     round_ = 0;
     rows_.clear();
     selection_.reset();
     bigScreenLines_.clear();
-    return true;
+    return app::Outcome::done();
 }
 
 }  // namespace kestrova::entry

@@ -20,9 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
-#include "app/Prompter.h"
+#include "app/Progress.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
 #include "standings/Standings.h"
@@ -139,13 +140,11 @@ struct TeamSelection {
 
 class MatchResults {
   public:
-    /// Works on the open event; messages and questions go to the prompter of `ctx`. The totals are
-    /// gathered into `standings`, the team names read from `names`.
+    /// Works on the open event; the totals are gathered into `standings`, the team names read from
+    /// `names`. A VP scale that cannot give the VPs of a result is reported to `reportError`; questions
+    /// and refusals come back to the caller.
     MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                 players::Names& names);
-    /// The same with another prompter (the command line collects the messages).
-    MatchResults(app::Context& ctx, events::OpenEvent& open, standings::Standings& standings,
-                 players::Names& names, app::Prompter& prompter);
+                 players::Names& names, app::ErrorReport reportError);
 
     /// Opening the screen: saves the event first when `saveFirst` (so "Cancel" can return to it), reads
     /// the "BigScreen" setting and shows the last drawn round (nothing when no round is drawn).
@@ -167,8 +166,9 @@ class MatchResults {
 
     const std::vector<MatchRow>& rows() const { return rows_; }
 
-    /// `validResult`: checks a result typed for row `row`; shows the refusal's message (warning icon).
-    std::optional<double> validResult(int row, const std::string& text);
+    /// `validResult`: checks a result typed for row `row`; refused with the check's message (warning
+    /// icon).
+    app::Expected<double> validResult(int row, const std::string& text) const;
     /// `validEntry`: whether row `row` holds two teams and a valid result; recomputes the row.
     bool validEntry(int row);
 
@@ -183,15 +183,16 @@ class MatchResults {
     void clearSelection() { selection_.reset(); }
 
     /// Step 2: the chosen team's result. Validates it, gives the opponents theirs by the scale's rules,
-    /// updates both shown totals and asks for confirmation (OK/Cancel, OK preselected). OK writes the
-    /// row and completes it by setResult; Cancel restores the totals and comes back declined. The
-    /// selection is cleared either way. Refused, with the check's message, for a value that cannot be
-    /// taken (the team stays chosen), and with "Please enter Team Number" without a team. Done when
-    /// the row was written.
-    app::Outcome enterResult(const std::string& text);
+    /// updates both shown totals and asks for confirmation (id "confirm", OK/Cancel, OK preselected; the
+    /// text is lastConfirmation). OK writes the row and completes it by setResult; Cancel restores the
+    /// totals and comes back declined. The selection is cleared either way. Refused, with the check's
+    /// message, for a value that cannot be taken (the team stays chosen), and with "Please enter Team
+    /// Number" without a team. Done when the row was written.
+    app::Step<> enterResult(const std::string& text, const app::Answers& answers);
     /// A split result: the chosen team's and its opponents' results both given. Both are validated;
     /// on OK both are stored as given.
-    app::Outcome enterSplit(const std::string& teamText, const std::string& opponentText);
+    app::Step<> enterSplit(const std::string& teamText, const std::string& opponentText,
+                           const app::Answers& answers);
     /// The confirmation the last entry asked (empty before any).
     const std::string& lastConfirmation() const { return lastConfirmation_; }
 
@@ -225,9 +226,9 @@ class MatchResults {
 
     /// "OK": stores the grid, saves the event and the "BigScreen" setting.
     void ok();
-    /// "Cancel": asks kConfirmCancel (Yes/No, No preselected); on Yes reloads the event as it was
-    /// saved when the screen opened. True when cancelled.
-    bool cancel();
+    /// "Cancel": asks kConfirmCancel (id "cancel", Yes/No, No preselected); on Yes reloads the event as
+    /// it was saved when the screen opened. Done when cancelled, declined on No.
+    app::Step<> cancel(const app::Answers& answers);
 
     /// A result value as the grid shows it: a whole number without decimals, else up to two decimals.
     static std::string formatValue(double v);
@@ -242,7 +243,7 @@ class MatchResults {
     /// The total shown for `team` with row `row` (if any) counted as `rowVPs`.
     double totalWith(int team, int rowIndex, std::optional<double> rowVPs) const;
     bool roundComplete(int r) const;
-    app::Outcome confirmAndWrite(const std::vector<double>& values);
+    app::Step<> confirmAndWrite(const std::vector<double>& values, const app::Answers& answers);
     /// The check of a result typed for the chosen team's row.
     app::Expected<double> checked(const std::string& text) const;
     void buildRows(int r);
@@ -252,7 +253,7 @@ class MatchResults {
     events::OpenEvent& open_;
     standings::Standings& standings_;
     players::Names& names_;
-    app::Prompter& prompter_;
+    app::ErrorReport reportError_;
     int slot_ = 0;
     int round_ = 0;
     std::vector<MatchRow> rows_;
@@ -261,6 +262,12 @@ class MatchResults {
     std::optional<TeamSelection> selection_;
     std::vector<std::string> bigScreenLines_;
     std::string lastConfirmation_;
+    /// The entry the confirmation was asked for, with its VPs.
+    struct AskedEntry {
+        int row = 0, team = 0;
+        double teamValue = 0, oppValue = 0, teamVPs = 0, oppVPs = 0;
+    };
+    std::optional<AskedEntry> asked_;
 };
 
 }  // namespace kestrova::entry

@@ -448,8 +448,8 @@ app::Step<Outcome> retrieveEventCommand(app::Context& ctx, OpenEvent& open, cons
     return o;
 }
 
-Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList& list,
-                           const std::vector<int>& selectedRows) {
+app::Step<Outcome> deleteEventCommand(EventStore& store, EventList& list,
+                                      const std::vector<int>& selectedRows, const app::Answers& answers) {
     std::vector<int> rows;
     for (int r : selectedRows)
         if (r >= 0 && r < static_cast<int>(list.rows.size())) rows.push_back(r);
@@ -458,16 +458,27 @@ Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<int> slots;
     for (int r : rows) slots.push_back(list.rows[static_cast<size_t>(r)].slot);
-    Outcome o = Outcome::done();
+    // Every question is answered before anything is deleted. A control event agreed to is taken as
+    // deleted already: its components are free for the questions after it.
+    SlotSummary planned = list.summary;
+    std::vector<int> agreed;
+    std::optional<Outcome> refusal;
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
         int slot = *it, owner = 0;
-        if (multiComponent(list.summary, slot, owner)) {
-            Outcome refused = Outcome::refused("Cannot delete Event " + std::to_string(slot) +
-                                               " as it is used by Event " + std::to_string(owner));
-            refused.touched = o.touched;
-            return refused;
+        if (multiComponent(planned, slot, owner)) {
+            refusal = Outcome::refused("Cannot delete Event " + std::to_string(slot) +
+                                       " as it is used by Event " + std::to_string(owner));
+            break;
         }
-        if (!prompter.yes("Confirm you want to delete Event " + std::to_string(slot) + "?")) continue;
+        const std::string id = "delete " + std::to_string(slot);
+        const auto yes = answers.of(id);
+        if (!yes) return app::Question{id, "Confirm you want to delete Event " + std::to_string(slot) + "?"};
+        if (!*yes) continue;
+        agreed.push_back(slot);
+        planned.ComponentTable[static_cast<size_t>(slot)].fill(0);
+    }
+    Outcome o = refusal ? *refusal : Outcome::done();
+    for (int slot : agreed) {
         deleteEvent(store, slot, &list.summary);
         int row = list.rowOf(slot);
         if (row >= 0) list.rows.erase(list.rows.begin() + row);
@@ -616,11 +627,13 @@ Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst) 
     return o;
 }
 
-Outcome compressEventListCommand(app::Context& ctx, OpenEvent& open) {
-    app::Answer a = ctx.prompter.ask("Compress the Scorer Data File in date order. Make a Backup first?",
-                                     app::Buttons::YesNoCancel, app::Answer::Yes, app::Icon::Question);
-    if (a == app::Answer::Cancel) return Outcome::refused();
-    return compressEventList(ctx, open, a == app::Answer::Yes);
+app::Step<Outcome> compressEventListCommand(app::Context& ctx, OpenEvent& open, const app::Answers& answers) {
+    if (answers.cancelled("backup")) return Outcome::refused();
+    const auto backup = answers.of("backup");
+    if (!backup)
+        return app::Question{"backup", "Compress the Scorer Data File in date order. Make a Backup first?",
+                             true, app::Icon::Question, app::Choices::YesNoCancel};
+    return compressEventList(ctx, open, *backup);
 }
 
 }  // namespace kestrova::events

@@ -185,17 +185,20 @@ Outcome createNewEventCommand(app::Context& ctx, OpenEvent& open, const EventLis
 /// indexes of `list`.
 app::Step<Outcome> retrieveEventCommand(app::Context& ctx, OpenEvent& open, const EventList& list,
                                         const std::vector<int>& selectedRows, const app::Answers& answers);
-/// "Delete Event": deletes every selected row from the bottom up, asking for each; stops at a
-/// component of a control event. The deleted slots come back in `touched` and their rows are removed.
-Outcome deleteEventCommand(app::Prompter& prompter, EventStore& store, EventList& list,
-                           const std::vector<int>& selectedRows);
+/// "Delete Event": deletes every selected row from the bottom up, each after "Confirm you want to
+/// delete Event n?" (id "delete n"; No keeps that event); stops, refused, at a component of a control
+/// event that is not deleted before it. Every question is answered before anything is deleted. The
+/// deleted slots come back in `touched` (the refusal's too) and their rows are removed.
+app::Step<Outcome> deleteEventCommand(EventStore& store, EventList& list,
+                                      const std::vector<int>& selectedRows, const app::Answers& answers);
 
 /// Renumbers every used event into slots 1..k in date order (ties in slot order), rewriting the
 /// four files through temporary files in the reports folder. With `backupFirst` the data backup
 /// runs first. Progress goes to the context's progress. Afterwards no event is open.
 Outcome compressEventList(app::Context& ctx, OpenEvent& open, bool backupFirst);
-/// "Compress Event List": asks whether to back up first (Cancel stops), then compresses.
-Outcome compressEventListCommand(app::Context& ctx, OpenEvent& open);
+/// "Compress Event List": asks "... Make a Backup first?" (id "backup", Yes/No/Cancel, Yes
+/// preselected; Cancel stops, refused), then compresses.
+app::Step<Outcome> compressEventListCommand(app::Context& ctx, OpenEvent& open, const app::Answers& answers);
 /// Finishes a compression that was interrupted after its temporary files were complete; true when
 /// one was finished (no event is open then). Called by every list operation before it reads the files.
 bool completeUnfinishedCompress(OpenEvent& open);

@@ -25,12 +25,17 @@ int seatIndex(const std::string& d) {
 
 std::string upper(const std::string& s) { return app::toUpper(app::trim(s)); }
 
-}  // namespace
-
-PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,
-                                      const std::filesystem::path& database, bool unprocessedOnly,
-                                      bool addVisitors) {
+/// readPlayerNumbers, with `firstLine` (when not empty) written to the unit log before every other
+/// line of the run that goes on past the questions.
+app::Step<PlayerNumbersResult> readPlayerNumbersLogging(
+    app::Context& ctx, events::OpenEvent& open, players::Names& names, const std::filesystem::path& database,
+    bool unprocessedOnly, bool addVisitors, const app::Answers& answers, const std::string& firstLine) {
     PlayerNumbersResult out;
+    // The questions come before the first line of the log: a run that stops at one writes nothing, and
+    // the run with the answers writes every line once.
+    const auto startLog = [&] {
+        if (!firstLine.empty()) app::unitLog(ctx, firstLine);
+    };
     std::vector<PlayerEntry> entries;
     try {
         auto db = unitDatabase(database)->open(true);
@@ -62,11 +67,15 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
     } catch (const UnitDbError& e) {
         out.locked = e.locked();
         if (!e.locked()) out.error = e.what();
+        startLog();
         app::unitLog(ctx, std::string("Player numbers not read: ") + e.what());
         return out;
     }
     out.taken = static_cast<int>(entries.size());
-    if (entries.empty()) return out;
+    if (entries.empty()) {
+        startLog();
+        return out;
+    }
     // The names of the whole batch from one reading of the settings and of the player database.
     players::Names::Batch batch(names);
 
@@ -86,8 +95,12 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
                                 " " + section);
     }
 
-    app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
     auto& store = open.store();
+    std::vector<int> slots{open.slot()};
+    for (int s : events::eventComponents(store, open.slot())) slots.push_back(s);
+    // The squads and lineups as they were: a run that stops at a question leaves them so.
+    std::vector<std::pair<events::EventRecord, events::NamesRecord>> before;
+    for (int s : slots) before.emplace_back(store.slot(s).event, store.slot(s).names);
     // With entry at the home table the players of a team key in at its own table before play; an entry
     // with a round is a player keyed in at the seat of a later round, and from there on the batch is
     // read seat by seat.
@@ -147,15 +160,23 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
             for (int d = 5; d <= events::kMaxPlayers && !member; ++d)
                 if (app::trim(squad.PlayerName(place->t, d)).empty()) member = d;
             if (!member) {
-                auto a = ctx.prompter.ask(
-                    e.name + " cannot be registered. 8 players already registered for team " +
-                        std::to_string(team),
-                    app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
-                out.refused.push_back(e.name +
-                                      " cannot be registered. 8 players already registered for team " +
-                                      std::to_string(team));
+                const std::string full = e.name +
+                                         " cannot be registered. 8 players already registered for team " +
+                                         std::to_string(team);
+                // OK goes on with the batch, Cancel leaves the rest of it.
+                const std::string id = "full " + std::to_string(e.section) + " " + std::to_string(e.table) +
+                                       " " + e.direction + " " + e.rowNumber;
+                const auto goOn = answers.of(id);
+                if (!goOn) {
+                    for (size_t k = 0; k < slots.size(); ++k) {
+                        store.slot(slots[k]).event = before[k].first;
+                        store.slot(slots[k]).names = before[k].second;
+                    }
+                    return app::Question{id, full, true, app::Icon::Warning, app::Choices::OkCancel};
+                }
+                out.refused.push_back(full);
                 done.push_back(e);
-                if (a == app::Answer::Cancel) break;
+                if (!*goOn) break;
                 continue;
             }
         }
@@ -169,9 +190,9 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         }
         done.push_back(e);
     }
+    startLog();
+    app::unitLog(ctx, "Process " + std::to_string(entries.size()) + " Player Numbers");
     names.invalidate();
-    std::vector<int> slots{open.slot()};
-    for (int s : events::eventComponents(store, open.slot())) slots.push_back(s);
     store.saveSlots(slots);
 
     if (unprocessedOnly) {
@@ -194,6 +215,15 @@ PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open
         }
     }
     return out;
+}
+
+}  // namespace
+
+app::Step<PlayerNumbersResult> readPlayerNumbers(app::Context& ctx, events::OpenEvent& open,
+                                                 players::Names& names, const std::filesystem::path& database,
+                                                 bool unprocessedOnly, bool addVisitors,
+                                                 const app::Answers& answers) {
+    return readPlayerNumbersLogging(ctx, open, names, database, unprocessedOnly, addVisitors, answers, "");
 }
 
 std::string writeNamesToUnits(app::Context& ctx, events::OpenEvent& open, players::Names& names,
@@ -261,9 +291,11 @@ app::Step<app::Expected<NamesRead>> readNamesFromUnits(app::Context& ctx, events
     using Result = app::Expected<NamesRead>;
     if (auto stop = app::unlessYes<Result>(answers, {"read", "Read Player Numbers from BCS?\r\n"}))
         return *stop;
-    app::unitLog(ctx, "Command Read Player Numbers clicked");
     NamesRead r;
-    r.numbers = readPlayerNumbers(ctx, open, names, database, false, addVisitors);
+    auto numbers = readPlayerNumbersLogging(ctx, open, names, database, false, addVisitors, answers,
+                                            "Command Read Player Numbers clicked");
+    if (auto* q = std::get_if<app::Question>(&numbers)) return *q;
+    r.numbers = std::get<PlayerNumbersResult>(std::move(numbers));
     r.summary = r.numbers.taken == 0 ? "No Player Number Entries available"
                                      : std::to_string(r.numbers.taken) + " Player Number Entry(s) processed";
     return Result(std::move(r));

@@ -39,11 +39,15 @@ struct PlayerNumbersResult {
 /// (Wex/"Settings"/"HomeTableEntry") every player of a table belongs to the team at home there (the
 /// North-South team outside the Australian movements) until the first entry that gives a round: from
 /// that entry on the batch goes by the seat. `addVisitors`: a player found only in
-/// the NBO's list is added to the player database. A ninth player for a team asks (OK/Cancel);
-/// Cancel leaves the rest of the batch.
-PlayerNumbersResult readPlayerNumbers(app::Context& ctx, events::OpenEvent& open, players::Names& names,
-                                      const std::filesystem::path& database, bool unprocessedOnly,
-                                      bool addVisitors);
+/// the NBO's list is added to the player database. A ninth player for a team asks "<name> cannot be
+/// registered. 8 players already registered for team n" (OK/Cancel, OK preselected, the warning icon;
+/// id "full <section> <table> <direction> <number>" of the row); Cancel leaves the rest of the batch.
+/// A run that stops at the question leaves the event's squads and lineups as they were and logs
+/// nothing.
+app::Step<PlayerNumbersResult> readPlayerNumbers(app::Context& ctx, events::OpenEvent& open,
+                                                 players::Names& names, const std::filesystem::path& database,
+                                                 bool unprocessedOnly, bool addVisitors,
+                                                 const app::Answers& answers);
 
 /// "Write Names": replaces the PlayerNumbers rows with the names set for each seat of the first round
 /// of every section (N and S of the North-South team, E and W of the East-West team). The message:
@@ -57,7 +61,7 @@ struct NamesRead {
     std::string summary;  ///< "No Player Number Entries available" or "n Player Number Entry(s) processed"
 };
 /// "Read Names": asks "Read Player Numbers from BCS?" (id "read"), then reads every player number the
-/// units of `database` hold (readPlayerNumbers, all rows).
+/// units of `database` hold (readPlayerNumbers, all rows, whose question on a ninth player it gives back).
 app::Step<app::Expected<NamesRead>> readNamesFromUnits(app::Context& ctx, events::OpenEvent& open,
                                                        players::Names& names,
                                                        const std::filesystem::path& database,

@@ -500,37 +500,50 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
     return failed;
 }
 
-CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req) {
+app::Step<CreateResult> createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                                           const app::Answers& answers) {
     CreateResult res;
-    log(ctx, "Command Create Database clicked");
     auto& ev = open.event();
+    // The checks and the question come before the first line of the log: a run that stops at the
+    // question writes nothing, and the run with its answer writes every line once.
+    std::string refusal, refusalLogged;
     if (ev.CurrentRound == 0) {
-        log(ctx, "Error - Please assign the first round");
-        res.message = "Pls assign the first round";
-        return res;
+        refusalLogged = "Error - Please assign the first round";
+        refusal = "Pls assign the first round";
+    } else if (isMultiSession(open) && (req.session < 1 || req.session > ev.NumSessions)) {
+        refusalLogged = "Error - Please set Session Number";
+        refusal = "Please set Session Number";
+    } else {
+        if (isMultiSession(open)) open.setSession(req.session);
+        if (componentsInForce(open).size() > 40)
+            refusal = "Error - Too many sections...> 40";
+        else if (app::trim(ev.EventDate).empty())
+            refusal = "Pls set valid event date on Event Details screen";
     }
-    if (isMultiSession(open)) {
-        if (req.session < 1 || req.session > ev.NumSessions) {
-            log(ctx, "Error - Please set Session Number");
-            res.message = "Please set Session Number";
-            return res;
+    std::optional<bool> startNew;
+    if (refusal.empty()) {
+        res.path = unitDatabasePath(ctx, ev, open.slot(), isMultiSession(open) ? req.session : 0);
+        if (unitDatabase(res.path)->exists()) {
+            startNew = answers.of("existing");
+            if (!startNew)
+                return app::Question{"existing",
+                                     "Warning - The Database already exists!",
+                                     false,
+                                     app::Icon::Question,
+                                     app::Choices::Captions,
+                                     "Start a New Session",
+                                     "Resume Existing Session"};
         }
-        open.setSession(req.session);
     }
-    if (componentsInForce(open).size() > 40) {
-        res.message = "Error - Too many sections...> 40";
+    log(ctx, "Command Create Database clicked");
+    if (!refusal.empty()) {
+        if (!refusalLogged.empty()) log(ctx, refusalLogged);
+        res.message = refusal;
         return res;
     }
-    if (app::trim(ev.EventDate).empty()) {
-        res.message = "Pls set valid event date on Event Details screen";
-        return res;
-    }
-    res.path = unitDatabasePath(ctx, ev, open.slot(), isMultiSession(open) ? req.session : 0);
     auto db = unitDatabase(res.path);
-    if (db->exists()) {
-        const auto choice = ctx.prompter.messBox("Warning - The Database already exists!",
-                                                 "Start a New Session", "Resume Existing Session");
-        if (choice != app::BoxChoice::First) {
+    if (startNew) {
+        if (!*startNew) {
             log(ctx, "Database already exists - Resume Existing Event");
             res.created = false;
             log(ctx, "Movement Database: " + res.path.string());
@@ -575,31 +588,36 @@ CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, cons
     return res;
 }
 
-app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
-                            bool controlRunning) {
+app::Step<> updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                           bool controlRunning, const app::Answers& answers) {
     using app::Outcome;
     using app::Reason;
     const std::string type = unitType(ctx.settings);
+    auto& ev = open.event();
+    const auto agreed = answers.of("update");
+    // The question comes before the first line of the log, so that the run with its answer writes
+    // each line once.
+    if (controlRunning && ev.CurrentRound != 0 && !agreed) {
+        std::string q;
+        if (ev.UnitsRound != 0)
+            q += "Previous Update was for Round " + std::to_string(ev.UnitsRound) + " onwards\r\n";
+        bool started = events::roundStarted(open.store(), open.slot(), req.fromRound);
+        if (started)
+            q += "\r\n*** WARNING ***Round " + std::to_string(req.fromRound) +
+                 " results already received !\r\nIf you update, " + type +
+                 "s will request those results again ! \r\n";
+        q += "\r\nUpdate movement data from Round " + std::to_string(req.fromRound) +
+             " onwards?\r\n\r\n(You must close any BCS Report which appears, to complete the update) ";
+        return app::Question{"update", q, false, started ? app::Icon::Warning : app::Icon::Question};
+    }
     log(ctx, "Command Update Movement clicked - From Round " + std::to_string(req.fromRound));
     if (!controlRunning) {
         log(ctx, "No update - BCS not running");
         return Outcome::refused(Reason::NotAllowed,
                                 "Movement may only be updated when " + type + " Control Software is running");
     }
-    auto& ev = open.event();
     if (ev.CurrentRound == 0) return Outcome::refused(Reason::NotAllowed, "Pls assign first round");
-    std::string q;
-    if (ev.UnitsRound != 0)
-        q += "Previous Update was for Round " + std::to_string(ev.UnitsRound) + " onwards\r\n";
-    bool started = events::roundStarted(open.store(), open.slot(), req.fromRound);
-    if (started)
-        q += "\r\n*** WARNING ***Round " + std::to_string(req.fromRound) +
-             " results already received !\r\nIf you update, " + type +
-             "s will request those results again ! \r\n";
-    q += "\r\nUpdate movement data from Round " + std::to_string(req.fromRound) +
-         " onwards?\r\n\r\n(You must close any BCS Report which appears, to complete the update) ";
-    if (ctx.prompter.ask(q, app::Buttons::YesNo, app::Answer::No,
-                         started ? app::Icon::Warning : app::Icon::Question) != app::Answer::Yes) {
+    if (!*agreed) {
         log(ctx, "User declined Update Confirmation");
         return Outcome::refused(Reason::Declined, "");
     }
@@ -625,11 +643,13 @@ app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const Un
     return Outcome::done(path.string());
 }
 
-app::Outcome resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning) {
+app::Step<> resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning,
+                       const app::Answers& answers) {
     using app::Outcome;
     if (database.empty()) return Outcome::refused(app::Reason::NotFound, "Please create the database first");
-    if (!ctx.prompter.yes("Confirm you wish to Reset All Bridgemates (Note BCS Report on completion)?"))
-        return Outcome::refused(app::Reason::Declined, "");
+    if (auto stop = app::unlessYes(
+            answers, {"reset", "Confirm you wish to Reset All Bridgemates (Note BCS Report on completion)?"}))
+        return *stop;
     if (!controlRunning)
         return Outcome::refused(app::Reason::NotAllowed, unitType(ctx.settings) + " Scorer not yet running");
     log(ctx, "Reset Bridgemates");

@@ -105,10 +105,12 @@ struct CreateResult {
 };
 
 /// "Create Database": refused without a drawn round, without a session in a multi-session event,
-/// with more than 40 sections or without an event date. An existing file asks "Start a New Session"
-/// or "Resume Existing Session"; a new session backs the old file up and replaces it. A new file is
-/// filled from the movement. Every step is logged to the unit log.
-CreateResult createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req);
+/// with more than 40 sections or without an event date. An existing file asks "Warning - The Database
+/// already exists!" with the buttons "Start a New Session" (Yes) and "Resume Existing Session" (id
+/// "existing"); a new session backs the old file up and replaces it. A new file is filled from the
+/// movement. Every step is logged to the unit log, in the run that goes on past the question.
+app::Step<CreateResult> createUnitDatabase(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                                           const app::Answers& answers);
 
 /// Fills (`update` false) or updates (`update` true) the tables of the database at `path`; the
 /// message of a step that failed ("" when all went well). When the Settings table cannot be filled the
@@ -117,14 +119,17 @@ std::string addNewRecords(app::Context& ctx, events::OpenEvent& open, const std:
                           bool update, const UnitRequest& req);
 
 /// "Update Movement": refused when the control program is not running (`controlRunning`), without a
-/// drawn round or when the scorer declines; backs the file up and rewrites the movement from round
-/// `req.fromRound`, which the units see by the UpdateFromRound code.
-app::Outcome updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
-                            bool controlRunning);
+/// drawn round or when the scorer declines the question "... Update movement data from Round n
+/// onwards? ..." (id "update", No preselected, the warning icon when that round has results); backs the
+/// file up and rewrites the movement from round `req.fromRound`, which the units see by the
+/// UpdateFromRound code.
+app::Step<> updateMovement(app::Context& ctx, events::OpenEvent& open, const UnitRequest& req,
+                           bool controlRunning, const app::Answers& answers);
 
-/// "Reset All Bridgemates": asks, then signals every unit to reset (code 998) when the control program
-/// runs; the refusal otherwise.
-app::Outcome resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning);
+/// "Reset All Bridgemates": asks "Confirm you wish to Reset All Bridgemates ...?" (id "reset"), then
+/// signals every unit to reset (code 998) when the control program runs; the refusal otherwise.
+app::Step<> resetUnits(app::Context& ctx, const std::filesystem::path& database, bool controlRunning,
+                       const app::Answers& answers);
 /// Tells a running control program to reload the options (code 997).
 void signalOptionsChanged(app::Context& ctx, const std::filesystem::path& database);
 /// Rewrites the Settings table of the database from the stored options. When that fails the stored

@@ -1,6 +1,7 @@
 // Board results stored at the table the view shows, and the view around them.
 #include <gtest/gtest.h>
 
+#include "EntryAsking.h"
 #include "entry/BoardEditor.h"
 #include "entry/TableView.h"
 #include "events/EventDetails.h"
@@ -31,7 +32,16 @@ struct EntryWorld : ResultsWorld {
     /// Enters on the row of stored board `board` of table 1, line A.
     entry::EntryResult type(int board, const std::string& typed) {
         se->setCursorRow(board - 1);
-        return ed->enter(typed);
+        return enter(typed);
+    }
+    entry::EntryResult enter(const std::string& typed, const std::function<void()>& shown = {}) {
+        return entry::enterAsking(prompter, *ed, typed, shown);
+    }
+    app::Outcome enterResults(const std::vector<std::string>& entries) {
+        return entry::enterResultsAsking(prompter, *ed, entries);
+    }
+    bool clearScores() {
+        return app::runAsking(prompter, [&](const app::Answers& a) { return ed->clearScores(a); }).ok;
     }
 };
 
@@ -104,7 +114,7 @@ TEST(BoardEditor, AListOfResultsIsStoredWholeOrNotAtAll) {
     for (const auto& c : refused) {
         ew.se->selectRound(c.round);
         ew.se->selectTable(c.table);
-        EXPECT_EQ(ew.ed->enterResults(c.entries).message, c.refusal);
+        EXPECT_EQ(ew.enterResults(c.entries).message, c.refusal);
         EXPECT_TRUE(ew.comp(1).contracts == before && ew.comp(2).contracts == partner)
             << c.refusal << ": nothing is stored";
         EXPECT_EQ(ew.se->table(), c.table) << "the named table stays chosen";
@@ -117,21 +127,21 @@ TEST(BoardEditor, AListOfResultsIsStoredWholeOrNotAtAll) {
     ew.se->updateTable();
     // Board 4's result goes only when its delete is agreed to; a No keeps the whole list out.
     ew.prompter.no();
-    EXPECT_EQ(ew.ed->enterResults({"1NT=N", "R", "", "D"}).message,
+    EXPECT_EQ(ew.enterResults({"1NT=N", "R", "", "D"}).message,
               "Board 4 holds NS 420. Nothing was stored: the results are kept.");
     EXPECT_EQ(ew.prompter.questions().back(),
               "Board 4 at table 1 of section A, round 1, holds NS 420. Delete it?");
     EXPECT_EQ(ew.cell(1).NSScore, events::kUnscored);
     EXPECT_EQ(saves, 0);
     ew.prompter.yes();
-    EXPECT_TRUE(ew.ed->enterResults({"1NT=N", "R", "", "D"}));
+    EXPECT_TRUE(ew.enterResults({"1NT=N", "R", "", "D"}));
     EXPECT_EQ(saves, 1);
     for (int b = 1; b <= 3; ++b) EXPECT_EQ(ew.cell(b).NSScore, 90) << b;
     EXPECT_EQ(ew.cell(4).NSScore, events::kUnscored);
     // The same results again ask nothing; an empty entry leaves a scored board.
-    EXPECT_TRUE(ew.ed->enterResults({"1NT=N", "1NT=N", "", "D"}));
+    EXPECT_TRUE(ew.enterResults({"1NT=N", "1NT=N", "", "D"}));
     ew.prompter.yes();
-    EXPECT_TRUE(ew.ed->enterResults({"", "-100"}));
+    EXPECT_TRUE(ew.enterResults({"", "-100"}));
     EXPECT_EQ(ew.prompter.questions().size(), 3u);
     EXPECT_EQ(ew.cell(1).NSScore, 90);
     EXPECT_EQ(ew.cell(2).NSScore, -100);
@@ -182,24 +192,24 @@ TEST(BoardEditor, RepeatUntilAnotherTableIsChosen) {
     EntryWorld ew;
     ew.type(1, "110");
     EXPECT_EQ(ew.se->cursorRow(), 1);
-    auto r = ew.ed->enter("");
+    auto r = ew.enter("");
     EXPECT_TRUE(r.stored);
     EXPECT_EQ(ew.cell(2).NSScore, 110) << "an empty entry on an unscored board repeats";
-    ew.ed->enter("R");
+    ew.enter("R");
     EXPECT_EQ(ew.cell(3).NSScore, 110) << "\"R\" repeats too";
     // An empty entry on a scored board only moves on.
     ew.se->setCursorRow(0);
-    r = ew.ed->enter("");
+    r = ew.enter("");
     EXPECT_FALSE(r.stored);
     EXPECT_EQ(r.row, 1);
 
     ew.se->selectTable(2);
     ew.se->setCursorRow(0);
-    r = ew.ed->enter("");
+    r = ew.enter("");
     EXPECT_FALSE(r.stored);
     EXPECT_EQ(ew.cell(1, 2).NSScore, 1) << "choosing another table forgets the last entry";
     ew.se->selectTable(1);
-    r = ew.ed->enter("R");
+    r = ew.enter("R");
     EXPECT_FALSE(r.stored) << "and coming back does not bring it back";
     EXPECT_EQ(r.message, "Invalid contract details") << "a typed R with nothing to repeat says so";
 
@@ -207,12 +217,12 @@ TEST(BoardEditor, RepeatUntilAnotherTableIsChosen) {
     // typed before it.
     ew.prompter.yes().yes();  // replacing 110, then deleting 120
     ew.se->setCursorRow(1);
-    ew.ed->enter("120");
+    ew.enter("120");
     ew.se->setCursorRow(1);
-    ew.ed->enter("D");
+    ew.enter("D");
     ASSERT_EQ(ew.cell(2).NSScore, 1);
     ew.se->setCursorRow(3);
-    EXPECT_TRUE(ew.ed->enter("").stored);
+    EXPECT_TRUE(ew.enter("").stored);
     EXPECT_EQ(ew.cell(4).NSScore, 1);
 }
 
@@ -281,7 +291,7 @@ TEST(BoardEditor, AnEntryOverADifferentStoredResultAsksFirst) {
         ew.cell(1).Declarer = 'N';
         ew.comp(1).boards.at(1, 1).ResultFlag = static_cast<uint8_t>(scoring::resultIndex("="));
         ew.se->setCursorRow(1);
-        ASSERT_TRUE(ew.ed->enter("110").stored);
+        ASSERT_TRUE(ew.enter("110").stored);
         ew.se->setCursorRow(0);
         const auto held = ew.comp(1).contracts;
 
@@ -301,14 +311,14 @@ TEST(BoardEditor, AnEntryOverADifferentStoredResultAsksFirst) {
         EXPECT_EQ(ew.se->cursorRow(), 0);
 
         ew.prompter.no();  // the scorer's way: No keeps what is stored and the cursor where it is
-        auto r = ew.ed->enter(c.typed);
+        auto r = ew.enter(c.typed);
         EXPECT_FALSE(r.stored) << c.typed;
         EXPECT_EQ(r.row, 0) << c.typed;
         EXPECT_TRUE(ew.comp(1).contracts == held) << c.typed;
         EXPECT_EQ(ew.prompter.questions().back(), c.question);
 
         ew.prompter.yes();
-        r = ew.ed->enter(c.typed);
+        r = ew.enter(c.typed);
         EXPECT_TRUE(r.stored) << c.typed;
         EXPECT_EQ(ew.cell(1).NSScore, c.stored) << c.typed;
         EXPECT_EQ(r.row, 1) << c.typed;
@@ -319,10 +329,10 @@ TEST(BoardEditor, AnEntryOverADifferentStoredResultAsksFirst) {
 TEST(BoardEditor, NextAndPreviousTableWrapRound) {
     EntryWorld ew;
     EXPECT_EQ(ew.se->tables(), (std::vector<int>{1, 2, 3}));
-    ew.ed->enter("N");
+    ew.enter("N");
     EXPECT_EQ(ew.se->table(), 2);
-    ew.ed->enter("P");
-    ew.ed->enter("p");
+    ew.enter("P");
+    ew.enter("p");
     EXPECT_EQ(ew.se->table(), 3) << "previous wraps round";
 }
 
@@ -342,7 +352,7 @@ TEST(BoardEditor, AutoNextTableAndClearScores) {
     std::string shownThen;
     ew.se->setCursorRow(2);
     ew.prompter.no();
-    auto r = ew.ed->enter("110", [&] {
+    auto r = ew.enter("110", [&] {
         shownThen = ew.se->rows()[2].nsPlus;
         EXPECT_TRUE(ew.prompter.texts().empty()) << "nothing asked yet";
     });
@@ -353,7 +363,7 @@ TEST(BoardEditor, AutoNextTableAndClearScores) {
     // Typing on after the No lands on the table's stored results, each only after its question.
     const auto held = ew.comp(1).contracts;
     ew.prompter.no();
-    r = ew.ed->enter("-100");
+    r = ew.enter("-100");
     EXPECT_FALSE(r.stored);
     EXPECT_EQ(ew.prompter.questions().back(),
               "Board 4 at table 1 of section A, round 1, holds NS 140. Replace it with NS -100?");
@@ -369,10 +379,10 @@ TEST(BoardEditor, AutoNextTableAndClearScores) {
 
     ew.se->selectTable(1);
     ew.prompter.no();
-    EXPECT_FALSE(ew.ed->clearScores());
+    EXPECT_FALSE(ew.clearScores());
     EXPECT_EQ(ew.cell(1).NSScore, 110);
     ew.prompter.yes();
-    EXPECT_TRUE(ew.ed->clearScores());
+    EXPECT_TRUE(ew.clearScores());
     EXPECT_EQ(ew.prompter.questions().back(), "Pls confirm you want to clear all the displayed scores?");
     for (int b = 1; b <= 4; ++b) EXPECT_EQ(ew.cell(b).NSScore, 1);
     EXPECT_EQ(ew.se->missingScores(true, 1).size(), 16u) << "every board of both lines is open again";
@@ -423,16 +433,16 @@ TEST(BoardEditor, AWeightedScoreIsLegalOnTheBoardAsShownAtTheTable) {
     ASSERT_EQ(se.rows()[0].storedBoard, 1);
     ASSERT_EQ(se.rows()[0].shownBoard, 3);  // East-West vulnerable: -620 is legal, on board 1 it is not
     se.setCursorRow(0);
-    EXPECT_EQ(ed.enter("-620").message, "");
+    EXPECT_EQ(entry::enterAsking(rw.prompter, ed, "-620").message, "");
     se.setCursorRow(0);
     rw.prompter.yes();  // the weighted score replaces the -620 typed before
     ed.panel.rows[0] = {100, "-620", "Both"};
-    auto r = ed.enter("W");
+    auto r = entry::enterAsking(rw.prompter, ed, "W");
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(rw.comp(1).contracts.at(1, 2).NSScore, 8001);
     se.setCursorRow(1);  // shown board 4, both vulnerable: -420 is refused either way
     ed.panel.rows[0] = {100, "-420", "Both"};
-    EXPECT_EQ(ed.enter("W").message, "-420 is an Illegal Score");
+    EXPECT_EQ(entry::enterAsking(rw.prompter, ed, "W").message, "-420 is an Illegal Score");
 }
 
 // Choosing a session of a two-session event lists that session's sections and leaves the control

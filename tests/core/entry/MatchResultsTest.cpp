@@ -17,6 +17,17 @@ using test::MatchWorld;
 namespace {
 
 constexpr int EBU = scoring::ScaleEBU;
+
+app::Outcome entered(app::Prompter& p, MatchResults& mr, const std::string& text) {
+    return app::runAsking(p, [&](const app::Answers& a) { return mr.enterResult(text, a); });
+}
+app::Outcome enteredSplit(app::Prompter& p, MatchResults& mr, const std::string& team,
+                          const std::string& opponent) {
+    return app::runAsking(p, [&](const app::Answers& a) { return mr.enterSplit(team, opponent, a); });
+}
+bool cancelled(app::Prompter& p, MatchResults& mr) {
+    return app::runAsking(p, [&](const app::Answers& a) { return mr.cancel(a); }).ok;
+}
 constexpr auto Imps = events::ResultsMode::MatchImps;
 constexpr auto VPs = events::ResultsMode::MatchVPs;
 
@@ -24,7 +35,7 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     ASSERT_EQ(mr.round(), 1);
     ASSERT_EQ(mr.rows().size(), 3u);
@@ -32,14 +43,14 @@ TEST(MatchResults, ImpsResultStoresBothSidesWithTheScaleVPs) {
     // -12 over 7 boards on the EBU scale is 5-15.
     m.prompter.answer(Answer::Ok).answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("3"));
-    ASSERT_TRUE(mr.enterResult("-12"));
+    ASSERT_TRUE(entered(m.prompter, mr, "-12"));
     EXPECT_EQ(mr.lastConfirmation(),
               "TEAM 3  -12 imps  VPs = 5    Total = 5\nTEAM 4  12 imps  VPs = 15    Total = 15 ?");
     EXPECT_EQ(mr.bigScreenLines(),
               (std::vector<std::string>{"3: -12 IMPs, 5 VPs, TOTAL  5", "4: 12 IMPs, 15 VPs, TOTAL  15"}));
     // A team of the second column: its own value goes to its side (29 IMPs is 19-1).
     ASSERT_TRUE(mr.selectTeam("6"));
-    ASSERT_TRUE(mr.enterResult("29"));
+    ASSERT_TRUE(entered(m.prompter, mr, "29"));
     mr.storeResults();
 
     auto &l1 = m.comp(1), &l2 = m.comp(2);
@@ -69,7 +80,7 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
     MatchWorld m(Imps);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
 
     std::vector<std::string> refusals;
@@ -77,14 +88,14 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
         EXPECT_FALSE(o.ok);
         refusals.push_back(o.message);
     };
-    refused(mr.enterResult("5"));
+    refused(entered(m.prompter, mr, "5"));
     refused(mr.selectTeam("0"));
     refused(mr.selectTeam("x"));
     refused(mr.selectTeam("9"));
     ASSERT_TRUE(mr.selectTeam("1"));
-    refused(mr.enterResult("250"));
-    refused(mr.enterResult("12.5"));
-    refused(mr.enterSplit("3", "abc"));
+    refused(entered(m.prompter, mr, "250"));
+    refused(entered(m.prompter, mr, "12.5"));
+    refused(enteredSplit(m.prompter, mr, "3", "abc"));
     EXPECT_EQ(refusals,
               (std::vector<std::string>{"Please enter Team Number", "Invalid Team Number",
                                         "Invalid Team Number", "Team 9 not found", entry::kImpsRange,
@@ -95,14 +106,14 @@ TEST(MatchResults, RefusedEntriesShowTheirMessageAndChangeNothing) {
 
     // Cancel at the confirmation: the totals come back and the team must be typed again.
     m.prompter.answer(Answer::Cancel);
-    EXPECT_TRUE(mr.enterResult("3").wasDeclined());
+    EXPECT_TRUE(entered(m.prompter, mr, "3").wasDeclined());
     EXPECT_FALSE(mr.rows()[0].hasResult());
     EXPECT_FALSE(mr.selection().has_value());
     EXPECT_EQ(mr.teamTotal(1), 0);
 
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
-    ASSERT_TRUE(mr.enterResult("3"));
+    ASSERT_TRUE(entered(m.prompter, mr, "3"));
     auto again = mr.selectTeam("2");
     EXPECT_TRUE(again.ok);
     EXPECT_EQ(again.message, "Result already entered?");
@@ -122,11 +133,11 @@ TEST_P(VPsModeEntry, StoresTheResultAndTheOpponentsShare) {
     MatchWorld m(VPs, 6, 4, c.boards);
     m.setScale(c.scale, c.method);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
-    auto stored = mr.enterResult(c.entered);
+    auto stored = entered(m.prompter, mr, c.entered);
     ASSERT_TRUE(stored) << stored.message;
     mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(1, 1), c.stored1);
@@ -145,10 +156,10 @@ TEST(MatchResults, PointABoardAboveTwiceTheBoardsIsRefused) {
     MatchWorld m(VPs, 6, 4, 12);
     m.setScale(EBU, 1);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     ASSERT_TRUE(mr.selectTeam("1"));
-    EXPECT_EQ(mr.enterResult("25").message, "Points must be between 0 and 24");
+    EXPECT_EQ(entered(m.prompter, mr, "25").message, "Points must be between 0 and 24");
 }
 
 TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
@@ -156,7 +167,7 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     MatchWorld m(VPs, 8);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     ASSERT_EQ(mr.rows().size(), 4u);
     EXPECT_EQ(mr.rows()[0].section, "A-B");
@@ -166,11 +177,11 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
 
     ASSERT_TRUE(mr.selectTeam("4"));
     EXPECT_EQ(mr.selection()->row, 2);  // the first column is searched first
-    auto tooMany = mr.enterResult("11");
+    auto tooMany = entered(m.prompter, mr, "11");
     EXPECT_FALSE(tooMany.ok);
     EXPECT_EQ(tooMany.message, "VPs must be between 0 and 10");
     m.prompter.answer(Answer::Ok);
-    ASSERT_TRUE(mr.enterResult("4"));
+    ASSERT_TRUE(entered(m.prompter, mr, "4"));
     mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(3, 1), 400);
     EXPECT_EQ(m.comp(2).TeamVPResult(3, 1), 600);
@@ -179,11 +190,11 @@ TEST(MatchResults, TripleRowsTakeTheirOwnBoardsAndScale) {
     MatchWorld mi(Imps, 8);
     mi.setScale(EBU);
     mi.drawRound(1, {{1, 2}, {3, 5}, {4, 3}, {5, 4}}, 2, true);
-    MatchResults imps(mi.ctx(), mi.open(), mi.w().standings(), mi.w().names());
+    MatchResults imps(mi.ctx(), mi.open(), mi.w().standings(), mi.w().names(), app::reportingTo(mi.prompter));
     imps.open();
     mi.prompter.answer(Answer::Ok);
     ASSERT_TRUE(imps.selectTeam("3"));
-    ASSERT_TRUE(imps.enterResult("5"));
+    ASSERT_TRUE(entered(mi.prompter, imps, "5"));
     EXPECT_EQ(imps.rows()[1].vps1, 8);
     EXPECT_EQ(imps.rows()[1].vps2, 2);
 
@@ -199,13 +210,13 @@ TEST(MatchResults, SplitResultsAreStoredAsGivenAndShownBack) {
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     mr.chooseRound(1);
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("1"));
     // Each side's VPs come from its own IMPs: 10 is 15, -8 is 6.
-    ASSERT_TRUE(mr.enterSplit("10", "-8"));
+    ASSERT_TRUE(enteredSplit(m.prompter, mr, "10", "-8"));
     EXPECT_EQ(mr.lastConfirmation(),
               "TEAM 1  10 imps  VPs = 15    Total = 15\nTEAM 2  -8 imps  VPs = 6    Total = 6 ?");
     mr.chooseRound(2);  // stores round 1
@@ -225,15 +236,15 @@ TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
     m.comp(1).TeamAdjustVPs[1] = 2;
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     {
-        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
         mr.open();
         m.prompter.answer(Answer::Ok);
         ASSERT_TRUE(mr.selectTeam("1"));
-        ASSERT_TRUE(mr.enterResult("15"));
+        ASSERT_TRUE(entered(m.prompter, mr, "15"));
         mr.ok();
     }
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     ASSERT_EQ(mr.round(), 2);
     auto totals = mr.totalsList();
@@ -243,7 +254,7 @@ TEST(MatchResults, TotalsAddPreviousRoundsAdjustmentsAndTheRoundsEntries) {
     ASSERT_TRUE(mr.selectTeam("3"));
     EXPECT_EQ(mr.selection()->opponentTotal, 17);
     m.prompter.answer(Answer::Ok);
-    ASSERT_TRUE(mr.enterResult("7.5"));
+    ASSERT_TRUE(entered(m.prompter, mr, "7.5"));
     EXPECT_EQ(mr.teamTotal(1), 29.5);
     EXPECT_EQ(mr.teamTotal(3), 7.5);
 }
@@ -252,13 +263,13 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     MatchWorld m(VPs);
     m.setScale(EBU);
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     m.prompter.answer(Answer::Ok).answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("3"));
-    ASSERT_TRUE(mr.enterResult("10"));
+    ASSERT_TRUE(entered(m.prompter, mr, "10"));
     ASSERT_TRUE(mr.selectTeam("5"));
-    ASSERT_TRUE(mr.enterResult("10"));
+    ASSERT_TRUE(entered(m.prompter, mr, "10"));
     auto awaited = mr.missingScores();
     EXPECT_EQ(awaited.head, "Await 1 Scores");
     EXPECT_EQ(awaited.items, std::vector<std::string>{"A-B Table 1"});
@@ -278,11 +289,11 @@ TEST(MatchResults, AnEmptyRowStaysAwaitedAndTheRoundIncomplete) {
     // The draw counts the match as still missing.
     EXPECT_EQ(events::missingResults(m.w().store(), m.slot, 1), 1);
 
-    MatchResults again(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults again(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     again.open();
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(again.selectTeam("2"));
-    ASSERT_TRUE(again.enterResult("20"));
+    ASSERT_TRUE(entered(m.prompter, again, "20"));
     EXPECT_EQ(again.roundInfo().playedRounds, 1);
     EXPECT_EQ(again.missingScores().head, "Await 0 Scores");
 }
@@ -293,30 +304,30 @@ TEST(MatchResults, OkSavesAndCancelReturnsToTheEventAsOpened) {
     m.drawRound(1, {{1, 2}, {3, 4}, {5, 6}});
     m.drawRound(2, {{1, 3}, {2, 5}, {4, 6}});
     {
-        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+        MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
         mr.open();
         m.prompter.answer(Answer::Ok);
         ASSERT_TRUE(mr.selectTeam("1"));
-        ASSERT_TRUE(mr.enterResult("12.5"));
+        ASSERT_TRUE(entered(m.prompter, mr, "12.5"));
         mr.bigScreen = true;
         mr.ok();
     }
     EXPECT_EQ(m.w().store().readSlot(m.line1).event.TeamVPResult(1, 2), 1250);
     EXPECT_EQ(m.w().settings().get(app::kWex, "MatchResults", "BigScreen"), "1");
 
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     EXPECT_TRUE(mr.bigScreen);
     m.prompter.answer(Answer::Ok);
     ASSERT_TRUE(mr.selectTeam("2"));
-    ASSERT_TRUE(mr.enterResult("4"));
+    ASSERT_TRUE(entered(m.prompter, mr, "4"));
     mr.chooseRound(1);  // the entry is now in the records in memory
     EXPECT_EQ(m.comp(1).TeamVPResult(2, 2), 400);
     m.prompter.no();
-    EXPECT_FALSE(mr.cancel());
+    EXPECT_FALSE(cancelled(m.prompter, mr));
     EXPECT_EQ(m.comp(1).TeamVPResult(2, 2), 400);
     m.prompter.yes();
-    EXPECT_TRUE(mr.cancel());
+    EXPECT_TRUE(cancelled(m.prompter, mr));
     EXPECT_EQ(m.prompter.questions().back(), entry::kConfirmCancel);
     EXPECT_EQ(m.comp(1).TeamVPResult(2, 2), events::kNoVPs);
     EXPECT_EQ(m.comp(1).TeamVPResult(1, 2), 1250);
@@ -335,12 +346,12 @@ TEST(MatchResults, ATeamSittingAloneTakesTheByeScoreUnlessItsResultIsEntered) {
     };
     EXPECT_FLOAT_EQ(roundVPs(5), events::vpScaleInfo(EBU)->byeVPs) << "the bye score board scores give";
 
-    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names());
+    MatchResults mr(m.ctx(), m.open(), m.w().standings(), m.w().names(), app::reportingTo(m.prompter));
     mr.open();
     ASSERT_TRUE(mr.selectTeam("5"));
     EXPECT_EQ(mr.selection()->opponent, 0);
     m.prompter.answer(Answer::Ok);
-    ASSERT_TRUE(mr.enterResult("12"));  // 12 IMPs over 7 boards on the EBU scale: 15 VPs
+    ASSERT_TRUE(entered(m.prompter, mr, "12"));  // 12 IMPs over 7 boards on the EBU scale: 15 VPs
     EXPECT_EQ(mr.lastConfirmation(), "TEAM 5  12 imps  VPs = 15    Total = 15 ?");
     mr.storeResults();
     EXPECT_EQ(m.comp(1).TeamVPResult(3, 1), 1500);

@@ -16,6 +16,14 @@ using kestrova::test::EventWorld;
 namespace fs = std::filesystem;
 
 namespace {
+Outcome deleteAsking(EventWorld& t, EventList& list, const std::vector<int>& rows) {
+    return app::runAsking(
+        t.prompter, [&](const app::Answers& a) { return deleteEventCommand(t.store(), list, rows, a); });
+}
+Outcome compressAsking(EventWorld& t) {
+    return app::runAsking(
+        t.prompter, [&](const app::Answers& a) { return compressEventListCommand(t.ctx(), t.open(), a); });
+}
 std::vector<int> rowsOfSlots(const EventList& list, std::vector<int> slots) {
     std::vector<int> rows;
     for (int s : slots) rows.push_back(list.rowOf(s));
@@ -113,17 +121,17 @@ TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
     t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
     EventList list = loadEventList(t.open());
 
-    Outcome none = deleteEventCommand(t.prompter, t.store(), list, {});
+    Outcome none = deleteAsking(t, list, {});
     EXPECT_EQ(none.message, "Please select an Event Record");
 
-    Outcome refused = deleteEventCommand(t.prompter, t.store(), list, rowsOfSlots(list, {1}));
+    Outcome refused = deleteAsking(t, list, rowsOfSlots(list, {1}));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Cannot delete Event 1 as it is used by Event 3");
     EXPECT_TRUE(t.prompter.questions().empty());
 
     // All three selected: from the bottom up the control event goes first, freeing its components.
     t.prompter.yes().no().yes();
-    Outcome o = deleteEventCommand(t.prompter, t.store(), list, rowsOfSlots(list, {1, 2, 3}));
+    Outcome o = deleteAsking(t, list, rowsOfSlots(list, {1, 2, 3}));
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(t.prompter.questions(), (std::vector<std::string>{"Confirm you want to delete Event 3?",
                                                                 "Confirm you want to delete Event 2?",
@@ -132,6 +140,47 @@ TEST(DeleteEvent, ComponentRefusedWithOwnerControlFirstThenComponents) {
     EventList again = loadEventList(t.open());
     ASSERT_EQ(again.rows.size(), 1u);
     EXPECT_EQ(again.rows[0].slot, 2);
+}
+
+TEST(DeleteEvent, EveryQuestionIsAnsweredBeforeAnythingIsDeleted) {
+    EventWorld t;
+    t.put(1, "01/01/2020");
+    t.put(2, "01/01/2020");
+    t.put(3, "01/01/2020", kKindMultiSection, 1, 14, 7, 49, {1, 2});
+    t.put(4, "01/01/2020");
+    const auto inUse = [&] {
+        std::vector<int> slots;
+        for (const auto& row : loadEventList(t.open()).rows) slots.push_back(row.slot);
+        return slots;
+    };
+    const auto run = [&](app::Answers answers) {
+        EventList list = loadEventList(t.open());
+        return deleteEventCommand(t.store(), list, rowsOfSlots(list, {1, 3, 4}), answers);
+    };
+    const auto questionOf = [](const app::Step<Outcome>& step) {
+        const auto* q = std::get_if<app::Question>(&step);
+        return q ? q->text : std::string("(no question)");
+    };
+
+    // While a question is open nothing is deleted, whatever was agreed before it.
+    EXPECT_EQ(questionOf(run({})), "Confirm you want to delete Event 4?");
+    EXPECT_EQ(questionOf(run({{"delete 4", true}})), "Confirm you want to delete Event 3?");
+    EXPECT_EQ(questionOf(run({{"delete 4", true}, {"delete 3", true}})),
+              "Confirm you want to delete Event 1?");
+    EXPECT_EQ(inUse(), (std::vector<int>{1, 2, 3, 4}));
+
+    // The control event kept: its component is refused, and what was agreed before is deleted once.
+    auto refused = std::get<Outcome>(run({{"delete 4", true}, {"delete 3", false}}));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Cannot delete Event 1 as it is used by Event 3");
+    EXPECT_EQ(refused.touched, (std::vector<int>{4}));
+    EXPECT_EQ(inUse(), (std::vector<int>{1, 2, 3}));
+
+    // The control event agreed to first frees its component for the question after it.
+    auto o = std::get<Outcome>(run({{"delete 3", true}, {"delete 1", true}}));
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.touched, (std::vector<int>{3, 1}));
+    EXPECT_EQ(inUse(), (std::vector<int>{2}));
 }
 
 TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
@@ -144,7 +193,7 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
     deleteEvent(t.store(), 4);  // ... but a free slot takes no part
 
     t.prompter.yes();
-    Outcome o = compressEventListCommand(t.ctx(), t.open());
+    Outcome o = compressAsking(t);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(o.message.rfind("Compression complete. Backup in ", 0), 0u) << o.message;
     EXPECT_GT(t.prompter.progressCalls, 0);
@@ -175,9 +224,9 @@ TEST(CompressEventList, RenumbersByDateAndFollowsComponents) {
 TEST(CompressEventList, CancelAndEmptyFile) {
     EventWorld t;
     t.prompter.answer(app::Answer::Cancel);
-    EXPECT_FALSE(compressEventListCommand(t.ctx(), t.open()).ok);
+    EXPECT_FALSE(compressAsking(t).ok);
     t.prompter.no();
-    Outcome empty = compressEventListCommand(t.ctx(), t.open());
+    Outcome empty = compressAsking(t);
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.message, "Event Data Empty");
 }

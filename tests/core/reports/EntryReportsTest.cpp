@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "EntryAsking.h"
 #include "entry/BoardEditor.h"
 #include "entry/TableView.h"
 #include "reports/EntryReports.h"
@@ -22,9 +23,9 @@ TEST(EntryReports, TheScoreTextFileIsTheTableShownAndReplacesTheLastOne) {
     entry::BoardEditor editor(t.ctx(), t.open(), se);
     editor.save = [](const std::vector<int>&) {};
     se.setCursorRow(0);
-    ASSERT_TRUE(editor.enter("4S=N").stored);
+    ASSERT_TRUE(entry::enterAsking(t.prompter, editor, "4S=N").stored);
     se.setCursorRow(2);
-    ASSERT_TRUE(editor.enter("3NX-2E").stored);
+    ASSERT_TRUE(entry::enterAsking(t.prompter, editor, "3NX-2E").stored);
 
     const fs::path folder = t.dir / "reports";
     fs::create_directories(folder);

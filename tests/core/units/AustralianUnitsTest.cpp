@@ -57,7 +57,8 @@ struct AustWorld : test::DrawWorld {
     std::filesystem::path create(int session = 0) {
         UnitRequest req;
         req.session = session;
-        auto r = createUnitDatabase(ctx(), open(), req);
+        auto r = app::runAsking(
+            prompter, [&](const app::Answers& a) { return createUnitDatabase(ctx(), open(), req, a); });
         EXPECT_EQ(r.message, "");
         return r.path;
     }
@@ -161,7 +162,9 @@ TEST(AustralianUnits, TheMovementIsWrittenByHomeTable) {
     w.prompter.yes();
     UnitRequest req;
     req.fromRound = 2;
-    ASSERT_TRUE(updateMovement(w.ctx(), w.open(), req, true).ok);
+    ASSERT_TRUE(app::runAsking(w.prompter, [&](const app::Answers& a) {
+                    return updateMovement(w.ctx(), w.open(), req, true, a);
+                }).ok);
     readGroups();
     EXPECT_EQ(group[1], group[7]);
     EXPECT_NE(group[1], group[4]);
@@ -278,7 +281,9 @@ TEST(AustralianUnits, PlayerNumbersBelongToTheHomeTableAndItsVisitors) {
     seat(4, "W", "Walt One");    // team 1 visits team 4 in round 1
     seat(8, "E", "Ella Seven");  // team 7 visits team 8 at the triple
     seat(12, "N", "Not Read");   // a line-2 triple table: those players are met at their home tables
-    auto r = readPlayerNumbers(w.ctx(), w.open(), w.world->names(), db, true, false);
+    auto r = app::runAsking(w.prompter, [&](const app::Answers& a) {
+        return readPlayerNumbers(w.ctx(), w.open(), w.world->names(), db, true, false, a);
+    });
     EXPECT_EQ(r.taken, 4);
     EXPECT_TRUE(r.refused.empty());
     auto entry = [&](int team, int member) {
@@ -301,7 +306,9 @@ TEST(AustralianUnits, PlayerNumbersBelongToTheHomeTableAndItsVisitors) {
     unitDatabase(db)->open()->update(
         "PlayerNumbers", Row{{"Round", Value{0LL}}},
         {{"Table", "=", Value{5LL}}, {"Direction", "=", Value{std::string("W")}}});
-    r = readPlayerNumbers(w.ctx(), w.open(), w.world->names(), db, true, false);
+    r = app::runAsking(w.prompter, [&](const app::Answers& a) {
+        return readPlayerNumbers(w.ctx(), w.open(), w.world->names(), db, true, false, a);
+    });
     EXPECT_EQ(r.taken, 2);
     EXPECT_EQ(entry(5, 4), "Wes Five");
     EXPECT_EQ(entry(3, 3), "Eli Three");

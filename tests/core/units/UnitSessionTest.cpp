@@ -38,7 +38,26 @@ struct UnitWorld : test::ResultsWorld {
         for (int k = 1; k <= ev().NumComponents; ++k) slots.push_back(ev().Components[k]);
         store().saveSlots(slots);
     }
-    CreateResult create(UnitRequest req = {}) { return createUnitDatabase(ctx(), open(), req); }
+    CreateResult create(UnitRequest req = {}) {
+        return app::runAsking(
+            prompter, [&](const app::Answers& a) { return createUnitDatabase(ctx(), open(), req, a); });
+    }
+    app::Outcome update(UnitRequest req, bool running) {
+        return app::runAsking(
+            prompter, [&](const app::Answers& a) { return updateMovement(ctx(), open(), req, running, a); });
+    }
+    PlayerNumbersResult readNumbers(const std::filesystem::path& database) {
+        return app::runAsking(prompter, [&](const app::Answers& a) {
+            return readPlayerNumbers(ctx(), open(), w().names(), database, true, false, a);
+        });
+    }
+    /// How many lines of the unit log hold `text`.
+    int logged(const std::string& text) {
+        std::ifstream in(ctx().unitLogFile);
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.find(text) != std::string::npos;
+        return n;
+    }
     std::unique_ptr<UnitConnection> db() { return unitDatabase(path())->open(); }
     std::filesystem::path path() { return unitDatabasePath(ctx(), ev(), event, 0); }
 
@@ -133,6 +152,42 @@ TEST(UnitSetup, CreateWritesTheSectionsMovementTablesAndSeatsOfTheDraw) {
     EXPECT_FALSE(std::filesystem::is_empty(u.ctx().backupsFolder));
 }
 
+TEST(UnitSetup, AQuestionAnsweredWritesTheLogAndTheFilesOnce) {
+    UnitWorld u;
+    ASSERT_EQ(u.create().message, "");
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    u.ctx().backupsFolder = u.dir.path() / "backups";
+
+    // The existing database: the run that stops at the question writes nothing, not even the log.
+    const auto asked = std::get<app::Question>(createUnitDatabase(u.ctx(), u.open(), {}, {}));
+    EXPECT_EQ(asked.text, "Warning - The Database already exists!");
+    EXPECT_EQ(asked.choices, app::Choices::Captions);
+    EXPECT_EQ(asked.firstCaption, "Start a New Session");
+    EXPECT_EQ(asked.secondCaption, "Resume Existing Session");
+    EXPECT_EQ(u.logged("clicked"), 0);
+    EXPECT_FALSE(std::filesystem::exists(u.ctx().backupsFolder));
+    u.prompter.answer(app::Answer::Yes);  // "Start a New Session"
+    ASSERT_EQ(u.create().message, "");
+    EXPECT_EQ(u.logged("Command Create Database clicked"), 1);
+    EXPECT_EQ(u.logged("Database already exists - Start a New Event"), 1);
+    EXPECT_EQ(u.logged("Created New Database"), 1);
+
+    // Update Movement: the question comes before the log's first line; a No logs the click and the
+    // refusal once each.
+    u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
+    EXPECT_TRUE(std::holds_alternative<app::Question>(updateMovement(u.ctx(), u.open(), {0, 2}, true, {})));
+    EXPECT_EQ(u.logged("Command Update Movement clicked"), 0);
+    u.prompter.no();
+    EXPECT_TRUE(u.update(UnitRequest{0, 2}, true).wasDeclined());
+    EXPECT_EQ(u.logged("Command Update Movement clicked"), 1);
+    EXPECT_EQ(u.logged("User declined Update Confirmation"), 1);
+    u.prompter.yes();
+    ASSERT_TRUE(u.update(UnitRequest{0, 2}, true));
+    EXPECT_EQ(u.logged("Command Update Movement clicked"), 2);
+    EXPECT_EQ(u.logged("Movement updated from Round 2"), 1);
+    EXPECT_EQ(u.prompter.questions().size(), 3u);
+}
+
 TEST(UnitSetup, CreateIsRefusedWithoutADrawnRoundOrDate) {
     UnitWorld u;
     u.ev().CurrentRound = 0;
@@ -168,21 +223,20 @@ TEST(UnitSetup, UpdateFromARoundWritesItsCodeForBridgemateUnitsOnly) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
     u.assign(2, {{1, 3}, {2, 4}, {5, 7}, {6, 8}});
-    EXPECT_FALSE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, false))
-        << "the control program must run";
+    EXPECT_FALSE(u.update(UnitRequest{0, 2}, false)) << "the control program must run";
     u.prompter.yes();
-    auto o = updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true);
+    auto o = u.update(UnitRequest{0, 2}, true);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 256 + 2);
     EXPECT_EQ(u.db()->count("RoundData"), 20) << "round 2 added";
     EXPECT_EQ(u.ev().UnitsRound, 2);
     u.prompter.yes();
-    ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 3}, true));
+    ASSERT_TRUE(u.update(UnitRequest{0, 3}, true));
     EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 3)
         << "the last round";
     u.ctx().settings.save(app::kVortell, "Bridgemate", "BridgeUnit", "BridgePad");
     u.prompter.yes();
-    ASSERT_TRUE(updateMovement(u.ctx(), u.open(), UnitRequest{0, 2}, true));
+    ASSERT_TRUE(u.update(UnitRequest{0, 2}, true));
     EXPECT_EQ(asInt(u.db()->select(Query{"Tables", {}, {}, 1})[0].get("UpdateFromRound")), 0);
 }
 
@@ -498,7 +552,7 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
                         {"Table", "=", Value{static_cast<long long>(table)}},
                         {"Direction", "=", Value{std::string(dir)}}});
     };
-    auto read = [&] { return readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false); };
+    auto read = [&] { return u.readNumbers(u.path()); };
     auto entry = [&](int team, int member) {
         for (const auto& p : players::eventTeamPlaces(u.store(), u.event))
             if (p.team == team) return app::trim(u.store().slot(p.slot).names.PlayerName(p.t, member));
@@ -534,6 +588,44 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
     r = read();
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0], "Carl Ninth cannot be registered. 8 players already registered for team 1");
+
+    // The question stops the run before anything of the batch is kept or logged; the run with the
+    // answer registers the rest of the batch and logs it once.
+    u.ctx().unitLogFile = u.dir.path() / "BMLog.txt";
+    for (const auto& p : players::eventTeamPlaces(u.store(), u.event))
+        if (p.team == 2)
+            for (int m = 5; m <= 8; ++m)
+                u.store().slot(p.slot).names.PlayerName(p.t, m) = "Q" + std::to_string(m);
+    seat(1, 1, "E", "", "Dan Fresh", 2);  // team 3, a new player: place 5
+    seat(1, 2, "N", "", "Eve Ninth", 2);  // team 2, every place taken
+    const std::string full = "Eve Ninth cannot be registered. 8 players already registered for team 2";
+    const auto asked = std::get<app::Question>(
+        readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false, app::Answers{}));
+    EXPECT_EQ(asked.text, full);
+    EXPECT_EQ(asked.choices, app::Choices::OkCancel);
+    EXPECT_EQ(asked.icon, app::Icon::Warning);
+    EXPECT_TRUE(asked.defaultYes);
+    EXPECT_EQ(entry(3, 5), "") << "nothing is kept from a run that stops at the question";
+    EXPECT_EQ(u.logged("Player Numbers"), 0);
+    u.prompter.answer(app::Answer::Ok);
+    r = read();
+    EXPECT_EQ(r.refused, std::vector<std::string>{full});
+    EXPECT_EQ(entry(3, 5), "Dan Fresh");
+    EXPECT_EQ(u.logged("Process 2 Player Numbers"), 1);
+    EXPECT_EQ(read().taken, 0) << "both rows are marked read";
+
+    // "Read Names" reads every row again: its click is logged once, in the run past the questions.
+    u.prompter.answer(app::Answer::Ok).answer(app::Answer::Ok);  // Carl and Eve, still ninth players
+    const auto all = app::runAsking(
+        u.prompter,
+        [&](const app::Answers& a) {
+            return readNamesFromUnits(u.ctx(), u.open(), u.w().names(), u.path(), false, a);
+        },
+        app::Answers{{"read", true}});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->numbers.refused.size(), 2u);
+    EXPECT_EQ(u.logged("Command Read Player Numbers clicked"), 1);
+    EXPECT_TRUE(u.prompter.answers.empty());
 }
 
 TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
@@ -573,7 +665,7 @@ TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
                    {{"Section", "=", Value{1LL}},
                     {"Table", "=", Value{1LL}},
                     {"Direction", "=", Value{std::string("N")}}});
-    EXPECT_EQ(readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false).taken, 1);
+    EXPECT_EQ(u.readNumbers(u.path()).taken, 1);
     EXPECT_NE(plan().find("USING INDEX"), std::string::npos) << plan();
     EXPECT_EQ(u.db()->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 0);
 }
@@ -605,7 +697,7 @@ TEST(UnitPlayers, EntryAtTheHomeTableHoldsUntilAnEntryGivesARound) {
                            {{"Section", "=", Value{1LL}},
                             {"Table", "=", Value{table}},
                             {"Direction", "=", Value{std::string("E")}}});
-        auto r = readPlayerNumbers(u.ctx(), u.open(), u.w().names(), u.path(), true, false);
+        auto r = u.readNumbers(u.path());
         ASSERT_EQ(r.taken, 2);
         EXPECT_TRUE(r.refused.empty());
         auto member = [&](int team) {
@@ -792,7 +884,7 @@ TEST(UnitPoll, AnAccessUnitDatabaseIsPolledAndItsPlayersReadWithoutWritingIt) {
     EXPECT_EQ(again.alreadyHandled, 3);
     EXPECT_EQ(recordedAnomalies(bws).size(), 1u);
 
-    auto players = readPlayerNumbers(u.ctx(), u.open(), u.w().names(), bws, true, false);
+    auto players = u.readNumbers(bws);
     EXPECT_EQ(players.error, "");
     EXPECT_EQ(players.taken, 2) << "the seat with neither number nor name is passed over";
     auto entry = [&](int team, int member) {
