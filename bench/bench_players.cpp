@@ -94,7 +94,8 @@ struct Db {
 MembersFile& bigFile() {
     static Db* db = [] {
         auto* d = new Db("Members100k.dat");
-        importCSV(d->ctx, *d->file, csvText(), true);
+        app::runWithDefaults(
+            [&](const app::Answers& a) { return importCSV(d->ctx, *d->file, csvText(), true, a); });
         return d;
     }();
     return *db->file;
@@ -175,7 +176,8 @@ void BM_ImportCsv100k(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(db.file->path());
         state.ResumeTiming();
-        app::Outcome o = importCSV(db.ctx, *db.file, csvText(), false);
+        app::Outcome o = app::runWithDefaults(
+            [&](const app::Answers& a) { return importCSV(db.ctx, *db.file, csvText(), false, a); });
         if (!o) state.SkipWithError(o.message.c_str());
     }
 }

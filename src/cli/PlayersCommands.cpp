@@ -126,7 +126,9 @@ void addPlayersAdd(CLI::App& players, Env& env) {
             pid = *free;
         }
         r.PID = pid;
-        require(players::savePlayer(w.ctx(), w.members(), r, handicap, false));
+        require(env, runAsking(env, [&](const app::Answers& a) {
+                    return players::savePlayer(w.ctx(), w.members(), r, handicap, false, a);
+                }));
         env.out << "Player " << pid << " " << r.FirstName << " " << r.Surname << " added\n";
     });
 }
@@ -143,7 +145,9 @@ void addPlayersSet(CLI::App& players, Env& env) {
         auto r = w.members().readRecord(id);
         if (!r) throw Refused("Player " + std::to_string(id) + " is not in the Player Database");
         const std::string handicap = applyFields(env, *r, *args);
-        require(players::savePlayer(w.ctx(), w.members(), *r, handicap, false));
+        require(env, runAsking(env, [&](const app::Answers& a) {
+                    return players::savePlayer(w.ctx(), w.members(), *r, handicap, false, a);
+                }));
     });
 }
 
@@ -167,7 +171,9 @@ void addPlayersChangePid(CLI::App& players, Env& env) {
     change->add_option("NEW", *to)->required();
     change->callback([&env, pid, to] {
         World& w = env.world();
-        require(players::changePid(w.ctx(), w.members(), pidArg(*pid), *to));
+        const int id = pidArg(*pid);
+        require(runAsking(
+            env, [&](const app::Answers& a) { return players::changePid(w.members(), id, *to, a); }));
     });
 }
 
@@ -175,7 +181,9 @@ void addPlayersAssignPids(CLI::App& players, Env& env) {
     auto* assign = players.add_subcommand("assign-pids", "Renumber the players in surname order");
     assign->callback([&env] {
         World& w = env.world();
-        finish(env, players::assignPidsOnSurname(w.ctx(), w.members()));
+        finish(env, runAsking(env, [&](const app::Answers& a) {
+                   return players::assignPidsOnSurname(w.ctx(), w.members(), a);
+               }));
     });
 }
 
@@ -200,7 +208,10 @@ void addPlayersImport(CLI::App& players, Env& env) {
     if (ext != ".csv") throw Refused("Import from FILE.csv or FILE.xml");
     if (!std::filesystem::is_regular_file(*file)) throw Refused("Cannot open " + *file);
     players::ImportReport report;
-    app::Outcome o = players::importCSV(w.ctx(), w.members(), players::readText(*file), *replace, &report);
+    const std::string text = players::readText(*file);
+    const app::Outcome o = runAsking(env, [&](const app::Answers& a) {
+        return players::importCSV(w.ctx(), w.members(), text, *replace, a, &report);
+    });
     env.out << app::replaceAll(report.log, "\r\n", "\n");
     finish(env, o);
 });
@@ -272,7 +283,9 @@ void addPlayersMatch(CLI::App& players, Env& env) {
         auto r = players::playerToMatch(w.members(), id);
         if (!r) require(r.refusal());
         if (!std::filesystem::exists(list)) {
-            require(players::downloadNBOList(ctx, ctx.nbo, list));
+            const app::Outcome got = runAsking(
+                env, [&](const app::Answers& a) { return players::downloadNBOList(ctx, ctx.nbo, list, a); });
+            require(got).show(env.prompter);  // the WBU list that failed, as a warning
             w.names().invalidate();
         }
         const auto found = players::candidatesFor(ctx.nbo, *r, players::readText(list));
@@ -302,9 +315,12 @@ void addPlayersMatch(CLI::App& players, Env& env) {
             }
             return chosen;
         };
-        app::Outcome o = players::saveCandidate(
-            ctx, w.members(), id, candidates[static_cast<size_t>(*pick - 1)], grades.get(), choose);
-        require(o);
+        const app::Outcome& o =
+            require(env, runAsking(env, [&](const app::Answers& a) {
+                        return players::saveCandidate(ctx, w.members(), id,
+                                                      candidates[static_cast<size_t>(*pick - 1)],
+                                                      grades.get(), choose, a);
+                    }));
         env.out << "Player " << o.message << " saved\n";
     });
 }
@@ -322,6 +338,7 @@ void addPlayersDownloadList(CLI::App& players, Env& env) {
             {{"download", true}});
         if (!d) require(d.refusal());
         w.names().invalidate();
+        for (const app::Outcome& t : d->told) t.show(env.prompter);
         env.out << d->message << "\n";
         printUnitFiles(env, d->unitFiles);
     });

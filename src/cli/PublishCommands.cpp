@@ -339,7 +339,8 @@ void addPublishPlayers(CLI::App& publish, Env& env) {
                     << where << "\n"
                     << r.message << "\n";
         } else {
-            const auto r = publish::downloadMembers(w.ctx(), w.members(), client, account);
+            const app::Outcome r =
+                runAsking(env, publish::DownloadMembers(w.ctx(), w.members(), client, account));
             if (!r.ok) throw Refused(r.message.empty() ? "Cancelled" : r.message);
             env.out << "Replaced the player database with the list from " << where << "\n";
             if (!r.message.empty()) env.out << r.message << "\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "Asking.h"
 #include "Cli.h"
 #include "EntryAsking.h"
 #include "app/TextUtil.h"
@@ -138,7 +139,8 @@ void addNames(CLI::App& app, Env& env) {
             else
                 sheet.finishEdit(r, col, typed);
         }
-        if (!sheet.ok()) throw Refused("Names not stored");
+        if (!runAsking(env, [&](const app::Answers& a) { return sheet.ok(a); }).ok)
+            throw Refused("Names not stored");
         batch.commit();
         // What is printed is what the event files hold, read back and shown as the screen shows it;
         // a name the files keep shorter than typed is said so.

@@ -14,10 +14,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "MainWindow.h"
 #include "PlayerDatabaseScreen.h"
 #include "Widgets.h"
 #include "World.h"
+#include "app/SettingKeys.h"
 #include "players/Visitors.h"
 
 namespace kestrova::ui {
@@ -195,13 +197,24 @@ NamesScreen::NamesScreen(MainWindow& shell) : Screen(shell, "frmNames") {
         fillGrid();
     });
     connect(setTeams, &QPushButton::clicked, this, [this] {
-        if (sheet_->setTeamNames()) fillGrid();
+        if (runAsking(this->shell().prompter(),
+                      [&](const app::Answers& a) { return sheet_->setTeamNames(a); }))
+            fillGrid();
     });
     connect(clear, &QPushButton::clicked, this, [this] {
-        if (sheet_->clearNames()) fillGrid();
+        if (runAsking(this->shell().prompter(), [&](const app::Answers& a) { return sheet_->clearNames(a); }))
+            fillGrid();
     });
     connect(import, &QPushButton::clicked, this, [this] {
-        guarded("cmdImport_Click", [&] { sheet_->importNames(); });
+        guarded("cmdImport_Click", [&] {
+            auto& p = this->shell().prompter();
+            if (!runAsking(p, players::NamesSheet::confirmImportNames)) return;
+            const auto file = app::chooseFileKeepingFolder(
+                p, world().settings(), app::settings::kLastNamesFolder, world().ctx().programFolder.string(),
+                "Import Names", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+            if (!file) return;
+            showTold(p, sheet_->importNamesFrom(*file).told);
+        });
         fillGrid();
     });
     connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
@@ -215,17 +228,18 @@ NamesScreen::NamesScreen(MainWindow& shell) : Screen(shell, "frmNames") {
     };
     connect(visitors, &QPushButton::clicked, this, [this, fromList] {
         guarded("cmdAddVisitors_Click", [&] {
-            app::Outcome o = players::addVisitors(world().ctx(), *sheet_, world().members(), fromList);
-            o.show(this->shell().prompter());
+            auto& p = this->shell().prompter();
+            showTold(p,
+                     runAsking(p, players::AddVisitors(world().ctx(), *sheet_, world().members(), fromList)));
             fillGrid();
             fillPlayerList("");
         });
     });
     connect(updatePlayer, &QPushButton::clicked, this, [this, fromList] {
         guarded("cmdUpdatePlayer_Click", [&] {
-            app::Outcome o = players::updateVisitor(world().ctx(), *sheet_, world().members(),
-                                                    grid_->currentRow(), grid_->currentColumn(), fromList);
-            o.show(this->shell().prompter());
+            showTold(this->shell().prompter(),
+                     players::updateVisitor(*sheet_, world().members(), grid_->currentRow(),
+                                            grid_->currentColumn(), fromList));
             fillGrid();
             fillPlayerList("");
         });
@@ -382,13 +396,17 @@ void NamesScreen::okClicked() {
     if (auto* fw = QApplication::focusWidget(); fw && fw != grid_ && grid_->isAncestorOf(fw))
         grid_->setFocus();
     bool done = false;
-    guarded("cmdOK_Click", [&] { done = sheet_->ok(); });
+    guarded("cmdOK_Click", [&] {
+        done = runAsking(shell().prompter(), [&](const app::Answers& a) { return sheet_->ok(a); }).ok;
+    });
     if (done) shell().showEventMenu();
 }
 
 void NamesScreen::cancelClicked() {
     bool done = false;
-    guarded("cmdCancel_Click", [&] { done = sheet_->cancel(); });
+    guarded("cmdCancel_Click", [&] {
+        done = runAsking(shell().prompter(), [&](const app::Answers& a) { return sheet_->cancel(a); }).ok;
+    });
     if (done) shell().showEventMenu();
 }
 

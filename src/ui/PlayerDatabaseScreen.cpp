@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "Asking.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "PlayerEventsTab.h"
@@ -91,11 +92,11 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
     auto r = w.members().readRecord(pid);
     if (!r) return PlayerUpdate::Cancelled;
     if (!fs::exists(ctx.nboListFile)) {
-        app::Outcome o = players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
-        if (!o) {
-            o.show(p);
-            return PlayerUpdate::Cancelled;
-        }
+        const app::Outcome o = runAsking(p, [&](const app::Answers& a) {
+            return players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile, a);
+        });
+        o.show(p);  // the refusal, or the WBU list that failed
+        if (!o) return PlayerUpdate::Cancelled;
         w.names().invalidate();
     }
     const auto candidates = players::candidatesFor(ctx.nbo, *r, players::readText(ctx.nboListFile));
@@ -113,9 +114,13 @@ PlayerUpdate updatePlayerFromList(MainWindow& shell, QWidget* parent, int pid, i
         OptionChooser c(q(h1), q(h2), {q(o[0]), q(o[1]), q(o[2]), q(o[3])}, parent);
         return c.run() == 1 ? c.chosen() : 0;
     };
-    app::Outcome o =
-        players::saveCandidate(ctx, w.members(), r->PID, (*candidates)[static_cast<size_t>(dialog.chosen())],
-                               ctx.nbo == "EBU" ? &grades : nullptr, choose);
+    const app::Told saved = runAsking(p, [&](const app::Answers& a) {
+        return players::saveCandidate(ctx, w.members(), r->PID,
+                                      (*candidates)[static_cast<size_t>(dialog.chosen())],
+                                      ctx.nbo == "EBU" ? &grades : nullptr, choose, a);
+    });
+    for (const app::Outcome& m : saved.messages) m.show(p);
+    const app::Outcome& o = saved.outcome;
     if (!o) {
         o.show(p);
         return PlayerUpdate::Cancelled;

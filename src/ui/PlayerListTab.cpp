@@ -389,9 +389,12 @@ bool PlayerListTab::savePlayer(bool confirm) {
             app::Icon::Warning);
         return false;
     }
-    app::Outcome o = players::savePlayer(world().ctx(), world().members(), r, handicap, confirm);
-    if (!o) {
-        show(o);
+    const app::Told saved = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return players::savePlayer(world().ctx(), world().members(), r, handicap, confirm, a);
+    });
+    for (const app::Outcome& m : saved.messages) show(m);
+    if (!saved.outcome) {
+        show(saved.outcome);
         return false;
     }
     edited_ = false;
@@ -426,7 +429,9 @@ void PlayerListTab::changePid() {
         this, "Change PID", QString("Change PID Number %1 to what number?").arg(shownPid_), QLineEdit::Normal,
         "", &ok);
     if (!ok) return;
-    app::Outcome o = players::changePid(world().ctx(), world().members(), shownPid_, s(answer));
+    const app::Outcome o = runAsking(p, [&](const app::Answers& a) {
+        return players::changePid(world().members(), shownPid_, s(answer), a);
+    });
     if (!o) return show(o);
     fillList();
     showPlayer(static_cast<int>(app::parseInt(o.message).value_or(0)));
@@ -477,6 +482,7 @@ void PlayerListTab::downloadList() {
         p, [&](const app::Answers& a) { return units::downloadMemberList(ctx, world().members(), a); });
     if (!d) return show(d.refusal());
     world().names().invalidate();
+    for (const app::Outcome& t : d->told) show(t);
     p.message(d->message);
     for (const app::Outcome& u : d->unitFiles) show(u);
     onListDownloaded();
@@ -495,7 +501,7 @@ void PlayerListTab::exchangeBridgeWebs(bool upload) {
             app::read(ctx.settings, ctx.programApp(), app::settings::kLastClubDetails.clubName));
         return shell().prompter().message(r.message, r.ok ? app::Icon::Information : app::Icon::Warning);
     }
-    show(publish::downloadMembers(ctx, world().members(), client, account));
+    show(runAsking(shell().prompter(), publish::DownloadMembers(ctx, world().members(), client, account)));
     afterCopy();
 }
 
@@ -550,7 +556,9 @@ void PlayerListTab::changeDatabase() {
 }
 
 void PlayerListTab::assignPids() {
-    app::Outcome o = players::assignPidsOnSurname(world().ctx(), world().members());
+    const app::Outcome o = runAsking(shell().prompter(), [&](const app::Answers& a) {
+        return players::assignPidsOnSurname(world().ctx(), world().members(), a);
+    });
     show(o);
     if (o) {
         fillList();
@@ -580,7 +588,10 @@ void PlayerListTab::importCsv() {
                                              "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
     if (!file) return;
     players::ImportReport report;
-    app::Outcome o = players::importCSV(ctx, world().members(), players::readText(*file), replace, &report);
+    const std::string text = players::readText(*file);
+    const app::Outcome o = runAsking(p, [&](const app::Answers& given) {
+        return players::importCSV(ctx, world().members(), text, replace, given, &report);
+    });
     show(o);
     if (!report.log.empty()) openTextFile(ctx.reportsFolder / "Import.txt");
     fillList();

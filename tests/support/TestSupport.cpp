@@ -34,11 +34,12 @@ std::string fileBytes(const fs::path& p) {
 }
 
 void ScriptedPrompter::message(const std::string& text, app::Icon icon) {
-    shown.push_back({text, icon, false});
+    shown.push_back({text, icon, false, app::Buttons::YesNo, app::Answer::No});
 }
 
-app::Answer ScriptedPrompter::ask(const std::string& text, app::Buttons, app::Answer, app::Icon icon) {
-    shown.push_back({text, icon, true});
+app::Answer ScriptedPrompter::ask(const std::string& text, app::Buttons buttons, app::Answer preselected,
+                                  app::Icon icon) {
+    shown.push_back({text, icon, true, buttons, preselected});
     if (answers.empty()) {
         ADD_FAILURE() << "Unscripted question: " << text;
         return app::Answer::No;

@@ -35,6 +35,8 @@ class ScriptedPrompter : public app::Prompter {
         std::string text;
         app::Icon icon;
         bool question;
+        app::Buttons buttons = app::Buttons::YesNo;  ///< a question's buttons
+        app::Answer preselected = app::Answer::No;   ///< a question's preselected answer
     };
     void message(const std::string& text, app::Icon icon) override;
     app::Answer ask(const std::string& text, app::Buttons buttons, app::Answer defaultAnswer,

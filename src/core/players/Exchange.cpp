@@ -538,8 +538,8 @@ Outcome exportCSV(const MembersFile& file, std::string_view nbo, const fs::path&
     return Outcome::done("Completed Export to " + path.string());
 }
 
-Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
-                  ImportReport* report) {
+app::Step<> importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
+                      const app::Answers& answers, ImportReport* report, const BeforeImport& before) {
     ImportReport local;
     ImportReport& rep = report ? *report : local;
     rep = {};
@@ -676,10 +676,15 @@ Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text,
                 appendUtf8(who, fieldOf(record, at.first));
                 who += ',';
                 appendUtf8(who, fieldOf(record, at.surname));
-                const auto a = ctx.prompter.ask("Error - Missing FirstName or Surname on Line " +
-                                                    std::to_string(line.number) + "(" + who + ")",
-                                                app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Warning);
-                if (a != app::Answer::Ok)
+                // Asked while nothing but the new file, never kept unless the import ends, is written.
+                const std::string id = "line " + std::to_string(line.number);
+                const auto skip = answers.of(id);
+                if (!skip)
+                    return app::Question{id,
+                                         "Error - Missing FirstName or Surname on Line " +
+                                             std::to_string(line.number) + "(" + who + ")",
+                                         true, app::Icon::Warning, app::Choices::OkCancel};
+                if (!*skip)
                     return Outcome::refused(
                         Reason::Declined,
                         "Import stopped on Line " + std::to_string(line.number) + ": nothing was imported");
@@ -741,6 +746,9 @@ Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text,
         }
     }
 
+    if (before) {
+        if (Outcome o = before(); !o) return o;
+    }
     if (replace) {
         rep.backup = membersBackupPath(ctx, "");
         copyAside(file.path(), rep.backup);

@@ -2,9 +2,11 @@
 // The player database exchanged with other programs: the CSV file with its header tags and the XML
 // member list. An import either applies whole or leaves the members file exactly as it was.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "players/MembersFile.h"
@@ -32,15 +34,21 @@ struct ImportReport {
     std::filesystem::path backup;
 };
 
+/// Work an import does once every question is answered, just before it changes a file: what it
+/// refuses stops the import with the members file untouched.
+using BeforeImport = std::function<app::Outcome()>;
+
 /// Imports the text of a CSV file (UTF-8 or Windows-1252). With `replace` the players of the file
 /// replace the database (the old file is first copied to the backups folder) and a PID column places
 /// each player; otherwise they are added after the existing records and PIDs are ignored. A line
-/// without a first name or surname asks "Error - Missing FirstName ..." (OK skips it, Cancel refuses
-/// the whole import); a line whose NBO number is already held is skipped and logged. Any refusal
-/// leaves the members file untouched. Done says how many were added; the log goes to the reports
-/// folder's "Import.txt" when it holds anything.
-app::Outcome importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
-                       ImportReport* report = nullptr);
+/// without a first name or surname asks "Error - Missing FirstName ..." (id "line <n>", OK/Cancel: OK
+/// skips it, Cancel refuses the whole import); a line whose NBO number is already held is skipped and
+/// logged. Every question comes before any file is changed, and any refusal leaves the members file
+/// untouched. `before` runs once the questions are answered, before the first change. Done says how
+/// many were added; the log goes to the reports folder's "Import.txt" when it holds anything.
+app::Step<> importCSV(app::Context& ctx, MembersFile& file, const std::string& text, bool replace,
+                      const app::Answers& answers, ImportReport* report = nullptr,
+                      const BeforeImport& before = {});
 
 /// Writes the XML member list of the players in use to `path` ("MEMBERLIST" with the club's number and
 /// name). Done says how many were written ("No Members found!" refuses when none).

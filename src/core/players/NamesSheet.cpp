@@ -207,10 +207,11 @@ void NamesSheet::storeNames() {
     }
 }
 
-bool NamesSheet::ok() {
+app::Step<> NamesSheet::ok(const app::Answers& answers) {
     if (auto w = duplicateWarning()) {
-        auto a = ctx_.prompter.ask(*w, app::Buttons::OkCancel, app::Answer::Cancel, app::Icon::Warning);
-        if (a != app::Answer::Ok) return false;
+        if (auto stop =
+                app::unlessYes(answers, {"duplicate", *w, false, app::Icon::Warning, app::Choices::OkCancel}))
+            return *stop;
     }
     storeNames();
     events::saveEvent(open_.store(), open_.slot());
@@ -219,13 +220,15 @@ bool NamesSheet::ok() {
     app::write(st, app::settings::kNamesInAlphabeticalOrder, azOrder);
     app::write(st, app::settings::kRoundOneLineup, app::read(st, app::settings::kRoundOneLineup));
     names_.combineNames(open_.store(), open_.slot());
-    return true;
+    return app::Outcome::done();
 }
 
-bool NamesSheet::cancel() {
-    if (!ctx_.prompter.yes("Confirm you wish to Cancel... All changes will be lost ?")) return false;
+app::Step<> NamesSheet::cancel(const app::Answers& answers) {
+    if (auto stop =
+            app::unlessYes(answers, {"cancel", "Confirm you wish to Cancel... All changes will be lost ?"}))
+        return *stop;
     events::loadNewEvent(open_, open_.slot());
-    return true;
+    return app::Outcome::done();
 }
 
 void NamesSheet::setMaxPlayers(int n) {
@@ -240,34 +243,35 @@ void NamesSheet::setAllowTeamNames(bool allow) {
     openEvent().AllowTeamNames = allow ? events::kTrue : events::kFalse;
 }
 
-bool NamesSheet::setTeamNames() {
-    if (!ctx_.prompter.yes("Set the TeamNames to the first Player Name of the Team?")) return false;
+app::Step<> NamesSheet::setTeamNames(const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers,
+                                   {"team names", "Set the TeamNames to the first Player Name of the Team?"}))
+        return *stop;
     for (auto& r : rows_)
         if (!r.no.empty() && app::parseInt(r.no)) r.teamName = r.cells[0].text;
-    return true;
+    return app::Outcome::done();
 }
 
-bool NamesSheet::clearNames() {
-    if (!ctx_.prompter.yes("Pls confirm you want to clear all the Displayed Names?")) return false;
+app::Step<> NamesSheet::clearNames(const app::Answers& answers) {
+    if (auto stop =
+            app::unlessYes(answers, {"clear", "Pls confirm you want to clear all the Displayed Names?"}))
+        return *stop;
     for (auto& r : rows_)
         for (auto& c : r.cells) c.text.clear();
-    return true;
+    return app::Outcome::done();
 }
 
-std::optional<int> NamesSheet::importNames() {
-    auto& p = ctx_.prompter;
-    auto a = p.ask("The file should contain 'First Name, Surname' entries separated by newlines or commas.",
-                   app::Buttons::OkCancel, app::Answer::Ok, app::Icon::Information);
-    if (a != app::Answer::Ok) return std::nullopt;
-    auto& st = ctx_.settings;
-    std::string start = app::read(st, app::settings::kLastNamesFolder, ctx_.programFolder.string());
-    auto file = p.chooseFile("Import Names", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", start, false);
-    if (!file) return std::nullopt;
-    app::write(st, app::settings::kLastNamesFolder, std::filesystem::path(*file).parent_path().string());
-    return importNamesFrom(*file);
+app::Step<> NamesSheet::confirmImportNames(const app::Answers& answers) {
+    if (auto stop = app::unlessYes(
+            answers,
+            {"import",
+             "The file should contain 'First Name, Surname' entries separated by newlines or commas.", true,
+             app::Icon::Information, app::Choices::OkCancel}))
+        return *stop;
+    return app::Outcome::done();
 }
 
-int NamesSheet::importNamesFrom(const std::string& path) {
+ImportedNames NamesSheet::importNamesFrom(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw app::FileError("Cannot read " + path);
     std::stringstream ss;
@@ -303,11 +307,13 @@ int NamesSheet::importNamesFrom(const std::string& path) {
         const std::string surname = 2 * i + 1 < values.size() ? values[2 * i + 1] : std::string();
         c.text = app::trim(values[2 * i] + " " + surname);
     }
+    ImportedNames imported;
+    imported.count = static_cast<int>(done);
     if (names > capacity)
-        ctx_.prompter.message("Too many Names (" + std::to_string(names) + ") supplied in csv file?",
-                              app::Icon::Warning);
-    ctx_.prompter.message(std::to_string(done) + " names have been imported", app::Icon::Information);
-    return static_cast<int>(done);
+        imported.told.tell("Too many Names (" + std::to_string(names) + ") supplied in csv file?",
+                           app::Icon::Warning);
+    imported.told.outcome = app::Outcome::done(std::to_string(done) + " names have been imported");
+    return imported;
 }
 
 }  // namespace kestrova::players

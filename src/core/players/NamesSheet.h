@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
+#include "app/Told.h"
 #include "events/OpenEvent.h"
 #include "players/Names.h"
 
@@ -33,6 +35,12 @@ struct NamesRow {
 
 enum class CellColour { White, Yellow, Cyan };
 
+/// What "Import Names" did: the number of names put into cells and what to tell.
+struct ImportedNames {
+    int count = 0;
+    app::Told told;
+};
+
 class NamesSheet {
   public:
     /// Grid columns: 0 "No", 1 "TEAMNAME", 2..5 "N", "S", "E", "W".
@@ -41,8 +49,8 @@ class NamesSheet {
     static const std::array<const char*, kColumns>& headings();
 
     /// Opens the screen on the open event: saves the event once (unless the store is open only for
-    /// reading: a sheet that only lists), reads the settings and builds the grid. Questions go to the
-    /// prompter of `ctx`; look-ups go through `names`.
+    /// reading: a sheet that only lists), reads the settings and builds the grid. Look-ups go through
+    /// `names`; the buttons that ask take their answers and give back their question.
     NamesSheet(app::Context& ctx, events::OpenEvent& open, Names& names);
 
     const std::vector<NamesRow>& rows() const { return rows_; }
@@ -91,23 +99,29 @@ class NamesSheet {
     std::optional<std::string> duplicateWarning() const;
     /// Writes the grid into the names records: unchanged cells keep their stored entry.
     void storeNames();
-    /// "OK": duplicate check (Cancel stops), store, save the event and the settings. False when stopped.
-    bool ok();
-    /// "Cancel": after "Confirm you wish to Cancel... All changes will be lost ?" reloads the event.
-    bool cancel();
+    /// "OK": duplicate check (its warning, id "duplicate", OK/Cancel with Cancel preselected; Cancel
+    /// stops), store, save the event and the settings. Declined when stopped.
+    app::Step<> ok(const app::Answers& answers);
+    /// "Cancel": after "Confirm you wish to Cancel... All changes will be lost ?" (id "cancel") reloads
+    /// the event.
+    app::Step<> cancel(const app::Answers& answers);
     /// "Max Players per Team": stores the names, sets MaxPlayers (4..8) and rebuilds the grid.
     void setMaxPlayers(int n);
     /// "Allow Team Names".
     void setAllowTeamNames(bool allow);
-    /// "Set Team Names": the first player's cell becomes the team name (after the question).
-    bool setTeamNames();
-    /// "Clear Names": empties every player cell (after the question, No preselected).
-    bool clearNames();
-    /// "Import Names": first name, surname pairs from a CSV file into the player cells. Gives the number
-    /// imported, or nothing when cancelled.
-    std::optional<int> importNames();
-    /// Imports from a file already chosen.
-    int importNamesFrom(const std::string& path);
+    /// "Set Team Names": the first player's cell becomes the team name (after the question, id
+    /// "team names").
+    app::Step<> setTeamNames(const app::Answers& answers);
+    /// "Clear Names": empties every player cell (after the question, id "clear", No preselected).
+    app::Step<> clearNames(const app::Answers& answers);
+
+    /// "Import Names" first tells the form of the file (id "import", OK/Cancel, OK preselected); then
+    /// the front end chooses the file (starting in the folder kept in kLastNamesFolder) and imports it
+    /// with importNamesFrom.
+    static app::Step<> confirmImportNames(const app::Answers& answers);
+    /// First name, surname pairs from the CSV file at `path` into the player cells, in order. Tells of
+    /// names beyond the cells ("Too many Names ..."); done says how many were imported.
+    ImportedNames importNamesFrom(const std::string& path);
 
   private:
     void build();

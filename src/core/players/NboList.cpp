@@ -230,12 +230,30 @@ std::optional<std::map<std::string, Grade>> GradeService::readGrades(const std::
     return grades;
 }
 
-Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
-                      const GradeService* grades, const OptionChoice& choose) {
+app::Step<app::Told> saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
+                                   const GradeService* grades, const OptionChoice& choose,
+                                   const app::Answers& answers) {
     const std::string nbo = ctx.nbo;
     const MemberRecord rec = file.getMember(pid);
     MemberRecord upd = rec;
     upd.NBONumber = fitField(cleanNumber(c.number), 8);
+    const std::string candidateName = c.first + " " + c.surname,
+                      recordName = rec.FirstName + " " + rec.Surname;
+    const Validity v = validDetails(file.players(), c.first, c.surname, "", upd.NBONumber, pid);
+    if (v.code == -1) return Outcome::refused(Reason::Invalid, "Please supply Surname and Firstname");
+    // Which name to keep is asked before the grade is read, so that the run again with the answer
+    // reads it once.
+    std::optional<bool> takeListName;
+    if (v.code != 1 && (upper(c.first) != upper(rec.FirstName) || upper(c.surname) != upper(rec.Surname))) {
+        if (answers.cancelled("name")) return app::Told(Outcome::declined());
+        takeListName = answers.of("name");
+        if (!takeListName)
+            return app::Question{
+                "name",
+                "Set \"" + candidateName + "\" rather than \"" + recordName + "\" as the player name ?", true,
+                app::Icon::Question, app::Choices::YesNoCancel};
+    }
+    app::Told told;
     const StratSettings strat = StratSettings::load(ctx.settings, nbo);
     if (nbo == "EBU") {
         if (c.rankNumeric) upd.MPRank = static_cast<int16_t>(mplIndex(nbo, c.rankCode));
@@ -246,9 +264,8 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
                 upd.GradeBand = static_cast<uint8_t>(g->band);
                 upd.NGSGrade = fitField(g->grade, 8);
             } else {
-                ctx.prompter.message(
-                    "Warning: " + c.first + " " + c.surname + " Read Grade failed - " + error,
-                    app::Icon::Warning);
+                told.tell("Warning: " + c.first + " " + c.surname + " Read Grade failed - " + error,
+                          app::Icon::Warning);
             }
         }
         applyStrat(upd, strat, c.rankNumeric && !strat.byGrade);
@@ -261,10 +278,10 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
         upd.County = fitField(c.county, 19);
         upd.PostCode = fitField(c.town, 8);
     }
-    const std::string candidateName = c.first + " " + c.surname,
-                      recordName = rec.FirstName + " " + rec.Surname;
-    Validity v = validDetails(file.players(), c.first, c.surname, "", upd.NBONumber, pid);
-    if (v.code == -1) return Outcome::refused(Reason::Invalid, "Please supply Surname and Firstname");
+    auto finish = [&](Outcome o) {
+        told.outcome = std::move(o);
+        return told;
+    };
     if (v.code == 1) {
         const int other = v.otherPid;
         const std::string otherName = v.otherFirst + " " + v.otherSurname;
@@ -280,8 +297,8 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
                                 " (Record " + r + ") in the Player Database",
                             options)
                    : 0;
-        if (choice < 1 || choice > 4) return Outcome::declined();
-        if (choice == 4) return Outcome::done(std::to_string(pid));
+        if (choice < 1 || choice > 4) return finish(Outcome::declined());
+        if (choice == 4) return finish(Outcome::done(std::to_string(pid)));
         if (choice == 2) {
             upd.FirstName = v.otherFirst;
             upd.Surname = v.otherSurname;
@@ -294,20 +311,14 @@ Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candi
         upd.PID = other;
         upd.RecordStatus = "N";
         file.writeRecords({freed, upd});
-        return Outcome::done(r);
+        return finish(Outcome::done(r));
     }
-    if (upper(c.first) != upper(rec.FirstName) || upper(c.surname) != upper(rec.Surname)) {
-        const auto a = ctx.prompter.ask(
-            "Set \"" + candidateName + "\" rather than \"" + recordName + "\" as the player name ?",
-            app::Buttons::YesNoCancel, app::Answer::Yes);
-        if (a == app::Answer::Cancel) return Outcome::declined();
-        if (a == app::Answer::Yes) {
-            upd.FirstName = fitField(c.first, 11);
-            upd.Surname = fitField(c.surname, 16);
-        }
+    if (takeListName.value_or(false)) {
+        upd.FirstName = fitField(c.first, 11);
+        upd.Surname = fitField(c.surname, 16);
     }
     file.saveMember(upd);
-    return Outcome::done(std::to_string(pid));
+    return finish(Outcome::done(std::to_string(pid)));
 }
 
 UpdateAllOptions UpdateAllOptions::load(const app::Context& ctx) {
@@ -449,10 +460,18 @@ std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, con
     return {"Warning:", "EBU Member List out of date ", "Downloaded " + downloaded, " Updated " + published};
 }
 
-Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path& target) {
+app::Step<> downloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path& target,
+                            const app::Answers& answers) {
     const std::string name(nbo);
     if (defaultMemberListAddress(nbo).empty())
         return Outcome::refused(Reason::NotAllowed, name + " Members File Download not yet supported");
+    // Whether to append the WBU's list is asked before anything is downloaded, so that the run again
+    // with the answer downloads once.
+    bool appendWbu = false;
+    if (nbo == "EBU") {
+        appendWbu = answers.of("wbu").value_or(false);
+        if (!answers.of("wbu")) return app::Question{"wbu", "Append WBU Database to EBU Database?"};
+    }
     const std::string address = memberListAddress(ctx.settings, nbo);
     net::Options o = serviceOptions(ctx.settings);
     o.fresh = true;
@@ -473,7 +492,8 @@ Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path&
                                      : name + " Members File failed to download?";
         return Outcome::refused(Reason::Failed, head + "\n" + e.what());
     }
-    if (nbo == "EBU" && ctx.prompter.yes("Append WBU Database to EBU Database?")) {
+    Outcome done = Outcome::done();
+    if (appendWbu) {
         fs::path wbu = target;
         wbu += ".wbu";
         const std::string wbuAddress = app::read(ctx.settings, app::settings::kMemberListAddresses,
@@ -488,12 +508,12 @@ Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const fs::path&
             fs::remove(wbu, ec);
             if (!out) return Outcome::refused(Reason::Failed, "Cannot write " + target.string());
         } catch (const net::TransferError& e) {
-            ctx.prompter.message("Warning - WBU File failed to download\n" + std::string(e.what()),
+            done = Outcome::done("Warning - WBU File failed to download\n" + std::string(e.what()),
                                  app::Icon::Warning);
         }
     }
     if (published) app::write(ctx.settings, app::settings::kEbuListPublished, *published);
-    return Outcome::done();
+    return done;
 }
 
 std::string readText(const fs::path& path) {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
+#include "app/Told.h"
 #include "net/Client.h"
 #include "players/MembersFile.h"
 #include "players/Ranks.h"
@@ -84,11 +86,13 @@ using OptionChoice =
     std::function<int(const std::string&, const std::string&, const std::array<std::string, 4>&)>;
 
 /// Saves candidate `c` into player `pid` (the NBO's rank, county, grade, stratification and handicap
-/// as the list gives them), asking which names to keep and, when another record holds the number,
-/// through `choose`. `grades` reads the EBU grade (null: no grade read). Done carries the player's id
-/// (another record's when it was overwritten).
-app::Outcome saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
-                           const GradeService* grades, const OptionChoice& choose);
+/// as the list gives them), asking which name to keep (id "name", Yes/No/Cancel with Yes preselected,
+/// asked before the grade is read) or, when another record holds the number, through `choose`.
+/// `grades` reads the EBU grade (null: no grade read); a failed read is told. Done carries the
+/// player's id (another record's when it was overwritten).
+app::Step<app::Told> saveCandidate(app::Context& ctx, MembersFile& file, int pid, const Candidate& c,
+                                   const GradeService* grades, const OptionChoice& choose,
+                                   const app::Answers& answers);
 
 /// The options of the update of every player.
 struct UpdateAllOptions {
@@ -122,11 +126,12 @@ std::optional<std::string> publishedListTime(const net::Client& client, const st
 /// one downloaded (`downloaded`); empty otherwise.
 std::vector<std::string> listOutOfDateWarning(const std::string& downloaded, const std::string& published);
 
-/// Downloads the member list of `nbo` to `target` (for the EBU, asking whether to append the WBU's,
-/// and keeping the time the list was published, or the time of the download when the server gives
-/// none, in "EBUTime");
-/// the refusal names the address and the reason of a failed transfer.
-app::Outcome downloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target);
+/// Downloads the member list of `nbo` to `target` (for the EBU, asking first whether to append the
+/// WBU's, id "wbu", and keeping the time the list was published, or the time of the download when the
+/// server gives none, in "EBUTime"); the refusal names the address and the reason of a failed
+/// transfer. A WBU list that fails to download is told in the done outcome, with the warning icon.
+app::Step<> downloadNBOList(app::Context& ctx, std::string_view nbo, const std::filesystem::path& target,
+                            const app::Answers& answers);
 
 /// The text of a file, empty when it cannot be read.
 std::string readText(const std::filesystem::path& path);

@@ -173,8 +173,9 @@ Validity validDetails(const std::vector<MemberRecord>& players, const std::strin
     return v;
 }
 
-Outcome savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
-                   bool confirm) {
+app::Step<app::Told> savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r,
+                                const std::string& handicapText, bool confirm, const app::Answers& answers) {
+    using app::Told;
     if (r.PID <= 0)
         return Outcome::refused(Reason::Invalid,
                                 "You must edit current Player entry or Create New Player to set a Player ID");
@@ -189,24 +190,32 @@ Outcome savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const s
         return Outcome::refused(Reason::NotAllowed, "Player " + std::to_string(v.otherPid) + " " +
                                                         v.otherFirst + " " + v.otherSurname +
                                                         " already has " + ctx.nbo + " No " + r.NBONumber);
-    if (v.code == 3 &&
-        !ctx.prompter.yes("Player " + std::to_string(v.otherPid) + " " + v.otherFirst + " " + v.otherSurname +
-                          " already has Tag " + r.Tag + ".\nConfirm you wish to save " + r.FirstName + " " +
-                          r.Surname + " with the same Tag?"))
-        return Outcome::declined();
-    if (confirm && !ctx.prompter.yes("Save " + r.FirstName + " " + r.Surname + " Details ?", true))
-        return Outcome::declined();
+    if (v.code == 3) {
+        if (auto stop = app::unlessYes<Told>(
+                answers,
+                {"tag", "Player " + std::to_string(v.otherPid) + " " + v.otherFirst + " " + v.otherSurname +
+                            " already has Tag " + r.Tag + ".\nConfirm you wish to save " + r.FirstName + " " +
+                            r.Surname + " with the same Tag?"}))
+            return *stop;
+    }
+    if (confirm) {
+        if (auto stop = app::unlessYes<Told>(
+                answers, {"save", "Save " + r.FirstName + " " + r.Surname + " Details ?", true}))
+            return *stop;
+    }
+    Told told;
     if (!r.Email.empty() &&
         (r.Email.find('@') == std::string::npos || r.Email.find('.') == std::string::npos)) {
-        ctx.prompter.message("Warning - Invalid Email Address (must have an @ and .)", app::Icon::Warning);
+        told.tell("Warning - Invalid Email Address (must have an @ and .)", app::Icon::Warning);
         r.Email.clear();
     }
     const std::string h = app::trim(handicapText);
     if (!h.empty() && !app::parseInt(h))
-        ctx.prompter.message("Warning - Invalid Handicap - will be set to 0", app::Icon::Warning);
+        told.tell("Warning - Invalid Handicap - will be set to 0", app::Icon::Warning);
     r.Handicap = static_cast<int16_t>(std::clamp<long>(leadingNumber(h), -32768, 32767));
     file.saveMember(r);
-    return Outcome::done();
+    told.outcome = Outcome::done();
+    return told;
 }
 
 Outcome playerDatabaseFull() {
@@ -254,9 +263,9 @@ app::Step<> importPianola(app::Context& ctx, MembersFile& file, const fs::path& 
     return importXML(ctx, file, path);
 }
 
-Outcome changePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer) {
+app::Step<> changePid(MembersFile& file, int oldPid, const std::string& typed, const app::Answers& answers) {
     if (Outcome o = playerForNewPid(file, oldPid); !o) return o;
-    const std::string a = app::trim(answer);
+    const std::string a = app::trim(typed);
     if (a.empty()) return Outcome::declined();
     auto n = app::parseInt(a);
     if (!n) return Outcome::refused(Reason::Invalid, "Please enter a numeric PID number");
@@ -264,9 +273,11 @@ Outcome changePid(app::Context& ctx, MembersFile& file, int oldPid, const std::s
         return Outcome::refused(Reason::Invalid, "Please enter a valid new PID number");
     const int to = static_cast<int>(*n);
     MemberRecord target = file.getMember(to);
-    if (target.inUse() &&
-        !ctx.prompter.yes(target.FirstName + " " + target.Surname + " already has this PID - Overwrite?"))
-        return Outcome::declined();
+    if (target.inUse()) {
+        if (auto stop = app::unlessYes(answers, {"overwrite", target.FirstName + " " + target.Surname +
+                                                                  " already has this PID - Overwrite?"}))
+            return *stop;
+    }
     file.movePlayer(oldPid, to);
     return Outcome::done(std::to_string(to));
 }
@@ -275,8 +286,9 @@ fs::path membersBackupPath(const app::Context& ctx, const std::string& ext) {
     return ctx.backupsFolder / ("Members" + ctx.localTime("%Y-%m-%d-%H%M") + ext);
 }
 
-Outcome assignPidsOnSurname(app::Context& ctx, MembersFile& file) {
-    if (!ctx.prompter.yes("Reassign Player Ids in alphabetic surname order?")) return Outcome::declined();
+app::Step<> assignPidsOnSurname(app::Context& ctx, MembersFile& file, const app::Answers& answers) {
+    if (auto stop = app::unlessYes(answers, {"reassign", "Reassign Player Ids in alphabetic surname order?"}))
+        return *stop;
     const fs::path backup = membersBackupPath(ctx, ".dat");
     std::error_code ec;
     fs::create_directories(backup.parent_path(), ec);

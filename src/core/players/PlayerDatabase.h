@@ -13,6 +13,7 @@
 #include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
+#include "app/Told.h"
 #include "players/MembersFile.h"
 #include "players/Ranks.h"
 
@@ -45,11 +46,11 @@ Validity validDetails(const std::vector<MemberRecord>& players, const std::strin
                       const std::string& surname, const std::string& tag, const std::string& nboNumber,
                       int pid);
 
-/// Saves a player as the details grid holds it: checks the details (asking about a shared tag, with
-/// `confirm` also "Save ... Details ?"), warns of an invalid e-mail or handicap, and writes the record.
-/// `handicapText` is the handicap as typed.
-app::Outcome savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r, const std::string& handicapText,
-                        bool confirm);
+/// Saves a player as the details grid holds it: checks the details (asking about a shared tag, id
+/// "tag", and with `confirm` also "Save ... Details ?", id "save", Yes preselected), tells of an
+/// invalid e-mail or handicap, and writes the record. `handicapText` is the handicap as typed.
+app::Step<app::Told> savePlayer(app::Context& ctx, MembersFile& file, MemberRecord r,
+                                const std::string& handicapText, bool confirm, const app::Answers& answers);
 /// The refusal when every id of the player database is taken.
 app::Outcome playerDatabaseFull();
 /// "Add Player": the first free id of the database; refused when it is full.
@@ -67,13 +68,13 @@ app::Outcome memberListDownloaded(const std::string& nbo, const std::filesystem:
 /// "Import from Pianola": asks "Import Players from a Pianola File?" (id "import"), then importXML.
 app::Step<> importPianola(app::Context& ctx, MembersFile& file, const std::filesystem::path& path,
                           const app::Answers& answers);
-/// "Change PID": moves player `oldPid` (refused as playerForNewPid refuses) to the id typed in
-/// `answer`, asking before overwriting a player.
+/// "Change PID": moves player `oldPid` (refused as playerForNewPid refuses) to the id `typed`, asking
+/// before overwriting a player (id "overwrite").
 /// Done carries the new id in its message.
-app::Outcome changePid(app::Context& ctx, MembersFile& file, int oldPid, const std::string& answer);
-/// "Assign PIDs on Surname": backs the file up to the backups folder and renumbers the players in use
-/// 1..n in surname-then-first-name order, free records left out.
-app::Outcome assignPidsOnSurname(app::Context& ctx, MembersFile& file);
+app::Step<> changePid(MembersFile& file, int oldPid, const std::string& typed, const app::Answers& answers);
+/// "Assign PIDs on Surname": after its question (id "reassign") backs the file up to the backups folder
+/// and renumbers the players in use 1..n in surname-then-first-name order, free records left out.
+app::Step<> assignPidsOnSurname(app::Context& ctx, MembersFile& file, const app::Answers& answers);
 /// "Change Database": checks that every record of `candidate` holds its own number and makes it the
 /// members file (saved in the settings).
 app::Outcome changeDatabase(app::Context& ctx, MembersFile& file, const std::filesystem::path& candidate);

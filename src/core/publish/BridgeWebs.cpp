@@ -352,15 +352,21 @@ UploadResult uploadMembers(const app::Context& ctx, const players::MembersFile& 
     return uploadPlayerDatabase(client, ctx.settings, account, xml ? "Members.xml" : "Members.csv", data);
 }
 
-app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
-                             const BridgeWebsAccount& account) {
-    auto list = downloadPlayerDatabase(client, ctx.settings, account);
-    if (!list) return list.refusal();
-    std::error_code ec;
-    if (std::filesystem::exists(members.path(), ec))
-        std::filesystem::copy_file(members.path(), ctx.programFolder / "OldWexMembers.dat",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    return players::importCSV(ctx, members, *list, true);
+DownloadMembers::DownloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
+                                 BridgeWebsAccount account)
+    : ctx_(ctx), members_(members), client_(client), account_(std::move(account)) {}
+
+app::Step<> DownloadMembers::operator()(const app::Answers& answers) {
+    if (!list_) list_ = downloadPlayerDatabase(client_, ctx_.settings, account_);
+    if (!*list_) return list_->refusal();
+    auto keepOld = [&] {
+        std::error_code ec;
+        if (std::filesystem::exists(members_.path(), ec))
+            std::filesystem::copy_file(members_.path(), ctx_.programFolder / "OldWexMembers.dat",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        return app::Outcome::done();
+    };
+    return players::importCSV(ctx_, members_, **list_, true, answers, nullptr, keepOld);
 }
 
 net::Options serviceOptions(const app::SettingsStore& settings,

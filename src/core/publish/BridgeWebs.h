@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Answers.h"
 #include "app/Context.h"
 #include "app/Outcome.h"
 #include "app/Settings.h"
@@ -144,11 +145,24 @@ UploadResult uploadMembers(const app::Context& ctx, const players::MembersFile& 
                            const net::Client& client, const BridgeWebsAccount& account, bool xml,
                            const std::string& clubNumber, const std::string& clubName);
 
-/// "Import PD from BridgeWebs": the club's list downloaded and made the player database (the old file
-/// copied first to the program folder's "OldWexMembers.dat"). A failed download or a refused import
-/// leaves the database as it was.
-app::Outcome downloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
-                             const BridgeWebsAccount& account);
+/// "Import PD from BridgeWebs", run until it needs no more answers: the club's list downloaded and
+/// made the player database (the old file copied first to the program folder's "OldWexMembers.dat"),
+/// the import's questions given back (players::importCSV). The list is downloaded once: a run again
+/// with an answer imports what the first run downloaded. A failed download or a refused import leaves
+/// the database as it was.
+class DownloadMembers {
+  public:
+    DownloadMembers(app::Context& ctx, players::MembersFile& members, const net::Client& client,
+                    BridgeWebsAccount account);
+    app::Step<> operator()(const app::Answers& answers);
+
+  private:
+    app::Context& ctx_;
+    players::MembersFile& members_;
+    const net::Client& client_;
+    BridgeWebsAccount account_;
+    std::optional<app::Expected<std::string>> list_;
+};
 
 /// The options of every transfer to the services: the certificates to trust in place of the system's
 /// from Vortell/"Internet"/"CAFile" when set; a password goes to an http address only with

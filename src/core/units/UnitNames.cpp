@@ -40,28 +40,32 @@ std::string unitNamesCsv(const std::filesystem::path& source, const std::string&
     return text;
 }
 
-app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
-                             const std::filesystem::path& source, const std::string& table,
-                             const std::filesystem::path& keptCopy) {
+app::Step<> importUnitNames(app::Context& ctx, players::MembersFile& members,
+                            const std::filesystem::path& source, const std::string& table,
+                            const std::filesystem::path& keptCopy, const app::Answers& answers) {
     std::string text;
     try {
         text = unitNamesCsv(source, table);
     } catch (const UnitDbError& e) {
         return app::Outcome::refused(app::Reason::Failed, e.what());
     }
-    // The work file, as the import reads it.
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.reportsFolder, ec);
-    std::ofstream(ctx.reportsFolder / "TempFile.txt", std::ios::binary) << text;
-    if (std::filesystem::exists(members.path(), ec)) {
-        std::filesystem::create_directories(keptCopy.parent_path(), ec);
-        std::filesystem::copy_file(members.path(), keptCopy,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            return app::Outcome::refused(app::Reason::Failed, "Cannot keep a copy in " + keptCopy.string());
-    }
-    // A refused import leaves the player database as it was; the kept copy stays on disk.
-    return players::importCSV(ctx, members, text, true);
+    // Written once the import's questions are answered: the work file, as the import reads it, and the
+    // kept copy. A refused import leaves the player database as it was; the kept copy stays on disk.
+    auto keep = [&] {
+        std::error_code ec;
+        std::filesystem::create_directories(ctx.reportsFolder, ec);
+        std::ofstream(ctx.reportsFolder / "TempFile.txt", std::ios::binary) << text;
+        if (std::filesystem::exists(members.path(), ec)) {
+            std::filesystem::create_directories(keptCopy.parent_path(), ec);
+            std::filesystem::copy_file(members.path(), keptCopy,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                return app::Outcome::refused(app::Reason::Failed,
+                                             "Cannot keep a copy in " + keptCopy.string());
+        }
+        return app::Outcome::done();
+    };
+    return players::importCSV(ctx, members, text, true, answers, nullptr, keep);
 }
 
 std::filesystem::path keptMembersCopy(const app::Context& ctx) {
@@ -88,7 +92,7 @@ app::Step<> copyNamesFromUnits(app::Context& ctx, players::MembersFile& members,
                   kept;
     if (auto stop = app::unlessYes(answers, {"import", question})) return *stop;
     return importUnitNames(ctx, members, source.file, source.national ? "PlayerNameDatabase" : "PlayerNames",
-                           source.keptCopy);
+                           source.keptCopy, answers);
 }
 
 }  // namespace kestrova::units

@@ -23,12 +23,12 @@ std::pair<std::string, std::string> splitUnitPlayerName(const std::string& name)
 std::string unitNamesCsv(const std::filesystem::path& source, const std::string& table);
 
 /// Copies the names of `table` ("PlayerNames" of a unit database, "PlayerNameDatabase" of the
-/// national one) into the player database in place of its players. The old database is first copied
-/// to `keptCopy`; a refused import leaves the player database as it was. Done says how many players
-/// it now holds.
-app::Outcome importUnitNames(app::Context& ctx, players::MembersFile& members,
-                             const std::filesystem::path& source, const std::string& table,
-                             const std::filesystem::path& keptCopy);
+/// national one) into the player database in place of its players, the import's questions given back
+/// (players::importCSV). Once they are answered the old database is copied to `keptCopy`; a refused
+/// import leaves the player database as it was. Done says how many players it now holds.
+app::Step<> importUnitNames(app::Context& ctx, players::MembersFile& members,
+                            const std::filesystem::path& source, const std::string& table,
+                            const std::filesystem::path& keptCopy, const app::Answers& answers);
 
 /// The kept copy of the player database: the backups folder, "Members", the date and the time.
 std::filesystem::path keptMembersCopy(const app::Context& ctx);

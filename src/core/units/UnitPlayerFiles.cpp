@@ -155,9 +155,12 @@ app::Step<app::Expected<MemberListDownload>> downloadMemberList(app::Context& ct
     if (auto stop = app::unlessYes<Result>(answers,
                                            {"download", "Download the latest " + ctx.nbo + " Members file?"}))
         return *stop;
-    Outcome o = players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile);
+    auto step = players::downloadNBOList(ctx, ctx.nbo, ctx.nboListFile, answers);
+    if (auto* q = std::get_if<app::Question>(&step)) return *q;
+    Outcome o = std::get<Outcome>(std::move(step));
     if (!o) return Result(o);
     MemberListDownload d;
+    if (!o.message.empty()) d.told.push_back(std::move(o));
     d.message = ctx.nbo + " Members File downloaded to " + ctx.nboListFile.string() + "\n" + ctx.nbo +
                 " Members File downloaded. Setting up for Bridgemate (and BridgeTab if Names file exists)...";
     d.unitFiles = setUnitPlayerFiles(ctx, members);

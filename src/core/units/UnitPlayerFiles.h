@@ -54,13 +54,16 @@ app::Outcome setTabletNames(const players::MembersFile& members, const std::stri
 /// each, in order.
 std::vector<app::Outcome> setUnitPlayerFiles(app::Context& ctx, const players::MembersFile& members);
 
-/// What "Download NBO List" gives: the message of the download, then those of the units' files.
+/// What "Download NBO List" gives: what the download told (a WBU list that failed to download), the
+/// message of the download, then those of the units' files.
 struct MemberListDownload {
+    std::vector<app::Outcome> told;
     std::string message;
     std::vector<app::Outcome> unitFiles;
 };
 /// "Download NBO List": asks "Download the latest <NBO> Members file?" (id "download"), downloads the
-/// context's NBO's member list to `ctx.nboListFile`, then writes the units' player files from it.
+/// context's NBO's member list to `ctx.nboListFile` (players::downloadNBOList, whose question it gives
+/// back), then writes the units' player files from it.
 app::Step<app::Expected<MemberListDownload>> downloadMemberList(app::Context& ctx,
                                                                 const players::MembersFile& members,
                                                                 const app::Answers& answers);

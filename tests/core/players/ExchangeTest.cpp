@@ -73,6 +73,14 @@ MemberRecord full(int pid) {
     return r;
 }
 
+/// The import as the front ends run it: each question asked through the fixture's prompter.
+template <class F>
+app::Outcome importAsking(F& f, const std::string& csv, bool replace, const BeforeImport& before = {}) {
+    return app::runAsking(f.prompter, [&](const app::Answers& a) {
+        return importCSV(f.ctx, f.file, csv, replace, a, nullptr, before);
+    });
+}
+
 }  // namespace
 
 TEST(PlayerCsv, ExportAndImportReproduceTheRecordsWithTheirCp1252Names) {
@@ -96,7 +104,7 @@ TEST(PlayerCsv, ExportAndImportReproduceTheRecordsWithTheirCp1252Names) {
     Fixture g;
     g.add("Old", "Player");
     g.prompter.answers.clear();
-    app::Outcome o = importCSV(g.ctx, g.file, text, true);
+    app::Outcome o = importAsking(g, text, true);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "2 entry(s) added to Player Database");
     MemberRecord want = full(1);
@@ -125,7 +133,7 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
         "Dora,Dean,9,aa,1,9150\n"  // known tag: added
         "Ed,Eve,88888888,,1,\n"    // never a duplicate number
         "Fay,Fox,88888888,,1,\n";
-    app::Outcome o = importCSV(f.ctx, f.file, csv, false);
+    app::Outcome o = importAsking(f, csv, false);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(o.message, "4 entry(s) added to Player Database");
     EXPECT_EQ(f.names(),
@@ -143,18 +151,18 @@ TEST(PlayerCsv, AddingSkipsKnownNumbersLogsKnownNamesAndTagsAndIgnoresIds) {
     EXPECT_NE(log.find("Dora Dean:                     Warning. Tag aa duplicated"), std::string::npos)
         << log;
     // A clean import leaves no log behind.
-    ASSERT_TRUE(importCSV(f.ctx, f.file, "Firstname,Surname\nGil,Gray\n", false));
+    ASSERT_TRUE(importAsking(f, "Firstname,Surname\nGil,Gray\n", false));
     EXPECT_FALSE(fs::exists(f.dir / "Reports" / "Import.txt"));
 }
 
 TEST(PlayerCsv, ReplacingWithIdsPlacesEachPlayerAndFillsTheGapsWithFreeRecords) {
     Fixture f;
-    ASSERT_TRUE(importCSV(f.ctx, f.file, "PID,Firstname,Surname\n5,Eve,Evans\n2,Bob,Baker\n", true));
+    ASSERT_TRUE(importAsking(f, "PID,Firstname,Surname\n5,Eve,Evans\n2,Bob,Baker\n", true));
     EXPECT_EQ(f.file.recordCount(), 5);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"2 Bob Baker", "5 Eve Evans"}));
     for (int pid : {1, 3, 4}) EXPECT_EQ(f.file.getMember(pid).PID, pid);
     // The first PID column places the player; a second one, whatever it holds, is not read.
-    ASSERT_TRUE(importCSV(f.ctx, f.file, "PID,Firstname,Surname,PID\n3,Cat,Cole,x\n1,Di,Dee,0\n", true));
+    ASSERT_TRUE(importAsking(f, "PID,Firstname,Surname,PID\n3,Cat,Cole,x\n1,Di,Dee,0\n", true));
     EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Di Dee", "3 Cat Cole"}));
 }
 
@@ -180,7 +188,7 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
         f.add("Zed", "Zulu", "99");
         const std::string before = fileBytes(f.file.path());
         f.prompter.answer(app::Answer::Cancel);
-        app::Outcome o = importCSV(f.ctx, f.file, c.csv, c.replace);
+        app::Outcome o = importAsking(f, c.csv, c.replace);
         EXPECT_FALSE(o.ok) << c.csv;
         EXPECT_EQ(o.message.substr(0, std::string(c.message).size()), c.message) << c.csv;
         EXPECT_EQ(fileBytes(f.file.path()), before) << c.csv;
@@ -194,13 +202,57 @@ TEST(PlayerCsv, ARefusedImportLeavesTheFileByteIdenticalAndSaysWhy) {
 TEST(PlayerCsv, ALineWithoutANameIsSkippedOnOkAndListed) {
     Fixture f;
     f.prompter.answer(app::Answer::Ok);
-    app::Outcome o = importCSV(f.ctx, f.file, "Firstname,Surname\nAnn,Able\n,Baker\n", false);
+    app::Outcome o = importAsking(f, "Firstname,Surname\nAnn,Able\n,Baker\n", false);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(f.prompter.questions(),
               (std::vector<std::string>{"Error - Missing FirstName or Surname on Line 2(,Baker)"}));
+    // Asked with OK and Cancel, OK preselected, as a warning.
+    EXPECT_EQ(f.prompter.shown[0].buttons, app::Buttons::OkCancel);
+    EXPECT_EQ(f.prompter.shown[0].preselected, app::Answer::Ok);
+    EXPECT_EQ(f.prompter.shown[0].icon, app::Icon::Warning);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Ann Able"}));
     EXPECT_NE(fileBytes(f.dir / "Reports" / "Import.txt").find("Line 2 has no FirstName or Surname"),
               std::string::npos);
+}
+
+TEST(PlayerCsv, TheQuestionsComeBeforeAnyChangeSoTheImportWritesOnce) {
+    const std::string csv = "Firstname,Surname\nAnn,Able\n,Baker\nCat,\nDi,Dee\n";
+    // Asked line by line: the work before the first change runs once, after the last answer.
+    Fixture f;
+    f.add("Zed", "Zulu");
+    int before = 0;
+    const uint64_t revision = f.file.revision();
+    f.prompter.answer(app::Answer::Ok).answer(app::Answer::Ok);
+    ASSERT_TRUE(importAsking(f, csv, true, [&] {
+        ++before;
+        return app::Outcome::done();
+    }));
+    EXPECT_EQ(f.prompter.questions().size(), 2u);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dir / "Backups"), fs::directory_iterator()), 1);
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"1 Ann Able", "2 Di Dee"}));
+
+    // The answers given up front: nothing is asked, the same players come in, and the members file
+    // changes as often as it did above.
+    Fixture g;
+    g.add("Zed", "Zulu");
+    const uint64_t gRevision = g.file.revision();
+    const auto step = importCSV(g.ctx, g.file, csv, true, app::Answers{{"line 2", true}, {"line 3", true}});
+    ASSERT_TRUE(std::holds_alternative<app::Outcome>(step));
+    EXPECT_EQ(std::get<app::Outcome>(step).message, "2 entry(s) added to Player Database");
+    EXPECT_EQ(g.names(), f.names());
+    EXPECT_EQ(g.file.revision() - gRevision, f.file.revision() - revision);
+
+    // Cancel on the second question: the work before the change never runs.
+    Fixture h;
+    h.add("Zed", "Zulu");
+    const std::string old = fileBytes(h.file.path());
+    h.prompter.answer(app::Answer::Ok).answer(app::Answer::Cancel);
+    EXPECT_FALSE(importAsking(h, csv, true, [&] {
+        ADD_FAILURE() << "ran before the questions were answered";
+        return app::Outcome::done();
+    }));
+    EXPECT_EQ(fileBytes(h.file.path()), old);
 }
 
 TEST(PlayerXml, TheMemberListRoundTripsAndABadDocumentChangesNothing) {

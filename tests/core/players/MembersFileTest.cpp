@@ -327,25 +327,35 @@ struct DbFixture {
 
 TEST(PlayerDatabase, SavePlayerRefusesASharedNumberAndAsksAboutASharedTag) {
     DbFixture f;
+    // Saved as the front ends save: asking through the prompter, then showing what was told.
+    auto savePlayer = [&f](const MemberRecord& r, const std::string& handicap) {
+        const app::Told told = app::runAsking(f.prompter, [&](const app::Answers& a) {
+            return players::savePlayer(f.ctx, f.file, r, handicap, false, a);
+        });
+        for (const app::Outcome& m : (told).messages) m.show(f.prompter);
+        (told).outcome.show(f.prompter);
+        return told.outcome;
+    };
     f.file.addMember(player("Ann", "Able", "7", "AA"));
     MemberRecord r = player("Bob", "Baker", "007");
     r.PID = 2;
-    app::Outcome o = savePlayer(f.ctx, f.file, r, "0", false);
+    app::Outcome o = savePlayer(r, "0");
     EXPECT_EQ(o.message, "Player 1 Ann Able already has EBU No 7");
     EXPECT_FALSE(f.file.readRecord(2));
     r.NBONumber = "8";
     r.Tag = "aa";
     r.Email = "nowhere";
     f.prompter.no();
-    EXPECT_TRUE(savePlayer(f.ctx, f.file, r, "0", false).wasDeclined());
+    EXPECT_TRUE(savePlayer(r, "0").wasDeclined());
     f.prompter.yes();
-    EXPECT_TRUE(savePlayer(f.ctx, f.file, r, "3x", false));
+    EXPECT_TRUE(savePlayer(r, "3x"));
     auto saved = f.file.readRecord(2);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Email, "");
     EXPECT_EQ(saved->Handicap, 3);
     EXPECT_EQ(f.prompter.messages(),
-              (std::vector<std::string>{"Warning - Invalid Email Address (must have an @ and .)",
+              (std::vector<std::string>{"Player 1 Ann Able already has EBU No 7",
+                                        "Warning - Invalid Email Address (must have an @ and .)",
                                         "Warning - Invalid Handicap - will be set to 0"}));
 }
 
@@ -353,15 +363,19 @@ TEST(PlayerDatabase, ChangePidOverwritesOnlyAfterYesAndFreesTheOldRecord) {
     DbFixture f;
     f.file.addMember(player("Ann", "Able"));
     f.file.addMember(player("Bob", "Baker"));
-    EXPECT_EQ(changePid(f.ctx, f.file, 1, "x").message, "Please enter a numeric PID number");
-    EXPECT_EQ(changePid(f.ctx, f.file, 1, "350001").message, "Please enter a valid new PID number");
-    EXPECT_EQ(changePid(f.ctx, f.file, 1, "1").message, "Please enter a valid new PID number");
+    auto changePid = [&f](int pid, const std::string& typed) {
+        return app::runAsking(
+            f.prompter, [&](const app::Answers& a) { return players::changePid(f.file, pid, typed, a); });
+    };
+    EXPECT_EQ(changePid(1, "x").message, "Please enter a numeric PID number");
+    EXPECT_EQ(changePid(1, "350001").message, "Please enter a valid new PID number");
+    EXPECT_EQ(changePid(1, "1").message, "Please enter a valid new PID number");
     f.prompter.no();
-    EXPECT_TRUE(changePid(f.ctx, f.file, 1, "2").wasDeclined());
+    EXPECT_TRUE(changePid(1, "2").wasDeclined());
     EXPECT_EQ(f.prompter.questions().back(), "Bob Baker already has this PID - Overwrite?");
     EXPECT_EQ(f.file.readRecord(2)->FirstName, "Bob");
     f.prompter.yes();
-    EXPECT_TRUE(changePid(f.ctx, f.file, 1, "2"));
+    EXPECT_TRUE(changePid(1, "2"));
     EXPECT_EQ(f.file.readRecord(2)->FirstName, "Ann");
     EXPECT_EQ(f.file.readRecord(2)->PID, 2);
     EXPECT_FALSE(f.file.readRecord(1));
@@ -376,7 +390,10 @@ TEST(PlayerDatabase, AssignPidsOnSurnameKeepsOnlyThePlayersInOrder) {
     f.file.addMember(player("Ann", "Able"));
     f.file.deleteMember(2);
     f.prompter.yes();
-    app::Outcome o = assignPidsOnSurname(f.ctx, f.file);
+    app::Outcome o = app::runAsking(
+        f.prompter, [&](const app::Answers& a) { return assignPidsOnSurname(f.ctx, f.file, a); });
+    EXPECT_EQ(f.prompter.questions(),
+              (std::vector<std::string>{"Reassign Player Ids in alphabetic surname order?"}));
     ASSERT_TRUE(o) << o.message;
     auto all = f.file.readAll();
     ASSERT_EQ(all.size(), 3u);

@@ -144,7 +144,7 @@ TEST(NamesSheet, NumbersStayNumbersUntilTheCellIsEdited) {
     sheet.finishEdit(0, 4, "2");  // a player id
     sheet.finishEdit(0, 5, "54321");
     EXPECT_EQ(sheet.cellText(0, 5), "Ann Lee");
-    ASSERT_TRUE(sheet.ok());
+    ASSERT_TRUE(app::runAsking(nw.prompter, [&](const app::Answers& a) { return sheet.ok(a); }));
     const auto& names = nw.comp(1).names;
     EXPECT_EQ(names.PlayerName(1, 1), "12345");
     EXPECT_EQ(names.PlayerName(1, 2), "Jack Smith");
@@ -170,16 +170,23 @@ TEST(NamesSheet, ColoursDuplicatesAndTheTeamCommands) {
     sheet.finishEdit(2, 5, "JOHN SMITH");
     ASSERT_TRUE(sheet.duplicateWarning());
     EXPECT_EQ(*sheet.duplicateWarning(), "Warning: The name JOHN SMITH (Team 3) has been duplicated ?");
+    auto run = [&](auto button) {
+        return app::runAsking(nw.prompter, [&](const app::Answers& a) { return (sheet.*button)(a); });
+    };
     nw.prompter.answer(app::Answer::Cancel);
-    EXPECT_FALSE(sheet.ok());
+    EXPECT_FALSE(run(&NamesSheet::ok));
+    // The duplicate's warning: OK and Cancel, Cancel preselected.
+    EXPECT_EQ(nw.prompter.shown.back().buttons, app::Buttons::OkCancel);
+    EXPECT_EQ(nw.prompter.shown.back().preselected, app::Answer::Cancel);
+    EXPECT_EQ(nw.prompter.shown.back().icon, app::Icon::Warning);
     nw.prompter.answer(app::Answer::Ok);
-    EXPECT_TRUE(sheet.ok());
+    EXPECT_TRUE(run(&NamesSheet::ok));
 
     nw.prompter.yes();
-    ASSERT_TRUE(sheet.setTeamNames());
+    ASSERT_TRUE(run(&NamesSheet::setTeamNames));
     EXPECT_EQ(sheet.rows()[0].teamName, "John Smith");
     nw.prompter.yes();
-    ASSERT_TRUE(sheet.clearNames());
+    ASSERT_TRUE(run(&NamesSheet::clearNames));
     EXPECT_EQ(sheet.cellText(0, 2), "");
     EXPECT_EQ(sheet.rows()[0].teamName, "John Smith") << "team names stay";
 
@@ -195,10 +202,20 @@ TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
     NamesSheet sheet(nw.ctx(), nw.open(), nw.w().names());
     auto file = nw.dir.path() / "names.csv";
     std::ofstream(file) << "\"Ann\",\"Lee\"\nBob,Ray,Cy,Dee\n";
-    nw.prompter.answer(app::Answer::Ok).choose(file.string());
-    auto n = sheet.importNames();
-    ASSERT_TRUE(n);
-    EXPECT_EQ(*n, 3);
+    // As the screen imports: the note on the file's form (OK/Cancel, OK preselected), then the file
+    // chosen there, then what the import told.
+    auto importFrom = [&](const std::string& path) {
+        const ImportedNames imported = sheet.importNamesFrom(path);
+        for (const app::Outcome& m : (imported.told).messages) m.show(nw.prompter);
+        (imported.told).outcome.show(nw.prompter);
+        return imported.count;
+    };
+    nw.prompter.answer(app::Answer::Ok);
+    ASSERT_TRUE(app::runAsking(nw.prompter, NamesSheet::confirmImportNames));
+    EXPECT_EQ(nw.prompter.shown.back().buttons, app::Buttons::OkCancel);
+    EXPECT_EQ(nw.prompter.shown.back().preselected, app::Answer::Ok);
+    EXPECT_EQ(nw.prompter.shown.back().icon, app::Icon::Information);
+    EXPECT_EQ(importFrom(file.string()), 3);
     EXPECT_EQ(sheet.cellText(0, 2), "Ann Lee");
     EXPECT_EQ(sheet.cellText(0, 4), "Cy Dee");
     EXPECT_EQ(nw.prompter.messages().back(), "3 names have been imported");
@@ -206,21 +223,21 @@ TEST(NamesSheet, ImportNamesFillsThePlayerCellsInOrder) {
     std::string many;
     for (int i = 0; i < 17; ++i) many += "F" + std::to_string(i) + ",S\n";
     std::ofstream(file) << many;
-    EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
+    EXPECT_EQ(importFrom(file.string()), 16);
     EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2],
               "Too many Names (17) supplied in csv file?");
 
     // Values are read in pairs as they stand: an empty first name keeps its place, line ends of any
     // kind end a line, and the name left over still counts.
     std::ofstream(file) << "Ann,Lee\r\n,Ray\r\nCy,Dee\r\n";
-    EXPECT_EQ(sheet.importNamesFrom(file.string()), 3);
+    EXPECT_EQ(importFrom(file.string()), 3);
     EXPECT_EQ(sheet.cellText(0, 2), "Ann Lee");
     EXPECT_EQ(sheet.cellText(0, 3), "Ray");
     EXPECT_EQ(sheet.cellText(0, 4), "Cy Dee");
     many = ",S\n";
     for (int i = 1; i <= 16; ++i) many += "F" + std::to_string(i) + ",S\n";
     std::ofstream(file) << many;
-    EXPECT_EQ(sheet.importNamesFrom(file.string()), 16);
+    EXPECT_EQ(importFrom(file.string()), 16);
     EXPECT_EQ(nw.prompter.messages()[nw.prompter.messages().size() - 2],
               "Too many Names (17) supplied in csv file?");
 }

@@ -103,10 +103,25 @@ TEST(NboList, SavingACandidateAsksWhichNameAndWhichRecordKeepsANumber) {
     c.county = "Kent";
     c.rankCode = 13000;
     c.rankNumeric = true;
+    auto save = [&f, &c](const OptionChoice& choose) {
+        return app::runAsking(f.prompter,
+                              [&](const app::Answers& a) {
+                                  return saveCandidate(f.ctx, f.file, 1, c, nullptr, choose, a);
+                              })
+            .outcome;
+    };
+    // Cancel changes nothing.
+    const std::string untouched = fileBytes(f.file.path());
+    f.prompter.answer(app::Answer::Cancel);
+    EXPECT_TRUE(save({}).wasDeclined());
+    EXPECT_EQ(fileBytes(f.file.path()), untouched);
     f.prompter.no();  // keep the record's own name
-    ASSERT_TRUE(saveCandidate(f.ctx, f.file, 1, c, nullptr, {}));
+    ASSERT_TRUE(save({}));
     EXPECT_EQ(f.prompter.questions().back(),
               "Set \"John Smith\" rather than \"Jon Smith\" as the player name ?");
+    // Yes, No and Cancel, Yes preselected.
+    EXPECT_EQ(f.prompter.shown.back().buttons, app::Buttons::YesNoCancel);
+    EXPECT_EQ(f.prompter.shown.back().preselected, app::Answer::Yes);
     MemberRecord r = *f.file.readRecord(1);
     EXPECT_EQ(r.FirstName, "Jon");
     EXPECT_EQ(r.NBONumber, "99");
@@ -121,7 +136,7 @@ TEST(NboList, SavingACandidateAsksWhichNameAndWhichRecordKeepsANumber) {
         heading = h + " | " + o[2];
         return 3;
     };
-    app::Outcome o = saveCandidate(f.ctx, f.file, 1, c, nullptr, choose);
+    app::Outcome o = save(choose);
     ASSERT_TRUE(o) << o.message;
     EXPECT_EQ(heading,
               "EBU Number 42 is already allocated to Other Holder (Record 2) in the Player Database | "
@@ -131,7 +146,7 @@ TEST(NboList, SavingACandidateAsksWhichNameAndWhichRecordKeepsANumber) {
     // Closing the choice changes nothing.
     f.file.addMember(player("Third", "Smith"));
     const std::string before = fileBytes(f.file.path());
-    EXPECT_TRUE(saveCandidate(f.ctx, f.file, 1, c, nullptr, [](auto&&...) { return 0; }).wasDeclined());
+    EXPECT_TRUE(save([](auto&&...) { return 0; }).wasDeclined());
     EXPECT_EQ(fileBytes(f.file.path()), before);
 }
 
@@ -260,7 +275,9 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
          std::vector<Case>{{"nothing.csv", "HTTP status 404"}, {"truncated", ""}, {"slow/5", ""}}) {
         const std::string address = site.server.url(c.path);
         site.settings.save(app::kVortell, "Members", memberListKey("EBU"), address);
-        app::Outcome o = downloadNBOList(site.ctx, "EBU", target);
+        app::Outcome o = app::runAsking(
+            site.prompter, [&](const app::Answers& a) { return downloadNBOList(site.ctx, "EBU", target, a); },
+            app::Answers{{"wbu", false}});
         EXPECT_FALSE(o.ok) << c.path;
         EXPECT_EQ(o.message.rfind("EBU Members File failed to download?\n" + address + ": ", 0), 0u)
             << o.message;
@@ -278,10 +295,32 @@ TEST(DownloadNBOList, KeepsTheOldListUnlessTheWholeNewOneArrived) {
         published, published
     };
     ASSERT_EQ(utime(listFile.c_str(), &times), 0);
+    auto download = [&](std::string_view nbo) {
+        return app::runAsking(
+            site.prompter, [&](const app::Answers& a) { return downloadNBOList(site.ctx, nbo, target, a); });
+    };
+    // Whether to append the WBU's list is asked before anything is downloaded.
+    const auto asked = downloadNBOList(site.ctx, "EBU", target, {});
+    ASSERT_TRUE(std::holds_alternative<app::Question>(asked));
+    EXPECT_EQ(std::get<app::Question>(asked).text, "Append WBU Database to EBU Database?");
+    EXPECT_EQ(fileBytes(target), "old list\n");
     site.prompter.no();  // no WBU list appended
-    ASSERT_TRUE(downloadNBOList(site.ctx, "EBU", target));
+    ASSERT_TRUE(download("EBU"));
     EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n");
     EXPECT_EQ(site.settings.get(app::kVortell, "Members", "EBUTime", ""), "2026-03-04 05:06:07");
-    EXPECT_EQ(downloadNBOList(site.ctx, "ABF", target).message,
-              "ABF Members File Download not yet supported");
+    // A WBU list that fails to download is told, the EBU's kept.
+    site.settings.save(app::kVortell, "Members", memberListKey("WBU"), site.server.url("nothing.csv"));
+    site.prompter.yes();
+    const app::Outcome told = download("EBU");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told.message.rfind("Warning - WBU File failed to download\n", 0), 0u) << told.message;
+    EXPECT_EQ(told.icon, app::Icon::Warning);
+    EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n");
+    // A WBU list appended to the EBU's.
+    write(site.dir / "site" / "wbu.csv", "678,Wyn,Jones,,Cardiff\n");
+    site.settings.save(app::kVortell, "Members", memberListKey("WBU"), site.server.url("wbu.csv"));
+    site.prompter.yes();
+    ASSERT_TRUE(download("EBU"));
+    EXPECT_EQ(fileBytes(target), "12345,Ann,Able,YOR,York,9500\n678,Wyn,Jones,,Cardiff\n");
+    EXPECT_EQ(download("ABF").message, "ABF Members File Download not yet supported");
 }

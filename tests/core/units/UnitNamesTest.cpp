@@ -62,7 +62,10 @@ TEST(UnitNames, ThePlayerNamesOfAUnitDatabaseReplaceThePlayerDatabaseWithTheOldO
     old.Surname = "Player";
     members.addMember(old);
     const auto kept = dir.path() / "Backups" / "Members-kept";
-    auto o = importUnitNames(ctx, members, path, "PlayerNames", kept);
+    auto import = [&](const std::filesystem::path& source) {
+        return std::get<app::Outcome>(importUnitNames(ctx, members, source, "PlayerNames", kept, {}));
+    };
+    auto o = import(path);
     ASSERT_TRUE(o) << o.message;
     auto all = members.players();
     ASSERT_EQ(all.size(), 2u);
@@ -76,6 +79,6 @@ TEST(UnitNames, ThePlayerNamesOfAUnitDatabaseReplaceThePlayerDatabaseWithTheOldO
 
     // A source that is not a database changes nothing.
     std::ofstream(dir.path() / "Broken.sqlite") << "not a database";
-    EXPECT_FALSE(importUnitNames(ctx, members, dir.path() / "Broken.sqlite", "PlayerNames", kept));
+    EXPECT_FALSE(import(dir.path() / "Broken.sqlite"));
     EXPECT_EQ(members.players().size(), 2u);
 }
