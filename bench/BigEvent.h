@@ -27,7 +27,7 @@ struct BigEvent {
         folder = fs::temp_directory_path() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, folder);
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), folder);
         world->store().io().sync = sync;
         events::NewEventSetup setup;
         setup.name = "Bench Swiss";

@@ -64,8 +64,7 @@ struct Fixture {
 
     explicit Fixture(const char* name) {
         home = benchFolder(name);
-        world =
-            std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, home / "data");
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), home / "data");
         pristine = home / "pristine";
         fs::create_directories(pristine);
         const EventFilePaths& p = world->store().paths();

@@ -296,7 +296,7 @@ struct EventCase {
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         setenv("KESTROVA_COMMON_DATA", (dir / "common").c_str(), 1);
         world = std::make_unique<kestrova::World>(std::make_unique<kestrova::app::MemorySettingsStore>(),
-                                                  prompter, dir / "data");
+                                                  dir / "data");
         ev::NewEventSetup setup;
         setup.date = "01/06/2024";
         setup.club = "Bench";
@@ -334,7 +334,7 @@ struct EventCase {
         auto details = kestrova::draw::assignDetails(world->openEvent(), {});
         kestrova::draw::DrawChoices ch;
         ch.withinSection = details.withinSection;
-        return kestrova::draw::drawRoundAsking(world->prompter(), world->openEvent(), world->standings(),
+        return kestrova::draw::drawRoundAsking(prompter, world->openEvent(), world->standings(),
                                                world->names(), round, ch)
             .ok;
     }

@@ -77,7 +77,7 @@ const std::string& csvText() {
 struct Db {
     app::MemorySettingsStore settings;
     SilentPrompter prompter;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     std::unique_ptr<MembersFile> file;
     explicit Db(const std::string& name, bool sync = true) {
         ctx.programFolder = benchFolder();

@@ -64,7 +64,7 @@ void entryBench(benchmark::State& state, bool saved) {
     int i = 0;
     for (auto _ : state) {
         se.setCursorRow(0);
-        auto r = entry::enterAsking(e.world->prompter(), editor, i++ % 2 ? "420" : "450");
+        auto r = entry::enterAsking(e.prompter, editor, i++ % 2 ? "420" : "450");
         benchmark::DoNotOptimize(r);
     }
     state.counters["maxRSS_MB"] = maxRssMB();

@@ -37,7 +37,7 @@ struct UnitsBench {
     UnitsBench() {
         auto& w = *event.world;
         w.openEvent().open(event.slot);
-        auto r = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+        auto r = app::runAsking(event.prompter, [&](const app::Answers& a) {
             return units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{}, a);
         });
         if (!r.message.empty()) throw std::runtime_error(r.message);
@@ -176,7 +176,7 @@ struct FirstPoll {
             slots.push_back(w.store().slot(event.slot).event.Components[k]);
         w.store().saveSlots(slots);
         w.openEvent().open(event.slot);
-        auto r = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+        auto r = app::runAsking(event.prompter, [&](const app::Answers& a) {
             return units::createUnitDatabase(w.ctx(), w.openEvent(), units::UnitRequest{}, a);
         });
         if (!r.message.empty()) throw std::runtime_error(r.message);

@@ -36,7 +36,7 @@ struct Table {
     Table() {
         fs::path dir = fs::temp_directory_path() / ("kestrova-fuzz-entry-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter, dir);
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), dir);
         world->store().io().sync = false;
         events::NewEventSetup setup;
         setup.date = "01/06/2024";

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     app::QuietPrompter prompter;
-    World world(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path().toStdString());
+    World world(std::make_unique<app::MemorySettingsStore>(), dir.path().toStdString());
 
     const int n = 100000;
     static const char* stems[] = {"Smith", "Jones", "Brown", "Taylor", "Wilson", "Evans", "Walker", "Wright"};

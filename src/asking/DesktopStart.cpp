@@ -14,8 +14,9 @@ std::unique_ptr<World> startDesktopWorld(std::unique_ptr<app::SettingsStore> set
         return nullptr;
     const app::KobarLine kobar =
         app::runAsking(prompter, [&](const app::Answers& a) { return app::readKobarLine(commandLine, a); });
-    auto world = std::make_unique<World>(std::move(settings), prompter, folder, kobar,
-                                         held ? events::StoreAccess::Write : events::StoreAccess::ReadOnly);
+    auto world = std::make_unique<World>(std::move(settings), folder, kobar,
+                                         held ? events::StoreAccess::Write : events::StoreAccess::ReadOnly,
+                                         app::progressOf(prompter), app::reportingTo(prompter));
     showStartMessages(*world, prompter);
     if (!world->started()) return nullptr;
     world->writeAfterLocking(std::move(lock), waitMs);

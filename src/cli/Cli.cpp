@@ -103,8 +103,9 @@ World& Env::world() {
             lock_ = std::move(lock);
         }
         world_ = std::make_unique<World>(
-            std::make_unique<app::IniSettingsStore>(settingsFolder), prompter, folder, app::KobarLine{},
-            readOnly ? events::StoreAccess::ReadOnly : events::StoreAccess::Write);
+            std::make_unique<app::IniSettingsStore>(settingsFolder), folder, app::KobarLine{},
+            readOnly ? events::StoreAccess::ReadOnly : events::StoreAccess::Write, app::progressOf(prompter),
+            app::reportingTo(prompter));
         showStartMessages(*world_, prompter);
     }
     return *world_;
@@ -160,7 +161,7 @@ void warnIfCut(Env& env, const std::string& what, const std::string& text, size_
 events::EventRecord& openEvent(Env& env, int slot) {
     World& w = env.world();
     auto o = app::runAsking(
-        w.prompter(), [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), slot, a); });
+        env.prompter, [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), slot, a); });
     if (!o.ok)
         throw Refused(o.message.empty() ? "Event " + std::to_string(slot) + " cannot be opened" : o.message);
     return w.store().slot(slot).event;

@@ -138,9 +138,9 @@ draw::DrawChoices choicesOf(Env& env, const DrawFlags& f, const draw::AssignDeta
 }
 
 /// The draw of the open event's round `round` ("Do Round n Draw").
-app::Outcome drawRound(World& w, int round, const draw::DrawChoices& ch,
+app::Outcome drawRound(Env& env, World& w, int round, const draw::DrawChoices& ch,
                        draw::DiscardResults discard = draw::DiscardResults::No) {
-    return draw::drawRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round, ch, discard);
+    return draw::drawRoundAsking(env.prompter, w.openEvent(), w.standings(), w.names(), round, ch, discard);
 }
 
 void printStatus(Env& env, const draw::AssignDetails& d) {
@@ -169,9 +169,9 @@ std::string randomContract(std::mt19937& rng) {
 }
 
 /// Enters a random result for every board of every table of `round` through the board score screen.
-void scoreRound(World& w, int round, std::mt19937& rng) {
+void scoreRound(Env& env, World& w, int round, std::mt19937& rng) {
     entry::TableView se(w.ctx(), w.openEvent(), w.standings());
-    se.opened().show(w.prompter());
+    se.opened().show(env.prompter);
     entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
     editor.settings.autoNextTable = false;
     std::set<int> touched;
@@ -189,8 +189,8 @@ void scoreRound(World& w, int round, std::mt19937& rng) {
                     se.setCursorRow(static_cast<int>(row));
                     bool stored = false;
                     for (int attempt = 0; attempt < 5 && !stored; ++attempt)
-                        stored = entry::enterAsking(w.prompter(), editor, randomContract(rng)).stored;
-                    if (!stored) entry::enterAsking(w.prompter(), editor, "0");
+                        stored = entry::enterAsking(env.prompter, editor, randomContract(rng)).stored;
+                    if (!stored) entry::enterAsking(env.prompter, editor, "0");
                 }
             }
         }
@@ -253,20 +253,20 @@ void runDemo(Env& env, const DemoOptions& o) {
     for (int r = 1; r <= o.rounds; ++r) {
         auto details = draw::assignDetails(w.openEvent(), {});
         draw::DrawChoices ch = choicesOf(env, {}, details);
-        app::Outcome drawn = drawRound(w, r, ch);
+        app::Outcome drawn = drawRound(env, w, r, ch);
         if (!drawn && !(ch.retriple && ch.sittersInTriple)) {
             // A field with a triple jams when the teams left for it have all played in one: as a
             // director would, let teams play in a triple again and sitters play in it.
             if (!drawn.message.empty()) env.err << drawn.message << "\n";
             ch.retriple = ch.sittersInTriple = true;
-            drawn = drawRound(w, r, ch);
+            drawn = drawRound(env, w, r, ch);
             if (drawn) retripleRounds.push_back(r);
         }
         if (!drawn && draw::fewestRepeatsMayHelp(drawn, ch)) {
             // Only a round that cannot be drawn without a repeat meeting is drawn with the fewest.
             if (!drawn.message.empty()) env.err << drawn.message << "\n";
             ch.fewestRepeats = true;
-            drawn = drawRound(w, r, ch);
+            drawn = drawRound(env, w, r, ch);
             if (drawn) fewestRounds.push_back(r);
         }
         if (!drawn) {
@@ -279,7 +279,7 @@ void runDemo(Env& env, const DemoOptions& o) {
             if (row.ns > 0 && row.ew > 0)
                 pairs += " " + std::to_string(row.ns) + "-" + std::to_string(row.ew);
         env.out << "Round " << r << ":" << pairs << "\n";
-        scoreRound(w, r, rng);
+        scoreRound(env, w, r, rng);
         env.out << "Standings after round " << r << "\n";
         printStandings(env, slot, r, false, false, false);
         env.out << "\n";
@@ -356,10 +356,10 @@ void addDraw(CLI::App& app, Env& env) {
         if (roundOption->count() == 0) {
             round = details.roundToDraw;
             if (round == 0) throw Refused("Every round is drawn: " + details.status);
-            drawn = drawRound(w, round, ch, discardPolicy(f->discardResults));
+            drawn = drawRound(env, w, round, ch, discardPolicy(f->discardResults));
         } else {
             round = roundArg(env, f->round, s);
-            drawn = draw::drawSelectedRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(),
+            drawn = draw::drawSelectedRoundAsking(env.prompter, w.openEvent(), w.standings(), w.names(),
                                                   round, ch, discardPolicy(f->discardResults));
         }
         if (draw::fewestRepeatsMayHelp(drawn, ch))
@@ -420,7 +420,7 @@ void addAssign(CLI::App& app, Env& env) {
             entries[i] = {change.substr(colon + 1, dash - colon - 1), change.substr(dash + 1)};
         }
         finish(env,
-               draw::setManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), r,
+               draw::setManualAssignments(env.prompter, w.ctx(), w.openEvent(), w.standings(), w.names(), r,
                                           entries)
                    .outcome,
                "Assignments not set");
@@ -451,7 +451,7 @@ void addMissing(CLI::App& app, Env& env) {
         if (*action == "add" && !numbers.empty()) {
             auto ch = choicesOf(env, {}, draw::assignDetails(w.openEvent(), {}));
             finish(env,
-                   withDiscardHint(draw::markMissingAsking(w.prompter(), w.openEvent(), w.standings(),
+                   withDiscardHint(draw::markMissingAsking(env.prompter, w.openEvent(), w.standings(),
                                                            w.names(), numbers, ch, discardPolicy(*discard))),
                    "No team marked missing");
         }

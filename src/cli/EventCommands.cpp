@@ -267,7 +267,7 @@ void addEventsCopy(CLI::App& events, Env& env) {
         if (to->empty())
             finish(env, runAsking(env, [&](const app::Answers& given) {
                        return events::addEventCommand(w.store(), *from, a, *copies, given,
-                                                      app::progressOf(w.prompter()));
+                                                      app::progressOf(env.prompter));
                    }));
         else {
             // The current event is replaced as this command reads it now, as the import screen

@@ -72,19 +72,19 @@ void runLineup(Env& env, const LineupFlags& f) {
     }
     app::Outcome done;
     if (f.init) {
-        done = app::runAsking(w.prompter(),
+        done = app::runAsking(env.prompter,
                               [&](const app::Answers& a) { return players::initialiseAllLineups(lu, a); });
     } else if (!f.copyFrom.empty()) {
         const int r = intArg(f.copyFrom, "ROUND", 1, lu.roundCount());
         if (!f.all) {
-            done = app::runAsking(w.prompter(), [&](const app::Answers& a) {
+            done = app::runAsking(env.prompter, [&](const app::Answers& a) {
                 return players::copyAboveLineup(lu, team, r, a);
             });
         } else if (r == 1) {
-            done = app::runAsking(w.prompter(),
+            done = app::runAsking(env.prompter,
                                   [&](const app::Answers& a) { return players::copyRound1Lineups(lu, a); });
         } else {
-            if (!w.prompter().yes("Copy all Round " + std::to_string(r) + " Lineups to End of Play ?"))
+            if (!env.prompter.yes("Copy all Round " + std::to_string(r) + " Lineups to End of Play ?"))
                 done = app::Outcome::declined();
             else {
                 for (int t = 1; t <= lu.teamCount(); ++t) lu.copyLineup(t, r);

@@ -396,7 +396,7 @@ void addDcFileAdd(CLI::App& dcFile, Env& env) {
         const int s = slotArg(*slot);
         openEvent(env, s);
         World& w = env.world();
-        finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
+        finish(env, app::runAsking(env.prompter, [&](const app::Answers& a) {
                    return masterpoints::addToDCFile(w.store(), s, w.standings(), w.names(),
                                                     creditSettings(env), w.store().io(), a);
                }));
@@ -409,7 +409,7 @@ void addDcFileFinalise(CLI::App& dcFile, Env& env) {
                                       "serial number on");
     sub->callback([&env] {
         World& w = env.world();
-        finish(env, app::runAsking(w.prompter(), [&](const app::Answers& a) {
+        finish(env, app::runAsking(env.prompter, [&](const app::Answers& a) {
                    return masterpoints::finaliseDCFile(creditSettings(env), w.store().io(), a);
                }));
     });

@@ -73,7 +73,7 @@ void runResults(Env& env, const ResultsOptions& o) {
     int s = slotArg(o.slot);
     World& w = env.world();
     events::Outcome opened = app::runAsking(
-        w.prompter(), [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), s, a); });
+        env.prompter, [&](const app::Answers& a) { return events::retrieveEvent(w.openEvent(), s, a); });
     if (!opened.ok)
         throw Refused(opened.message.empty() ? "Event " + std::to_string(s) + " cannot be opened"
                                              : opened.message);

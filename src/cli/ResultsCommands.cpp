@@ -199,7 +199,7 @@ void addScoresEnter(CLI::App& scores, Env& env) {
         checkBoardScored(openEvent(env, s), s);
         World& w = env.world();
         entry::TableView se(w.ctx(), w.openEvent(), w.standings());
-        se.opened().show(w.prompter());
+        se.opened().show(env.prompter);
         entry::BoardEditor editor(w.ctx(), w.openEvent(), se);
         editor.settings.omitLastZero = *omit;
         editor.settings.omitVulCheck = *anyVul;
@@ -208,7 +208,7 @@ void addScoresEnter(CLI::App& scores, Env& env) {
         choose(se, *choice);
         // The entries are the named table's results, from its first board: all stored or none. A
         // result that would replace a different one the table holds is stored only on --yes.
-        app::Outcome entered = entry::enterResultsAsking(w.prompter(), editor, *entries);
+        app::Outcome entered = entry::enterResultsAsking(env.prompter, editor, *entries);
         if (entered.message.ends_with(entry::kStoredResultsKept))
             entered.message += "\nAdd --yes to replace it";
         require(entered);
@@ -230,7 +230,7 @@ void addScoresShow(CLI::App& scores, Env& env) {
         checkBoardScored(openEvent(env, s), s);
         World& w = env.world();
         entry::TableView se(w.ctx(), w.openEvent(), w.standings());
-        se.opened().show(w.prompter());
+        se.opened().show(env.prompter);
         choose(se, *choice);
         printScores(env, se);
     });

@@ -13,16 +13,15 @@ app::StartupTables World::startupTables() {
     return t;
 }
 
-World::World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-             const std::filesystem::path& programFolder, const app::KobarLine& kobar,
-             events::StoreAccess access)
-    : settings_(std::move(settings)), ctx_(*settings_, prompter) {
-    ctx_.progress = app::progressOf(prompter);
+World::World(std::unique_ptr<app::SettingsStore> settings, const std::filesystem::path& programFolder,
+             const app::KobarLine& kobar, events::StoreAccess access, app::Progress progress,
+             const app::ErrorReport& report)
+    : settings_(std::move(settings)), ctx_(*settings_) {
+    if (progress) ctx_.progress = std::move(progress);
     ctx_.readsOnly = access == events::StoreAccess::ReadOnly;
-    auto report = app::commonInitialise(ctx_, programFolder.string(), kobar, startupTables(),
-                                        app::reportingTo(prompter));
-    started_ = report.started;
-    startMessages_ = std::move(report.messages);
+    auto started = app::commonInitialise(ctx_, programFolder.string(), kobar, startupTables(), report);
+    started_ = started.started;
+    startMessages_ = std::move(started.messages);
     store_ = std::make_unique<events::EventStore>(
         events::EventFilePaths{ctx_.eventsFileName, ctx_.boardsFileName, ctx_.contractsFileName,
                                ctx_.namesFileName},

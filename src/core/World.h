@@ -1,5 +1,5 @@
 #pragma once
-// Everything one run of the program works on: settings, prompter, start-up values, event store, the
+// Everything one run of the program works on: settings, start-up values, event store, the
 // open event, the standings, the names and the charge-code tables. The desktop program, the command
 // line and tests each build one and hand each core function the pieces it uses.
 #include <filesystem>
@@ -25,15 +25,16 @@ class World {
     /// Builds the world over `settings` and runs start-up for `programFolder` with the partner-suite
     /// command line `kobar` as read (app::readKobarLine). With `access` ReadOnly the event store never
     /// writes (a command that only reads, without the data folder's lock).
-    World(std::unique_ptr<app::SettingsStore> settings, app::Prompter& prompter,
-          const std::filesystem::path& programFolder, const app::KobarLine& kobar = {},
-          events::StoreAccess access = events::StoreAccess::Write);
+    /// `progress` is where long work tells how far it is and `report` where an error start-up caught
+    /// and went on from goes: the front end's (nothing is shown when left empty).
+    World(std::unique_ptr<app::SettingsStore> settings, const std::filesystem::path& programFolder,
+          const app::KobarLine& kobar = {}, events::StoreAccess access = events::StoreAccess::Write,
+          app::Progress progress = {}, const app::ErrorReport& report = {});
 
     app::SettingsStore& settings() { return *settings_; }
     app::Context& ctx() { return ctx_; }
     const app::Context& ctx() const { return ctx_; }
     events::EventStore& store() { return *store_; }
-    app::Prompter& prompter() { return ctx_.prompter; }
     /// False when start-up asked to end the program (the partner-suite question answered No).
     bool started() const { return started_; }
     /// What start-up has to tell the director, in order; the front end shows it.

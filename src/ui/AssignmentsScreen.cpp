@@ -403,9 +403,9 @@ void AssignmentsScreen::drawClicked() {
     bool ok = false;
     guarded("cmdDraw_Click", [&] {
         World& w = world();
-        ok = draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
-                 return draw::drawRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
-                                              ch);
+        ok = draw::showOfferingFewestRepeats(shell().prompter(), choices(), [&](const draw::DrawChoices& ch) {
+                 return draw::drawRoundAsking(shell().prompter(), w.openEvent(), w.standings(), w.names(),
+                                              round, ch);
              }).ok;
     });
     refreshDetails();
@@ -416,9 +416,9 @@ void AssignmentsScreen::drawSelectedClicked() {
     int round = shownRound();
     guarded("cmdDrawNextRound_Click", [&] {
         World& w = world();
-        draw::showOfferingFewestRepeats(w.prompter(), choices(), [&](const draw::DrawChoices& ch) {
-            return draw::drawSelectedRoundAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), round,
-                                                 ch);
+        draw::showOfferingFewestRepeats(shell().prompter(), choices(), [&](const draw::DrawChoices& ch) {
+            return draw::drawSelectedRoundAsking(shell().prompter(), w.openEvent(), w.standings(), w.names(),
+                                                 round, ch);
         });
     });
     refreshDetails();
@@ -436,9 +436,9 @@ void AssignmentsScreen::changeAssignsClicked() {
     }
     guarded("cmdChangeAssigns_Click", [&] {
         World& w = world();
-        draw::setManualAssignments(w.prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(), round,
-                                   entries)
-            .outcome.show(w.prompter());
+        draw::setManualAssignments(shell().prompter(), w.ctx(), w.openEvent(), w.standings(), w.names(),
+                                   round, entries)
+            .outcome.show(shell().prompter());
     });
     refreshDetails();
     showRound(round);
@@ -458,8 +458,9 @@ void AssignmentsScreen::presentClicked(int row) {
     const int team = item->data(Qt::UserRole).toInt();
     guarded("lstPresent_Click", [&] {
         World& w = world();
-        draw::markMissingAsking(w.prompter(), w.openEvent(), w.standings(), w.names(), {team}, choices())
-            .show(w.prompter());
+        draw::markMissingAsking(shell().prompter(), w.openEvent(), w.standings(), w.names(), {team},
+                                choices())
+            .show(shell().prompter());
     });
     refreshLists();
     refreshDetails();

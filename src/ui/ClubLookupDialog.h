@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "app/Prompter.h"
 #include "events/ClubLookup.h"
 
 class QLineEdit;

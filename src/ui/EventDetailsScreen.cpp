@@ -443,7 +443,7 @@ void EventDetailsScreen::ok() {
     events::Outcome o;
     if (f.kind == events::kKindCreated) {
         if (!guarded("cmdOK_Click", [&] {
-                o = runAsking(world().prompter(), [&](const app::Answers& a) {
+                o = runAsking(shell().prompter(), [&](const app::Answers& a) {
                     return events::okNewEvent(world().ctx(), world().openEvent(), world().eventCodes(), f, a);
                 });
             }))
@@ -473,7 +473,7 @@ void EventDetailsScreen::cancel() {
 void EventDetailsScreen::storeClubDefaults() {
     guarded("cmdStoreDefaults_Click", [&] {
         const events::EventDetailsForm f = form();
-        runAsking(world().prompter(),
+        runAsking(shell().prompter(),
                   [&](const app::Answers& a) { return events::storeClubDefaults(world().ctx(), f, a); });
     });
 }
@@ -481,7 +481,7 @@ void EventDetailsScreen::storeClubDefaults() {
 void EventDetailsScreen::restoreClubDefaults() {
     guarded("cmdRestoreDefaults_Click", [&] {
         events::EventDetailsForm f = form();
-        const auto restored = runAsking(world().prompter(), [&](const app::Answers& a) {
+        const auto restored = runAsking(shell().prompter(), [&](const app::Answers& a) {
             return events::restoreClubDefaults(world().ctx(), world().eventCodes(), f, a);
         });
         if (restored.ok) setForm(f);

@@ -163,7 +163,7 @@ void EventListScreen::createNewEvent() {
 void EventListScreen::retrieveEvent() {
     events::Outcome o;
     if (!guarded("cmdRetrieve_Click", [&] {
-            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+            o = runAsking(shell().prompter(), [&](const app::Answers& a) {
                 return events::retrieveEventCommand(world().ctx(), world().openEvent(), list_, selectedRows(),
                                                     a);
             });
@@ -176,7 +176,7 @@ void EventListScreen::retrieveEvent() {
 void EventListScreen::deleteEvent() {
     events::Outcome o;
     bool ran = guarded("cmdDelete_Click", [&] {
-        o = runAsking(world().prompter(), [&](const app::Answers& a) {
+        o = runAsking(shell().prompter(), [&](const app::Answers& a) {
             return events::deleteEventCommand(world().store(), list_, selectedRows(), a);
         });
     });
@@ -187,7 +187,7 @@ void EventListScreen::deleteEvent() {
 void EventListScreen::compressEventList() {
     events::Outcome o;
     bool ran = guarded("cmdCompress_Click", [&] {
-        o = runAsking(world().prompter(), [&](const app::Answers& a) {
+        o = runAsking(shell().prompter(), [&](const app::Answers& a) {
             return events::compressEventListCommand(world().ctx(), world().openEvent(), a);
         });
     });
@@ -199,7 +199,7 @@ void EventListScreen::compressEventList() {
 void EventListScreen::combine(int kind) {
     events::Outcome o;
     if (!guarded(kind == events::kKindMultiSection ? "cmdMerge_Click" : "cmdCombine_Click", [&] {
-            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+            o = runAsking(shell().prompter(), [&](const app::Answers& a) {
                 return events::combineSelectedEvents(world().openEvent(), list_, selectedRows(), kind, a);
             });
         }))

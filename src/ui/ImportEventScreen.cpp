@@ -148,7 +148,7 @@ void ImportEventScreen::setSelectedEventsFolder() {
 void ImportEventScreen::addEvent() {
     events::Outcome o;
     if (!guarded("cmdAdd_Click", [&] {
-            auto& p = world().prompter();
+            auto& p = shell().prompter();
             o = runAsking(p, [&](const app::Answers& a) {
                 return events::addEventCommand(world().store(), folder_, selectedSlot(selected_),
                                                copies_->currentIndex() + 1, a, app::progressOf(p));
@@ -162,7 +162,7 @@ void ImportEventScreen::addEvent() {
 void ImportEventScreen::replaceEvent() {
     events::Outcome o;
     if (!guarded("cmdReplace_Click", [&] {
-            o = runAsking(world().prompter(), [&](const app::Answers& a) {
+            o = runAsking(shell().prompter(), [&](const app::Answers& a) {
                 return events::replaceEventCommand(world().store(), folder_, selectedSlot(selected_),
                                                    selectedSlot(current_), a);
             });

@@ -150,27 +150,27 @@ void LineupScreen::playerClicked(players::Pair p, int row) {
 
 void LineupScreen::initialiseAll() {
     guarded("cmdInitialise_Click", [&] {
-        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+        app::runAsking(shell().prompter(), [&](const app::Answers& a) {
             return players::initialiseAllLineups(*lineups_, a);
-        }).show(world().prompter());
+        }).show(shell().prompter());
     });
     showSelection();
 }
 
 void LineupScreen::copyRound1() {
     guarded("cmdCopyRound1_Click", [&] {
-        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+        app::runAsking(shell().prompter(), [&](const app::Answers& a) {
             return players::copyRound1Lineups(*lineups_, a);
-        }).show(world().prompter());
+        }).show(shell().prompter());
     });
 }
 
 void LineupScreen::copyAbove() {
     if (sheet_->team() < 1) return;
     guarded("cmdCopyAbove_Click", [&] {
-        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+        app::runAsking(shell().prompter(), [&](const app::Answers& a) {
             return players::copyAboveLineup(*lineups_, sheet_->team(), sheet_->round(), a);
-        }).show(world().prompter());
+        }).show(shell().prompter());
     });
 }
 

@@ -138,7 +138,7 @@ void LiveResultsScreen::start() {
         auto o = h->server->start();
         if (!o.ok) {
             h->server.reset();
-            o.show(world().prompter());
+            o.show(shell().prompter());
         }
     });
     refresh();

@@ -223,9 +223,9 @@ void MasterpointScaleScreen::ok() {
         auto& w = world();
         const auto o = masterpoints::setScale(w.store(), w.openEvent().slot(), values());
         if (!o) {
-            o.show(w.prompter());
-            if (w.prompter().ask("Do you want to correct the invalid Scale?", app::Buttons::YesNo,
-                                 app::Answer::Yes, app::Icon::Question) == app::Answer::Yes)
+            o.show(shell().prompter());
+            if (shell().prompter().ask("Do you want to correct the invalid Scale?", app::Buttons::YesNo,
+                                       app::Answer::Yes, app::Icon::Question) == app::Answer::Yes)
                 return;
             shell().open<EventDetailsScreen>();
             return;
@@ -259,7 +259,7 @@ void MasterpointScaleScreen::restoreDefaults() {
 
 void MasterpointScaleScreen::printScale(const std::string& code) {
     guarded("cmdPrint_Click", [&] {
-        auto& p = world().prompter();
+        auto& p = shell().prompter();
         events::EventRecord ev = world().openEvent().event();
         for (const auto& kv : values()) {
             const auto eq = kv.find('=');
@@ -289,7 +289,7 @@ void MasterpointScaleScreen::printScale(const std::string& code) {
 }
 
 void MasterpointScaleScreen::clearGrids() {
-    if (world().prompter().ask("Clear out all the entries in the grids?", app::Buttons::YesNo,
+    if (shell().prompter().ask("Clear out all the entries in the grids?", app::Buttons::YesNo,
                                app::Answer::No, app::Icon::Question) != app::Answer::Yes)
         return;
     for (auto* t : {ebu_, sp_})

@@ -175,7 +175,7 @@ void MasterpointsScreen::setFileName() {
 }
 
 std::optional<int> MasterpointsScreen::openChosenEvent() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     auto* item = events_->currentItem();
     if (!item) {
         p.message(events::kSelectAnEvent, app::Icon::Warning);
@@ -192,7 +192,7 @@ std::optional<int> MasterpointsScreen::openChosenEvent() {
 }
 
 void MasterpointsScreen::addToFile() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     if (events_->count() == 0) {
         p.message("Current Event List Empty", app::Icon::Warning);
         return;
@@ -216,9 +216,9 @@ void MasterpointsScreen::addToFile() {
 
 void MasterpointsScreen::finalise() {
     guarded("cmdFinalise_Click", [&] {
-        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+        app::runAsking(shell().prompter(), [&](const app::Answers& a) {
             return masterpoints::finaliseDCFile(creditSettings(), world().store().io(), a);
-        }).show(world().prompter());
+        }).show(shell().prompter());
         listFiles();
         listFileEvents();
     });
@@ -227,21 +227,21 @@ void MasterpointsScreen::finalise() {
 void MasterpointsScreen::deleteFromFile() {
     auto* item = fileEvents_->currentItem();
     if (!item || !item->data(Qt::UserRole).isValid()) {
-        world().prompter().message(events::kSelectAnEvent, app::Icon::Warning);
+        shell().prompter().message(events::kSelectAnEvent, app::Icon::Warning);
         return;
     }
     guarded("cmdDelete_Click", [&] {
-        app::runAsking(world().prompter(), [&](const app::Answers& a) {
+        app::runAsking(shell().prompter(), [&](const app::Answers& a) {
             return masterpoints::deleteFromDCFile(creditSettings(), world().store().io(),
                                                   item->data(Qt::UserRole).toString().toStdString(),
                                                   item->data(Qt::UserRole + 1).toString().toStdString(), a);
-        }).show(world().prompter());
+        }).show(shell().prompter());
         listFileEvents();
     });
 }
 
 void MasterpointsScreen::emailFile() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     auto* item = files_->currentItem();
     if (!item) {
         p.message("Error - No Direct Credit File has been selected", app::Icon::Warning);
@@ -261,7 +261,7 @@ void MasterpointsScreen::emailFile() {
 }
 
 void MasterpointsScreen::printCertificates() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     guarded("cmdPrintCertificates_Click", [&] {
         auto& w = world();
         const auto chosen = openChosenEvent();
@@ -288,7 +288,7 @@ void MasterpointsScreen::outputCertificates(const std::string& text) {
 }
 
 void MasterpointsScreen::processRejects() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     guarded("cmdRejects_Click", [&] {
         auto& w = world();
         const auto file = app::chooseFileKeepingFolder(p, w.settings(), app::settings::kLastRejectsFolder,
@@ -311,7 +311,7 @@ void MasterpointsScreen::processRejects() {
 }
 
 void MasterpointsScreen::changeSerial() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     if (p.ask("Change the Serial Number?", app::Buttons::YesNo, app::Answer::No, app::Icon::Question) !=
         app::Answer::Yes)
         return;
@@ -323,7 +323,7 @@ void MasterpointsScreen::changeSerial() {
 }
 
 void MasterpointsScreen::changeStartNo() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     if (p.ask("Change the Next Certificate Number?", app::Buttons::YesNo, app::Answer::No,
               app::Icon::Question) != app::Answer::Yes)
         return;

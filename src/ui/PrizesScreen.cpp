@@ -78,7 +78,7 @@ void PrizesScreen::ok() {
         auto& open = world().openEvent();
         const auto o = masterpoints::storePrizes(world().store().slot(open.slot()).event, rows);
         if (!o) {
-            o.show(world().prompter());
+            o.show(shell().prompter());
             return;
         }
         events::saveEvent(world().store(), open.slot());
@@ -89,7 +89,7 @@ void PrizesScreen::ok() {
 void PrizesScreen::cancel() { shell().open<EventDetailsScreen>(); }
 
 void PrizesScreen::clear() {
-    if (world().prompter().ask("Clear out all the entries in the grid?", app::Buttons::YesNo, app::Answer::No,
+    if (shell().prompter().ask("Clear out all the entries in the grid?", app::Buttons::YesNo, app::Answer::No,
                                app::Icon::Question) != app::Answer::Yes)
         return;
     for (int r = 0; r < 12; ++r)

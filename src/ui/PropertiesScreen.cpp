@@ -148,7 +148,7 @@ void PropertiesScreen::cellChanged(int row, int column) {
     auto v = masterpoints::parseVPs(typedNumber(item->text()), column == kAdj ? "Adjust" : "Carry Forward");
     filling_ = true;
     if (!v) {
-        v.refusal().show(world().prompter());
+        v.refusal().show(shell().prompter());
         item->setText(QString());
     } else {
         item->setText(vpsCell(*v));
@@ -171,7 +171,7 @@ bool PropertiesScreen::storeGrid() {
         edits.emplace_back(props[static_cast<size_t>(row)].team, e);
     }
     const auto o = masterpoints::setProperties(world().store(), world().openEvent().slot(), edits);
-    if (!o) o.show(world().prompter());
+    if (!o) o.show(shell().prompter());
     return o.ok;
 }
 
@@ -186,7 +186,7 @@ void PropertiesScreen::ok() {
         const auto ex = masterpoints::setExemptions(w.store(), w.openEvent().slot(),
                                                     competitor_->currentData().toInt(), ticked);
         if (!ex) {
-            ex.show(w.prompter());
+            ex.show(shell().prompter());
             return;
         }
         if (!storeGrid()) return;
@@ -195,7 +195,7 @@ void PropertiesScreen::ok() {
 }
 
 void PropertiesScreen::cancel() {
-    const auto a = world().prompter().ask(
+    const auto a = shell().prompter().ask(
         "You will lose any changes that have been made ?\nAre you sure you wish to Cancel.",
         app::Buttons::YesNo, app::Answer::No, app::Icon::Question);
     if (a != app::Answer::Yes) return;
@@ -206,7 +206,7 @@ void PropertiesScreen::cancel() {
 }
 
 void PropertiesScreen::defaultStrats() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     if (p.ask("Set Stratification Levels based on the combined Player Levels?", app::Buttons::OkCancel,
               app::Answer::Ok, app::Icon::Question) != app::Answer::Ok)
         return;
@@ -223,7 +223,7 @@ void PropertiesScreen::defaultStrats() {
 }
 
 void PropertiesScreen::carryFromXml() {
-    auto& p = world().prompter();
+    auto& p = shell().prompter();
     if (!p.yes("Use Total Scores from an XML file as Carry Forward values?")) return;
     guarded("cmdCarryXML_Click", [&] {
         const auto file = app::chooseFileKeepingFolder(

@@ -74,7 +74,7 @@ ScoresScreen::ScoresScreen(MainWindow& shell) : Screen(shell, "frmScores") {
     setGuideSection("entering-scores-by-keyboard");
     setScalesOnResize(false);
     view_ = std::make_unique<entry::TableView>(world().ctx(), world().openEvent(), world().standings());
-    view_->opened().show(world().prompter());
+    view_->opened().show(shell.prompter());
     view_->selectRoundInPlay();
     editor_ = std::make_unique<entry::BoardEditor>(world().ctx(), world().openEvent(), *view_);
 
@@ -212,7 +212,7 @@ QLayout* ScoresScreen::buildCommands() {
     auto* back = button("Return to Event Menu", "returnButton");
     connect(clear, &QPushButton::clicked, this, [this] {
         guarded("cmdClearScores_Click", [&] {
-            runAsking(world().prompter(), [&](const app::Answers& a) { return editor_->clearScores(a); });
+            runAsking(shell().prompter(), [&](const app::Answers& a) { return editor_->clearScores(a); });
         });
         refresh();
     });
@@ -257,7 +257,7 @@ void ScoresScreen::connectChoosers() {
     });
     connect(australianTeam_, &QLineEdit::returnPressed, this, [this] {
         guarded("txtAustTeam_KeyPress", [&] {
-            view_->selectAustralianTeam(australianTeam_->text().toInt()).show(world().prompter());
+            view_->selectAustralianTeam(australianTeam_->text().toInt()).show(shell().prompter());
         });
         refresh();
     });
@@ -273,7 +273,7 @@ void ScoresScreen::connectPanel() {
         guarded("cboAdjust_Click", [&] {
             auto out = editor_->chooseAdjust(typedNumber(nsAdjust_->currentText()),
                                              typedNumber(ewAdjust_->currentText()));
-            for (const auto& m : out.messages) world().prompter().message(m, app::Icon::Warning);
+            for (const auto& m : out.messages) shell().prompter().message(m, app::Icon::Warning);
         });
         refresh();
     };
@@ -421,8 +421,8 @@ bool ScoresScreen::eventFilter(QObject* watched, QEvent* event) {
         panelToCore();
         guarded("txtScore_KeyPress", [&] {
             // The board is shown with its result before "Auto Next Table" asks about the next table.
-            r = entry::enterAsking(world().prompter(), *editor_, *entry, [this] { refresh(); });
-            if (!r.message.empty()) world().prompter().message(r.message, app::Icon::Warning);
+            r = entry::enterAsking(shell().prompter(), *editor_, *entry, [this] { refresh(); });
+            if (!r.message.empty()) shell().prompter().message(r.message, app::Icon::Warning);
         });
         edit_->clear();
         if (!r.message.empty()) QApplication::beep();

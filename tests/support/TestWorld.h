@@ -18,8 +18,9 @@ struct TestWorld {
     TestWorld() {
         // The downloaded lists live in the common data folder: keep them inside the test's folder.
         setenv("KESTROVA_COMMON_DATA", (dir.path() / "common").c_str(), 1);
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
-                                        dir.path() / "data");
+        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), dir.path() / "data",
+                                        app::KobarLine{}, events::StoreAccess::Write,
+                                        app::progressOf(prompter), app::reportingTo(prompter));
         world->store().io().sync = false;  // a throw-away folder: no need to wait for the disk
     }
     World& w() { return *world; }

@@ -87,8 +87,9 @@ struct TestWorld {
     ScriptedPrompter prompter;
     std::unique_ptr<World> world;
     TestWorld() {
-        world = std::make_unique<World>(std::make_unique<app::MemorySettingsStore>(), prompter,
-                                        dir.path().toStdString());
+        world = std::make_unique<World>(
+            std::make_unique<app::MemorySettingsStore>(), dir.path().toStdString(), app::KobarLine{},
+            events::StoreAccess::Write, app::progressOf(prompter), app::reportingTo(prompter));
     }
     app::Context& ctx() { return world->ctx(); }
     events::OpenEvent& open() { return world->openEvent(); }

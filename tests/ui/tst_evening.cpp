@@ -131,7 +131,8 @@ class EveningTest : public QObject {
     void fourteenTeamsFromTheNewEventToTheSpreadsheet() {
         QTemporaryDir dir;
         EveningPrompter prompter;
-        World world(std::make_unique<app::MemorySettingsStore>(), prompter, dir.path().toStdString());
+        World world(std::make_unique<app::MemorySettingsStore>(), dir.path().toStdString(), app::KobarLine{},
+                    events::StoreAccess::Write, app::progressOf(prompter), app::reportingTo(prompter));
         ui::MainWindow win(world, prompter);
         prompter.parent = &win;
         win.confirmOnClose = false;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/Progress.h"
-#include "app/Prompter.h"
 #include "app/Settings.h"
 
 namespace kestrova::app {
@@ -15,10 +14,9 @@ namespace kestrova::app {
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 struct Context {
-    Context(SettingsStore& s, Prompter& p) : settings(s), prompter(p) {}
+    explicit Context(SettingsStore& s) : settings(s) {}
 
     SettingsStore& settings;
-    Prompter& prompter;
     Clock now = [] { return std::chrono::system_clock::now(); };
     /// Where long work tells its progress; the front end shows it (nothing is shown by default).
     Progress progress = [](const std::string&, int, int) {};

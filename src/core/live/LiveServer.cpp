@@ -19,7 +19,6 @@
 #include <map>
 #include <vector>
 
-#include "app/QuietPrompter.h"
 #include "app/SettingKeys.h"
 #include "app/TextUtil.h"
 #include "events/EventList.h"
@@ -349,7 +348,7 @@ void copyValues(const app::Context& from, app::Context& to) {
 }  // namespace
 
 struct LiveServer::Impl {
-    Impl(const app::Context& from, int eventSlot) : ctx(settings, prompter), slot(eventSlot) {
+    Impl(const app::Context& from, int eventSlot) : ctx(settings), slot(eventSlot) {
         copyValues(from, ctx);
         // The settings the names are shown by.
         for (const auto* setting : {&app::settings::kNamesInProperCase, &app::settings::kPidCheckOff})
@@ -373,7 +372,6 @@ struct LiveServer::Impl {
     }
 
     app::MemorySettingsStore settings;
-    app::QuietPrompter prompter;
     app::Context ctx;
     int slot;
     std::shared_ptr<players::MembersFile> members;

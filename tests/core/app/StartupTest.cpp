@@ -71,7 +71,7 @@ struct Started {
     test::TempDir dir;
     MemorySettingsStore settings;
     test::ScriptedPrompter prompter;
-    Context ctx{settings, prompter};
+    Context ctx{settings};
 };
 
 // Start-up as the front ends run it: the command line read with its questions answered from the

@@ -17,7 +17,7 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         return app::runAsking(p, [&](const app::Answers& a) { return app::readKobarLine(line, a); });
     };
     {
-        World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", read());
+        World w(std::make_unique<app::MemorySettingsStore>(), dir / "data", read());
         ASSERT_TRUE(w.ctx().kobarMode);
         const auto started = kobarStart(w.ctx(), w.openEvent());
         EXPECT_EQ(started.screen, KobarScreen::EventDetails);
@@ -34,7 +34,7 @@ TEST(KobarStart, CreatesTheNamedEventThenFindsItAgain) {
         EXPECT_EQ(w.settings().get("Vortell", "Bridgemate", "BridgeUnit"), "BridgeTab");
         saveEvent(w.store(), slot);
     }
-    World w(std::make_unique<app::MemorySettingsStore>(), p, dir / "data", read());
+    World w(std::make_unique<app::MemorySettingsStore>(), dir / "data", read());
     const auto again = kobarStart(w.ctx(), w.openEvent());
     EXPECT_EQ(again.screen, KobarScreen::EventDetails);
     EXPECT_EQ(w.openEvent().slot(), 1);

@@ -23,7 +23,7 @@ struct Fixture {
     TempDir dir;
     ScriptedPrompter prompter;
     app::MemorySettingsStore settings;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     MembersFile file{dir / "Members.dat"};
     Fixture() {
         ctx.programFolder = dir.path();

@@ -315,7 +315,7 @@ struct DbFixture {
     TempDir dir;
     ScriptedPrompter prompter;
     app::MemorySettingsStore settings;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     MembersFile file{dir / "Members.dat"};
     DbFixture() {
         ctx.programFolder = dir.path();

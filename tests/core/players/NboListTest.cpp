@@ -38,7 +38,7 @@ struct Fixture {
     TempDir dir;
     ScriptedPrompter prompter;
     app::MemorySettingsStore settings;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     MembersFile file{dir / "Members.dat"};
     Fixture() {
         ctx.programFolder = dir.path();
@@ -185,7 +185,7 @@ struct Site {
     LocalServer server{dir / "site", true};
     ScriptedPrompter prompter;
     app::MemorySettingsStore settings;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     Site() {
         ctx.nbo = "EBU";
         settings.save(app::kVortell, "Members", "GradeServiceAddress", server.url(""));

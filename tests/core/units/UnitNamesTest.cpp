@@ -51,7 +51,7 @@ TEST(UnitNames, ThePlayerNamesOfAUnitDatabaseReplaceThePlayerDatabaseWithTheOldO
 
     test::ScriptedPrompter prompter;
     app::MemorySettingsStore settings;
-    app::Context ctx{settings, prompter};
+    app::Context ctx{settings};
     ctx.programFolder = dir.path();
     ctx.backupsFolder = dir.path() / "Backups";
     ctx.reportsFolder = dir.path() / "Reports";
