@@ -184,19 +184,15 @@ void finish(Env& env, const app::Outcome& o, const std::string& declined) {
 
 void printTable(std::ostream& out, std::vector<std::vector<std::string>> rows,
                 const std::vector<bool>& right) {
-    // The alignment of each column; columns past those named are aligned as the last one named.
-    std::vector<reports::Align> align;
-    for (size_t i = 0; i < std::max<size_t>(right.size(), 2); ++i)
-        align.push_back((right.empty() ? i > 0 : i < right.size() && right[i]) ? reports::Align::Right
-                                                                               : reports::Align::Left);
-    if (!right.empty()) align.push_back(reports::Align::Left);
     reports::Grid g;
     g.rows.reserve(rows.size());
     for (auto& r : rows) {
         std::vector<reports::GridCell> cells;
         cells.reserve(r.size());
-        for (size_t i = 0; i < r.size(); ++i)
-            cells.push_back({std::move(r[i]), align[std::min(i, align.size() - 1)]});
+        for (size_t i = 0; i < r.size(); ++i) {
+            const bool rt = right.empty() ? i > 0 : i < right.size() && right[i];
+            cells.push_back({std::move(r[i]), rt ? reports::Align::Right : reports::Align::Left});
+        }
         g.addRow(std::move(cells));
     }
     out << reports::gridText(g, reports::TextOptions{2, false});

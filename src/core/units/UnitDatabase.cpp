@@ -197,14 +197,8 @@ class SqliteConnection : public UnitConnection {
 
     void update(const std::string& table, const Row& values, const std::vector<Condition>& where) override {
         std::string real = checkedTable(table);
-        std::string sql = "UPDATE " + ident(real) + " SET ";
         std::vector<Value> params;
-        bool first = true;
-        for (const auto& [name, v] : values.cells()) {
-            sql += (first ? "" : ", ") + ident(checkedField(real, name)) + " = ?";
-            params.push_back(v);
-            first = false;
-        }
+        std::string sql = updateClause(real, values, params);  // its values bind before the conditions'
         sql += whereClause(real, where, params);
         run(sql, params);
     }
@@ -213,12 +207,8 @@ class SqliteConnection : public UnitConnection {
                     const std::vector<std::vector<Value>>& keys) override {
         if (keys.empty()) return;
         std::string real = checkedTable(table);
-        std::string sql = "UPDATE " + ident(real) + " SET ";
         std::vector<Value> params;
-        for (const auto& [name, v] : values.cells()) {
-            sql += (params.empty() ? "" : ", ") + ident(checkedField(real, name)) + " = ?";
-            params.push_back(v);
-        }
+        std::string sql = updateClause(real, values, params);
         for (size_t i = 0; i < keyFields.size(); ++i)
             sql += (i ? " AND " : " WHERE ") + ident(checkedField(real, keyFields[i])) + " = ?";
         Stmt st(*this, sql);
@@ -383,6 +373,16 @@ class SqliteConnection : public UnitConnection {
         for (const auto& f : known)
             if (sameName(f.name, field)) return f;
         throw UnitDbError("No field " + field + " in table " + table);
+    }
+    /// "UPDATE table SET field = ?, ..." of `values`, their values appended to `params`.
+    std::string updateClause(const std::string& table, const Row& values, std::vector<Value>& params) {
+        std::string sql = "UPDATE " + ident(table) + " SET ";
+        const size_t from = params.size();
+        for (const auto& [name, v] : values.cells()) {
+            sql += (params.size() > from ? ", " : "") + ident(checkedField(table, name)) + " = ?";
+            params.push_back(v);
+        }
+        return sql;
     }
     std::string whereClause(const std::string& table, const std::vector<Condition>& where,
                             std::vector<Value>& params) {
