@@ -45,25 +45,26 @@ app::Step<PlayerNumbersResult> readPlayerNumbersLogging(
         for (const char* f : {"Section", "Table", "Direction", "Number", "Name", "Round"})
             if (db->fieldExists("PlayerNumbers", f)) q.fields.push_back(f);
         if (unprocessedOnly) q.where = {{"Processed", "=", Value{0LL}}};
-        for (const auto& row : db->select(q)) {
-            if (static_cast<int>(entries.size()) >= kMaxEntries) break;
-            if (isNull(row.get("Number"))) continue;
+        db->forEach(q, [&](const Row& row) {
+            if (isNull(row.get("Number"))) return true;
             const std::string number = app::trim(asText(row.get("Number")));
             const std::string name = app::trim(asText(row.get("Name")));
             auto numeric = app::parseInt(number);
             const bool named = !name.empty() && app::toUpper(name) != "N/A";
-            if (!named && !(numeric && *numeric != 0)) continue;
+            if (!named && !(numeric && *numeric != 0)) return true;
             PlayerEntry e;
             e.section = static_cast<int>(asInt(row.get("Section")));
             e.table = static_cast<int>(asInt(row.get("Table")));
             e.direction = app::trim(asText(row.get("Direction"))).substr(0, 2);
             e.number = numeric ? std::to_string(*numeric) : "0";
             e.rowNumber = asText(row.get("Number"));
+            e.rowId = row.id();
             if (!numeric || *numeric == 0) e.name = name.substr(0, 28);
             long long round = asInt(row.get("Round"), 0);
             e.round = round < 0 ? 0 : static_cast<int>(round);
             entries.push_back(e);
-        }
+            return static_cast<int>(entries.size()) < kMaxEntries;
+        });
     } catch (const UnitDbError& e) {
         out.locked = e.locked();
         if (!e.locked()) out.error = e.what();
@@ -199,15 +200,22 @@ app::Step<PlayerNumbersResult> readPlayerNumbersLogging(
         try {
             auto db = unitDatabase(database)->open();
             db->transaction([&] {
-                // A database made before the rows were indexed gets its index here, once.
-                db->addIndex("PlayerNumbers", playerNumberKey());
                 std::vector<std::vector<Value>> keys;
+                std::vector<long long> ids;
                 keys.reserve(done.size());
-                for (const auto& e : done)
+                for (const auto& e : done) {
                     keys.push_back({Value{static_cast<long long>(e.section)},
                                     Value{static_cast<long long>(e.table)}, Value{e.direction},
                                     Value{e.rowNumber}});
-                db->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys);
+                    ids.push_back(e.rowId);
+                }
+                // The rows read are marked themselves where the engine numbers them; else by their
+                // keys, through an index that a database made before the rows were indexed gets here.
+                if (std::find(ids.begin(), ids.end(), 0) != ids.end()) {
+                    ids.clear();
+                    db->addIndex("PlayerNumbers", playerNumberKey());
+                }
+                db->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys, ids);
             });
         } catch (const UnitDbError& e) {
             out.locked = e.locked();

@@ -21,6 +21,7 @@ struct PlayerEntry {
     std::string name;
     int round = 0;          ///< 0: none given
     std::string rowNumber;  ///< the Number field as read
+    long long rowId = 0;    ///< the unit database's number of the row, where it keeps one
 };
 
 struct PlayerNumbersResult {

@@ -204,19 +204,26 @@ class SqliteConnection : public UnitConnection {
     }
 
     void updateEach(const std::string& table, const Row& values, const std::vector<std::string>& keyFields,
-                    const std::vector<std::vector<Value>>& keys) override {
+                    const std::vector<std::vector<Value>>& keys, const std::vector<long long>& ids) override {
         if (keys.empty()) return;
+        if (!ids.empty() && ids.size() != keys.size())
+            throw UnitDbError("Rows of " + table + " named without their keys");
         std::string real = checkedTable(table);
         std::vector<Value> params;
         std::string sql = updateClause(real, values, params);
+        // The row read, found by its number; its key fields checked, not looked up.
+        if (!ids.empty()) sql += " WHERE rowid = ?";
         for (size_t i = 0; i < keyFields.size(); ++i)
-            sql += (i ? " AND " : " WHERE ") + ident(checkedField(real, keyFields[i])) + " = ?";
+            sql +=
+                (i || !ids.empty() ? " AND " : " WHERE ") + ident(checkedField(real, keyFields[i])) + " = ?";
         Stmt st(*this, sql);
-        for (const auto& key : keys) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const auto& key = keys[k];
             if (key.size() != keyFields.size())
                 throw UnitDbError("A key of " + table + " without all its fields");
             int at = 1;
             for (const auto& v : params) st.bind(at++, v);
+            if (!ids.empty()) sqlite3_bind_int64(st.s, at++, ids[k]);
             for (const auto& v : key) st.bind(at++, v);
             while (st.step()) {
             }
@@ -225,22 +232,8 @@ class SqliteConnection : public UnitConnection {
     }
 
     std::vector<Row> select(const Query& q) override {
-        std::string real = checkedTable(q.table);
         std::vector<Value> params;
-        std::string columns;
-        for (const auto& f : q.fields)
-            columns += (columns.empty() ? "" : ", ") + ident(checkedField(real, f));
-        std::string sql = "SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " +
-                          ident(real) + whereClause(real, q.where, params);
-        if (!q.orderBy.empty()) {
-            sql += " ORDER BY ";
-            for (size_t i = 0; i < q.orderBy.size(); ++i)
-                sql += (i ? ", " : "") + ident(checkedField(real, q.orderBy[i]));
-        } else {
-            sql += " ORDER BY rowid";
-        }
-        if (q.limit > 0) sql += " LIMIT " + std::to_string(q.limit);
-        Stmt st(*this, sql);
+        Stmt st(*this, selectSql(q, params, false));
         for (size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i + 1), params[i]);
         std::vector<Row> rows;
         const int n = sqlite3_column_count(st.s);
@@ -250,6 +243,21 @@ class SqliteConnection : public UnitConnection {
             rows.push_back(std::move(r));
         }
         return rows;
+    }
+
+    void forEach(const Query& q, const std::function<bool(const Row&)>& take) override {
+        std::vector<Value> params;
+        Stmt st(*this, selectSql(q, params, true));
+        for (size_t i = 0; i < params.size(); ++i) st.bind(static_cast<int>(i + 1), params[i]);
+        // The last column is the row's number; the names are set once, the values row by row.
+        const int n = sqlite3_column_count(st.s) - 1;
+        Row r;
+        for (int c = 0; c < n; ++c) r.append(sqlite3_column_name(st.s, c), Value{});
+        while (st.step()) {
+            for (int c = 0; c < n; ++c) r.replace(static_cast<size_t>(c), st.value(c));
+            r.setId(sqlite3_column_int64(st.s, n));
+            if (!take(r)) break;
+        }
     }
 
     long long insert(const std::string& table, const Row& row) override {
@@ -343,6 +351,26 @@ class SqliteConnection : public UnitConnection {
             }
         }
     };
+
+    /// The SELECT of `q`, its values put in `params`; `withId` adds each row's number as a last column.
+    std::string selectSql(const Query& q, std::vector<Value>& params, bool withId) {
+        std::string real = checkedTable(q.table);
+        std::string columns;
+        for (const auto& f : q.fields)
+            columns += (columns.empty() ? "" : ", ") + ident(checkedField(real, f));
+        std::string sql = "SELECT " + (columns.empty() ? std::string("*") : columns) +
+                          (withId ? ", rowid" : "") + " FROM " + ident(real) +
+                          whereClause(real, q.where, params);
+        if (!q.orderBy.empty()) {
+            sql += " ORDER BY ";
+            for (size_t i = 0; i < q.orderBy.size(); ++i)
+                sql += (i ? ", " : "") + ident(checkedField(real, q.orderBy[i]));
+        } else {
+            sql += " ORDER BY rowid";
+        }
+        if (q.limit > 0) sql += " LIMIT " + std::to_string(q.limit);
+        return sql;
+    }
 
     void run(const std::string& sql, const std::vector<Value>& params) {
         Stmt st(*this, sql);
@@ -441,9 +469,14 @@ class SqliteDatabase : public UnitDatabase {
 
 }  // namespace
 
+void UnitConnection::forEach(const Query& q, const std::function<bool(const Row&)>& take) {
+    for (const auto& row : select(q))
+        if (!take(row)) return;
+}
+
 void UnitConnection::updateEach(const std::string& table, const Row& values,
                                 const std::vector<std::string>& keyFields,
-                                const std::vector<std::vector<Value>>& keys) {
+                                const std::vector<std::vector<Value>>& keys, const std::vector<long long>&) {
     for (const auto& key : keys) {
         if (key.size() != keyFields.size())
             throw UnitDbError("A key of " + table + " without all its fields");

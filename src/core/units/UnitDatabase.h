@@ -55,13 +55,19 @@ class Row {
     void set(const std::string& field, Value v);
     /// Adds a cell without looking for one of the same name (the engine reading a row).
     void append(std::string field, Value v) { cells_.emplace_back(std::move(field), std::move(v)); }
+    /// Replaces the value of cell `i` (the engine reading the next row into the same object).
+    void replace(size_t i, Value v) { cells_[i].second = std::move(v); }
     /// The value of `field` (without regard to case); Null when the row has no such field.
     const Value& get(const std::string& field) const;
     bool has(const std::string& field) const;
     const std::vector<std::pair<std::string, Value>>& cells() const { return cells_; }
+    /// The engine's own number of the row when it keeps one and the row was read by `forEach`; else 0.
+    long long id() const { return id_; }
+    void setId(long long id) { id_ = id; }
 
   private:
     std::vector<std::pair<std::string, Value>> cells_;
+    long long id_ = 0;
 };
 
 /// A condition on one field: field <op> value, op one of "=", "<>", "<", "<=", ">", ">=".
@@ -113,11 +119,18 @@ class UnitConnection {
     /// "UPDATE table SET field = value" on the rows meeting `where` (every row when empty).
     virtual void update(const std::string& table, const Row& values, const std::vector<Condition>& where) = 0;
     /// The same update for each of `keys`: on the rows whose `keyFields` equal the key's values, in
-    /// order. A database that can runs them as one statement prepared once.
+    /// order. `ids`, when not empty, holds the number of the row each key was read from (`Row::id`):
+    /// an engine that numbers its rows then updates that row alone, and only while its key fields
+    /// still hold the key (a row changed since is left as it is); an engine that does not goes by the
+    /// keys. A database that can runs them as one statement prepared once.
     virtual void updateEach(const std::string& table, const Row& values,
                             const std::vector<std::string>& keyFields,
-                            const std::vector<std::vector<Value>>& keys);
+                            const std::vector<std::vector<Value>>& keys, const std::vector<long long>& ids);
     virtual std::vector<Row> select(const Query& q) = 0;
+    /// The rows of `q` handed to `take` one at a time, until it returns false or they run out; the
+    /// row handed over is one object whose values change from call to call. Each carries its number
+    /// (`Row::id`) where the engine keeps one.
+    virtual void forEach(const Query& q, const std::function<bool(const Row&)>& take);
     /// Adds a row; the value of an auto-increment field, when the table has one, else 0.
     virtual long long insert(const std::string& table, const Row& row) = 0;
     /// Runs `work` as one transaction: all of it lands or none.

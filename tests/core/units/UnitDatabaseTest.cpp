@@ -96,16 +96,46 @@ TEST(UnitDatabase, AnUpdateForEachKeyMarksOnlyThoseRows) {
         {Value{1LL}, Value{3LL}, Value{std::string("W")}, Value{std::string("30")}},
         {Value{1LL}, Value{3LL}, Value{std::string("W")}, Value{std::string("31")}},   // no such row
         {Value{2LL}, Value{1LL}, Value{std::string("N")}, Value{std::string("11")}}};  // nor this
-    c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys);
-    std::vector<std::string> marked;
-    for (const auto& r : c->select(Query{"PlayerNumbers", {{"Processed", "=", Value{1LL}}}, {}, 0}))
-        marked.push_back(std::to_string(asInt(r.get("Table"))) + asText(r.get("Direction")));
-    EXPECT_EQ(marked, (std::vector<std::string>{"2N", "3W"}));
+    c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), keys, {});
+    const auto marked = [&] {
+        std::vector<std::string> at;
+        for (const auto& r : c->select(Query{"PlayerNumbers", {{"Processed", "=", Value{1LL}}}, {}, 0}))
+            at.push_back(std::to_string(asInt(r.get("Table"))) + asText(r.get("Direction")));
+        return at;
+    };
+    EXPECT_EQ(marked(), (std::vector<std::string>{"2N", "3W"}));
     EXPECT_EQ(c->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 10);
     EXPECT_THROW(
-        c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), {{Value{1LL}}}),
+        c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), {{Value{1LL}}}, {}),
         UnitDbError)
         << "a key without all its fields";
+
+    // Rows named by the numbers they were read with: only those rows, and only while they still hold
+    // the key they were read with. A second row with the same key as a row read is not marked.
+    c->insert("PlayerNumbers", Row{{"Section", Value{1LL}},
+                                   {"Table", Value{1LL}},
+                                   {"Direction", Value{std::string("S")}},
+                                   {"Number", Value{std::string("10")}},
+                                   {"Processed", Value{0LL}}});
+    std::vector<std::vector<Value>> read;
+    std::vector<long long> ids;
+    c->forEach(Query{"PlayerNumbers", {{"Processed", "=", Value{0LL}}}, {}, 0, playerNumberKey()},
+               [&](const Row& r) {
+                   EXPECT_GT(r.id(), 0);
+                   read.push_back({r.get("Section"), r.get("Table"), r.get("Direction"), r.get("Number")});
+                   ids.push_back(r.id());
+                   return read.size() < 3;  // stops after the third row: 1N, 1S, 1E
+               });
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2][2], Value{std::string("E")});
+    // Since the read, the units changed the number typed at 1E.
+    c->update("PlayerNumbers", Row{{"Number", Value{std::string("99")}}},
+              {{"Table", "=", Value{1LL}}, {"Direction", "=", Value{std::string("E")}}});
+    c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), read, ids);
+    EXPECT_EQ(marked(), (std::vector<std::string>{"1N", "1S", "2N", "3W"}));
+    EXPECT_EQ(c->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 9) << "the later 1S row is left";
+    EXPECT_THROW(c->updateEach("PlayerNumbers", Row{{"Processed", Value{1LL}}}, playerNumberKey(), read, {1}),
+                 UnitDbError);
 }
 
 TEST(UnitDatabase, ATransactionLandsWholeOrNotAtAll) {

@@ -628,7 +628,7 @@ TEST(UnitPlayers, NumbersTypedAtTheTablesRegisterPlayersAndSetLineups) {
     EXPECT_TRUE(u.prompter.answers.empty());
 }
 
-TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
+TEST(UnitPlayers, SeatsAreLookedUpByAnIndexThatAddsNoFieldAndRowsReadAreMarkedWithoutIt) {
     UnitWorld u;
     ASSERT_EQ(u.create().message, "");
     // The look-up as the control program's engine would plan it.
@@ -653,7 +653,7 @@ TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
     EXPECT_EQ(fields, (std::vector<std::string>{"Section", "Table", "Direction", "Number", "TimeLog",
                                                 "Processed", "Round", "Name", "Updated"}));
 
-    // A database made before the index was: the first player numbers marked give it one.
+    // A database made before the index was: the rows read are marked all the same.
     sqlite3* raw = nullptr;
     sqlite3_open_v2(u.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     EXPECT_EQ(sqlite3_exec(raw, "DROP INDEX \"PlayerNumbers_Section_Table_Direction_Number\"", nullptr,
@@ -666,7 +666,6 @@ TEST(UnitPlayers, MarkingARowReadFindsItsSeatByAnIndexThatAddsNoField) {
                     {"Table", "=", Value{1LL}},
                     {"Direction", "=", Value{std::string("N")}}});
     EXPECT_EQ(u.readNumbers(u.path()).taken, 1);
-    EXPECT_NE(plan().find("USING INDEX"), std::string::npos) << plan();
     EXPECT_EQ(u.db()->count("PlayerNumbers", {{"Processed", "=", Value{0LL}}}), 0);
 }
 
