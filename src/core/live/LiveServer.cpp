@@ -1,19 +1,8 @@
 #include "live/LiveServer.h"
 
-#include <httplib.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +13,7 @@
 #include "events/EventList.h"
 #include "events/EventStore.h"
 #include "events/OpenEvent.h"
+#include "live/HttpServer.h"
 #include "live/LivePage.h"
 #include "live/LiveView.h"
 #include "platform/Platform.h"
@@ -43,231 +33,6 @@ std::string liveUrl(const std::string& bind, int port, const std::string& hostFo
 }
 
 namespace {
-
-/// Waits until `fd` can be read (`events` POLLIN) or written (POLLOUT), at most `ms` milliseconds.
-bool ready(int fd, short events, int ms) {
-    pollfd p{fd, events, 0};
-    for (;;) {
-        const int n = ::poll(&p, 1, ms);
-        if (n < 0 && errno == EINTR) continue;
-        return n > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
-    }
-}
-
-/// An event counter the threads of the server signal each other by (a file, so that it can be waited
-/// for beside a connection).
-class Signal {
-  public:
-    /// `tokens`: every raise is taken by one waiter; else it stays raised for everyone.
-    explicit Signal(bool tokens)
-        : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | (tokens ? EFD_SEMAPHORE : 0))) {}
-    ~Signal() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
-    void raise() const {
-        const uint64_t one = 1;
-        if (fd_ >= 0 && ::write(fd_, &one, sizeof one) != sizeof one) return;  // full: raised already
-    }
-    /// Takes one token (or the raised state); false when there was none.
-    bool take() const {
-        uint64_t v = 0;
-        return fd_ >= 0 && ::read(fd_, &v, sizeof v) == sizeof v;
-    }
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-/// The connections of the server: a worker thread for each, made as they come up to `max`; a
-/// connection beyond them waits (not yet accepted) until one ends. While one waits, `crowded` holds a
-/// token: a connection that is only kept open for its phone's next request hands its place over.
-class BoundedPool : public httplib::TaskQueue {
-  public:
-    BoundedPool(size_t max, const Signal& crowded) : max_(std::max<size_t>(max, 2)), crowded_(crowded) {}
-    ~BoundedPool() override { shutdown(); }
-
-    void enqueue(std::function<void()> fn) override {
-        std::unique_lock<std::mutex> lock(m_);
-        if (!closing_ && busy_ >= max_) {
-            crowded_.raise();
-            room_.wait(lock, [&] { return closing_ || busy_ < max_; });
-            crowded_.take();  // not handed over: a place came free by itself
-        }
-        jobs_.push_back(std::move(fn));
-        ++busy_;
-        // A thread woken for an earlier job may not have taken it yet: a new thread is made whenever
-        // the jobs waiting outnumber the threads waiting.
-        if (jobs_.size() > idle_ && threads_.size() < max_)
-            threads_.emplace_back([this] { work(); });
-        else
-            ready_.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            if (down_) return;
-            down_ = closing_ = true;
-        }
-        ready_.notify_all();
-        room_.notify_all();
-        for (auto& t : threads_) t.join();
-        threads_.clear();
-    }
-
-  private:
-    void work() {
-        std::unique_lock<std::mutex> lock(m_);
-        for (;;) {
-            ++idle_;
-            ready_.wait(lock, [&] { return down_ || !jobs_.empty(); });
-            --idle_;
-            if (jobs_.empty()) return;
-            auto fn = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            fn();
-            lock.lock();
-            --busy_;
-            room_.notify_one();
-        }
-    }
-
-    const size_t max_;
-    const Signal& crowded_;
-    std::mutex m_;
-    std::condition_variable ready_, room_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> threads_;
-    size_t busy_ = 0, idle_ = 0;
-    bool closing_ = false, down_ = false;
-};
-
-/// One phone's connection: reads through a small buffer (the request is read a byte at a time) and
-/// gives up on a phone that is silent or does not take its answer within the time limits.
-class Connection final : public httplib::Stream {
-  public:
-    Connection(int sock, int readMs, int writeMs) : sock_(sock), readMs_(readMs), writeMs_(writeMs) {}
-
-    bool is_readable() const override { return buffered() || ready(sock_, POLLIN, readMs_); }
-    /// Writable, and the phone is still there (it has not closed its side).
-    bool is_writable() const override {
-        if (!ready(sock_, POLLOUT, writeMs_)) return false;
-        if (!ready(sock_, POLLIN, 0)) return true;
-        char c;
-        return ::recv(sock_, &c, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    }
-    ssize_t read(char* ptr, size_t size) override {
-        if (!buffered()) {
-            if (!ready(sock_, POLLIN, readMs_)) return -1;
-            if (size >= sizeof buf_) return receive(ptr, size);
-            const ssize_t n = receive(buf_, sizeof buf_);
-            if (n <= 0) return n;
-            at_ = 0;
-            end_ = static_cast<size_t>(n);
-        }
-        const size_t n = std::min(size, end_ - at_);
-        std::memcpy(ptr, buf_ + at_, n);
-        at_ += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!ready(sock_, POLLOUT, writeMs_)) return -1;
-        for (;;) {
-            const ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            return n;
-        }
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { name(true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { name(false, ip, port); }
-    socket_t socket() const override { return sock_; }
-
-    /// Part of a request already read and not yet taken.
-    bool buffered() const { return at_ < end_; }
-
-  private:
-    ssize_t receive(char* to, size_t size) const {
-        for (;;) {
-            const ssize_t n = ::recv(sock_, to, size, 0);
-            if (n < 0 && errno == EINTR) continue;
-            return n;
-        }
-    }
-    void name(bool remote, std::string& ip, int& port) const {
-        sockaddr_storage a{};
-        socklen_t len = sizeof a;
-        auto* sa = reinterpret_cast<sockaddr*>(&a);
-        if ((remote ? ::getpeername(sock_, sa, &len) : ::getsockname(sock_, sa, &len)) != 0) return;
-        char host[NI_MAXHOST], serv[NI_MAXSERV];
-        if (::getnameinfo(sa, len, host, sizeof host, serv, sizeof serv, NI_NUMERICHOST | NI_NUMERICSERV) !=
-            0)
-            return;
-        ip = host;
-        port = std::atoi(serv);
-    }
-
-    int sock_, readMs_, writeMs_;
-    char buf_[4096];
-    size_t at_ = 0, end_ = 0;
-};
-
-/// The library's server with two things of our own. Its queue of connections not yet accepted is as
-/// long as the system allows, so that a room of phones connecting at once is not turned away (the
-/// library asks for five). And a connection kept open between a phone's requests waits for the next
-/// one asleep, not by looking at it a hundred times a second, so that phones that keep their
-/// connections cost nothing between score entries; it is closed at once when the server stops or a
-/// new connection needs its place.
-class LiveHttp final : public httplib::Server {
-  public:
-    /// After a bind: the longest queue of waiting connections.
-    bool widenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
-    /// Ends every wait for a next request (before stop).
-    void closing() { stopping_.raise(); }
-    const Signal& crowded() const { return crowded_; }
-
-  private:
-    bool process_and_close_socket(socket_t sock) override {
-        // An answer is written as its head, then its body: without this the body waits for the
-        // phone's acknowledgement of the head, which a phone delays by 40 ms.
-        const int on = 1;
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Connection strm(sock, static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
-                        static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
-        bool ok = false;
-        for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-            if (!strm.buffered() && !nextRequest(sock)) break;
-            bool closed = false;
-            ok = process_request(strm, left == 1, closed, nullptr);
-            if (!ok || closed) break;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return ok;
-    }
-
-    /// Waits for the next request on a connection: false when the phone stayed silent for the
-    /// keep-alive time, the server stops or a waiting connection takes the place.
-    bool nextRequest(int sock) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p[3] = {{sock, POLLIN, 0}, {stopping_.fd(), POLLIN, 0}, {crowded_.fd(), POLLIN, 0}};
-            const int n = ::poll(p, 3, static_cast<int>(left.count()));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || p[1].revents) return false;
-            if (p[0].revents) return true;
-            if (p[2].revents && crowded_.take()) return false;
-        }
-    }
-
-    Signal stopping_{false}, crowded_{true};
-};
 
 /// The text compressed as a gzip member.
 std::string gzip(const std::string& text) {
@@ -381,7 +146,7 @@ struct LiveServer::Impl {
     std::vector<fs::path> watched;
     std::vector<int64_t> stamp;
 
-    std::unique_ptr<LiveHttp> server;
+    std::unique_ptr<HttpServer> server;
     std::mutex m;
     std::condition_variable changed;
     bool stopping = false;
@@ -470,23 +235,121 @@ void LiveServer::watch() {
 
 namespace {
 
-void serveDoc(const httplib::Request& req, httplib::Response& res, const Doc& doc, uint64_t version) {
+void serveDoc(const HttpRequest& req, HttpResponse& res, const Doc& doc, uint64_t version) {
     const std::string etag = "\"" + std::to_string(version) + "\"";
-    res.set_header("Cache-Control", "no-cache");
-    res.set_header("ETag", etag);
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Vary", "Accept-Encoding");
-    if (req.get_header_value("If-None-Match") == etag) {
+    res.headers = {{"Cache-Control", "no-cache"},
+                   {"ETag", etag},
+                   {"X-Content-Type-Options", "nosniff"},
+                   {"Vary", "Accept-Encoding"}};
+    if (req.header("If-None-Match") == etag) {
         res.status = 304;
         return;
     }
-    const bool gz =
-        !doc.gz.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
-    if (gz) res.set_header("Content-Encoding", "gzip");
-    res.set_content(gz ? doc.gz : doc.body, doc.type.c_str());
+    const bool gz = !doc.gz.empty() && req.header("Accept-Encoding").find("gzip") != std::string::npos;
+    if (gz) res.headers.emplace_back("Content-Encoding", "gzip");
+    res.body = gz ? doc.gz : doc.body;
+    res.type = doc.type;
+}
+
+/// Whether `text` is 1 to `most` digits.
+bool digits(std::string_view text, size_t most) {
+    return !text.empty() && text.size() <= most &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The paths of the data: "/data/standings", "/data/team/T" and "/data/board/R/B".
+bool dataPath(std::string_view path) {
+    if (path == "/data/standings") return true;
+    if (path.starts_with("/data/team/")) return digits(path.substr(11), 4);
+    if (!path.starts_with("/data/board/")) return false;
+    path.remove_prefix(12);
+    const auto slash = path.find('/');
+    return slash != std::string_view::npos && digits(path.substr(0, slash), 2) &&
+           digits(path.substr(slash + 1), 2);
+}
+
+void plain(HttpResponse& res, int status, std::string text) {
+    res.status = status;
+    res.body = std::move(text);
+    res.type = "text/plain; charset=utf-8";
 }
 
 }  // namespace
+
+void LiveServer::answer(const HttpRequest& req, HttpResponse& res) {
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.headers.emplace_back("Allow", "GET, HEAD");
+        plain(res, 405, "Only GET and HEAD are answered here\n");
+        return;
+    }
+    // Nothing answered here takes a body: a request announcing a large one is refused unread.
+    if (req.hasHeader("Transfer-Encoding") ||
+        std::strtoull(req.header("Content-Length").c_str(), nullptr, 10) > options_.maxBodyBytes) {
+        res.headers.emplace_back("Connection", "close");
+        plain(res, 413, "Request too large\n");
+        return;
+    }
+    if (req.headerCount > 64) {
+        plain(res, 431, "Too many header lines\n");
+        return;
+    }
+    if (req.path == "/") {
+        auto snap = impl_->current();
+        serveDoc(req, res, snap->page, snap->version);
+        res.headers.emplace_back(
+            "Content-Security-Policy",
+            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+            "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+        return;
+    }
+    if (req.path == "/events") {
+        follow(req, res);
+        return;
+    }
+    if (dataPath(req.path)) {
+        auto snap = impl_->current();
+        if (auto it = snap->docs.find(req.path); it != snap->docs.end()) {
+            serveDoc(req, res, it->second, snap->version);
+            return;
+        }
+    }
+    plain(res, 404, "Not found\n");
+}
+
+void LiveServer::follow(const HttpRequest& req, HttpResponse& res) {
+    res.headers.emplace_back("Cache-Control", "no-store");
+    if (req.method == "HEAD") {
+        res.headers.emplace_back("Content-Type", "text/event-stream");
+        return;
+    }
+    if (followers_.fetch_add(1) >= options_.maxFollowers) {
+        --followers_;
+        res.headers.emplace_back("Retry-After", "10");
+        plain(res, 503, "Too many phones follow: the page asks every two seconds instead\n");
+        return;
+    }
+    auto sent = std::make_shared<uint64_t>(0);
+    res.type = "text/event-stream";
+    res.next = [this, sent](const std::function<bool(const std::string&)>& write) {
+        auto& live = *impl_;
+        std::string msg;
+        {
+            std::unique_lock<std::mutex> lock(live.m);
+            live.changed.wait_for(lock, std::chrono::seconds(15),
+                                  [&] { return live.stopping || live.version != *sent; });
+            if (live.stopping) return false;
+            if (live.version != *sent) {
+                msg = (*sent == 0 ? "retry: 2000\n" : "") + std::string("data: ") +
+                      std::to_string(live.version) + "\n\n";
+                *sent = live.version;
+            } else {
+                msg = ": still here\n\n";  // finds a phone that has gone
+            }
+        }
+        return write(msg);
+    };
+    res.ended = [this] { --followers_; };
+}
 
 app::Outcome LiveServer::start() {
     if (running_) return app::Outcome::done();
@@ -497,103 +360,21 @@ app::Outcome LiveServer::start() {
         im.stopping = false;
     }
     rebuild();
-    im.server = std::make_unique<LiveHttp>();
+    HttpSettings settings;
+    settings.maxConnections = static_cast<size_t>(std::max(options_.maxConnections, 2));
+    settings.maxBodyBytes = options_.maxBodyBytes;
+    settings.keepAliveMaxCount = 100;
+    settings.keepAliveSeconds = 10;  // longer than a phone's five seconds between two looks
+    settings.readTimeoutSeconds = 5;
+    settings.writeTimeoutSeconds = 5;
+    std::string error;
+    im.server = makeHttpServer(
+        settings, [this](const HttpRequest& req, HttpResponse& res) { answer(req, res); }, error);
+    if (!im.server)
+        return app::Outcome::refused(app::Reason::Failed, "The web server cannot be loaded: " + error);
     auto& srv = *im.server;
-    const size_t maxConnections = static_cast<size_t>(std::max(options_.maxConnections, 2));
-    srv.new_task_queue = [maxConnections, &srv] { return new BoundedPool(maxConnections, srv.crowded()); };
-    srv.set_payload_max_length(options_.maxBodyBytes);
-    srv.set_keep_alive_max_count(100);
-    srv.set_keep_alive_timeout(10);  // longer than a phone's five seconds between two looks
-    srv.set_read_timeout(5);
-    srv.set_write_timeout(5);
-    const size_t maxBody = options_.maxBodyBytes;
-    srv.set_pre_routing_handler([maxBody](const httplib::Request& req, httplib::Response& res) {
-        if (req.method != "GET" && req.method != "HEAD") {
-            res.status = 405;
-            res.set_header("Allow", "GET, HEAD");
-            res.set_content("Only GET and HEAD are answered here\n", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        // Nothing answered here takes a body: a request announcing a large one is refused unread.
-        if (req.has_header("Transfer-Encoding") ||
-            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > maxBody) {
-            res.status = 413;
-            res.set_header("Connection", "close");
-            res.set_content("Request too large\n", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.headers.size() > 64) {
-            res.status = 431;
-            res.set_content("Too many header lines\n", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    srv.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty() && res.status == 404)
-            res.set_content("Not found\n", "text/plain; charset=utf-8");
-    });
-    srv.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-        auto snap = impl_->current();
-        serveDoc(req, res, snap->page, snap->version);
-        res.set_header("Content-Security-Policy",
-                       "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                       "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-    });
-    auto data = [this](const httplib::Request& req, httplib::Response& res) {
-        auto snap = impl_->current();
-        auto it = snap->docs.find(req.path);
-        if (it == snap->docs.end()) {
-            res.status = 404;
-            return;
-        }
-        serveDoc(req, res, it->second, snap->version);
-    };
-    srv.Get("/data/standings", data);
-    srv.Get(R"(/data/team/[0-9]{1,4})", data);
-    srv.Get(R"(/data/board/[0-9]{1,2}/[0-9]{1,2})", data);
-    srv.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_header("Cache-Control", "no-store");
-        if (req.method == "HEAD") {
-            res.set_header("Content-Type", "text/event-stream");
-            return;
-        }
-        if (followers_.fetch_add(1) >= options_.maxFollowers) {
-            --followers_;
-            res.status = 503;
-            res.set_header("Retry-After", "10");
-            res.set_content("Too many phones follow: the page asks every two seconds instead\n",
-                            "text/plain; charset=utf-8");
-            return;
-        }
-        auto sent = std::make_shared<uint64_t>(0);
-        res.set_chunked_content_provider(
-            "text/event-stream",
-            [this, sent](size_t, httplib::DataSink& sink) {
-                auto& live = *impl_;
-                std::string msg;
-                {
-                    std::unique_lock<std::mutex> lock(live.m);
-                    live.changed.wait_for(lock, std::chrono::seconds(15),
-                                          [&] { return live.stopping || live.version != *sent; });
-                    if (live.stopping) return false;
-                    if (live.version != *sent) {
-                        msg = (*sent == 0 ? "retry: 2000\n" : "") + std::string("data: ") +
-                              std::to_string(live.version) + "\n\n";
-                        *sent = live.version;
-                    } else {
-                        msg = ": still here\n\n";  // finds a phone that has gone
-                    }
-                }
-                return sink.write(msg.data(), msg.size());
-            },
-            [this](bool) { --followers_; });
-    });
-
-    const int port = options_.port == 0
-                         ? srv.bind_to_any_port(options_.bind)
-                         : (srv.bind_to_port(options_.bind, options_.port) ? options_.port : -1);
-    if (port <= 0 || !srv.widenQueue()) {
+    const int port = srv.bind(options_.bind, options_.port);
+    if (port <= 0) {
         im.server.reset();
         return app::Outcome::refused(
             app::Reason::Failed, "Cannot listen on " + options_.bind +
@@ -602,9 +383,9 @@ app::Outcome LiveServer::start() {
     }
     port_ = port;
     running_ = true;
-    listener_ = std::thread([&srv] { srv.listen_after_bind(); });
+    listener_ = std::thread([&srv] { srv.listen(); });
     // Listening before the caller may stop it: a stop before the loop runs would not end it.
-    for (int i = 0; i < 2000 && !srv.is_running(); ++i)
+    for (int i = 0; i < 2000 && !srv.listening(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     watcher_ = std::thread([this] { watch(); });
     return app::Outcome::done();
@@ -618,7 +399,6 @@ void LiveServer::stop() {
         im.stopping = true;
     }
     im.changed.notify_all();
-    im.server->closing();
     im.server->stop();
     if (listener_.joinable()) listener_.join();
     if (watcher_.joinable()) watcher_.join();

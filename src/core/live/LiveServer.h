@@ -26,6 +26,9 @@
 
 namespace kestrova::live {
 
+struct HttpRequest;
+struct HttpResponse;
+
 struct LiveOptions {
     /// The address to listen on: the machine itself unless the director names the room's network.
     std::string bind = "127.0.0.1";
@@ -78,6 +81,10 @@ class LiveServer {
   private:
     void watch();
     void rebuild();
+    /// What a phone's request is answered.
+    void answer(const HttpRequest& req, HttpResponse& res);
+    /// The live stream of changes.
+    void follow(const HttpRequest& req, HttpResponse& res);
 
     LiveOptions options_;
     std::unique_ptr<Impl> impl_;

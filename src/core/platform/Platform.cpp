@@ -25,6 +25,9 @@
 #include <cerrno>
 #include <csignal>
 #endif
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 namespace kestrova::platform {
 
@@ -115,6 +118,28 @@ fs::path programFilesFolder() {
     return "c:\\Program Files";
 #else
     return "/opt";
+#endif
+}
+
+fs::path programFile() {
+    std::error_code ec;
+#ifdef _WIN32
+    std::wstring name(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0 || n >= name.size()) return {};
+    name.resize(n);
+    return fs::path(name);
+#elif defined(__APPLE__)
+    uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string name(size, '\0');
+    if (_NSGetExecutablePath(name.data(), &size) != 0) return {};
+    name.resize(std::strlen(name.c_str()));
+    auto p = fs::canonical(name, ec);
+    return ec ? fs::path(name) : p;
+#else
+    auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : p;
 #endif
 }
 

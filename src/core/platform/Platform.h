@@ -16,6 +16,8 @@ std::filesystem::path userConfigFolder();
 std::filesystem::path machineDataFolder();
 /// Where other programs are installed ("Program Files (x86)" when it exists on Windows, /opt elsewhere).
 std::filesystem::path programFilesFolder();
+/// The running program's own file; empty when the system does not say.
+std::filesystem::path programFile();
 /// The folder for temporary files.
 std::filesystem::path tempFolder();
 

@@ -1,0 +1,59 @@
+#include "live/HttpServer.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/Platform.h"
+
+namespace kestrova::live {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Where the module may be: where the package puts it beside the program, in the program's own
+/// folder, and where this build made it (a program run from its build folder).
+std::vector<std::string> moduleFiles() {
+    std::vector<fs::path> places;
+    if (const auto program = platform::programFile(); !program.empty()) {
+        places.push_back(program.parent_path() / KESTROVA_HTTP_MODULE_FROM_PROGRAM);
+        places.push_back(program.parent_path());
+    }
+    places.emplace_back(KESTROVA_HTTP_MODULE_BUILT);
+    std::vector<std::string> files;
+    for (const auto& place : places) {
+        std::error_code ec;
+        if (fs::is_regular_file(place / KESTROVA_HTTP_MODULE_NAME, ec))
+            files.push_back((place / KESTROVA_HTTP_MODULE_NAME).string());
+    }
+    return files;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpServer> makeHttpServer(const HttpSettings& settings, HttpHandler handler,
+                                           std::string& error) {
+    // Loaded once and kept to the end of the run: the servers it makes run its code.
+    static std::mutex m;
+    static std::unique_ptr<platform::SharedLibrary> module;
+    static MakeHttpServerFunction make = nullptr;
+    std::lock_guard<std::mutex> lock(m);
+    if (!make) {
+        const auto files = moduleFiles();
+        if (files.empty()) {
+            error = std::string(KESTROVA_HTTP_MODULE_NAME) + " is not installed with the program";
+            return nullptr;
+        }
+        module = std::make_unique<platform::SharedLibrary>(files);
+        if (module->loaded())
+            make = reinterpret_cast<MakeHttpServerFunction>(module->symbol(kHttpModuleEntry));
+        if (!make) {
+            error = module->error();
+            module.reset();
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<HttpServer>(make(settings, std::move(handler)));
+}
+
+}  // namespace kestrova::live
