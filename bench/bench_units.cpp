@@ -8,7 +8,9 @@
 //   BM_FirstPollCommand  the first `kestrova-cli units poll` of the session when the units hold
 //                        15,000 player-number rows, timed as the whole command a user runs, beside
 //                        `cp` of the same unit database in the same run; "ratio" is poll / copy,
-//                        "ratio_start" poll / (the program's start, `kestrova-cli --version`, + copy)
+//                        "ratio_start" poll / (the program's start, `kestrova-cli --version`, + copy);
+//                        "mark_ms" is SQLite's own shell doing nothing but mark the rows the poll
+//                        reads (one UPDATE), "ratio_mark" that / copy: a floor under any poll
 // As at the club, the units' control program keeps the database open all the while (here a connection
 // held by the benchmark); the program opens it for each operation beside it.
 #include <benchmark/benchmark.h>
@@ -235,19 +237,25 @@ struct FirstPoll {
 void BM_FirstPollCommand(benchmark::State& state) {
     static FirstPoll f;
     const std::string slot = std::to_string(f.event.slot);
-    double poll = 0, copy = 0, start = 0;
+    double poll = 0, copy = 0, start = 0, mark = 0;
     for (auto _ : state) {
+        f.restore();
+        const double m =
+            timedCommand({"sqlite3", f.database.string(),
+                          "UPDATE PlayerNumbers SET Processed = 1 WHERE rowid IN (SELECT rowid FROM "
+                          "PlayerNumbers WHERE Processed = 0 ORDER BY rowid LIMIT 3999)"});
         f.restore();
         const double c = timedCommand({"cp", f.database.string(), f.copy.string()});
         const double s = timedCommand({KESTROVA_CLI_EXE, "--version"});
         const double p = timedCommand({KESTROVA_CLI_EXE, "--home", f.home.string(), "units", "poll", slot});
-        if (c < 0 || s < 0 || p < 0) {
+        if (c < 0 || s < 0 || p < 0 || m < 0) {
             state.SkipWithError("a command failed");
             break;
         }
         copy += c;
         start += s;
         poll += p;
+        mark += m;
         state.SetIterationTime(p);
     }
     const double n = static_cast<double>(state.iterations());
@@ -256,6 +264,8 @@ void BM_FirstPollCommand(benchmark::State& state) {
     state.counters["start_ms"] = start / n * 1000;
     state.counters["ratio"] = copy > 0 ? poll / copy : 0;
     state.counters["ratio_start"] = copy + start > 0 ? poll / (copy + start) : 0;
+    state.counters["mark_ms"] = mark / n * 1000;
+    state.counters["ratio_mark"] = copy > 0 ? mark / copy : 0;
     state.counters["rows"] = static_cast<double>(
         units::unitDatabase(f.kept / fs::relative(f.database, f.home))->open(true)->count("PlayerNumbers"));
 }

@@ -24,25 +24,20 @@ std::vector<std::string> libraryNames() {
 #endif
 }
 
-template <class F>
-void bind(platform::SharedLibrary& lib, F& function, const char* name) {
-    function = reinterpret_cast<F>(lib.symbol(name));
-}
-
 /// Loads and starts the library; the reason it could not be, else empty.
 std::string load(Library& api) {
     static platform::SharedLibrary lib(libraryNames());
     if (!lib.loaded()) return lib.error();
     CURLcode (*globalInit)(long) = nullptr;
-    bind(lib, globalInit, "curl_global_init");
-    bind(lib, api.easyInit, "curl_easy_init");
-    bind(lib, api.easyCleanup, "curl_easy_cleanup");
-    bind(lib, api.easySetopt, "curl_easy_setopt");
-    bind(lib, api.easyPerform, "curl_easy_perform");
-    bind(lib, api.easyGetinfo, "curl_easy_getinfo");
-    bind(lib, api.easyStrerror, "curl_easy_strerror");
-    bind(lib, api.slistAppend, "curl_slist_append");
-    bind(lib, api.slistFreeAll, "curl_slist_free_all");
+    lib.bind(globalInit, "curl_global_init");
+    lib.bind(api.easyInit, "curl_easy_init");
+    lib.bind(api.easyCleanup, "curl_easy_cleanup");
+    lib.bind(api.easySetopt, "curl_easy_setopt");
+    lib.bind(api.easyPerform, "curl_easy_perform");
+    lib.bind(api.easyGetinfo, "curl_easy_getinfo");
+    lib.bind(api.easyStrerror, "curl_easy_strerror");
+    lib.bind(api.slistAppend, "curl_slist_append");
+    lib.bind(api.slistFreeAll, "curl_slist_free_all");
     const bool complete = globalInit && api.easyInit && api.easyCleanup && api.easySetopt &&
                           api.easyPerform && api.easyGetinfo && api.easyStrerror && api.slistAppend &&
                           api.slistFreeAll;

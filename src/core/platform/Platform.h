@@ -73,6 +73,12 @@ class SharedLibrary {
     const std::string& error() const { return error_; }
     /// The address of the function `name`; nullptr (noting it in `error()`) when the library lacks it.
     void* symbol(const char* name);
+    /// Sets `function` to the library's function `name`; false (noting it in `error()`) when it lacks it.
+    template <class F>
+    bool bind(F& function, const char* name) {
+        function = reinterpret_cast<F>(symbol(name));
+        return function != nullptr;
+    }
 
   private:
     void* handle_ = nullptr;

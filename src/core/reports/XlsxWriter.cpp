@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
@@ -71,11 +74,67 @@ fs::path scratchPath() {
                                         "-" + std::to_string(counter++) + ".xlsx");
 }
 
+/// The functions of the spreadsheet library, which is loaded when the first spreadsheet is written
+/// (it brings the encryption library with it: a start of every command otherwise).
+struct Library {
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_align) format_set_align = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_merge_range) worksheet_merge_range = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+};
+
+/// The library's file names, the usual first.
+std::vector<std::string> libraryNames() {
+#if defined(_WIN32)
+    return {"xlsxwriter.dll", "libxlsxwriter.dll"};
+#elif defined(__APPLE__)
+    return {"libxlsxwriter.dylib"};
+#else
+    return {"libxlsxwriter.so.4", "libxlsxwriter.so"};
+#endif
+}
+
+const Library& library() {
+    static Library api;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static platform::SharedLibrary lib(libraryNames());
+        const bool complete = lib.loaded() && lib.bind(api.workbook_new, "workbook_new") &&
+                              lib.bind(api.workbook_add_worksheet, "workbook_add_worksheet") &&
+                              lib.bind(api.workbook_add_format, "workbook_add_format") &&
+                              lib.bind(api.workbook_close, "workbook_close") &&
+                              lib.bind(api.format_set_bold, "format_set_bold") &&
+                              lib.bind(api.format_set_align, "format_set_align") &&
+                              lib.bind(api.format_set_num_format, "format_set_num_format") &&
+                              lib.bind(api.worksheet_merge_range, "worksheet_merge_range") &&
+                              lib.bind(api.worksheet_write_string, "worksheet_write_string") &&
+                              lib.bind(api.worksheet_write_number, "worksheet_write_number") &&
+                              lib.bind(api.worksheet_set_column, "worksheet_set_column") &&
+                              lib.bind(api.worksheet_freeze_panes, "worksheet_freeze_panes") &&
+                              lib.bind(api.lxw_strerror, "lxw_strerror");
+        if (!complete) failure = lib.error();
+    });
+    if (!failure.empty())
+        throw app::KestrovaError("The spreadsheet library could not be loaded (" + failure + ")");
+    return api;
+}
+
 struct Workbook {
+    const Library& x;
     lxw_workbook* wb = nullptr;
     ~Workbook() {
         // A workbook that was not closed (a failure on the way) is closed here to free it.
-        if (wb) workbook_close(wb);
+        if (wb) x.workbook_close(wb);
     }
 };
 
@@ -85,22 +144,23 @@ namespace {
 void writeWorkbook(const Grid& g, const fs::path& path) {
     // The library writes the cells' numbers with printf: with a point, whatever the user's locale.
     platform::CNumbersOnThisThread numbers;
-    Workbook book;
-    book.wb = workbook_new(path.string().c_str());
+    const Library& x = library();
+    Workbook book{x};
+    book.wb = x.workbook_new(path.string().c_str());
     if (!book.wb) throw app::KestrovaError("The spreadsheet could not be started");
-    lxw_worksheet* ws = workbook_add_worksheet(book.wb, sheetName(g.title).c_str());
+    lxw_worksheet* ws = x.workbook_add_worksheet(book.wb, sheetName(g.title).c_str());
     if (!ws) throw app::KestrovaError("The spreadsheet could not be started");
-    lxw_format* bold = workbook_add_format(book.wb);
-    format_set_bold(bold);
-    lxw_format* title = workbook_add_format(book.wb);
-    format_set_bold(title);
-    format_set_align(title, LXW_ALIGN_CENTER);
+    lxw_format* bold = x.workbook_add_format(book.wb);
+    x.format_set_bold(bold);
+    lxw_format* title = x.workbook_add_format(book.wb);
+    x.format_set_bold(title);
+    x.format_set_align(title, LXW_ALIGN_CENTER);
     std::map<int, lxw_format*> numberFormats;
     auto numberFormat = [&](int decimals) {
         auto it = numberFormats.find(decimals);
         if (it != numberFormats.end()) return it->second;
-        lxw_format* f = workbook_add_format(book.wb);
-        format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(decimals, '0')).c_str());
+        lxw_format* f = x.workbook_add_format(book.wb);
+        x.format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(decimals, '0')).c_str());
         return numberFormats[decimals] = f;
     };
 
@@ -113,9 +173,10 @@ void writeWorkbook(const Grid& g, const fs::path& path) {
         if (row.merged) {
             const std::string text = row.cells.empty() ? std::string() : row.cells[0].text;
             if (columns > 1)
-                worksheet_merge_range(ws, R, 0, R, static_cast<lxw_col_t>(columns - 1), text.c_str(), title);
+                x.worksheet_merge_range(ws, R, 0, R, static_cast<lxw_col_t>(columns - 1), text.c_str(),
+                                        title);
             else
-                worksheet_write_string(ws, R, 0, text.c_str(), title);
+                x.worksheet_write_string(ws, R, 0, text.c_str(), title);
             continue;
         }
         if (row.heading && frozen < 0) frozen = static_cast<int>(r);
@@ -128,19 +189,20 @@ void writeWorkbook(const Grid& g, const fs::path& path) {
             const bool textCell = cell.asText || row.heading || cell.align == Align::Left;
             const int decimals = textCell ? -1 : decimalsOf(text);
             if (decimals >= 0)
-                worksheet_write_number(ws, R, C, app::parseDouble(text).value_or(0), numberFormat(decimals));
+                x.worksheet_write_number(ws, R, C, app::parseDouble(text).value_or(0),
+                                         numberFormat(decimals));
             else
-                worksheet_write_string(ws, R, C, text.c_str(), (cell.bold || row.heading) ? bold : nullptr);
+                x.worksheet_write_string(ws, R, C, text.c_str(), (cell.bold || row.heading) ? bold : nullptr);
         }
     }
     for (size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             static_cast<double>(std::clamp<size_t>(widths[c] + 2, 4, 80)), nullptr);
-    if (frozen >= 0) worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen + 1), 0);
-    lxw_error e = workbook_close(book.wb);
+        x.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                               static_cast<double>(std::clamp<size_t>(widths[c] + 2, 4, 80)), nullptr);
+    if (frozen >= 0) x.worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen + 1), 0);
+    lxw_error e = x.workbook_close(book.wb);
     book.wb = nullptr;
     if (e != LXW_NO_ERROR)
-        throw app::KestrovaError(std::string("The spreadsheet could not be written: ") + lxw_strerror(e));
+        throw app::KestrovaError(std::string("The spreadsheet could not be written: ") + x.lxw_strerror(e));
 }
 }  // namespace
 

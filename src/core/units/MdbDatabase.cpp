@@ -1,5 +1,6 @@
 // Access unit databases and national player databases that clubs already have, read through
-// mdbtools. Writing Access files needs Microsoft's engine: this one refuses every change.
+// mdbtools, which is loaded (with glib) when the first Access file is opened. Writing Access files
+// needs Microsoft's engine: this one refuses every change.
 // glib first: mdbtools.h would include it inside its extern "C" block.
 #include <glib.h>
 // clang-format off
@@ -8,13 +9,65 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "app/TextUtil.h"
+#include "platform/Platform.h"
 #include "units/UnitDatabase.h"
 
 namespace kestrova::units {
 
 namespace {
+
+/// The functions of mdbtools that are used.
+struct Library {
+    decltype(&::mdb_open) mdb_open = nullptr;
+    decltype(&::mdb_close) mdb_close = nullptr;
+    decltype(&::mdb_set_date_fmt) mdb_set_date_fmt = nullptr;
+    decltype(&::mdb_read_catalog) mdb_read_catalog = nullptr;
+    decltype(&::mdb_read_table_by_name) mdb_read_table_by_name = nullptr;
+    decltype(&::mdb_read_columns) mdb_read_columns = nullptr;
+    decltype(&::mdb_free_tabledef) mdb_free_tabledef = nullptr;
+    decltype(&::mdb_rewind_table) mdb_rewind_table = nullptr;
+    decltype(&::mdb_bind_column) mdb_bind_column = nullptr;
+    decltype(&::mdb_fetch_row) mdb_fetch_row = nullptr;
+    decltype(&::mdb_find_row) mdb_find_row = nullptr;
+    decltype(&::mdb_crack_row) mdb_crack_row = nullptr;
+};
+
+/// The library's file names, the usual first.
+std::vector<std::string> libraryNames() {
+#if defined(_WIN32)
+    return {"libmdb-3.dll", "libmdb.dll", "mdb.dll"};
+#elif defined(__APPLE__)
+    return {"libmdb.3.dylib", "libmdb.dylib"};
+#else
+    return {"libmdb.so.3", "libmdb.so"};
+#endif
+}
+
+const Library& library() {
+    static Library api;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static platform::SharedLibrary lib(libraryNames());
+        const bool complete =
+            lib.loaded() && lib.bind(api.mdb_open, "mdb_open") && lib.bind(api.mdb_close, "mdb_close") &&
+            lib.bind(api.mdb_set_date_fmt, "mdb_set_date_fmt") &&
+            lib.bind(api.mdb_read_catalog, "mdb_read_catalog") &&
+            lib.bind(api.mdb_read_table_by_name, "mdb_read_table_by_name") &&
+            lib.bind(api.mdb_read_columns, "mdb_read_columns") &&
+            lib.bind(api.mdb_free_tabledef, "mdb_free_tabledef") &&
+            lib.bind(api.mdb_rewind_table, "mdb_rewind_table") &&
+            lib.bind(api.mdb_bind_column, "mdb_bind_column") &&
+            lib.bind(api.mdb_fetch_row, "mdb_fetch_row") && lib.bind(api.mdb_find_row, "mdb_find_row") &&
+            lib.bind(api.mdb_crack_row, "mdb_crack_row");
+        if (!complete) failure = lib.error();
+    });
+    if (!failure.empty()) throw UnitDbError("The Access reader could not be loaded (" + failure + ")");
+    return api;
+}
 
 FieldType typeOf(int colType) {
     switch (colType) {
@@ -37,12 +90,13 @@ bool sameName(const std::string& a, const std::string& b) { return app::toUpper(
 /// Which fields of the row that mdb_fetch_row has just read are Null, from the row's null mask: the
 /// bound values give a Null and empty text alike. The row is the one before the table's cursor, on
 /// the page in the handle's buffer. Empty when the row cannot be found again.
-std::vector<bool> nullFields(MdbHandle* mdb, MdbTableDef* t, std::vector<MdbField>& cells) {
+std::vector<bool> nullFields(const Library& x, MdbHandle* mdb, MdbTableDef* t, std::vector<MdbField>& cells) {
     constexpr int kOffsetMask = 0x1fff;  // a row's offset without its deleted and lookup flags
     int start = 0;
     size_t size = 0;
-    if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0) return {};
-    if (mdb_crack_row(t, start & kOffsetMask, size, cells.data()) < 0) return {};
+    if (t->cur_row == 0 || x.mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0)
+        return {};
+    if (x.mdb_crack_row(t, start & kOffsetMask, size, cells.data()) < 0) return {};
     std::vector<bool> out(t->num_cols);
     for (size_t i = 0; i < t->num_cols; ++i) out[i] = cells[i].is_null != 0;
     return out;
@@ -79,16 +133,16 @@ bool meets(const Value& v, const Condition& c) {
 
 class MdbConnection : public UnitConnection {
   public:
-    explicit MdbConnection(const std::filesystem::path& path) {
-        mdb_ = mdb_open(path.string().c_str(), MDB_NOFLAGS);
+    explicit MdbConnection(const std::filesystem::path& path) : x_(library()) {
+        mdb_ = x_.mdb_open(path.string().c_str(), MDB_NOFLAGS);
         if (!mdb_) throw UnitDbError(path.string() + ": not an Access database that can be read");
-        mdb_set_date_fmt(mdb_, "%Y-%m-%d %H:%M:%S");
-        if (!mdb_read_catalog(mdb_, MDB_TABLE)) {
-            mdb_close(mdb_);
+        x_.mdb_set_date_fmt(mdb_, "%Y-%m-%d %H:%M:%S");
+        if (!x_.mdb_read_catalog(mdb_, MDB_TABLE)) {
+            x_.mdb_close(mdb_);
             throw UnitDbError(path.string() + ": its tables cannot be read");
         }
     }
-    ~MdbConnection() override { mdb_close(mdb_); }
+    ~MdbConnection() override { x_.mdb_close(mdb_); }
 
     std::vector<std::string> tables() override {
         std::vector<std::string> out;
@@ -104,9 +158,9 @@ class MdbConnection : public UnitConnection {
         std::vector<FieldDef> out;
         std::string real = realTable(table);
         if (real.empty()) return out;
-        MdbTableDef* t = mdb_read_table_by_name(mdb_, real.data(), MDB_TABLE);
+        MdbTableDef* t = x_.mdb_read_table_by_name(mdb_, real.data(), MDB_TABLE);
         if (!t) return out;
-        mdb_read_columns(t);
+        x_.mdb_read_columns(t);
         for (unsigned i = 0; i < t->num_cols; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
             FieldDef f;
@@ -117,7 +171,7 @@ class MdbConnection : public UnitConnection {
             f.allowZeroLength = true;
             out.push_back(f);
         }
-        mdb_free_tabledef(t);
+        x_.mdb_free_tabledef(t);
         return out;
     }
 
@@ -127,19 +181,19 @@ class MdbConnection : public UnitConnection {
         auto defs = fields(real);
         for (const auto& c : q.where) checked(defs, c.field);
         for (const auto& o : q.orderBy) checked(defs, o);
-        MdbTableDef* t = mdb_read_table_by_name(mdb_, real.data(), MDB_TABLE);
+        MdbTableDef* t = x_.mdb_read_table_by_name(mdb_, real.data(), MDB_TABLE);
         if (!t) throw UnitDbError("Table " + real + " cannot be read");
-        mdb_read_columns(t);
-        mdb_rewind_table(t);
+        x_.mdb_read_columns(t);
+        x_.mdb_rewind_table(t);
         const size_t n = t->num_cols;
         std::vector<std::vector<char>> bound(n, std::vector<char>(MDB_BIND_SIZE));
         std::vector<int> lengths(n, 0);
         for (size_t i = 0; i < n; ++i)
-            mdb_bind_column(t, static_cast<int>(i + 1), bound[i].data(), &lengths[i]);
+            x_.mdb_bind_column(t, static_cast<int>(i + 1), bound[i].data(), &lengths[i]);
         std::vector<MdbField> cells(n);
         std::vector<Row> rows;
-        while (mdb_fetch_row(t)) {
-            const std::vector<bool> nulls = nullFields(mdb_, t, cells);
+        while (x_.mdb_fetch_row(t)) {
+            const std::vector<bool> nulls = nullFields(x_, mdb_, t, cells);
             Row r;
             for (size_t i = 0; i < n && i < defs.size(); ++i) {
                 std::string text(bound[i].data(), static_cast<size_t>(std::max(0, lengths[i])));
@@ -153,7 +207,7 @@ class MdbConnection : public UnitConnection {
             for (const auto& c : q.where) ok = ok && meets(r.get(c.field), c);
             if (ok) rows.push_back(std::move(r));
         }
-        mdb_free_tabledef(t);
+        x_.mdb_free_tabledef(t);
         if (!q.orderBy.empty())
             std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
                 for (const auto& o : q.orderBy) {
@@ -206,6 +260,7 @@ class MdbConnection : public UnitConnection {
             if (sameName(f.name, field)) return;
         throw UnitDbError("No field " + field);
     }
+    const Library& x_;
     MdbHandle* mdb_ = nullptr;
 };
 
