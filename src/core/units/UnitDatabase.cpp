@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <unordered_map>
 
 #include "app/TextUtil.h"
@@ -81,6 +82,14 @@ FieldDef fieldOf(const std::string& name, std::string type, bool pk) {
     return f;
 }
 
+/// Before the first connection: the engine keeps no count of the memory it uses (nothing here asks
+/// for it), which spares a lock around every allocation. Refused, and harmless, once the engine has
+/// started for another part of the process.
+void startEngine() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 bool isLocked(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -90,6 +99,7 @@ class SqliteConnection : public UnitConnection {
   public:
     SqliteConnection(const std::filesystem::path& path, int busyMs, bool readOnly, bool create,
                      bool ownFile) {
+        startEngine();
         int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         if (create) flags |= SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
