@@ -61,6 +61,27 @@ bool Lineups::setPair(int team, int round, Pair pair, int first, int second) {
     return setSeats(team, round, s);
 }
 
+bool Lineups::seatFrom(int team, int round, int seat, int member) {
+    if (!cell(team, round, seat) || member < 0 || member > events::kMaxPlayers) return false;
+    const auto& p = places_[static_cast<size_t>(team - 1)];
+    auto& event = store_.slot(p.slot).event;
+    const int last = roundCount();
+    for (int r = round; r <= last; ++r) {
+        LineupSeats now{};
+        bool valid = true;
+        for (int s = 1; s <= 4; ++s) {
+            const int held = event.lineup(p.t, r, s);
+            const int value = s == seat ? member : held == member ? 0 : held;
+            now[static_cast<size_t>(s - 1)] = value;
+            valid = valid && value <= events::kMaxPlayers;
+        }
+        if (!valid) continue;
+        for (int s = 1; s <= 4; ++s)
+            event.lineup(p.t, r, s) = static_cast<uint8_t>(now[static_cast<size_t>(s - 1)]);
+    }
+    return true;
+}
+
 void Lineups::copyLineup(int team, int round) {
     if (!cell(team, round, 1)) return;
     const LineupSeats s = seats(team, round);

@@ -49,6 +49,10 @@ class Lineups {
     bool setSeats(int team, int round, const LineupSeats& seats);
     /// Stores one pair's two seats (the other pair is kept).
     bool setPair(int team, int round, Pair pair, int first, int second);
+    /// Seats `member` at `seat` (1..4, N S E W) in `round` and every later round, taking them from any
+    /// other seat they held; a round that would keep a stored value other than 0..8 is left as it is.
+    /// False for a team, round, seat or member outside the event.
+    bool seatFrom(int team, int round, int seat, int member);
 
     /// `copyLineup`: the four seats of `round` to every later round up to the number of rounds.
     void copyLineup(int team, int round);

@@ -152,10 +152,11 @@ app::Step<PlayerNumbersResult> readPlayerNumbersLogging(
         if (round == 1 && c.SessionNo <= 1) {
             member = seat + 1;
         } else {
+            const std::string entryKey = upper(entry), nameKey = upper(e.name);
             for (int d = 1; d <= events::kMaxPlayers && !member; ++d) {
                 std::string stored = app::trim(squad.PlayerName(place->t, d));
                 if (!stored.empty() &&
-                    (upper(stored) == upper(entry) || upper(names.decodeNumber(stored)) == upper(e.name)))
+                    (upper(stored) == entryKey || upper(names.decodeNumber(stored)) == nameKey))
                     member = d;
             }
             for (int d = 5; d <= events::kMaxPlayers && !member; ++d)
@@ -182,13 +183,7 @@ app::Step<PlayerNumbersResult> readPlayerNumbersLogging(
             }
         }
         squad.PlayerName(place->t, member) = entry;
-        for (int r = round; r <= lineups.roundCount(); ++r) {
-            auto seats = lineups.seats(team, r);
-            for (auto& s : seats)
-                if (s == member) s = 0;
-            seats[static_cast<size_t>(seat)] = member;
-            lineups.setSeats(team, r, seats);
-        }
+        lineups.seatFrom(team, round, seat + 1, member);
         done.push_back(e);
     }
     startLog();

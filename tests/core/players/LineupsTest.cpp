@@ -50,6 +50,27 @@ TEST(Lineups, CopyingARoundChangesOnlyTheLaterRounds) {
     EXPECT_EQ(rw.comp(1).event.lineup(3, 6, 1), 1) << "nothing beyond the event's rounds";
 }
 
+// A player seated from a round on: that seat in that round and every later one, taken from any other
+// seat they held there; earlier rounds, other teams and a round holding a stored value that is not a
+// member are left as they were.
+TEST(Lineups, SeatingAPlayerFromARoundMovesThemInEveryLaterRound) {
+    ResultsWorld rw;
+    rw.build(8, 5, 4);
+    Lineups lu(rw.store(), rw.event);
+    lu.setSeats(3, 2, {5, 1, 6, 2});
+    lu.setSeats(3, 3, {2, 5, 3, 4});
+    lu.setSeats(3, 4, {1, 2, 3, 4});
+    rw.comp(1).event.lineup(3, 5, 4) = 200;  // not a member: round 5 is not rewritten
+    ASSERT_TRUE(lu.seatFrom(3, 3, 3, 5));    // member 5 sits East from round 3
+    const LineupSeats expected[] = {{1, 2, 3, 4}, {5, 1, 6, 2}, {2, 0, 5, 4}, {1, 2, 5, 4}};
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(lu.seats(3, r), expected[r - 1]) << "round " << r;
+    EXPECT_EQ(rw.comp(1).event.lineup(3, 5, 3), 3);
+    EXPECT_EQ(lu.seats(4, 3), (LineupSeats{1, 2, 3, 4})) << "other teams are left alone";
+    EXPECT_FALSE(lu.seatFrom(3, 3, 5, 1)) << "four seats";
+    EXPECT_FALSE(lu.seatFrom(3, 3, 1, 9)) << "eight members";
+    EXPECT_FALSE(lu.seatFrom(99, 3, 1, 1)) << "no such team";
+}
+
 TEST(Lineups, TheCommandsAskFirstAndDoNothingOnNo) {
     ResultsWorld rw;
     rw.build(8, 4, 4);
