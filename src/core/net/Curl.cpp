@@ -1,10 +1,9 @@
 #include "net/Curl.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/LibraryOnce.h"
 
 namespace kestrova::net::detail {
 
@@ -24,38 +23,25 @@ std::vector<std::string> libraryNames() {
 #endif
 }
 
-/// Loads and starts the library; the reason it could not be, else empty.
-std::string load(Library& api) {
-    static platform::SharedLibrary lib(libraryNames());
-    if (!lib.loaded()) return lib.error();
-    CURLcode (*globalInit)(long) = nullptr;
-    lib.bind(globalInit, "curl_global_init");
-    lib.bind(api.easyInit, "curl_easy_init");
-    lib.bind(api.easyCleanup, "curl_easy_cleanup");
-    lib.bind(api.easySetopt, "curl_easy_setopt");
-    lib.bind(api.easyPerform, "curl_easy_perform");
-    lib.bind(api.easyGetinfo, "curl_easy_getinfo");
-    lib.bind(api.easyStrerror, "curl_easy_strerror");
-    lib.bind(api.slistAppend, "curl_slist_append");
-    lib.bind(api.slistFreeAll, "curl_slist_free_all");
-    const bool complete = globalInit && api.easyInit && api.easyCleanup && api.easySetopt &&
-                          api.easyPerform && api.easyGetinfo && api.easyStrerror && api.slistAppend &&
-                          api.slistFreeAll;
-    if (!complete) return lib.error();
-    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "it could not start";
-    return {};
-}
-
 }  // namespace
 
 const Library& library(const std::string& shown) {
     static Library api;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] { failure = load(api); });
-    if (!failure.empty())
+    static platform::LibraryOnce lib(libraryNames(), [](platform::SharedLibrary& l) {
+        CURLcode (*globalInit)(long) = nullptr;
+        const bool complete =
+            l.bind(globalInit, "curl_global_init") && l.bind(api.easyInit, "curl_easy_init") &&
+            l.bind(api.easyCleanup, "curl_easy_cleanup") && l.bind(api.easySetopt, "curl_easy_setopt") &&
+            l.bind(api.easyPerform, "curl_easy_perform") && l.bind(api.easyGetinfo, "curl_easy_getinfo") &&
+            l.bind(api.easyStrerror, "curl_easy_strerror") && l.bind(api.slistAppend, "curl_slist_append") &&
+            l.bind(api.slistFreeAll, "curl_slist_free_all");
+        if (!complete) return l.error();
+        return globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? std::string()
+                                                           : std::string("it could not start");
+    });
+    if (!lib.failure().empty())
         throw TransferError(FailureKind::Transfer, shown,
-                            "the network library could not be loaded (" + failure + ")");
+                            "the network library could not be loaded (" + lib.failure() + ")");
     return api;
 }
 

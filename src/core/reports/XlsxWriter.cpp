@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "app/Errors.h"
 #include "app/TextUtil.h"
+#include "platform/LibraryOnce.h"
 #include "platform/Platform.h"
 
 namespace kestrova::reports {
@@ -105,27 +105,24 @@ std::vector<std::string> libraryNames() {
 
 const Library& library() {
     static Library api;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static platform::SharedLibrary lib(libraryNames());
-        const bool complete = lib.loaded() && lib.bind(api.workbook_new, "workbook_new") &&
-                              lib.bind(api.workbook_add_worksheet, "workbook_add_worksheet") &&
-                              lib.bind(api.workbook_add_format, "workbook_add_format") &&
-                              lib.bind(api.workbook_close, "workbook_close") &&
-                              lib.bind(api.format_set_bold, "format_set_bold") &&
-                              lib.bind(api.format_set_align, "format_set_align") &&
-                              lib.bind(api.format_set_num_format, "format_set_num_format") &&
-                              lib.bind(api.worksheet_merge_range, "worksheet_merge_range") &&
-                              lib.bind(api.worksheet_write_string, "worksheet_write_string") &&
-                              lib.bind(api.worksheet_write_number, "worksheet_write_number") &&
-                              lib.bind(api.worksheet_set_column, "worksheet_set_column") &&
-                              lib.bind(api.worksheet_freeze_panes, "worksheet_freeze_panes") &&
-                              lib.bind(api.lxw_strerror, "lxw_strerror");
-        if (!complete) failure = lib.error();
+    static platform::LibraryOnce lib(libraryNames(), [](platform::SharedLibrary& l) {
+        const bool complete = l.bind(api.workbook_new, "workbook_new") &&
+                              l.bind(api.workbook_add_worksheet, "workbook_add_worksheet") &&
+                              l.bind(api.workbook_add_format, "workbook_add_format") &&
+                              l.bind(api.workbook_close, "workbook_close") &&
+                              l.bind(api.format_set_bold, "format_set_bold") &&
+                              l.bind(api.format_set_align, "format_set_align") &&
+                              l.bind(api.format_set_num_format, "format_set_num_format") &&
+                              l.bind(api.worksheet_merge_range, "worksheet_merge_range") &&
+                              l.bind(api.worksheet_write_string, "worksheet_write_string") &&
+                              l.bind(api.worksheet_write_number, "worksheet_write_number") &&
+                              l.bind(api.worksheet_set_column, "worksheet_set_column") &&
+                              l.bind(api.worksheet_freeze_panes, "worksheet_freeze_panes") &&
+                              l.bind(api.lxw_strerror, "lxw_strerror");
+        return complete ? std::string() : l.error();
     });
-    if (!failure.empty())
-        throw app::KestrovaError("The spreadsheet library could not be loaded (" + failure + ")");
+    if (!lib.failure().empty())
+        throw app::KestrovaError("The spreadsheet library could not be loaded (" + lib.failure() + ")");
     return api;
 }
 

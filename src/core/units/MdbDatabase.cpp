@@ -9,10 +9,9 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "app/TextUtil.h"
-#include "platform/Platform.h"
+#include "platform/LibraryOnce.h"
 #include "units/UnitDatabase.h"
 
 namespace kestrova::units {
@@ -48,24 +47,21 @@ std::vector<std::string> libraryNames() {
 
 const Library& library() {
     static Library api;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static platform::SharedLibrary lib(libraryNames());
+    static platform::LibraryOnce lib(libraryNames(), [](platform::SharedLibrary& l) {
         const bool complete =
-            lib.loaded() && lib.bind(api.mdb_open, "mdb_open") && lib.bind(api.mdb_close, "mdb_close") &&
-            lib.bind(api.mdb_set_date_fmt, "mdb_set_date_fmt") &&
-            lib.bind(api.mdb_read_catalog, "mdb_read_catalog") &&
-            lib.bind(api.mdb_read_table_by_name, "mdb_read_table_by_name") &&
-            lib.bind(api.mdb_read_columns, "mdb_read_columns") &&
-            lib.bind(api.mdb_free_tabledef, "mdb_free_tabledef") &&
-            lib.bind(api.mdb_rewind_table, "mdb_rewind_table") &&
-            lib.bind(api.mdb_bind_column, "mdb_bind_column") &&
-            lib.bind(api.mdb_fetch_row, "mdb_fetch_row") && lib.bind(api.mdb_find_row, "mdb_find_row") &&
-            lib.bind(api.mdb_crack_row, "mdb_crack_row");
-        if (!complete) failure = lib.error();
+            l.bind(api.mdb_open, "mdb_open") && l.bind(api.mdb_close, "mdb_close") &&
+            l.bind(api.mdb_set_date_fmt, "mdb_set_date_fmt") &&
+            l.bind(api.mdb_read_catalog, "mdb_read_catalog") &&
+            l.bind(api.mdb_read_table_by_name, "mdb_read_table_by_name") &&
+            l.bind(api.mdb_read_columns, "mdb_read_columns") &&
+            l.bind(api.mdb_free_tabledef, "mdb_free_tabledef") &&
+            l.bind(api.mdb_rewind_table, "mdb_rewind_table") &&
+            l.bind(api.mdb_bind_column, "mdb_bind_column") && l.bind(api.mdb_fetch_row, "mdb_fetch_row") &&
+            l.bind(api.mdb_find_row, "mdb_find_row") && l.bind(api.mdb_crack_row, "mdb_crack_row");
+        return complete ? std::string() : l.error();
     });
-    if (!failure.empty()) throw UnitDbError("The Access reader could not be loaded (" + failure + ")");
+    if (!lib.failure().empty())
+        throw UnitDbError("The Access reader could not be loaded (" + lib.failure() + ")");
     return api;
 }
 
