@@ -1,9 +1,8 @@
 #include "live/HttpServer.h"
 
 #include <filesystem>
-#include <mutex>
 
-#include "platform/Platform.h"
+#include "platform/LibraryOnce.h"
 
 namespace kestrova::live {
 
@@ -34,24 +33,13 @@ std::vector<std::string> moduleFiles() {
 std::unique_ptr<HttpServer> makeHttpServer(const HttpSettings& settings, HttpHandler handler,
                                            std::string& error) {
     // Loaded once and kept to the end of the run: the servers it makes run its code.
-    static std::mutex m;
-    static std::unique_ptr<platform::SharedLibrary> module;
     static MakeHttpServerFunction make = nullptr;
-    std::lock_guard<std::mutex> lock(m);
-    if (!make) {
-        const auto files = moduleFiles();
-        if (files.empty()) {
-            error = std::string(KESTROVA_HTTP_MODULE_NAME) + " is not installed with the program";
-            return nullptr;
-        }
-        module = std::make_unique<platform::SharedLibrary>(files);
-        if (module->loaded())
-            make = reinterpret_cast<MakeHttpServerFunction>(module->symbol(kHttpModuleEntry));
-        if (!make) {
-            error = module->error();
-            module.reset();
-            return nullptr;
-        }
+    static platform::LibraryOnce module(moduleFiles(), [](platform::SharedLibrary& l) {
+        return l.bind(make, kHttpModuleEntry) ? std::string() : l.error();
+    });
+    if (!module.failure().empty()) {
+        error = std::string(KESTROVA_HTTP_MODULE_NAME) + ": " + module.failure();
+        return nullptr;
     }
     return std::unique_ptr<HttpServer>(make(settings, std::move(handler)));
 }

@@ -31,7 +31,10 @@ class LibraryOnce {
     const std::string& failure() {
         std::call_once(once_, [this] {
             lib_ = std::make_unique<SharedLibrary>(names_);
-            failure_ = lib_->loaded() ? bindAll_(*lib_) : lib_->error();
+            if (lib_->loaded())
+                failure_ = bindAll_(*lib_);
+            else
+                failure_ = lib_->error().empty() ? "not found" : lib_->error();
         });
         return failure_;
     }
